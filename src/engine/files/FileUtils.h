@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// File access with search paths. Every read goes through the virtual
+// getContents, so a subclass installed with setDelegate (the resource layer)
+// sees all of them. Safe to call from the loader thread.
+class FileUtils {
+public:
+    enum class Status { OK, NotExists, OpenFailed, ReadFailed, TooLarge };
+
+    virtual ~FileUtils() = default;
+
+    static FileUtils* getInstance();
+    // Replaces the instance (null restores a plain FileUtils on next use).
+    static void setDelegate(std::unique_ptr<FileUtils> delegate);
+    static void destroyInstance();
+
+    // Search paths are tried in order; relative ones are taken from the
+    // current folder. Each ends with '/'.
+    void addSearchPath(const std::string& path, bool front = false);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    std::vector<std::string> getSearchPaths() const;
+
+    // The full path of an existing file or folder, or "" when none is found.
+    // Results are cached until purgeCachedEntries.
+    std::string fullPathForFilename(const std::string& filename) const;
+    void purgeCachedEntries();
+
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& path) const;
+    static bool isAbsolutePath(const std::string& path);
+    int64_t getFileSize(const std::string& filename) const;
+    std::vector<std::string> listFiles(const std::string& dirPath) const;
+
+    // Reads a whole file; the path may be relative to the search paths.
+    virtual Status getContents(const std::string& filename, std::string& buffer) const;
+    std::string getStringFromFile(const std::string& filename) const;
+    std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
+
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
+    bool addStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool addDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
+    bool removeFile(const std::string& fullPath) const;
+    bool renameFile(const std::string& oldFullPath, const std::string& newFullPath) const;
+    bool renameFile(const std::string& path, const std::string& oldName, const std::string& newName) const;
+    bool createDirectory(const std::string& path) const;
+    bool removeDirectory(const std::string& path) const;
+
+    // The folder the player may write to (ends with '/').
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+protected:
+    FileUtils();
+    // Reads a file at a resolved full path with no transformation.
+    static Status readRaw(const std::string& fullPath, std::string& buffer);
+
+private:
+    friend struct FileUtilsAccess;
+    static std::string withSlash(std::string path);
+
+    mutable std::mutex _mutex;
+    std::vector<std::string> _searchPaths;
+    mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    std::string _writablePath;
+};
+
+}  // namespace engine
