@@ -1,12 +1,12 @@
 #include "engine/files/FileUtils.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "platform/AppFolders.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -23,17 +23,7 @@ std::mutex& instanceMutex() {
     return m;
 }
 
-std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.local/share";
-    }
-    return base + "/zerv-player/";
-}
+std::string defaultWritablePath() { return platform::AppFolders::dataHome() + "/zerv-player/"; }
 
 bool writeFile(const std::string& fullPath, const void* data, size_t size, std::ios::openmode mode) {
     std::ofstream out(fullPath, std::ios::binary | mode);
@@ -119,7 +109,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
             return candidate;
         }
     }
-    if (_searchPaths.empty() && fs::exists(filename, ec)) {
+    // The current folder is the last place searched, also when search paths
+    // are set, so a relative path given on the command line still resolves.
+    if (fs::exists(filename, ec)) {
         _fullPathCache.emplace(filename, filename);
         return filename;
     }
@@ -190,7 +182,7 @@ FileUtils::Status FileUtils::getContents(const std::string& filename, std::strin
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
     std::string s;
-    getContents(filename, s);
+    if (getContents(filename, s) != Status::OK) return {};
     return s;
 }
 
@@ -261,8 +253,18 @@ bool FileUtils::removeDirectory(const std::string& path) const {
 }
 
 std::string FileUtils::getWritablePath() const {
-    std::lock_guard lock(_mutex);
-    return _writablePath;
+    std::string path;
+    {
+        std::lock_guard lock(_mutex);
+        path = _writablePath;
+    }
+    // Made on first use, so that callers can put files in it directly.
+    std::error_code ec;
+    if (!path.empty() && !fs::is_directory(path, ec)) {
+        fs::create_directories(path, ec);
+        if (ec) Log::warning("cannot create the writable folder \"%s\": %s", path.c_str(), ec.message().c_str());
+    }
+    return path;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {

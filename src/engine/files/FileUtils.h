@@ -23,8 +23,8 @@ public:
     static void setDelegate(std::unique_ptr<FileUtils> delegate);
     static void destroyInstance();
 
-    // Search paths are tried in order; relative ones are taken from the
-    // current folder. Each ends with '/'.
+    // Search paths are tried in order, then the current folder; relative
+    // search paths are taken from the current folder. Each ends with '/'.
     void addSearchPath(const std::string& path, bool front = false);
     void setSearchPaths(const std::vector<std::string>& paths);
     std::vector<std::string> getSearchPaths() const;
@@ -41,6 +41,8 @@ public:
     std::vector<std::string> listFiles(const std::string& dirPath) const;
 
     // Reads a whole file; the path may be relative to the search paths.
+    // The string and data reads below go through it and give empty results
+    // when it fails.
     virtual Status getContents(const std::string& filename, std::string& buffer) const;
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
@@ -55,7 +57,8 @@ public:
     bool createDirectory(const std::string& path) const;
     bool removeDirectory(const std::string& path) const;
 
-    // The folder the player may write to (ends with '/').
+    // The folder the player may write to (ends with '/'), made when missing.
+    // By default ${XDG_DATA_HOME:-~/.local/share}/zerv-player/.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The user's interface language as a language id: the first non-empty of
+// LC_ALL, LC_MESSAGES and LANG decides; Japanese and Simplified Chinese are
+// told apart, everything else is English.
+class UiLanguage {
+public:
+    static constexpr int ENGLISH = 1033;
+    static constexpr int JAPANESE = 1041;
+    static constexpr int SIMPLIFIED_CHINESE = 2052;
+
+    static int fromEnvironment();
+    // "ja..." -> Japanese; "zh_CN", "zh_SG", "zh_Hans..." (also with '-')
+    // -> Simplified Chinese; anything else -> English.
+    static int fromLocaleName(std::string_view name);
+    // The locale name the environment gives ("" when none is set).
+    static std::string localeNameFromEnvironment();
+};
+
+}  // namespace platform
