@@ -1,0 +1,155 @@
+#include "data/ProjectData.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+
+#include "data/JsonReader.h"
+#include "data/ProjectPath.h"
+#include "engine/base/Log.h"
+
+namespace zerv::data {
+namespace {
+
+std::string particleFileName(const char* format, int number) {
+    char name[48];
+    std::snprintf(name, sizeof(name), format, number);
+    return name;
+}
+
+// The members whose absence makes the project unloadable.
+bool requireMember(const JsonReader& in, const char* key) {
+    if (in.has(key)) return true;
+    engine::Log::warning("project file has no \"%s\"; the project cannot be loaded", key);
+    return false;
+}
+
+}  // namespace
+
+engine::RefPtr<ProjectData> ProjectData::create(const rapidjson::Value& json, const std::string& projectPath,
+                                                std::string_view currentLanguage) {
+    engine::RefPtr<ProjectData> record(new ProjectData());
+    return record->init(json, projectPath, currentLanguage) ? record : nullptr;
+}
+
+bool ProjectData::init(const rapidjson::Value& json, const std::string& projectPath,
+                       std::string_view currentLanguage) {
+    // Members are read in the order of the project file's definition; each
+    // later kind of record takes its place in this sequence.
+    const JsonReader in(json);
+    _gameIcon = in.getString("gameIcon");
+    _gameType = static_cast<EnumGameType>(in.getInt("gameType"));
+    _playerCount = in.getInt("playerCount", 1);
+    _tileWidth = in.getInt("tileWidth");
+    _tileHeight = in.getInt("tileHeight");
+    _screenWidth = in.getInt("screenWidth");
+    _screenHeight = in.getInt("screenHeight");
+    _screenSettings = in.getInt("screenSettings");
+    _initScreenSettings = _screenSettings;
+    _magnifyWindow = in.getBool("magnifyWindow", false);
+    _initMagnifyWindow = _magnifyWindow;
+    _windowMagnification = in.getInt("windowMagnification", 1);
+    _initWindowMagnification = _windowMagnification;
+    _displayMenuBar = in.getBool("displayMenuBar");
+    _displayMousePointer = in.getBool("displayMousePointer", true);
+    _loadingSceneId = in.getInt("loadingSceneId", -1);
+    _screenEffectValueList = in.getDoubleArray("screenEffectValueList");
+    _screenEffectFlagList = in.getBoolArray("screenEffectFlagList");
+
+    _gameInformation = GameInformationData::create(in.get("gameInformation"), currentLanguage);
+    _soundSetting = SoundSettingData::create(in.get("soundSetting"));
+    _actionProgramSetting = ActionProgramSettingData::create(in.get("actionProgramSetting"));
+
+    // "inputMapping" and its initial copy; then "sceneList" (with the tile
+    // size), "tilesetList", "fontList", and "imageList", "movieList",
+    // "bgmList", "seList", "voiceList" (with the project folder path).
+
+    _variableList = FolderTree::readTable<VariableData>(in.getArray("variableList"), "variable");
+    _switchList = FolderTree::readTable<SwitchData>(in.getArray("switchList"), "switch");
+    _textList =
+        FolderTree::readTable<TextData>(in.getArray("textList"), "text", _gameInformation->getLanguageList());
+
+    // "animationOnlyList" (with the path), "objectList", "animationList".
+
+    _objectActionProgramSettings =
+        ObjectActionProgramSettingsData::create(in.get("objectActionProgramSettings"));
+    readParticleImages(in.get("animParticleImageList"), projectPath);
+
+    // The three members a project cannot do without, tested in this order;
+    // nothing after a missing one is read.
+    if (!requireMember(in, "transitionFlow")) return false;
+    // "transitionFlow" is read here.
+    if (!requireMember(in, "transitionPortalList")) return false;
+    // "transitionPortalList" is read here, in file order.
+    if (!requireMember(in, "playerCharacter")) return false;
+    _playerCharacterData = PlayerCharacterData::create(in.get("playerCharacter"));
+
+    // "pluginList" (with the path).
+
+    _objectGroup = in.getStringArray("objectGroup");
+    return true;
+}
+
+void ProjectData::readParticleImages(const rapidjson::Value& projectImages, const std::string& projectPath) {
+    // The player's own images come first; the names resolve through the
+    // engine's search paths, not the project folder.
+    for (int n = AnimParticleImageData::BUILT_IN_PARTICLE_ID_START;
+         n <= AnimParticleImageData::BUILT_IN_PARTICLE_ID_MAX; ++n) {
+        engine::RefPtr<AnimParticleImageData> image = AnimParticleImageData::create(-n);
+        image->setFilename(particleFileName("img/particle%02d.png", n));
+        _animParticleImageList.set(-n, std::move(image));
+    }
+    // The project's images are named by id under the project folder, whatever
+    // "filename" they carry; ids -1 to -31 replace a built-in image.
+    const auto elements = JsonReader::toArray(&projectImages);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        engine::RefPtr<AnimParticleImageData> image = AnimParticleImageData::create(elements[i]);
+        if (!image) {
+            engine::Log::warning("particle image (element %zu) failed to load; left out", i);
+            continue;
+        }
+        const int id = image->getId();
+        image->setFilename(
+            ProjectPath::join(projectPath, particleFileName("img/particle%03d.png", id), "particle image"));
+        _animParticleImageList.set(id, std::move(image));
+    }
+}
+
+engine::Size ProjectData::getTileSize() const {
+    return {static_cast<float>(_tileWidth), static_cast<float>(_tileHeight)};
+}
+
+engine::Size ProjectData::getScreenSize() const {
+    return {static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
+}
+
+bool ProjectData::getScreenEffect(int index, float* value) const {
+    const auto i = static_cast<size_t>(index);
+    const bool hasFlag = index >= 0 && i < _screenEffectFlagList.size();
+    const bool hasValue = index >= 0 && i < _screenEffectValueList.size();
+    if (!hasFlag || (value && !hasValue)) {
+        engine::Log::warning("screen effect %d is beyond the project's lists (%zu flags, %zu values)", index,
+                             _screenEffectFlagList.size(), _screenEffectValueList.size());
+    }
+    if (value) {
+        // Narrowed to float, kept finite.
+        *value =
+            hasValue
+                ? static_cast<float>(std::clamp(_screenEffectValueList[i], -double{FLT_MAX}, double{FLT_MAX}))
+                : 0.0f;
+    }
+    return hasFlag && _screenEffectFlagList[i];
+}
+
+int ProjectData::getScreenEffectCount() const {
+    int count = 0;
+    for (bool on : _screenEffectFlagList) count += on ? 1 : 0;
+    return count;
+}
+
+AnimParticleImageData* ProjectData::getParticleImageData(int id) const {
+    const engine::RefPtr<AnimParticleImageData>* image = _animParticleImageList.find(id);
+    return image ? image->get() : nullptr;
+}
+
+}  // namespace zerv::data

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <rapidjson/fwd.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/ActionProgramSettingData.h"
+#include "data/AnimParticleImageData.h"
+#include "data/FolderTree.h"
+#include "data/GameInformationData.h"
+#include "data/ObjectActionProgramSettingsData.h"
+#include "data/PlayerCharacterData.h"
+#include "data/SoundSettingData.h"
+#include "data/SwitchData.h"
+#include "data/TextData.h"
+#include "data/VariableData.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+
+namespace zerv::data {
+
+// Kind of game, stored as read and not interpreted here.
+enum class EnumGameType : int32_t {};
+
+// The root of the project definition read from data/project.json: game-wide
+// settings, the settings records, and one id table per kind of definition
+// record. GameManager holds the one instance while a project is loaded.
+//
+// Read-only after load, except the current settings that the settings file
+// and the settings menu change (screen mode, window magnification, main
+// language, volumes, input mapping); the init* copies keep the project's own.
+class ProjectData : public engine::Ref {
+public:
+    // projectPath is the project folder path (ProjectPath::folderOf of the
+    // project file), prefixed directly to the file names records read.
+    // currentLanguage is the engine's current language short name (see
+    // GameInformationData). Null when the document lacks "transitionFlow",
+    // "transitionPortalList" or "playerCharacter".
+    static engine::RefPtr<ProjectData> create(const rapidjson::Value& json, const std::string& projectPath,
+                                              std::string_view currentLanguage = {});
+
+    const std::string& getGameIcon() const { return _gameIcon; }
+    EnumGameType getGameType() const { return _gameType; }
+    int getPlayerCount() const { return _playerCount; }
+    int getTileWidth() const { return _tileWidth; }
+    int getTileHeight() const { return _tileHeight; }
+    int getScreenWidth() const { return _screenWidth; }
+    int getScreenHeight() const { return _screenHeight; }
+    // 0 windowed, any other value full screen.
+    int getScreenSettings() const { return _screenSettings; }
+    void setScreenSettings(int settings) { _screenSettings = settings; }
+    int getInitScreenSettings() const { return _initScreenSettings; }
+    bool getMagnifyWindow() const { return _magnifyWindow; }
+    void setMagnifyWindow(bool magnify) { _magnifyWindow = magnify; }
+    bool getInitMagnifyWindow() const { return _initMagnifyWindow; }
+    int getWindowMagnification() const { return _windowMagnification; }
+    void setWindowMagnification(int magnification) { _windowMagnification = magnification; }
+    int getInitWindowMagnification() const { return _initWindowMagnification; }
+    bool getDisplayMenuBar() const { return _displayMenuBar; }
+    void setDisplayMenuBar(bool display) { _displayMenuBar = display; }
+    bool getDisplayMousePointer() const { return _displayMousePointer; }
+    // -1 for none.
+    int getLoadingSceneId() const { return _loadingSceneId; }
+
+    // Never null once the project is loaded.
+    GameInformationData* getGameInformation() const { return _gameInformation; }
+    SoundSettingData* getSoundSetting() const { return _soundSetting; }
+    ActionProgramSettingData* getActionProgramSetting() const { return _actionProgramSetting; }
+    ObjectActionProgramSettingsData* getObjectActionProgramSettings() const {
+        return _objectActionProgramSettings;
+    }
+    PlayerCharacterData* getPlayerCharacterData() const { return _playerCharacterData; }
+
+    const std::vector<double>& getScreenEffectValueList() const { return _screenEffectValueList; }
+    const std::vector<bool>& getScreenEffectFlagList() const { return _screenEffectFlagList; }
+    const IdTable<VariableData>& getVariableList() const { return _variableList; }
+    const IdTable<SwitchData>& getSwitchList() const { return _switchList; }
+    const IdTable<TextData>& getTextList() const { return _textList; }
+    const IdTable<AnimParticleImageData>& getAnimParticleImageList() const { return _animParticleImageList; }
+    // Object group names in file order.
+    const std::vector<std::string>& getObjectGroup() const { return _objectGroup; }
+
+    engine::Size getTileSize() const;
+    engine::Size getScreenSize() const;
+
+    // Whether screen effect `index` is on; when value is not null it receives
+    // the effect's value. An index beyond either list reads as off / 0, with
+    // a warning.
+    bool getScreenEffect(int index, float* value = nullptr) const;
+    // The number of effects that are on.
+    int getScreenEffectCount() const;
+
+    // Depth-first lookups through the folder trees (folders match too); null
+    // when nothing matches.
+    TextData* getTextData(uint32_t id) const { return FolderTree::findById(&_textList, id); }
+    TextData* getTextDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_textList, name);
+    }
+    VariableData* getVariableData(uint32_t id) const { return FolderTree::findById(&_variableList, id); }
+    SwitchData* getSwitchData(uint32_t id) const { return FolderTree::findById(&_switchList, id); }
+    // The table's own entries only: particle images have no folders.
+    AnimParticleImageData* getParticleImageData(int id) const;
+
+    // Every non-folder record, a folder's contents at the folder's place.
+    std::vector<engine::RefPtr<VariableData>> getVariableArray() const {
+        return FolderTree::flatten(&_variableList);
+    }
+    std::vector<engine::RefPtr<SwitchData>> getSwitchArray() const {
+        return FolderTree::flatten(&_switchList);
+    }
+
+    // Records read by their own kinds' classes join here, each table filled
+    // at its place in init's read order: input mapping and its initial copy,
+    // scenes (with the tile size), tilesets, fonts, images, movies, BGM,
+    // sound effects and voices (with the project folder path), animation-only
+    // resources, objects, animations, the transition flow and portals, and
+    // plugins, with their lookups (getSceneData, getMenuSceneData,
+    // getSceneSize, getObjectArray, getAnimationDataAllKeys via
+    // FolderTree::collectIds, getPortalDataList ...).
+
+private:
+    ProjectData() = default;
+    bool init(const rapidjson::Value& json, const std::string& projectPath, std::string_view currentLanguage);
+    void readParticleImages(const rapidjson::Value& projectImages, const std::string& projectPath);
+
+    std::string _gameIcon;
+    EnumGameType _gameType{};
+    int _playerCount = 1;
+    int _tileWidth = 0;
+    int _tileHeight = 0;
+    int _screenWidth = 0;
+    int _screenHeight = 0;
+    int _screenSettings = 0;
+    int _initScreenSettings = 0;
+    bool _magnifyWindow = false;
+    bool _initMagnifyWindow = false;
+    int _windowMagnification = 1;
+    int _initWindowMagnification = 1;
+    bool _displayMenuBar = false;
+    bool _displayMousePointer = true;
+    int _loadingSceneId = -1;
+    engine::RefPtr<GameInformationData> _gameInformation;
+    engine::RefPtr<SoundSettingData> _soundSetting;
+    engine::RefPtr<ActionProgramSettingData> _actionProgramSetting;
+    std::vector<double> _screenEffectValueList;
+    std::vector<bool> _screenEffectFlagList;
+    IdTable<VariableData> _variableList;
+    IdTable<SwitchData> _switchList;
+    IdTable<TextData> _textList;
+    engine::RefPtr<ObjectActionProgramSettingsData> _objectActionProgramSettings;
+    IdTable<AnimParticleImageData> _animParticleImageList;
+    engine::RefPtr<PlayerCharacterData> _playerCharacterData;
+    std::vector<std::string> _objectGroup;
+};
+
+}  // namespace zerv::data

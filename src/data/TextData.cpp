@@ -1,0 +1,67 @@
+#include "data/TextData.h"
+
+#include <algorithm>
+
+#include "app/GameManager.h"
+#include "data/GameInformationData.h"
+#include "data/JsonReader.h"
+#include "data/ProjectData.h"
+
+namespace zerv::data {
+
+engine::RefPtr<TextData> TextData::create(const rapidjson::Value& json,
+                                          const std::vector<std::string>& languages) {
+    engine::RefPtr<TextData> record(new TextData());
+    return record->init(json, languages) ? record : nullptr;
+}
+
+engine::RefPtr<TextData> TextData::create() {
+    engine::RefPtr<TextData> record(new TextData());
+    return record->init() ? record : nullptr;
+}
+
+bool TextData::init(const rapidjson::Value& json, const std::vector<std::string>& languages) {
+    const JsonReader in(json);
+    _id = in.getUint("id");
+    _name = in.getString("name");
+    _folder = in.getBool("folder");
+    if (_folder) {
+        _children = FolderTree::readChildren<TextData>(in, "text", languages);
+        return true;
+    }
+    _fontId = in.getUint("fontId");
+    _letterSpacing = in.getInt("letterSpacing");
+    _lineSpacing = in.getInt("lineSpacing");
+
+    // Walk the project's languages, not the members: a text in a language
+    // the project does not have is never shown, so it is not kept.
+    const JsonReader texts(in.get("text"));
+    TextList list;
+    for (const std::string& code : languages) {
+        const rapidjson::Value* text = texts.find(code);
+        if (!text || !text->IsString()) continue;
+        const bool seen =
+            std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.first == code; });
+        if (!seen) list.emplace_back(code, JsonReader::toStringView(text));
+    }
+    _textList = std::move(list);
+    return true;
+}
+
+const char* TextData::getText(const char* languageCode) const {
+    if (!_textList) return "";
+    std::string_view code;
+    if (languageCode) {
+        code = languageCode;
+    } else {
+        const ProjectData* project = GameManager::getInstance()->getProjectData();
+        if (!project) return "";
+        code = project->getGameInformation()->getMainLanguage();
+    }
+    for (const auto& [language, text] : *_textList) {
+        if (language == code) return text.c_str();
+    }
+    return "";
+}
+
+}  // namespace zerv::data
