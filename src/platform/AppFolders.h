@@ -27,7 +27,8 @@ public:
     // "data/project.json" (and "Resources/" when the data sits in it), so
     // /g/MyGame/data/project.json and /g/MyGame/Resources/data/project.json
     // both name "MyGame". A project file outside a "data" folder names its
-    // own folder. "game" when no name can be derived.
+    // own folder. An empty path stands for "data/project.json"; "game" when
+    // no name can be derived.
     static std::string gameFolderName(const std::string& projectFile);
 
     const std::string& gameName() const { return _gameName; }

@@ -65,7 +65,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     // The first argument decides the log number, whatever "-log" said, so
     // that the crash report, which reads only the first argument, and the
     // action log always carry the same number.
-    line._logNumber = args.size() >= 2 ? readNumber(args[1]) : line._logOption;
+    line._logNumber = args.size() >= 2 ? readNumber(args[1]) : 0;
     return line;
 }
 
