@@ -11,7 +11,32 @@
 #include "engine/files/FileUtils.h"
 #include "platform/ThreadPriority.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+// How long a thread polls a signal before it sleeps on the condition
+// variable: about 20 microseconds of pause instructions.
+constexpr int kSpinCount = 2000;
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Polls flag for a short while; true when it came up.
+bool spinFor(const std::atomic<bool>& flag) {
+    for (int i = 0; i < kSpinCount; ++i) {
+        if (flag.load(std::memory_order_acquire)) return true;
+        cpuRelax();
+    }
+    return false;
+}
 
 std::atomic<int> usedThreadCount{ThreadManager::INITIAL_USED_THREAD_COUNT};
 
@@ -93,7 +118,12 @@ void ThreadManager::workerLoop(ThreadInfo* info) {
     info->doneCondition.notify_one();
 
     for (;;) {
-        info->startCondition.wait(lock, [&] { return info->startSignal || info->quit; });
+        if (!info->startSignal.load(std::memory_order_relaxed) && !info->quit) {
+            lock.unlock();
+            spinFor(info->startSignal);
+            lock.lock();
+        }
+        info->startCondition.wait(lock, [&] { return info->startSignal.load() || info->quit; });
         if (info->quit) return;
         info->startSignal = false;
         info->state = ThreadInfo::Running;
@@ -129,7 +159,12 @@ int ThreadManager::getCurrentThreadIndex() {
 }
 
 void ThreadManager::waitDone(ThreadInfo* info, std::unique_lock<std::mutex>& lock) {
-    info->doneCondition.wait(lock, [&] { return info->doneSignal; });
+    if (!info->doneSignal.load(std::memory_order_relaxed)) {
+        lock.unlock();
+        spinFor(info->doneSignal);
+        lock.lock();
+    }
+    info->doneCondition.wait(lock, [&] { return info->doneSignal.load(); });
     info->doneSignal = false;
     info->outstanding = false;
 }

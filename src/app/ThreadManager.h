@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -19,7 +20,8 @@
 // posts under the mutex and signals "start"; the worker runs the job outside
 // the lock, then marks it finished and signals "done". The mutex orders every
 // access to the slot, so jobs see what was posted and the main thread sees
-// what the job wrote.
+// what the job wrote. Both sides spin a few microseconds on the signal before
+// they block, since passes come in quick runs within a frame.
 class ThreadManager : public engine::Ref {
 public:
     static constexpr int WORKER_COUNT = 7;
@@ -49,8 +51,10 @@ public:
         mutable std::mutex mutex;
         std::condition_variable startCondition;
         std::condition_variable doneCondition;
-        bool startSignal = false;
-        bool doneSignal = false;
+        // Set under the mutex; also read without it while a thread spins
+        // briefly before it blocks, which saves a sleep and wake per pass.
+        std::atomic<bool> startSignal{false};
+        std::atomic<bool> doneSignal{false};
         bool outstanding = false;  // posted and not collected yet
         bool quit = false;
         bool priorityReported = false;
