@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
-#include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -72,9 +72,11 @@ const rapidjson::Value& JsonReader::nullValue() {
 const rapidjson::Value* JsonReader::find(std::string_view key) const {
     if (!_value || !_value->IsObject()) return nullptr;
     for (const auto& member : _value->GetObject()) {
-        // Names are JSON strings; compare length first, then bytes.
-        if (member.name.GetStringLength() == key.size() &&
-            std::char_traits<char>::compare(member.name.GetString(), key.data(), key.size()) == 0) {
+        // Names are JSON strings. Length and first byte rule out nearly every
+        // other member before a full compare.
+        const char* name = member.name.GetString();
+        if (member.name.GetStringLength() == key.size() && (key.empty() || name[0] == key[0]) &&
+            std::memcmp(name, key.data(), key.size()) == 0) {
             return &member.value;
         }
     }

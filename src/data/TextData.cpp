@@ -1,7 +1,5 @@
 #include "data/TextData.h"
 
-#include <algorithm>
-
 #include "app/GameManager.h"
 #include "data/GameInformationData.h"
 #include "data/JsonReader.h"
@@ -39,10 +37,7 @@ bool TextData::init(const rapidjson::Value& json, const std::vector<std::string>
     TextList list;
     for (const std::string& code : languages) {
         const rapidjson::Value* text = texts.find(code);
-        if (!text || !text->IsString()) continue;
-        const bool seen =
-            std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.first == code; });
-        if (!seen) list.emplace_back(code, JsonReader::toStringView(text));
+        if (text && text->IsString()) list.add(code, JsonReader::toStringView(text));
     }
     _textList = std::move(list);
     return true;
@@ -58,10 +53,22 @@ const char* TextData::getText(const char* languageCode) const {
         if (!project) return "";
         code = project->getGameInformation()->getMainLanguage();
     }
-    for (const auto& [language, text] : *_textList) {
-        if (language == code) return text.c_str();
+    const char* text = _textList->find(code);
+    return text ? text : "";
+}
+
+void TextData::TextList::add(std::string_view code, std::string_view text) {
+    if (find(code)) return;
+    if (_entries.empty()) _entries.reserve(4);
+    _entries.push_back({std::string(code), _texts.size()});
+    _texts.append(text).push_back('\0');
+}
+
+const char* TextData::TextList::find(std::string_view code) const {
+    for (const Entry& e : _entries) {
+        if (e.code == code) return _texts.data() + e.offset;
     }
-    return "";
+    return nullptr;
 }
 
 }  // namespace zerv::data

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "data/FolderTree.h"
@@ -20,7 +20,29 @@ namespace zerv::data {
 class TextData : public engine::Ref {
 public:
     // Language code to text, in the order of the project's language list.
-    using TextList = std::vector<std::pair<std::string, std::string>>;
+    // The texts share one buffer: a project has tens of thousands of texts.
+    class TextList {
+    public:
+        // Keeps the first text given for a code.
+        void add(std::string_view code, std::string_view text);
+        // The text for code, or null.
+        const char* find(std::string_view code) const;
+        size_t size() const { return _entries.size(); }
+        bool empty() const { return _entries.empty(); }
+        // f(std::string_view code, const char* text) for each entry in order.
+        template <class F>
+        void forEach(F&& f) const {
+            for (const Entry& e : _entries) f(std::string_view(e.code), _texts.data() + e.offset);
+        }
+
+    private:
+        struct Entry {
+            std::string code;
+            size_t offset;
+        };
+        std::vector<Entry> _entries;
+        std::string _texts;  // each text followed by a NUL
+    };
 
     // languages is the project's language list: only texts in those
     // languages are kept.
