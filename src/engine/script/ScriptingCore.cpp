@@ -1,0 +1,410 @@
+#include "engine/script/ScriptingCore.h"
+
+#include <cstdlib>
+
+#include <js/BuildId.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/Context.h>
+#include <js/Exception.h>
+#include <js/GlobalObject.h>
+#include <js/Initialization.h>
+#include <js/SourceText.h>
+#include <js/Warnings.h>
+#include <jsfriendapi.h>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/script/LocalStorage.h"
+#include "engine/script/NodeBinding.h"
+
+namespace engine {
+
+namespace {
+
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
+
+// The engine's self-hosted code, parsed by the first context and decoded
+// from this copy by every later one (a restart is then a few milliseconds).
+// Kept for the whole process, as the engine requires.
+std::vector<uint8_t>& selfHostedCache() {
+    static auto* cache = new std::vector<uint8_t>();
+    return *cache;
+}
+
+bool saveSelfHostedCode(JSContext*, JS::SelfHostedCache code) {
+    selfHostedCache().assign(code.begin(), code.end());
+    return true;
+}
+
+bool buildId(JS::BuildIdCharVector* id) {
+    static const char kId[] = "zerv-player-mozjs-102";
+    return id->append(kId, sizeof(kId) - 1);
+}
+
+// JS_Init may run only once per process, and JS_ShutDown would forbid any
+// later context, so the engine stays initialised until the process ends.
+// Then the host (if still there) is torn down and the engine shut down, so
+// that the engine's helper threads are stopped before its static objects go.
+bool initialiseEngine() {
+    static const bool ok = [] {
+        JS::SetProcessBuildIdOp(buildId);
+        if (!JS_Init()) {
+            Log::error("the script engine failed to initialise");
+            return false;
+        }
+        std::atexit([] {
+            ScriptingCore::cleanup();
+            JS_ShutDown();
+        });
+        return true;
+    }();
+    return ok;
+}
+
+ScriptingCore::ErrorSink& errorSink() {
+    static ScriptingCore::ErrorSink sink;
+    return sink;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+ScriptingCore* ScriptingCore::s_instance = nullptr;
+
+ScriptingCore::ScriptingCore() = default;
+
+ScriptingCore::~ScriptingCore() { stop(); }
+
+ScriptingCore* ScriptingCore::getInstance() {
+    if (!s_instance) s_instance = new ScriptingCore();
+    return s_instance;
+}
+
+bool ScriptingCore::hasInstance() { return s_instance != nullptr; }
+
+void ScriptingCore::cleanup() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+ScriptingCore* ScriptingCore::fromContext(JSContext* cx) {
+    return cx ? static_cast<ScriptingCore*>(JS_GetContextPrivate(cx)) : nullptr;
+}
+
+ScriptingCore::ErrorSink ScriptingCore::setErrorSink(ErrorSink sink) {
+    ErrorSink previous = std::move(errorSink());
+    errorSink() = std::move(sink);
+    return previous;
+}
+
+void ScriptingCore::reportError(const char* filename, unsigned line, const std::string& message) {
+    const char* file = filename && *filename ? filename : "no filename";
+    std::string text = Log::format("%s:%u:%s\n", file, line, message.c_str());
+    if (errorSink()) {
+        errorSink()(text);
+    } else {
+        text.pop_back();
+        Log::error("%s", text.c_str());
+    }
+}
+
+void ScriptingCore::addRegisterCallback(RegisterCallback callback) {
+    _registerCallbacks.push_back(std::move(callback));
+}
+
+bool ScriptingCore::start() {
+    if (_cx) return true;
+    if (!initialiseEngine()) return false;
+
+    JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+    if (!cx) {
+        Log::error("cannot create the script context");
+        return false;
+    }
+    // The job queue must exist before the self-hosted code is set up.
+    auto& cache = selfHostedCache();
+    if (!js::UseInternalJobQueues(cx) ||
+        !JS::InitSelfHostedCode(cx, JS::SelfHostedCache(cache.data(), cache.size()),
+                                cache.empty() ? saveSelfHostedCode : nullptr)) {
+        Log::error("cannot initialise the script context");
+        JS_DestroyContext(cx);
+        return false;
+    }
+    _cx = cx;
+    JS_SetContextPrivate(cx, this);
+    JS::SetWarningReporter(cx, reportWarning);
+    JS::SetPromiseRejectionTrackerCallback(cx, trackRejection, this);
+    JS_AddExtraGCRootsTracer(cx, traceRoots, this);
+
+    JS::RealmOptions options;
+    JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+    if (!global) {
+        Log::error("cannot create the script global object");
+        stop();
+        return false;
+    }
+    _global = global;
+    // The context stays in the global's realm, so code that uses the context
+    // directly (native plugins) always has a realm.
+    _previousRealm = JS::EnterRealm(cx, global);
+    _realmEntered = true;
+    if (!JS::InitRealmStandardClasses(cx)) {
+        reportPendingException();
+        Log::error("cannot initialise the script standard classes");
+        stop();
+        return false;
+    }
+    _nodeBinding = std::make_unique<NodeBinding>(cx);
+
+    for (size_t i = 0; i < _registerCallbacks.size(); ++i) {
+        if (!_registerCallbacks[i](cx, global)) {
+            reportPendingException();
+            Log::warning("script binding module %zu failed to register", i + 1);
+        }
+    }
+    return true;
+}
+
+bool ScriptingCore::restart() {
+    stop();
+    return start();
+}
+
+void ScriptingCore::stop() {
+    if (!_cx) return;
+    // Everything that holds script things must let go while the runtime is
+    // alive; the final collection of the context then finalises every
+    // wrapper, which releases the native objects scripts still held.
+    JS_ClearPendingException(_cx);
+    _unhandledRejections.clear();
+    _nodeBinding.reset();
+    _localStorage.reset();
+    _localStorageTried = false;
+    ScriptTracedRoot::clearAll();
+    if (_realmEntered) JS::LeaveRealm(_cx, _previousRealm);
+    _realmEntered = false;
+    _previousRealm = nullptr;
+    JS_RemoveExtraGCRootsTracer(_cx, traceRoots, this);
+    JS_DestroyContext(_cx);
+    _cx = nullptr;
+}
+
+JSObject* ScriptingCore::getGlobalObject() const { return _cx ? _global.get() : nullptr; }
+
+void ScriptingCore::traceRoots(JSTracer* trc, void*) { ScriptTracedRoot::traceAll(trc); }
+
+void ScriptingCore::reportWarning(JSContext*, JSErrorReport* report) {
+    if (!report) return;
+    reportError(report->filename, report->lineno, report->message() ? report->message().c_str() : "");
+}
+
+void ScriptingCore::trackRejection(JSContext*, bool, JS::HandleObject promise, JS::PromiseRejectionHandlingState state,
+                                   void* data) {
+    auto* core = static_cast<ScriptingCore*>(data);
+    auto& list = core->_unhandledRejections;
+    if (state == JS::PromiseRejectionHandlingState::Unhandled) {
+        list.push_back(std::make_unique<ScriptHeapObject>(promise.get()));
+        return;
+    }
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->get() == promise.get()) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+bool ScriptingCore::reportPendingException() {
+    if (!_cx || !JS_IsExceptionPending(_cx)) return false;
+    JS::ExceptionStack exception(_cx);
+    if (!JS::StealPendingExceptionStack(_cx, &exception)) {
+        JS_ClearPendingException(_cx);
+        reportError(nullptr, 0, "unknown script error");
+        return true;
+    }
+    JS::ErrorReportBuilder builder(_cx);
+    if (!builder.init(_cx, exception, JS::ErrorReportBuilder::WithSideEffects) || !builder.report()) {
+        JS_ClearPendingException(_cx);
+        reportError(nullptr, 0, "unknown script error");
+        return true;
+    }
+    // Building the report may run script (toString); whatever it threw is
+    // not this error's business.
+    JS_ClearPendingException(_cx);
+    const JSErrorReport* report = builder.report();
+    const char* message = builder.toStringResult() ? builder.toStringResult().c_str() : "unknown script error";
+    reportError(report->filename, report->lineno, message);
+    return true;
+}
+
+void ScriptingCore::reportUnhandledRejections() {
+    auto list = std::move(_unhandledRejections);
+    _unhandledRejections.clear();
+    for (const auto& entry : list) {
+        JS::RootedObject promise(_cx, entry->get());
+        JS::RootedValue reason(_cx, JS::GetPromiseResult(promise));
+        JS::RootedObject stack(_cx, JS::GetPromiseResolutionSite(promise));
+        JS::ExceptionStack exception(_cx, reason, stack);
+        JS::ErrorReportBuilder builder(_cx);
+        if (!builder.init(_cx, exception, JS::ErrorReportBuilder::WithSideEffects) || !builder.report()) {
+            JS_ClearPendingException(_cx);
+            reportError(nullptr, 0, "unhandled promise rejection");
+            continue;
+        }
+        JS_ClearPendingException(_cx);
+        const char* message = builder.toStringResult() ? builder.toStringResult().c_str() : "";
+        reportError(builder.report()->filename, builder.report()->lineno,
+                    std::string("unhandled promise rejection: ") + message);
+    }
+}
+
+bool ScriptingCore::evalString(const std::string& source, JS::MutableHandleValue result,
+                               const std::string& filename) {
+    if (!_cx) {
+        Log::warning("evalString: the script host is not running");
+        return false;
+    }
+    JSAutoRealm realm(_cx, _global.get());
+    JS::CompileOptions options(_cx);
+    options.setLine(1);
+    if (!filename.empty()) options.setFile(filename.c_str());
+    JS::SourceText<mozilla::Utf8Unit> text;
+    if (!text.init(_cx, source.data(), source.size(), JS::SourceOwnership::Borrowed)) {
+        reportPendingException();
+        return false;
+    }
+    const bool ok = JS::Evaluate(_cx, options, text, result);
+    if (!ok) reportPendingException();
+    return ok;
+}
+
+bool ScriptingCore::evalString(const std::string& source) {
+    if (!_cx) {
+        Log::warning("evalString: the script host is not running");
+        return false;
+    }
+    JS::RootedValue ignored(_cx);
+    return evalString(source, &ignored);
+}
+
+bool ScriptingCore::runScript(const std::string& path) {
+    if (!_cx) {
+        Log::warning("runScript %s: the script host is not running", path.c_str());
+        return false;
+    }
+    JS::RootedValue ignored(_cx);
+    return runScript(path, &ignored);
+}
+
+bool ScriptingCore::runScript(const std::string& path, JS::MutableHandleValue result) {
+    if (!_cx) {
+        Log::warning("runScript %s: the script host is not running", path.c_str());
+        return false;
+    }
+    std::string source, scriptPath;
+    if (!loadScriptSource(path, source, scriptPath)) return false;
+    return evalString(source, result, scriptPath);
+}
+
+bool ScriptingCore::loadScriptSource(const std::string& path, std::string& source, std::string& scriptPath) {
+    FileUtils* files = FileUtils::getInstance();
+    scriptPath = path;
+    if (endsWith(path, ".jsc")) {
+        scriptPath.pop_back();
+        Log::warning("precompiled script %s cannot be run; running %s instead", path.c_str(), scriptPath.c_str());
+    } else if (endsWith(path, ".js") && files->isFileExist(path + "c")) {
+        Log::info("precompiled script %sc is ignored; running %s", path.c_str(), path.c_str());
+    }
+    if (files->getContents(scriptPath, source) != FileUtils::Status::OK) {
+        Log::warning("cannot read script %s", scriptPath.c_str());
+        return false;
+    }
+    if (source.compare(0, 3, "\xEF\xBB\xBF") == 0) source.erase(0, 3);
+    return true;
+}
+
+bool ScriptingCore::compileFunction(const std::string& name, const std::vector<std::string>& argumentNames,
+                                    const std::string& body, const std::string& filename, unsigned line,
+                                    JS::MutableHandleObject function) {
+    if (!_cx) {
+        Log::warning("compileFunction %s: the script host is not running", name.c_str());
+        return false;
+    }
+    JSAutoRealm realm(_cx, _global.get());
+    std::vector<const char*> names;
+    names.reserve(argumentNames.size());
+    for (const auto& argument : argumentNames) names.push_back(argument.c_str());
+    JS::CompileOptions options(_cx);
+    // The engine counts the function's header line before the body.
+    options.setLine(line > 0 ? line - 1 : 0);
+    if (!filename.empty()) options.setFile(filename.c_str());
+    JS::SourceText<mozilla::Utf8Unit> text;
+    if (!text.init(_cx, body.data(), body.size(), JS::SourceOwnership::Borrowed)) {
+        reportPendingException();
+        return false;
+    }
+    JS::RootedObjectVector scope(_cx);
+    JSFunction* compiled = JS::CompileFunction(_cx, scope, options, name.c_str(), static_cast<unsigned>(names.size()),
+                                               names.data(), text);
+    if (!compiled) {
+        reportPendingException();
+        return false;
+    }
+    function.set(JS_GetFunctionObject(compiled));
+    return true;
+}
+
+bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue function,
+                                 const JS::HandleValueArray& args, JS::MutableHandleValue result) {
+    if (!_cx) return false;
+    if (!function.isObject() || !JS::IsCallable(&function.toObject())) return false;
+    JSAutoRealm realm(_cx, _global.get());
+    const bool ok = JS::Call(_cx, thisValue, function, args, result);
+    if (!ok) reportPendingException();
+    return ok;
+}
+
+bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name, const JS::HandleValueArray& args,
+                                     JS::MutableHandleValue result) {
+    if (!_cx || !owner) return false;
+    JSAutoRealm realm(_cx, _global.get());
+    JS::RootedValue function(_cx);
+    if (!JS_GetProperty(_cx, owner, name, &function)) {
+        reportPendingException();
+        return false;
+    }
+    JS::RootedValue thisValue(_cx, JS::ObjectValue(*owner));
+    return callFunction(thisValue, function, args, result);
+}
+
+void ScriptingCore::garbageCollect() {
+    if (!_cx) return;
+    JS::PrepareForFullGC(_cx);
+    JS::NonIncrementalGC(_cx, JS::GCOptions::Shrink, JS::GCReason::API);
+}
+
+void ScriptingCore::runPendingJobs() {
+    if (!_cx) return;
+    JSAutoRealm realm(_cx, _global.get());
+    js::RunJobs(_cx);
+    reportPendingException();
+    reportUnhandledRejections();
+}
+
+LocalStorage* ScriptingCore::getLocalStorage() {
+    if (!_cx) return nullptr;
+    if (!_localStorage && !_localStorageTried) {
+        _localStorageTried = true;
+        FileUtils* files = FileUtils::getInstance();
+        const std::string folder = files->getWritablePath();
+        if (!files->isDirectoryExist(folder)) files->createDirectory(folder);
+        auto storage = std::make_unique<LocalStorage>();
+        if (storage->open(folder + "jsb.sqlite")) _localStorage = std::move(storage);
+    }
+    return _localStorage.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <js/ErrorReport.h>
+#include <js/Promise.h>
+#include <js/ValueArray.h>
+#include <jsapi.h>
+
+#include "engine/script/ScriptConversions.h"
+#include "engine/script/ScriptHeap.h"
+
+namespace engine {
+
+class LocalStorage;
+class NodeBinding;
+
+// The script host: one SpiderMonkey context with the standard classes and one
+// global object, made by start() and torn down by cleanup() (or recreated by
+// restart()). The engine itself is initialised once per process and stays so.
+//
+// Every call into script made through the host enters the global's realm,
+// and every error that escapes such a call (and every engine warning) is
+// reported as one line "file:line:message\n" to the error sink. A native
+// that returns false without an exception ends the running script silently:
+// the call returns false and nothing is reported. Script failures are never
+// fatal.
+//
+// Main thread only.
+class ScriptingCore {
+public:
+    // Registration of bindings on a fresh global; false is logged and the
+    // start goes on.
+    using RegisterCallback = std::function<bool(JSContext* cx, JS::HandleObject global)>;
+    // Receives each finished error line, including its trailing line feed.
+    using ErrorSink = std::function<void(const std::string& line)>;
+
+    static ScriptingCore* getInstance();
+    // True while the singleton exists; never creates it.
+    static bool hasInstance();
+    // Tears the host down (context, global, bindings, callbacks) and deletes
+    // the singleton.
+    static void cleanup();
+
+    // Installs the sink for error lines and returns the previous one. An
+    // empty sink sends the lines to the engine log.
+    static ErrorSink setErrorSink(ErrorSink sink);
+    // Formats "file:line:message\n" ("no filename" for a null or empty
+    // file) and hands it to the sink.
+    static void reportError(const char* filename, unsigned line, const std::string& message);
+
+    // Callbacks run at every start, in the order they were added.
+    void addRegisterCallback(RegisterCallback callback);
+
+    bool start();
+    // Destroys the context and starts again with the same callbacks.
+    bool restart();
+    bool isStarted() const { return _cx != nullptr; }
+
+    JSContext* getGlobalContext() const { return _cx; }
+    JSObject* getGlobalObject() const;
+    // A handle to the global object, valid until the context goes away.
+    JS::HandleObject getGlobalHandle() const { return _global.handle(); }
+
+    // Evaluates script text as a global script.
+    bool evalString(const std::string& source, JS::MutableHandleValue result, const std::string& filename = {});
+    bool evalString(const std::string& source);
+    // Runs a script file read through FileUtils (so enciphered files work).
+    // Only plain ".js" can run: a ".jsc" name runs the ".js" beside it, and a
+    // ".jsc" found next to a ".js" is ignored; both are logged.
+    bool runScript(const std::string& path);
+    bool runScript(const std::string& path, JS::MutableHandleValue result);
+    // Reads the source of a script file with the rules of runScript; gives
+    // the name of the file actually read. False (logged) when unreadable.
+    static bool loadScriptSource(const std::string& path, std::string& source, std::string& scriptPath);
+
+    // Compiles a function of the global scope from its body.
+    bool compileFunction(const std::string& name, const std::vector<std::string>& argumentNames,
+                         const std::string& body, const std::string& filename, unsigned line,
+                         JS::MutableHandleObject function);
+
+    // Calls a function with a receiver. A value that is not callable gives
+    // false without a report.
+    bool callFunction(JS::HandleValue thisValue, JS::HandleValue function, const JS::HandleValueArray& args,
+                      JS::MutableHandleValue result);
+    // Calls owner[name] with owner as the receiver.
+    bool callFunctionName(JS::HandleObject owner, const char* name, const JS::HandleValueArray& args,
+                          JS::MutableHandleValue result);
+    // The same with native arguments, converted with toScript.
+    template <class... Args>
+    bool call(JS::HandleValue thisValue, JS::HandleValue function, JS::MutableHandleValue result,
+              const Args&... args);
+    template <class... Args>
+    bool callName(JS::HandleObject owner, const char* name, JS::MutableHandleValue result, const Args&... args);
+
+    // A full, compacting collection.
+    void garbageCollect();
+    // Runs the promise jobs queued so far (once per frame), then reports the
+    // promise rejections that no handler took.
+    void runPendingJobs();
+
+    // Reports and clears the pending exception; false when there was none.
+    bool reportPendingException();
+
+    // Per-context services of the bindings (null while stopped).
+    NodeBinding* getNodeBinding() const { return _nodeBinding.get(); }
+    // The store behind sys.localStorage, opened on first use in the
+    // writable folder; null when it cannot be opened.
+    LocalStorage* getLocalStorage();
+
+    // The host that owns a context.
+    static ScriptingCore* fromContext(JSContext* cx);
+
+private:
+    ScriptingCore();
+    ~ScriptingCore();
+    ScriptingCore(const ScriptingCore&) = delete;
+    ScriptingCore& operator=(const ScriptingCore&) = delete;
+
+    void stop();
+    void reportUnhandledRejections();
+    static void traceRoots(JSTracer* trc, void* data);
+    static void reportWarning(JSContext* cx, JSErrorReport* report);
+    static void trackRejection(JSContext* cx, bool mutedErrors, JS::HandleObject promise,
+                               JS::PromiseRejectionHandlingState state, void* data);
+
+    static ScriptingCore* s_instance;
+
+    JSContext* _cx = nullptr;
+    JS::Realm* _previousRealm = nullptr;
+    bool _realmEntered = false;
+    ScriptHeapObject _global;
+    std::vector<RegisterCallback> _registerCallbacks;
+    std::vector<std::unique_ptr<ScriptHeapObject>> _unhandledRejections;
+    std::unique_ptr<NodeBinding> _nodeBinding;
+    std::unique_ptr<LocalStorage> _localStorage;
+    bool _localStorageTried = false;
+};
+
+template <class... Args>
+bool ScriptingCore::call(JS::HandleValue thisValue, JS::HandleValue function, JS::MutableHandleValue result,
+                         const Args&... args) {
+    if (!_cx) return false;
+    JSAutoRealm realm(_cx, _global.get());
+    if constexpr (sizeof...(Args) == 0) {
+        return callFunction(thisValue, function, JS::HandleValueArray::empty(), result);
+    } else {
+        JS::RootedValueArray<sizeof...(Args)> argv(_cx);
+        size_t i = 0;
+        if (!(toScript(_cx, args, argv[i++]) && ...)) {
+            reportPendingException();
+            return false;
+        }
+        return callFunction(thisValue, function, argv, result);
+    }
+}
+
+template <class... Args>
+bool ScriptingCore::callName(JS::HandleObject owner, const char* name, JS::MutableHandleValue result,
+                             const Args&... args) {
+    if (!_cx || !owner) return false;
+    JSAutoRealm realm(_cx, _global.get());
+    JS::RootedValue function(_cx);
+    if (!JS_GetProperty(_cx, owner, name, &function)) {
+        reportPendingException();
+        return false;
+    }
+    JS::RootedValue thisValue(_cx, JS::ObjectValue(*owner));
+    return call(thisValue, function, result, args...);
+}
+
+}  // namespace engine
