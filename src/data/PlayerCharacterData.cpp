@@ -12,7 +12,9 @@ engine::RefPtr<PlayerCharacterData> PlayerCharacterData::create(const rapidjson:
 
 bool PlayerCharacterData::init(const rapidjson::Value& json) {
     const auto players = JsonReader::toArray(&json);
-    if (players.size() < PLAYER_COUNT) {
+    if (!json.IsArray()) {
+        engine::Log::warning("\"playerCharacter\" is not a list; every player's list is empty");
+    } else if (players.size() < PLAYER_COUNT) {
         engine::Log::warning("\"playerCharacter\" holds %zu lists instead of %d; the missing ones are empty",
                              players.size(), PLAYER_COUNT);
     }
@@ -31,6 +33,7 @@ const std::vector<int>* PlayerCharacterData::getPlayerCharacterList(int player) 
 
 std::array<int, PlayerCharacterData::PLAYER_COUNT> PlayerCharacterData::getPlayerCharacterLine(
     int index) const {
+    if (index < 0) engine::Log::warning("player character line %d requested; there is none", index);
     std::array<int, PLAYER_COUNT> line;
     for (size_t p = 0; p < PLAYER_COUNT; ++p) {
         const auto& list = _lists[p];

@@ -17,6 +17,23 @@ std::string particleFileName(const char* format, int number) {
     return name;
 }
 
+// A list member; one of another type reads as empty, with a warning, since a
+// project without its variables or texts would otherwise fail silently later.
+std::span<const rapidjson::Value> listMember(const JsonReader& in, const char* key) {
+    const rapidjson::Value* member = in.find(key);
+    if (member && !member->IsArray())
+        engine::Log::warning("project file: \"%s\" is not a list; read as empty", key);
+    return JsonReader::toArray(member);
+}
+
+// A nested record's member; one that is absent or not an object reads every
+// member of the record as absent.
+const rapidjson::Value& objectMember(const JsonReader& in, const char* key) {
+    const rapidjson::Value& member = in.get(key);
+    if (!member.IsObject()) engine::Log::warning("project file: \"%s\" is missing or not an object", key);
+    return member;
+}
+
 // The members whose absence makes the project unloadable.
 bool requireMember(const JsonReader& in, const char* key) {
     if (in.has(key)) return true;
@@ -56,24 +73,24 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _screenEffectValueList = in.getDoubleArray("screenEffectValueList");
     _screenEffectFlagList = in.getBoolArray("screenEffectFlagList");
 
-    _gameInformation = GameInformationData::create(in.get("gameInformation"), currentLanguage);
-    _soundSetting = SoundSettingData::create(in.get("soundSetting"));
-    _actionProgramSetting = ActionProgramSettingData::create(in.get("actionProgramSetting"));
+    _gameInformation = GameInformationData::create(objectMember(in, "gameInformation"), currentLanguage);
+    _soundSetting = SoundSettingData::create(objectMember(in, "soundSetting"));
+    _actionProgramSetting = ActionProgramSettingData::create(objectMember(in, "actionProgramSetting"));
 
     // "inputMapping" and its initial copy; then "sceneList" (with the tile
     // size), "tilesetList", "fontList", and "imageList", "movieList",
     // "bgmList", "seList", "voiceList" (with the project folder path).
 
-    _variableList = FolderTree::readTable<VariableData>(in.getArray("variableList"), "variable");
-    _switchList = FolderTree::readTable<SwitchData>(in.getArray("switchList"), "switch");
-    _textList =
-        FolderTree::readTable<TextData>(in.getArray("textList"), "text", _gameInformation->getLanguageList());
+    _variableList = FolderTree::readTable<VariableData>(listMember(in, "variableList"), "variable");
+    _switchList = FolderTree::readTable<SwitchData>(listMember(in, "switchList"), "switch");
+    _textList = FolderTree::readTable<TextData>(listMember(in, "textList"), "text",
+                                                _gameInformation->getLanguageList());
 
     // "animationOnlyList" (with the path), "objectList", "animationList".
 
     _objectActionProgramSettings =
-        ObjectActionProgramSettingsData::create(in.get("objectActionProgramSettings"));
-    readParticleImages(in.get("animParticleImageList"), projectPath);
+        ObjectActionProgramSettingsData::create(objectMember(in, "objectActionProgramSettings"));
+    readParticleImages(listMember(in, "animParticleImageList"), projectPath);
 
     // The three members a project cannot do without, tested in this order;
     // nothing after a missing one is read.
@@ -90,7 +107,8 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     return true;
 }
 
-void ProjectData::readParticleImages(const rapidjson::Value& projectImages, const std::string& projectPath) {
+void ProjectData::readParticleImages(std::span<const rapidjson::Value> elements,
+                                     const std::string& projectPath) {
     // The player's own images come first; the names resolve through the
     // engine's search paths, not the project folder.
     for (int n = AnimParticleImageData::BUILT_IN_PARTICLE_ID_START;
@@ -101,7 +119,6 @@ void ProjectData::readParticleImages(const rapidjson::Value& projectImages, cons
     }
     // The project's images are named by id under the project folder, whatever
     // "filename" they carry; ids -1 to -31 replace a built-in image.
-    const auto elements = JsonReader::toArray(&projectImages);
     for (size_t i = 0; i < elements.size(); ++i) {
         engine::RefPtr<AnimParticleImageData> image = AnimParticleImageData::create(elements[i]);
         if (!image) {

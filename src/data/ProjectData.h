@@ -3,6 +3,7 @@
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,7 @@ public:
 private:
     ProjectData() = default;
     bool init(const rapidjson::Value& json, const std::string& projectPath, std::string_view currentLanguage);
-    void readParticleImages(const rapidjson::Value& projectImages, const std::string& projectPath);
+    void readParticleImages(std::span<const rapidjson::Value> elements, const std::string& projectPath);
 
     std::string _gameIcon;
     EnumGameType _gameType{};

@@ -99,6 +99,24 @@ TEST(ProjectData, WrongTypesOfOptionalMembersTakeTheirDefaults) {
     EXPECT_EQ(project->getLoadingSceneId(), -1);
 }
 
+TEST(ProjectData, ListsAndRecordsOfAnotherTypeReadAsEmptyWithAWarning) {
+    LogCapture log;
+    const auto project = ProjectData::create(
+        parseJson(R"({"variableList": {"id": 1}, "textList": "none", "gameInformation": [],
+                      "soundSetting": 5, "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": []})"),
+        "");
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->getVariableList().empty());
+    EXPECT_TRUE(project->getTextList().empty());
+    EXPECT_EQ(project->getGameInformation()->getMainLanguage(), "en_US");
+    EXPECT_EQ(project->getSoundSetting()->getBgmVolume(), 0);
+    EXPECT_TRUE(log.contains("\"variableList\" is not a list"));
+    EXPECT_TRUE(log.contains("\"textList\" is not a list"));
+    EXPECT_TRUE(log.contains("\"gameInformation\" is missing or not an object"));
+    EXPECT_TRUE(log.contains("\"soundSetting\" is missing or not an object"));
+    EXPECT_FALSE(log.contains("\"switchList\""));  // absent lists are simply empty
+}
+
 TEST(ProjectData, EachTestedMemberIsRequired) {
     for (const char* member : {"transitionFlow", "transitionPortalList", "playerCharacter"}) {
         SCOPED_TRACE(member);

@@ -151,7 +151,7 @@ TEST(PlayerCharacterData, FewerThanFourListsOrNoArraysReadAsEmptyLists) {
         EXPECT_EQ(players->getPlayer1CharacterList(), c.player1);
         EXPECT_TRUE(players->getPlayer2CharacterList().empty());
         EXPECT_TRUE(players->getPlayer3CharacterList().empty());
-        EXPECT_EQ(log.contains("\"playerCharacter\" holds"), c.warns);
+        EXPECT_EQ(log.contains("\"playerCharacter\""), c.warns);
         EXPECT_EQ(players->getPlayerCharacterLine(3)[3], -1);
     }
 }
