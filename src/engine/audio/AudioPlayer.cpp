@@ -86,7 +86,9 @@ int64_t AudioPlayer::readLimit() const {
     const AudioFormat& f = _decoder->getFormat();
     if (_loopFlag && f.hasLoop()) {
         const int64_t end = int64_t(f.loopStart) + f.loopLength;
-        if (_decoder->tell() < end) return end;
+        // At the loop end exactly the limit is reached and the reader wraps;
+        // only a start past it plays on to the file end first.
+        if (_decoder->tell() <= end) return end;
     }
     return f.totalFrames >= 0 ? f.totalFrames : std::numeric_limits<int64_t>::max();
 }
@@ -161,7 +163,7 @@ void AudioPlayer::applyLoopRegionClock(double before) {
         const double start = double(f.loopStart) / f.sampleRate;
         const double length = double(f.loopLength) / f.sampleRate;
         const double end = start + length;
-        if (before < end && _clock >= end) {
+        if (before <= end && _clock >= end) {
             _clock = start + std::fmod(_clock - end, length);
         } else if (_clock >= duration) {
             _clock = start + std::fmod(_clock - duration, length);

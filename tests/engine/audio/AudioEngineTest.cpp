@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "AudioTestSupport.h"
@@ -320,6 +323,26 @@ TEST_F(AudioEngineClock, ProfilesLimitInstancesAndSpacing) {
     frames(7);
     EXPECT_LT(play(), 0);                                    // two are sounding
     EXPECT_GE(AudioEngine::play2d(fixture("loop.wav")), 0);  // no profile, no limit
+}
+
+TEST_F(AudioEngineClock, NullOutputDeviceRunsOnTheClockInAutoMode) {
+    AudioEngine::end();
+    const char* old = std::getenv("ALSOFT_DRIVERS");
+    const std::string saved = old ? old : "";
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    AudioEngine::setOutputMode(AudioEngine::OutputMode::Auto);
+    ASSERT_TRUE(AudioEngine::lazyInit());
+    EXPECT_FALSE(AudioEngine::isUsingDevice());
+    const int id = AudioEngine::play2d(fixture("tone.mp3"));
+    bool done = false;
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { done = true; });
+    frames(91);
+    EXPECT_TRUE(done);
+    if (old) {
+        setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    } else {
+        unsetenv("ALSOFT_DRIVERS");
+    }
 }
 
 TEST_F(AudioEngineClock, IdsAreUniqueWhileSounding) {
