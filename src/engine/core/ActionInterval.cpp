@@ -1,16 +1,19 @@
 #include "engine/core/ActionInterval.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace engine {
 
 namespace {
-constexpr float kMinimumDuration = 0.000001f;
+// Zero durations become FLT_EPSILON: t stays defined, and a sequence whose
+// parts all last zero splits at 0, so every part runs in the first step.
+constexpr float kMinimumDuration = FLT_EPSILON;
 }
 
 bool ActionInterval::initWithDuration(float duration) {
-    _duration = std::fabs(duration) <= kMinimumDuration ? kMinimumDuration : duration;
+    _duration = std::fabs(duration) < kMinimumDuration ? kMinimumDuration : duration;
     _elapsed = 0.0f;
     _firstTick = true;
     _done = false;

@@ -15,7 +15,8 @@ namespace engine {
 // the base).
 class ActionInterval : public FiniteTimeAction {
 public:
-    // Durations of (almost) zero become a tiny positive one, so t is defined.
+    // A zero duration becomes FLT_EPSILON, so t is defined (the action then
+    // takes two steps: t = 0, then t = 1).
     bool initWithDuration(float duration);
 
     float getElapsed() const { return _elapsed; }

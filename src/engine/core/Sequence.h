@@ -19,7 +19,7 @@ public:
     template <class... Actions>
     static RefPtr<Sequence> create(const Actions&... actions) {
         std::vector<FiniteTimeAction*> list;
-        bool ended = false;
+        [[maybe_unused]] bool ended = false;
         (append(list, ended, actions), ...);
         return createFromList(list);
     }

@@ -15,7 +15,7 @@ public:
     template <class... Actions>
     static RefPtr<Spawn> create(const Actions&... actions) {
         std::vector<FiniteTimeAction*> list;
-        bool ended = false;
+        [[maybe_unused]] bool ended = false;
         (append(list, ended, actions), ...);
         return createFromList(list);
     }
