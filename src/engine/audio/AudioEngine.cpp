@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/audio/AudioEngineImpl.h"
+#include "engine/base/RefPtr.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -13,6 +16,7 @@ struct EngineSlot {
     std::shared_ptr<AudioEngineImpl> impl;
     AudioEngine::OutputMode mode = AudioEngine::OutputMode::Auto;
     double streamingThreshold = 10.0;
+    RefPtr<Scheduler> scheduler;  // the one update() is scheduled on
 };
 
 EngineSlot& slot() {
@@ -40,8 +44,20 @@ void loopFromFormat(const AudioFormat& f, unsigned int& totalFrames, unsigned in
 
 std::shared_ptr<AudioEngineImpl> AudioEngine::instance(bool create) {
     EngineSlot& s = slot();
-    if (!s.impl && create) s.impl = std::make_shared<AudioEngineImpl>(s.mode, s.streamingThreshold);
+    if (!s.impl && create) {
+        s.impl = std::make_shared<AudioEngineImpl>(s.mode, s.streamingThreshold);
+        scheduleUpdate();
+    }
     return s.impl;
+}
+
+void AudioEngine::scheduleUpdate() {
+    EngineSlot& s = slot();
+    Scheduler* current = Director::getInstance()->getScheduler();
+    if (!current || (s.scheduler.get() == current && current->isScheduledUpdate(&s))) return;
+    if (s.scheduler) s.scheduler->unscheduleUpdate(&s);
+    s.scheduler = current;
+    current->schedulePerFrame([](float dt) { AudioEngine::update(dt); }, &s, UPDATE_PRIORITY, false);
 }
 
 bool AudioEngine::lazyInit() {
@@ -51,7 +67,10 @@ bool AudioEngine::lazyInit() {
 void AudioEngine::end() {
     // Another holder (an update in progress) may keep the object alive a
     // little longer; shutting down first makes it inert at once.
-    std::shared_ptr<AudioEngineImpl> impl = std::move(slot().impl);
+    EngineSlot& s = slot();
+    std::shared_ptr<AudioEngineImpl> impl = std::move(s.impl);
+    if (s.scheduler) s.scheduler->unscheduleUpdate(&s);
+    s.scheduler = nullptr;
     if (impl) impl->shutdown();
 }
 
@@ -78,7 +97,9 @@ void AudioEngine::update(float dt) {
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, float pitch, float x,
                         float /*y*/, float /*z*/, float startTime, const AudioProfile* profile) {
-    return instance()->play2d(filePath, loop, volume, pitch, x, startTime, profile);
+    auto impl = instance();
+    scheduleUpdate();
+    return impl->play2d(filePath, loop, volume, pitch, x, startTime, profile);
 }
 
 void AudioEngine::setLoop(int audioID, bool loop) {
@@ -179,7 +200,9 @@ bool AudioEngine::getLoopInfo(const std::string& filePath, unsigned int& totalFr
 }
 
 void AudioEngine::preload(const std::string& filePath, const PreloadCallback& callback) {
-    instance()->preload(filePath, callback);
+    auto impl = instance();
+    scheduleUpdate();
+    impl->preload(filePath, callback);
 }
 
 void AudioEngine::uncache(const std::string& filePath) {

@@ -15,6 +15,10 @@ class AudioEngineImpl;
 // play2d returns. All members are called on the main thread; finish and
 // preload callbacks are delivered there too, from update().
 //
+// The engine's per-frame update is scheduled on the Director's scheduler at
+// the audio priority (UPDATE_PRIORITY) when the engine starts or plays;
+// without the Director's loop (tests, tools) call update() each frame.
+//
 // Without a usable sound device (none opens, or OpenAL's null backend) the
 // engine runs on a clock advanced by update(): ids, times, loops and finish
 // callbacks behave the same and nothing is heard.
@@ -27,6 +31,9 @@ public:
     enum class OutputMode { Auto, Device, Clock };
 
     static constexpr int INVALID_AUDIO_ID = -1;
+    // Per-frame priority of the update: after input (0), game manager (1),
+    // game scene (2) and menu (3).
+    static constexpr int UPDATE_PRIORITY = 4;
     static constexpr float TIME_UNKNOWN = -1.0f;
     // getLoopInfo's loop start and length when a sound has no loop points.
     static constexpr unsigned int NO_LOOP = 0xFFFFFFFFu;
@@ -100,6 +107,9 @@ public:
 
 private:
     static std::shared_ptr<AudioEngineImpl> instance(bool create = true);
+    // Puts update() on the current Director's scheduler (again after the
+    // Director was replaced).
+    static void scheduleUpdate();
 };
 
 }  // namespace engine

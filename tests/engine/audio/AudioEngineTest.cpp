@@ -9,6 +9,8 @@
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 
 namespace {
 
@@ -352,6 +354,51 @@ TEST_F(AudioEngineClock, IdsAreUniqueWhileSounding) {
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
     EXPECT_GE(ids.front(), 0);
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the Director's loop the engine updates itself at the audio priority,
+// after earlier per-frame callbacks of the same frame.
+TEST(AudioEngineScheduling, DirectorLoopDeliversFinishCallbacksAfterTheFramesUpdates) {
+    engine::AudioEngine::end();
+    engine::Director::purge();
+    engine::AudioEngine::setOutputMode(engine::AudioEngine::OutputMode::Clock);
+    std::vector<std::string> order;
+    int probeTarget = 0;
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    // Like the sound manager: scheduled first, same priority.
+    scheduler->schedulePerFrame([&](float) { order.push_back("manager"); }, &probeTarget,
+                                engine::AudioEngine::UPDATE_PRIORITY, false);
+    const int id = engine::AudioEngine::play2d(audiotest::fixture("tone.mp3"));
+    ASSERT_GE(id, 0);
+    int calls = 0;
+    engine::AudioEngine::setFinishCallback(id, [&](int, const std::string&) {
+        ++calls;
+        order.push_back("finished");
+    });
+    for (int i = 0; i < 100; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_EQ(calls, 1);
+    ASSERT_GE(order.size(), 2u);
+    const auto at = std::find(order.begin(), order.end(), "finished");
+    ASSERT_NE(at, order.end());
+    EXPECT_EQ(*(at - 1), "manager");
+
+    // A new Director (tests purge it) gets the update again on the next play.
+    engine::Director::purge();
+    const int again = engine::AudioEngine::play2d(audiotest::fixture("tone.mp3"));
+    bool done = false;
+    engine::AudioEngine::setFinishCallback(again, [&](int, const std::string&) { done = true; });
+    for (int i = 0; i < 100; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_TRUE(done);
+
+    engine::AudioEngine::end();
+    for (int i = 0; i < 3; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    EXPECT_FALSE(engine::AudioEngine::isAudioEngineImpl());
+    engine::Director::purge();
+    engine::AudioEngine::setOutputMode(engine::AudioEngine::OutputMode::Auto);
 }
 
 }  // namespace
