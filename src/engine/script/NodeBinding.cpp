@@ -514,9 +514,13 @@ bool matchesLayer(Node* node) { return dynamic_cast<Layer*>(node) != nullptr; }
 
 }  // namespace
 
-NodeBinding::NodeBinding(JSContext* cx) : _cx(cx) { JS_AddWeakPointerZonesCallback(cx, sweep, this); }
+NodeBinding::NodeBinding(JSContext* cx) : _cx(cx) {
+    JS_AddWeakPointerZonesCallback(cx, sweep, this);
+    JS_AddExtraGCRootsTracer(cx, traceHeldNodes, this);
+}
 
 NodeBinding::~NodeBinding() {
+    JS_RemoveExtraGCRootsTracer(_cx, traceHeldNodes, this);
     JS_RemoveWeakPointerZonesCallback(_cx, sweep);
     _wrappers.clear();
     _types.clear();
@@ -603,6 +607,15 @@ bool NodeBinding::attach(JSContext* cx, JS::HandleObject object, Node* node) {
     JS::SetReservedSlot(object, kNativeSlot, JS::PrivateValue(node));
     _wrappers[node] = object.get();
     return true;
+}
+
+// A wrapper whose node has other holders than the wrapper itself is a root:
+// script may meet that node again (as a child, through native code) and
+// must find the same object with what it stored on it.
+void NodeBinding::traceHeldNodes(JSTracer* trc, void* data) {
+    auto* self = static_cast<NodeBinding*>(data);
+    for (auto& [node, wrapper] : self->_wrappers)
+        if (node->getReferenceCount() > 1 && wrapper.unbarrieredGet()) JS::TraceEdge(trc, &wrapper, "node wrapper");
 }
 
 void NodeBinding::sweep(JSTracer* trc, void* data) {

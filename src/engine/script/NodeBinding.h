@@ -16,11 +16,15 @@ namespace engine {
 // Script objects for native nodes (cc.Node, cc.Layer and the classes built
 // on them). One binding lives per script context, owned by the host.
 //
-// Identity: the same native node gives the same script object for as long as
-// that object lives. The table from node to object is weak (swept after
-// every collection), and each script object holds a reference on its node,
-// released by the object's finaliser: a node lives while script can reach
-// it, and a script object never outlives its node.
+// Identity: the same native node gives the same script object (with its
+// script prototype and properties) for as long as that object lives. Each
+// script object holds a reference on its node, released by the object's
+// finaliser, so a node lives while script can reach it and a script object
+// never outlives its node. The table from node to object is swept after
+// every collection; an object is kept alive by the collector while anyone
+// besides it holds its node (a parent, native code), and may be collected
+// (dropping the node) once it is the node's last holder and script no
+// longer reaches it.
 class NodeBinding {
 public:
     // Tells whether a native node is of a binding type's native class.
@@ -69,6 +73,7 @@ private:
     const Type* findType(Node* node, const char* fallbackType) const;
     const Type* findType(const std::string& name) const;
     static void sweep(JSTracer* trc, void* data);
+    static void traceHeldNodes(JSTracer* trc, void* data);
 
     JSContext* _cx;
     std::vector<std::unique_ptr<Type>> _types;
