@@ -229,11 +229,11 @@ void Director::setNextScene() {
     }
     _runningScene = _nextScene;
     _nextScene = nullptr;
+    old = nullptr;  // a replaced scene is released before the new one enters
     if (_runningScene) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
-    old = nullptr;  // the replaced scene is released here
 }
 
 // --- services --------------------------------------------------------------------------

@@ -10,6 +10,8 @@ namespace engine {
 
 void GLView::setFrameSize(float width, float height) {
     _screenSize = Size(width, height);
+    // Until the game sets one, the design resolution is the frame.
+    if (_designResolutionSize == Size::ZERO) _designResolutionSize = _screenSize;
     updateDesignResolutionSize();
 }
 
