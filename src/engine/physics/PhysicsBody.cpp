@@ -59,7 +59,7 @@ PhysicsBody::PhysicsBody() {
 
 PhysicsBody::~PhysicsBody() {
     // The world holds the bodies it simulates, so a dying body is in none.
-    for (PhysicsJoint* joint : getJoints()) joint->destroy();
+    for (PhysicsJoint* joint : getJoints()) joint->destroy(true);
     for (const RefPtr<PhysicsShape>& shape : _shapes) shape->detach();
     _shapes.clear();
     cpBodyFree(_cpBody);

@@ -70,17 +70,15 @@ void PhysicsJoint::removeFromWorld() {
     if (_world) _world->removeJoint(this, true);
 }
 
-void PhysicsJoint::destroy() {
+void PhysicsJoint::destroy(bool now) {
     if (_destroyed) return;
     RefPtr<PhysicsJoint> keep(this);
     if (_world) {
-        _world->removeJoint(this, false);
-        // removeJoint defers while the world is locked; the joint then stays
-        // alive until the step ends.
-        if (_world) {
+        if (_world->isLocked() && !now) {
             _world->runWhenUnlocked([keep] { keep->destroy(); });
             return;
         }
+        _world->detachJoint(this);
     }
     _destroyed = true;
     if (_constraint) {

@@ -55,8 +55,9 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class PhysicsBody;
-    // Frees the constraint and unlinks the joint from bodies and world.
-    void destroy();
+    // Frees the constraint and unlinks the joint from bodies and world; waits
+    // for the end of a step unless `now` (a dying body cannot wait).
+    void destroy(bool now = false);
 
     PhysicsBody* _bodyA = nullptr;
     PhysicsBody* _bodyB = nullptr;

@@ -382,13 +382,24 @@ void PhysicsWorld::removeJoint(PhysicsJoint* joint, bool destroy) {
         runWhenUnlocked([this, keep, destroy] { removeJoint(keep.get(), destroy); });
         return;
     }
+    detachJoint(joint);
+    if (destroy) joint->destroy();
+}
+
+void PhysicsWorld::detachJoint(PhysicsJoint* joint) {
     if (joint->_inSpace) {
-        cpSpaceRemoveConstraint(_space, joint->getCPConstraint());
+        // Only joints of bodies in this world are in the space, and those
+        // bodies cannot die while the world holds them; a locked space here
+        // would be a broken invariant.
+        if (cpSpaceIsLocked(_space)) {
+            Log::error("PhysicsWorld: a joint in the space was detached during a step");
+        } else {
+            cpSpaceRemoveConstraint(_space, joint->getCPConstraint());
+        }
         joint->_inSpace = false;
     }
     joint->_world = nullptr;
     std::erase_if(_joints, [joint](const RefPtr<PhysicsJoint>& j) { return j.get() == joint; });
-    if (destroy) joint->destroy();
 }
 
 void PhysicsWorld::removeAllJoints(bool destroy) {

@@ -126,6 +126,8 @@ private:
     friend struct ContactCallbacks;
     friend class PhysicsJoint;
 
+    // Takes a joint out of the space and the list at once.
+    void detachJoint(PhysicsJoint* joint);
     static Mat4 parentToSpace(const Node* node, const PhysicsWorld* world);
     void refreshJoints();
     void flushPending();

@@ -269,3 +269,28 @@ TEST_F(PhysicsTest, CallbacksMayChangeTheWorld) {
     EXPECT_EQ(spawned->getWorld(), world);
     EXPECT_EQ(world->getAllJoints().size(), 1u);
 }
+
+TEST_F(PhysicsTest, BodyDyingInsideAStepTakesItsJointsAlong) {
+    world->setGravity(Vec2(0.0f, -490.0f));
+    RefPtr<PhysicsBody> loose = PhysicsBody::createCircle(5.0f);  // never enters the world
+    RefPtr<PhysicsBody> floor = PhysicsBody::createEdgeSegment(Vec2(-100.0f, 0.0f), Vec2(100.0f, 0.0f));
+    floor->setContactTestBitmask(kAll);
+    addBodyNode(floor, Vec2::ZERO);
+    RefPtr<PhysicsBody> ball = PhysicsBody::createCircle(10.0f);
+    ball->setContactTestBitmask(kAll);
+    addBodyNode(ball, Vec2(0.0f, 40.0f));
+    RefPtr<PhysicsJoint> joint = PhysicsJointLimit::construct(ball.get(), loose.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 1.0f);
+    world->addJoint(joint.get());
+
+    auto listener = EventListenerPhysicsContact::create();
+    listener->onContactBegin = [&](PhysicsContact&) {
+        loose = nullptr;
+        return true;
+    };
+    world->addContactListener(listener.get());
+    steps(60);
+    EXPECT_FALSE(loose);
+    EXPECT_TRUE(joint->isDestroyed());
+    EXPECT_TRUE(world->getAllJoints().empty());
+    EXPECT_TRUE(ball->getJoints().empty());
+}
