@@ -1,0 +1,98 @@
+#include "engine/render/GLProgramCache.h"
+
+#include <memory>
+
+namespace engine {
+namespace {
+
+std::unique_ptr<GLProgramCache>& instance() {
+    static std::unique_ptr<GLProgramCache> cache;
+    return cache;
+}
+
+constexpr const char* kPositionTextureColorVert = R"(#version 330 core
+layout(location = 0) in vec4 a_position;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec2 a_texCoord;
+uniform mat4 CC_PMatrix;
+out vec4 v_fragmentColor;
+out vec2 v_texCoord;
+void main() {
+    gl_Position = CC_PMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+constexpr const char* kPositionTextureColorFrag = R"(#version 330 core
+in vec4 v_fragmentColor;
+in vec2 v_texCoord;
+uniform sampler2D CC_Texture0;
+out vec4 fragColor;
+void main() {
+    fragColor = v_fragmentColor * texture(CC_Texture0, v_texCoord);
+}
+)";
+
+constexpr const char* kPositionColorVert = R"(#version 330 core
+layout(location = 0) in vec4 a_position;
+layout(location = 1) in vec4 a_color;
+uniform mat4 CC_PMatrix;
+out vec4 v_fragmentColor;
+void main() {
+    gl_Position = CC_PMatrix * a_position;
+    v_fragmentColor = a_color;
+}
+)";
+
+constexpr const char* kPositionColorFrag = R"(#version 330 core
+in vec4 v_fragmentColor;
+out vec4 fragColor;
+void main() {
+    fragColor = v_fragmentColor;
+}
+)";
+
+}  // namespace
+
+GLProgramCache* GLProgramCache::getInstance() {
+    auto& cache = instance();
+    if (!cache) cache.reset(new GLProgramCache());
+    return cache.get();
+}
+
+void GLProgramCache::destroyInstance() {
+    instance().reset();
+}
+
+RefPtr<GLProgram> GLProgramCache::makeBuiltIn(const std::string& name) const {
+    if (name == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR ||
+        name == GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP)
+        return GLProgram::createWithByteArrays(kPositionTextureColorVert, kPositionTextureColorFrag);
+    if (name == GLProgram::SHADER_NAME_POSITION_COLOR || name == GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP)
+        return GLProgram::createWithByteArrays(kPositionColorVert, kPositionColorFrag);
+    return nullptr;
+}
+
+GLProgram* GLProgramCache::getGLProgram(const std::string& name) {
+    auto it = _programs.find(name);
+    if (it != _programs.end()) return it->second.get();
+    RefPtr<GLProgram> program = makeBuiltIn(name);
+    if (!program) return nullptr;
+    GLProgram* raw = program.get();
+    _programs.emplace(name, std::move(program));
+    return raw;
+}
+
+void GLProgramCache::addGLProgram(GLProgram* program, const std::string& name) {
+    if (program)
+        _programs[name] = program;
+    else
+        _programs.erase(name);
+}
+
+void GLProgramCache::reloadDefaultGLPrograms() {
+    _programs.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+#include "engine/render/RenderTexture.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// One begin ... end: what onBegin needs and what onEnd restores.
+struct RenderTexture::Pass {
+    Mat4 projection;
+    GLbitfield clearFlags = 0;
+    Color4F clearColor;
+    float clearDepth = 1.0f;
+    int clearStencil = 0;
+    // Saved by onBegin for onEnd.
+    GLuint previousFramebuffer = 0;
+    GLint previousViewport[4] = {0, 0, 0, 0};
+    bool bound = false;
+};
+
+RefPtr<RenderTexture> RenderTexture::create(int width, int height, PixelFormat format,
+                                            GLuint depthStencilFormat) {
+    RefPtr<RenderTexture> rt(new RenderTexture());
+    return rt->initWithWidthAndHeight(width, height, format, depthStencilFormat) ? rt : nullptr;
+}
+
+bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat format,
+                                           GLuint depthStencilFormat) {
+    if (!Node::init()) return false;
+    if (format != PixelFormat::RGBA8888 && format != PixelFormat::RGB888) {
+        Log::warning("RenderTexture: pixel format not drawable; using RGBA8888");
+        format = PixelFormat::RGBA8888;
+    }
+    RefPtr<Texture2D> texture = Texture2D::create();
+    if (!texture->initAsRenderTarget(width, height, format)) {
+        Log::warning("RenderTexture: no texture of %dx%d", width, height);
+        return false;
+    }
+    releaseFramebuffer();
+    _width = width;
+    _height = height;
+    _format = format;
+    _depthStencil = depthStencilFormat != 0;
+    _texture = texture;
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(texture.get());
+    if (!sprite) return false;
+    sprite->setFlippedY(true);
+    sprite->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+    sprite->setOpacityModifyRGB(true);
+    setSprite(sprite.get());
+    return true;
+}
+
+RenderTexture::~RenderTexture() {
+    releaseFramebuffer();
+}
+
+void RenderTexture::setSprite(Sprite* sprite) {
+    if (_sprite.get() == sprite) return;
+    if (_sprite) removeChild(_sprite.get(), true);
+    _sprite = sprite;
+    if (sprite) {
+        addChild(sprite);
+        // The first child, whatever was added before.
+        auto& children = getChildren();
+        auto it = std::find_if(children.begin(), children.end(),
+                               [sprite](const RefPtr<Node>& n) { return n.get() == sprite; });
+        if (it != children.end()) std::rotate(children.begin(), it, it + 1);
+    }
+}
+
+void RenderTexture::releaseFramebuffer() {
+    if (GLContext::isActive() && _glGeneration == GLContext::generation()) {
+        if (_fbo) glDeleteFramebuffers(1, &_fbo);
+        if (_depthStencilBuffer) glDeleteRenderbuffers(1, &_depthStencilBuffer);
+    }
+    _fbo = 0;
+    _depthStencilBuffer = 0;
+}
+
+bool RenderTexture::ensureFramebuffer() {
+    if (!GLContext::isActive() || !_texture) return false;
+    if (_fbo && _glGeneration == GLContext::generation()) return true;
+    _fbo = 0;
+    _depthStencilBuffer = 0;
+    const GLuint textureName = _texture->getName();
+    if (!textureName) return false;
+    _glGeneration = GLContext::generation();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
+    if (_depthStencil) {
+        glGenRenderbuffers(1, &_depthStencilBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencilBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _width, _height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  _depthStencilBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("RenderTexture: framebuffer of %dx%d is incomplete (0x%x)", _width, _height, status);
+        releaseFramebuffer();
+        return false;
+    }
+    // A new texture starts cleared, not with whatever memory held.
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | (_depthStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
+// --- begin / end (recording) ------------------------------------------------------------------------------
+
+void RenderTexture::begin() {
+    beginWithFlags(0, Color4F(), 1.0f, 0);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    beginWithFlags(GL_COLOR_BUFFER_BIT, Color4F(r, g, b, a), 1.0f, 0);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depthValue) {
+    beginWithFlags(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, Color4F(r, g, b, a), depthValue, 0);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue) {
+    beginWithFlags(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, Color4F(r, g, b, a),
+                   depthValue, stencilValue);
+}
+
+void RenderTexture::beginWithFlags(GLbitfield flags, const Color4F& color, float depthValue,
+                                   int stencilValue) {
+    Director* director = Director::getInstance();
+    Renderer* renderer = Renderer::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (!_keepMatrix) {
+        director->loadMatrix(
+            MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+            Mat4::createOrthographicOffCenter(0.0f, static_cast<float>(_width), 0.0f,
+                                              static_cast<float>(_height), -1024.0f, 1024.0f));
+    }
+    auto pass = std::make_shared<Pass>();
+    pass->projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    pass->clearFlags = flags;
+    pass->clearColor = color;
+    pass->clearDepth = depthValue;
+    pass->clearStencil = stencilValue;
+    _open.push_back(pass);
+
+    // Forget groups of earlier flushes.
+    const uint64_t flush = renderer->getFlushCount();
+    _groups.erase(
+        std::remove_if(_groups.begin(), _groups.end(), [flush](const auto& g) { return g.second != flush; }),
+        _groups.end());
+    const int queue = renderer->pushGroup(getGlobalZOrder(), true);
+    _groups.emplace_back(queue, flush);
+    RefPtr<RenderTexture> self(this);
+    renderer->addCustomCommand(getGlobalZOrder(), [self, pass] { self->onBegin(*pass); });
+}
+
+void RenderTexture::end() {
+    if (_open.empty()) {
+        Log::warning("RenderTexture: end() without begin()");
+        return;
+    }
+    std::shared_ptr<Pass> pass = _open.back();
+    _open.pop_back();
+    Renderer* renderer = Renderer::getInstance();
+    RefPtr<RenderTexture> self(this);
+    renderer->addCustomCommand(getGlobalZOrder(), [self, pass] { self->onEnd(*pass); });
+    renderer->popGroup();
+    Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+void RenderTexture::clearDepth(float depthValue) {
+    beginWithFlags(GL_DEPTH_BUFFER_BIT, Color4F(), depthValue, 0);
+    end();
+}
+
+void RenderTexture::clearStencil(int stencilValue) {
+    beginWithFlags(GL_STENCIL_BUFFER_BIT, Color4F(), 1.0f, stencilValue);
+    end();
+}
+
+void RenderTexture::removeAllCommand() {
+    Renderer* renderer = Renderer::getInstance();
+    for (const auto& [queue, flush] : _groups) renderer->clearGroup(queue, flush);
+    _groups.clear();
+}
+
+// --- begin / end (drawing) --------------------------------------------------------------------------------
+
+void RenderTexture::onBegin(Pass& pass) {
+    Renderer* renderer = Renderer::getInstance();
+    Director* director = Director::getInstance();
+    pass.previousFramebuffer = renderer->getFramebuffer();
+    std::copy(renderer->getViewport(), renderer->getViewport() + 4, pass.previousViewport);
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, pass.projection);
+    pass.bound = ensureFramebuffer();
+    if (!pass.bound) return;
+    renderer->bindFramebuffer(_fbo);
+    renderer->setViewport(0, 0, _width, _height);
+    GLbitfield flags = pass.clearFlags;
+    if (!_depthStencil) flags &= GL_COLOR_BUFFER_BIT;
+    if (flags) {
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+        if (flags & GL_DEPTH_BUFFER_BIT) {
+            glDepthMask(GL_TRUE);
+            glClearDepth(pass.clearDepth);
+        }
+        if (flags & GL_STENCIL_BUFFER_BIT) {
+            glStencilMask(0xff);
+            glClearStencil(pass.clearStencil);
+        }
+        glClear(flags);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+    }
+}
+
+void RenderTexture::onEnd(Pass& pass) {
+    Renderer* renderer = Renderer::getInstance();
+    Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (!pass.bound) return;
+    renderer->bindFramebuffer(pass.previousFramebuffer);
+    renderer->setViewport(pass.previousViewport[0], pass.previousViewport[1], pass.previousViewport[2],
+                          pass.previousViewport[3]);
+}
+
+// --- read-back and drawing
+// ----------------------------------------------------------------------------------
+
+RefPtr<Image> RenderTexture::newImage(bool flipImage) {
+    if (!GLContext::isActive()) {
+        Log::warning("RenderTexture: no GL context to read pixels from");
+        return nullptr;
+    }
+    Renderer* renderer = Renderer::getInstance();
+    if (renderer->currentQueue() == 0) renderer->render();
+    if (!ensureFramebuffer()) return nullptr;
+    std::vector<unsigned char> pixels(size_t(_width) * _height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer->getFramebuffer());
+    RefPtr<Image> image = Image::create();
+    if (!image->initWithRawData(pixels.data(), pixels.size(), _width, _height, 8, true)) return nullptr;
+    if (flipImage) image->flipVertical();
+    return image;
+}
+
+void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible) return;
+    uint32_t flags = parentFlags;
+    if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
+    _modelViewTransform = parentTransform * getNodeToParentTransform();
+    _transformUpdated = false;
+    _contentSizeDirty = false;
+    // Only the sprite shows; other children are drawn into the texture by
+    // whoever owns them.
+    if (_sprite) _sprite->visit(renderer, _modelViewTransform, flags);
+}
+
+}  // namespace engine

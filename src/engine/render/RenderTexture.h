@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Mat4.h"
+#include "engine/base/RefPtr.h"
+#include "engine/core/Node.h"
+#include "engine/render/GL.h"
+#include "engine/render/Image.h"
+#include "engine/render/PixelFormat.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+// An off-screen picture: a framebuffer with a colour texture (and, when
+// asked, a 24-bit depth / 8-bit stencil buffer) shown by its sprite.
+//
+// begin() ... end() sends everything drawn in between into the texture:
+// they add render commands (a group whose first command binds the
+// framebuffer and whose last restores the previous one), so the drawing
+// happens when the renderer flushes, in order with everything else. Unless
+// keep-matrix is on, the projection maps (0, 0)-(width, height) onto the
+// texture pixel for pixel; with keep-matrix the projection current at begin()
+// is kept. The GL objects are made at the first begin that is drawn.
+//
+// The sprite is the node's first child and the only one drawn on screen (it
+// is flipped vertically, as GL rows start at the bottom); other children are
+// content to draw into the texture explicitly.
+class RenderTexture : public Node {
+public:
+    static RefPtr<RenderTexture> create(int width, int height, PixelFormat format = PixelFormat::RGBA8888,
+                                        GLuint depthStencilFormat = 0);
+    // depthStencilFormat: 0 for none, any other value (GL_DEPTH24_STENCIL8)
+    // for a depth-stencil buffer.
+    virtual bool initWithWidthAndHeight(int width, int height, PixelFormat format,
+                                        GLuint depthStencilFormat = 0);
+
+    ~RenderTexture() override;
+
+    void begin();
+    void beginWithClear(float r, float g, float b, float a);
+    void beginWithClear(float r, float g, float b, float a, float depthValue);
+    void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue);
+    void end();
+    // Fills the texture (a begin with clear and an end).
+    void clear(float r, float g, float b, float a);
+    void clearDepth(float depthValue);
+    void clearStencil(int stencilValue);
+
+    void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
+    bool isKeepMatrix() const { return _keepMatrix; }
+
+    Sprite* getSprite() const { return _sprite.get(); }
+    // Replaces the sprite (the first child).
+    void setSprite(Sprite* sprite);
+
+    // The colour used by callers that clear with "the" clear colour.
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    bool hasDepthStencil() const { return _depthStencil; }
+
+    // Drops the render commands this texture queued since the renderer's
+    // last flush (what was begun is then not drawn).
+    void removeAllCommand();
+
+    // Reads the texture back (drawing what is queued first when no group is
+    // open). With flipImage the rows run from the top, as in a file. Null
+    // without a GL context.
+    RefPtr<Image> newImage(bool flipImage = true);
+
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+protected:
+    RenderTexture() = default;
+
+private:
+    struct Pass;
+    void beginWithFlags(GLbitfield flags, const Color4F& color, float depthValue, int stencilValue);
+    bool ensureFramebuffer();
+    void releaseFramebuffer();
+    void onBegin(Pass& pass);
+    void onEnd(Pass& pass);
+
+    int _width = 0;
+    int _height = 0;
+    PixelFormat _format = PixelFormat::RGBA8888;
+    bool _depthStencil = false;
+    bool _keepMatrix = false;
+    Color4F _clearColor{0.0f, 0.0f, 0.0f, 0.0f};
+    RefPtr<Texture2D> _texture;
+    RefPtr<Sprite> _sprite;
+
+    GLuint _fbo = 0;
+    GLuint _depthStencilBuffer = 0;
+    uint32_t _glGeneration = 0;
+
+    // Groups queued since the renderer's last flush: (queue id, flush count).
+    std::vector<std::pair<int, uint64_t>> _groups;
+    // The pass being recorded (between begin and end).
+    std::vector<std::shared_ptr<Pass>> _open;
+};
+
+}  // namespace engine
