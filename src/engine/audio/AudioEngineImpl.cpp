@@ -151,17 +151,15 @@ int AudioEngineImpl::play2d(const std::string& filePath, bool loop, float volume
     if (const auto it = _cache.find(key); it != _cache.end()) cache = it->second;
     if (!cache) {
         // Opening the file here keeps a missing or broken one from getting an
-        // id; a short sound is then decoded in the background for later plays.
+        // id. Its bytes serve the plays until a short sound has been decoded
+        // in the background; the decoded one then replaces it in the cache.
         cache = AudioCache::load(filePath, false, 0.0);
         if (!cache) return AudioEngine::INVALID_AUDIO_ID;
+        _cache[key] = cache;
         const double duration = cache->getDuration();
-        if (isUsingDevice() && duration >= 0.0 && duration <= _streamingThreshold) {
-            if (!_loading.count(key)) {
-                _loading[key];
-                startLoad(key, filePath);
-            }
-        } else {
-            _cache[key] = cache;
+        if (isUsingDevice() && duration >= 0.0 && duration <= _streamingThreshold && !_loading.count(key)) {
+            _loading[key];
+            startLoad(key, filePath);
         }
     }
 
