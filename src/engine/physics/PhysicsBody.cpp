@@ -44,7 +44,9 @@ void integrateVelocity(cpBody* cpb, cpVect gravity, cpFloat damping, cpFloat dt)
     cpBodySetAngularVelocity(cpb, w);
 }
 
-bool validMass(float mass) { return !std::isnan(mass) && mass > 0.0f; }
+bool validMass(float mass) {
+    return !std::isnan(mass) && mass > 0.0f;
+}
 
 }  // namespace
 
@@ -65,7 +67,9 @@ PhysicsBody::~PhysicsBody() {
     cpBodyFree(_cpBody);
 }
 
-RefPtr<PhysicsBody> PhysicsBody::create() { return RefPtr<PhysicsBody>(new PhysicsBody()); }
+RefPtr<PhysicsBody> PhysicsBody::create() {
+    return RefPtr<PhysicsBody>(new PhysicsBody());
+}
 
 RefPtr<PhysicsBody> PhysicsBody::create(float mass) {
     RefPtr<PhysicsBody> body = create();
@@ -80,13 +84,15 @@ RefPtr<PhysicsBody> PhysicsBody::create(float mass, float moment) {
     return body;
 }
 
-RefPtr<PhysicsBody> PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createCircle(float radius, const PhysicsMaterial& material,
+                                              const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->addShape(PhysicsShapeCircle::create(radius, material, offset));
     return body;
 }
 
-RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+RefPtr<PhysicsBody> PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material,
+                                           const Vec2& offset) {
     RefPtr<PhysicsBody> body = create();
     body->addShape(PhysicsShapeBox::create(size, material, offset));
     return body;
@@ -99,8 +105,8 @@ RefPtr<PhysicsBody> PhysicsBody::createPolygon(const Vec2* points, int count, co
     return body;
 }
 
-RefPtr<PhysicsBody> PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
-                                                   float border) {
+RefPtr<PhysicsBody> PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b,
+                                                   const PhysicsMaterial& material, float border) {
     RefPtr<PhysicsBody> body = create();
     body->setDynamic(false);
     body->addShape(PhysicsShapeEdgeSegment::create(a, b, material, border));
@@ -110,7 +116,8 @@ RefPtr<PhysicsBody> PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b,
 template <class F>
 void PhysicsBody::whenUnlocked(F&& fn) {
     if (_world && _world->isLocked()) {
-        _world->runWhenUnlocked([self = RefPtr<PhysicsBody>(this), fn = std::forward<F>(fn)]() mutable { fn(); });
+        _world->runWhenUnlocked(
+            [self = RefPtr<PhysicsBody>(this), fn = std::forward<F>(fn)]() mutable { fn(); });
     } else {
         fn();
     }
@@ -213,10 +220,13 @@ std::vector<PhysicsJoint*> PhysicsBody::getJoints() const {
     return joints;
 }
 
-void PhysicsBody::linkJoint(PhysicsJoint* joint) { _joints.emplace_back(joint); }
+void PhysicsBody::linkJoint(PhysicsJoint* joint) {
+    _joints.emplace_back(joint);
+}
 
 void PhysicsBody::unlinkJoint(PhysicsJoint* joint) {
-    auto it = std::find_if(_joints.begin(), _joints.end(), [joint](const auto& j) { return j.get() == joint; });
+    auto it =
+        std::find_if(_joints.begin(), _joints.end(), [joint](const auto& j) { return j.get() == joint; });
     if (it != _joints.end()) _joints.erase(it);
 }
 
@@ -318,7 +328,9 @@ void PhysicsBody::setVelocity(const Vec2& velocity) {
     cpBodySetVelocity(_cpBody, toCp(velocity));
 }
 
-Vec2 PhysicsBody::getVelocity() const { return toVec2(cpBodyGetVelocity(_cpBody)); }
+Vec2 PhysicsBody::getVelocity() const {
+    return toVec2(cpBodyGetVelocity(_cpBody));
+}
 
 void PhysicsBody::setAngularVelocity(float velocity) {
     if (!std::isfinite(velocity)) {
@@ -329,7 +341,9 @@ void PhysicsBody::setAngularVelocity(float velocity) {
     cpBodySetAngularVelocity(_cpBody, velocity);
 }
 
-float PhysicsBody::getAngularVelocity() const { return static_cast<float>(cpBodyGetAngularVelocity(_cpBody)); }
+float PhysicsBody::getAngularVelocity() const {
+    return static_cast<float>(cpBodyGetAngularVelocity(_cpBody));
+}
 
 void PhysicsBody::applyForce(const Vec2& force, const Vec2& point) {
     if (!isFinite(force) || !isFinite(point)) {
@@ -370,7 +384,9 @@ Vec2 PhysicsBody::getPosition() const {
     return origin - rotateClockwise(_positionOffset, getRotation());
 }
 
-float PhysicsBody::getRotation() const { return angleToRotation(cpBodyGetAngle(_cpBody)); }
+float PhysicsBody::getRotation() const {
+    return angleToRotation(cpBodyGetAngle(_cpBody));
+}
 
 void PhysicsBody::setRotation(float degrees) {
     if (!std::isfinite(degrees)) {
@@ -428,15 +444,24 @@ void PhysicsBody::setContactTestBitmask(int bitmask) {
 
 // --- the owner node and the world ----------------------------------------------------
 
-void PhysicsBody::onEnter() { enterWorld(); }
-void PhysicsBody::onExit() { leaveWorld(); }
+void PhysicsBody::onEnter() {
+    enterWorld();
+}
+void PhysicsBody::onExit() {
+    leaveWorld();
+}
 
 void PhysicsBody::onAdd() {
+    // Take the node's place at once, so that the body answers with it even
+    // before the node enters a world.
     _synced = false;
+    pullFromNode(true);
     if (getOwner() && getOwner()->isRunning()) enterWorld();
 }
 
-void PhysicsBody::onRemove() { leaveWorld(); }
+void PhysicsBody::onRemove() {
+    leaveWorld();
+}
 
 void PhysicsBody::enterWorld() {
     Node* owner = getOwner();
@@ -455,10 +480,15 @@ bool PhysicsBody::pullFromNode(bool force) {
     Vec2 place;
     float rotation = 0.0f;
     if (!PhysicsWorld::nodePose(owner, _world, &place, &rotation)) {
-        Log::warning("PhysicsBody: the node's place (%g, %g) or rotation %g is not finite; the body stays",
-                     place.x, place.y, rotation);
+        if (!_badPoseLogged) {
+            Log::warning(
+                "PhysicsBody: the node's place (%g, %g) or rotation %g is not finite; the body stays",
+                place.x, place.y, rotation);
+            _badPoseLogged = true;
+        }
         return false;
     }
+    _badPoseLogged = false;
     if (!force && _synced && place == _syncedNodePosition && rotation == _syncedNodeRotation) return false;
     _syncedNodePosition = place;
     _syncedNodeRotation = rotation;
@@ -483,8 +513,8 @@ void PhysicsBody::pushToNode() {
     _syncedX = p.x;
     _syncedY = p.y;
     _syncedAngle = angle;
-    PhysicsWorld::placeNode(owner, _world, toVec2(p) - rotateClockwise(_positionOffset, angleToRotation(angle)),
-                            turned);
+    PhysicsWorld::placeNode(owner, _world,
+                            toVec2(p) - rotateClockwise(_positionOffset, angleToRotation(angle)), turned);
     Vec2 place;
     float rotation = 0.0f;
     if (PhysicsWorld::nodePose(owner, _world, &place, &rotation)) {

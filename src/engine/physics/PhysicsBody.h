@@ -47,9 +47,9 @@ public:
                                              const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                              const Vec2& offset = Vec2::ZERO);
     // A static body with one edge segment.
-    static RefPtr<PhysicsBody> createEdgeSegment(const Vec2& a, const Vec2& b,
-                                                 const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
-                                                 float border = 1.0f);
+    static RefPtr<PhysicsBody> createEdgeSegment(
+        const Vec2& a, const Vec2& b, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+        float border = 1.0f);
 
     ~PhysicsBody() override;
 
@@ -202,6 +202,7 @@ private:
     // the first means the node was moved by hand, of the second that the
     // body moved.
     bool _synced = false;
+    bool _badPoseLogged = false;
     Vec2 _syncedNodePosition;
     float _syncedNodeRotation = 0.0f;
     double _syncedX = 0.0, _syncedY = 0.0, _syncedAngle = 0.0;

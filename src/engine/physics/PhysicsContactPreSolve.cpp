@@ -11,9 +11,13 @@ float PhysicsContactPreSolve::getRestitution() const {
     return static_cast<float>(cpArbiterGetRestitution(_arbiter));
 }
 
-float PhysicsContactPreSolve::getFriction() const { return static_cast<float>(cpArbiterGetFriction(_arbiter)); }
+float PhysicsContactPreSolve::getFriction() const {
+    return static_cast<float>(cpArbiterGetFriction(_arbiter));
+}
 
-Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const { return toVec2(cpArbiterGetSurfaceVelocity(_arbiter)); }
+Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const {
+    return toVec2(cpArbiterGetSurfaceVelocity(_arbiter));
+}
 
 void PhysicsContactPreSolve::setRestitution(float restitution) {
     if (!isFinite(restitution) || restitution < 0.0f) {
@@ -39,6 +43,8 @@ void PhysicsContactPreSolve::setSurfaceVelocity(const Vec2& velocity) {
     cpArbiterSetSurfaceVelocity(_arbiter, toCp(velocity));
 }
 
-void PhysicsContactPreSolve::ignore() { cpArbiterIgnore(_arbiter); }
+void PhysicsContactPreSolve::ignore() {
+    cpArbiterIgnore(_arbiter);
+}
 
 }  // namespace engine

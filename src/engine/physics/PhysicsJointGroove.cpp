@@ -8,8 +8,8 @@ namespace engine {
 
 using namespace physics_helper;
 
-PhysicsJointGroove::PhysicsJointGroove(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA, const Vec2& grooveB,
-                                       const Vec2& anchr2)
+PhysicsJointGroove::PhysicsJointGroove(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA,
+                                       const Vec2& grooveB, const Vec2& anchr2)
     : PhysicsJoint(a, b), _grooveA(grooveA), _grooveB(grooveB), _anchr2(anchr2) {}
 
 RefPtr<PhysicsJointGroove> PhysicsJointGroove::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& grooveA,

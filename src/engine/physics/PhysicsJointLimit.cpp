@@ -17,13 +17,15 @@ PhysicsJointLimit::PhysicsJointLimit(PhysicsBody* a, PhysicsBody* b, const Vec2&
 RefPtr<PhysicsJointLimit> PhysicsJointLimit::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
                                                        const Vec2& anchr2, float min, float max) {
     if (!checkBodies(a, b, "PhysicsJointLimit")) return nullptr;
-    if (!isFinite(anchr1) || !isFinite(anchr2) || !isFinite(min) || !isFinite(max) || min < 0.0f || max < min) {
+    if (!isFinite(anchr1) || !isFinite(anchr2) || !isFinite(min) || !isFinite(max) || min < 0.0f ||
+        max < min) {
         Log::warning("PhysicsJointLimit: refused anchors (%g, %g), (%g, %g) with limits %g to %g", anchr1.x,
                      anchr1.y, anchr2.x, anchr2.y, min, max);
         return nullptr;
     }
     RefPtr<PhysicsJointLimit> joint(new PhysicsJointLimit(a, b, anchr1, anchr2, min, max));
-    joint->setConstraint(cpSlideJointNew(a->getCPBody(), b->getCPBody(), toCp(anchr1 - a->getPositionOffset()),
+    joint->setConstraint(cpSlideJointNew(a->getCPBody(), b->getCPBody(),
+                                         toCp(anchr1 - a->getPositionOffset()),
                                          toCp(anchr2 - b->getPositionOffset()), min, max));
     return joint;
 }

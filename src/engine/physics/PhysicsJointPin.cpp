@@ -31,7 +31,8 @@ RefPtr<PhysicsJointPin> PhysicsJointPin::construct(PhysicsBody* a, PhysicsBody* 
         return nullptr;
     }
     RefPtr<PhysicsJointPin> joint(new PhysicsJointPin(a, b, anchr1, anchr2));
-    joint->setConstraint(cpPivotJointNew2(a->getCPBody(), b->getCPBody(), toCp(anchr1 - a->getPositionOffset()),
+    joint->setConstraint(cpPivotJointNew2(a->getCPBody(), b->getCPBody(),
+                                          toCp(anchr1 - a->getPositionOffset()),
                                           toCp(anchr2 - b->getPositionOffset())));
     return joint;
 }

@@ -20,18 +20,20 @@ PhysicsJointSpring::PhysicsJointSpring(PhysicsBody* a, PhysicsBody* b, const Vec
 RefPtr<PhysicsJointSpring> PhysicsJointSpring::construct(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1,
                                                          const Vec2& anchr2, float stiffness, float damping) {
     if (!checkBodies(a, b, "PhysicsJointSpring")) return nullptr;
-    if (!isFinite(anchr1) || !isFinite(anchr2) || !isFinite(stiffness) || !isFinite(damping) || stiffness < 0.0f ||
-        damping < 0.0f) {
-        Log::warning("PhysicsJointSpring: refused anchors (%g, %g), (%g, %g), stiffness %g, damping %g", anchr1.x,
-                     anchr1.y, anchr2.x, anchr2.y, stiffness, damping);
+    if (!isFinite(anchr1) || !isFinite(anchr2) || !isFinite(stiffness) || !isFinite(damping) ||
+        stiffness < 0.0f || damping < 0.0f) {
+        Log::warning("PhysicsJointSpring: refused anchors (%g, %g), (%g, %g), stiffness %g, damping %g",
+                     anchr1.x, anchr1.y, anchr2.x, anchr2.y, stiffness, damping);
         return nullptr;
     }
     syncBodyFromNode(a);
     syncBodyFromNode(b);
     const float restLength = a->local2World(anchr1).distance(b->local2World(anchr2));
-    RefPtr<PhysicsJointSpring> joint(new PhysicsJointSpring(a, b, anchr1, anchr2, stiffness, damping, restLength));
-    joint->setConstraint(cpDampedSpringNew(a->getCPBody(), b->getCPBody(), toCp(anchr1 - a->getPositionOffset()),
-                                           toCp(anchr2 - b->getPositionOffset()), restLength, stiffness, damping));
+    RefPtr<PhysicsJointSpring> joint(
+        new PhysicsJointSpring(a, b, anchr1, anchr2, stiffness, damping, restLength));
+    joint->setConstraint(
+        cpDampedSpringNew(a->getCPBody(), b->getCPBody(), toCp(anchr1 - a->getPositionOffset()),
+                          toCp(anchr2 - b->getPositionOffset()), restLength, stiffness, damping));
     return joint;
 }
 

@@ -25,8 +25,8 @@ public:
     void setDamping(float damping);
 
 private:
-    PhysicsJointSpring(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2, float stiffness,
-                       float damping, float restLength);
+    PhysicsJointSpring(PhysicsBody* a, PhysicsBody* b, const Vec2& anchr1, const Vec2& anchr2,
+                       float stiffness, float damping, float restLength);
     Vec2 _anchr1;
     Vec2 _anchr2;
     float _stiffness;

@@ -11,7 +11,9 @@ using namespace physics_helper;
 
 PhysicsShape::PhysicsShape(Type type, const PhysicsMaterial& material) : _type(type), _material(material) {}
 
-PhysicsShape::~PhysicsShape() { detach(); }
+PhysicsShape::~PhysicsShape() {
+    detach();
+}
 
 bool PhysicsShape::checkMaterial(const PhysicsMaterial& m, const char* what) {
     if (!isFinite(m.density) || !isFinite(m.restitution) || !isFinite(m.friction) || m.density < 0.0f ||
@@ -50,10 +52,19 @@ void PhysicsShape::setFriction(float friction) {
     setMaterial(m);
 }
 
-void PhysicsShape::setGroup(int group) { _group = group; updateFilter(); }
-void PhysicsShape::setCategoryBitmask(int bitmask) { _categoryBitmask = static_cast<unsigned>(bitmask); }
-void PhysicsShape::setCollisionBitmask(int bitmask) { _collisionBitmask = static_cast<unsigned>(bitmask); }
-void PhysicsShape::setContactTestBitmask(int bitmask) { _contactTestBitmask = static_cast<unsigned>(bitmask); }
+void PhysicsShape::setGroup(int group) {
+    _group = group;
+    updateFilter();
+}
+void PhysicsShape::setCategoryBitmask(int bitmask) {
+    _categoryBitmask = static_cast<unsigned>(bitmask);
+}
+void PhysicsShape::setCollisionBitmask(int bitmask) {
+    _collisionBitmask = static_cast<unsigned>(bitmask);
+}
+void PhysicsShape::setContactTestBitmask(int bitmask) {
+    _contactTestBitmask = static_cast<unsigned>(bitmask);
+}
 
 bool PhysicsShape::canCollide(const PhysicsShape& a, const PhysicsShape& b) {
     const PhysicsBody* bodyA = a.getBody();
@@ -73,7 +84,8 @@ bool PhysicsShape::canCollide(const PhysicsShape& a, const PhysicsShape& b) {
 }
 
 bool PhysicsShape::wantsContactEvents(const PhysicsShape& a, const PhysicsShape& b) {
-    return (a._categoryBitmask & b._contactTestBitmask) != 0 && (b._categoryBitmask & a._contactTestBitmask) != 0;
+    return (a._categoryBitmask & b._contactTestBitmask) != 0 &&
+           (b._categoryBitmask & a._contactTestBitmask) != 0;
 }
 
 void PhysicsShape::attach(PhysicsBody* body) {

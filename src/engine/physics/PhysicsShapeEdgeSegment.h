@@ -11,9 +11,9 @@ namespace engine {
 class PhysicsShapeEdgeSegment : public PhysicsShape {
 public:
     // Null (with a log line) for non-finite points or a negative border.
-    static RefPtr<PhysicsShapeEdgeSegment> create(const Vec2& a, const Vec2& b,
-                                                  const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
-                                                  float border = 1.0f);
+    static RefPtr<PhysicsShapeEdgeSegment> create(
+        const Vec2& a, const Vec2& b, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+        float border = 1.0f);
 
     Vec2 getPointA() const { return _a; }
     Vec2 getPointB() const { return _b; }

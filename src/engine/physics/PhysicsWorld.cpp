@@ -47,7 +47,9 @@ PhysicsContactData readContactData(cpArbiter* arbiter) {
 }
 
 // 2x2 determinant of a transform's linear part: negative for a mirror.
-float linearDeterminant(const Mat4& m) { return m.m[0] * m.m[5] - m.m[1] * m.m[4]; }
+float linearDeterminant(const Mat4& m) {
+    return m.m[0] * m.m[5] - m.m[1] * m.m[4];
+}
 
 }  // namespace
 
@@ -156,7 +158,9 @@ PhysicsWorld::~PhysicsWorld() {
     cpSpaceFree(_space);
 }
 
-RefPtr<PhysicsWorld> PhysicsWorld::create() { return RefPtr<PhysicsWorld>(new PhysicsWorld()); }
+RefPtr<PhysicsWorld> PhysicsWorld::create() {
+    return RefPtr<PhysicsWorld>(new PhysicsWorld());
+}
 
 RefPtr<PhysicsWorld> PhysicsWorld::construct(Scene* scene) {
     if (!scene) {
@@ -185,7 +189,9 @@ void PhysicsWorld::setGravity(const Vec2& gravity) {
     cpSpaceSetGravity(_space, toCp(gravity));
 }
 
-Vec2 PhysicsWorld::getGravity() const { return toVec2(cpSpaceGetGravity(_space)); }
+Vec2 PhysicsWorld::getGravity() const {
+    return toVec2(cpSpaceGetGravity(_space));
+}
 
 void PhysicsWorld::setIterations(int iterations) {
     if (iterations < 1) {
@@ -195,11 +201,15 @@ void PhysicsWorld::setIterations(int iterations) {
     cpSpaceSetIterations(_space, iterations);
 }
 
-int PhysicsWorld::getIterations() const { return cpSpaceGetIterations(_space); }
+int PhysicsWorld::getIterations() const {
+    return cpSpaceGetIterations(_space);
+}
 
 // --- locking ------------------------------------------------------------------------------
 
-bool PhysicsWorld::isLocked() const { return _lockDepth > 0 || cpSpaceIsLocked(_space); }
+bool PhysicsWorld::isLocked() const {
+    return _lockDepth > 0 || cpSpaceIsLocked(_space);
+}
 
 void PhysicsWorld::runWhenUnlocked(std::function<void()> fn) {
     if (isLocked()) {
@@ -346,7 +356,8 @@ void PhysicsWorld::bodyMoved(PhysicsBody* body) {
     // Chipmunk keeps each shape's place in its index; refresh it so that
     // queries before the next step see the new place.
     runWhenUnlocked([this, keep = RefPtr<PhysicsBody>(body)] {
-        if (cpBodyGetSpace(keep->getCPBody()) == _space) cpSpaceReindexShapesForBody(_space, keep->getCPBody());
+        if (cpBodyGetSpace(keep->getCPBody()) == _space)
+            cpSpaceReindexShapesForBody(_space, keep->getCPBody());
     });
 }
 
@@ -455,7 +466,8 @@ struct RayHit {
 
 void collectRayHit(cpShape* shape, cpVect point, cpVect normal, cpFloat alpha, void* data) {
     auto* physicsShape = static_cast<PhysicsShape*>(cpShapeGetUserData(shape));
-    if (physicsShape) static_cast<std::vector<RayHit>*>(data)->push_back({physicsShape, point, normal, alpha});
+    if (physicsShape)
+        static_cast<std::vector<RayHit>*>(data)->push_back({physicsShape, point, normal, alpha});
 }
 
 }  // namespace
@@ -474,7 +486,8 @@ void PhysicsWorld::rayCast(const RayCastCallback& func, const Vec2& start, const
     }
     // Chipmunk reports hits in index order; callers rely on the nearest
     // shape coming first (a near body shields the ones behind it).
-    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.alpha < b.alpha; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RayHit& a, const RayHit& b) { return a.alpha < b.alpha; });
     RefPtr<PhysicsWorld> keep(this);
     for (const RayHit& hit : hits) {
         // A callback may have removed later shapes.
@@ -502,7 +515,8 @@ void PhysicsWorld::setRootNode(Node* node) {
 }
 
 bool PhysicsWorld::isRootNode(const Node* node) const {
-    return std::any_of(_rootNodes.begin(), _rootNodes.end(), [node](const RefPtr<Node>& n) { return n.get() == node; });
+    return std::any_of(_rootNodes.begin(), _rootNodes.end(),
+                       [node](const RefPtr<Node>& n) { return n.get() == node; });
 }
 
 Mat4 PhysicsWorld::parentToSpace(const Node* node, const PhysicsWorld* world) {

@@ -37,7 +37,8 @@ class Scene;
 // pre-solve) agrees. Listeners hear only pairs whose contact-test masks meet.
 class PhysicsWorld : public Ref {
 public:
-    using RayCastCallback = std::function<bool(PhysicsWorld& world, const PhysicsRayCastInfo& info, void* data)>;
+    using RayCastCallback =
+        std::function<bool(PhysicsWorld& world, const PhysicsRayCastInfo& info, void* data)>;
 
     static RefPtr<PhysicsWorld> create();
     // A world put into the scene's physics slot, owned by the scene.

@@ -26,7 +26,9 @@ struct ContactCounter {
             ++preSolve;
             return preSolveAnswer;
         };
-        listener->onContactPostSolve = [this](PhysicsContact&, const PhysicsContactPostSolve&) { ++postSolve; };
+        listener->onContactPostSolve = [this](PhysicsContact&, const PhysicsContactPostSolve&) {
+            ++postSolve;
+        };
         listener->onContactSeparate = [this](PhysicsContact& contact) {
             EXPECT_EQ(contact.getEventCode(), PhysicsContact::EventCode::SEPARATE);
             ++separate;
@@ -85,7 +87,8 @@ TEST_P(PhysicsFilterTable, DecidesCollisionAndCallbacks) {
     applySide(a->getPhysicsBody(), c.a);
     applySide(b->getPhysicsBody(), c.b);
 
-    EXPECT_EQ(PhysicsShape::canCollide(*a->getPhysicsBody()->getFirstShape(), *b->getPhysicsBody()->getFirstShape()),
+    EXPECT_EQ(PhysicsShape::canCollide(*a->getPhysicsBody()->getFirstShape(),
+                                       *b->getPhysicsBody()->getFirstShape()),
               c.collide);
     steps(30);
     const float distance = a->getPosition().distance(b->getPosition());
@@ -101,14 +104,13 @@ TEST_P(PhysicsFilterTable, DecidesCollisionAndCallbacks) {
     EXPECT_EQ(counter.separate, c.events ? 1 : 0) << "moved apart by hand";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, PhysicsFilterTable, ::testing::ValuesIn(kFilterCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Pairs, PhysicsFilterTable, ::testing::ValuesIn(kFilterCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
 
 TEST_F(PhysicsTest, JointWithCollisionOffKeepsItsBodiesApart) {
     for (bool collisionEnabled : {false, true}) {
@@ -119,11 +121,13 @@ TEST_F(PhysicsTest, JointWithCollisionOffKeepsItsBodiesApart) {
         scene->addChild(holder.get());
         Node* a = addBodyNode(bodyA, Vec2(0.0f, 0.0f), holder.get());
         Node* b = addBodyNode(bodyB, Vec2(15.0f, 0.0f), holder.get());
-        auto joint = PhysicsJointLimit::construct(bodyA.get(), bodyB.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 100.0f);
+        auto joint =
+            PhysicsJointLimit::construct(bodyA.get(), bodyB.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 100.0f);
         ASSERT_TRUE(joint);
         joint->setCollisionEnable(collisionEnabled);
         world->addJoint(joint.get());
-        EXPECT_EQ(PhysicsShape::canCollide(*bodyA->getFirstShape(), *bodyB->getFirstShape()), collisionEnabled);
+        EXPECT_EQ(PhysicsShape::canCollide(*bodyA->getFirstShape(), *bodyB->getFirstShape()),
+                  collisionEnabled);
         steps(30);
         const float distance = a->getPosition().distance(b->getPosition());
         if (collisionEnabled) {
@@ -247,7 +251,8 @@ TEST_F(PhysicsTest, CallbacksMayChangeTheWorld) {
         floorBody->addShape(PhysicsShapeCircle::create(3.0f).get());
         spawned = PhysicsBody::createCircle(5.0f);
         addBodyNode(spawned, Vec2(500.0f, 500.0f));
-        world->addJoint(PhysicsJointLimit::construct(floorBody, spawned.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f));
+        world->addJoint(
+            PhysicsJointLimit::construct(floorBody, spawned.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 1000.0f));
         ballNode->removeFromParent();
         return true;
     };
@@ -279,7 +284,8 @@ TEST_F(PhysicsTest, BodyDyingInsideAStepTakesItsJointsAlong) {
     RefPtr<PhysicsBody> ball = PhysicsBody::createCircle(10.0f);
     ball->setContactTestBitmask(kAll);
     addBodyNode(ball, Vec2(0.0f, 40.0f));
-    RefPtr<PhysicsJoint> joint = PhysicsJointLimit::construct(ball.get(), loose.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 1.0f);
+    RefPtr<PhysicsJoint> joint =
+        PhysicsJointLimit::construct(ball.get(), loose.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 1.0f);
     world->addJoint(joint.get());
 
     auto listener = EventListenerPhysicsContact::create();

@@ -26,7 +26,9 @@ RefPtr<PhysicsBody> anchorBody() {
     return body;
 }
 
-RefPtr<PhysicsBody> box() { return PhysicsBody::createBox(Size(10.0f, 10.0f), PhysicsMaterial(1.0f, 0.0f, 0.5f)); }
+RefPtr<PhysicsBody> box() {
+    return PhysicsBody::createBox(Size(10.0f, 10.0f), PhysicsMaterial(1.0f, 0.0f, 0.5f));
+}
 
 }  // namespace
 
@@ -106,7 +108,8 @@ TEST_F(PhysicsTest, SpringSettlesAtItsRestLength) {
     bob->setMass(1.0f);
     addBodyNode(anchor, Vec2(0.0f, 0.0f));
     Node* bobNode = addBodyNode(bob, Vec2(0.0f, -100.0f));
-    auto spring = PhysicsJointSpring::construct(anchor.get(), bob.get(), Vec2::ZERO, Vec2::ZERO, 1000.0f / 48.0f, 5.0f);
+    auto spring =
+        PhysicsJointSpring::construct(anchor.get(), bob.get(), Vec2::ZERO, Vec2::ZERO, 1000.0f / 48.0f, 5.0f);
     ASSERT_TRUE(spring);
     EXPECT_NEAR(spring->getRestLength(), 100.0f, 1e-3f) << "starts at the bodies' distance";
     spring->setRestLength(96.0f);
@@ -129,8 +132,8 @@ TEST_F(PhysicsTest, GrooveKeepsTheAnchorOnItsLine) {
     RefPtr<PhysicsBody> slider = box();
     addBodyNode(rail, Vec2(0.0f, 0.0f));
     Node* sliderNode = addBodyNode(slider, Vec2(0.0f, 0.0f));
-    auto groove = PhysicsJointGroove::construct(rail.get(), slider.get(), Vec2(-100.0f, 0.0f), Vec2(100.0f, 0.0f),
-                                                Vec2::ZERO);
+    auto groove = PhysicsJointGroove::construct(rail.get(), slider.get(), Vec2(-100.0f, 0.0f),
+                                                Vec2(100.0f, 0.0f), Vec2::ZERO);
     ASSERT_TRUE(groove);
     world->addJoint(groove.get());
     slider->setVelocity(Vec2(300.0f, 0.0f));
@@ -181,7 +184,8 @@ TEST_F(PhysicsTest, JointRemovalAndBodyDeathDestroyJoints) {
 
     // A joint whose body dies with its node goes too.
     RefPtr<PhysicsBody> loose = box();
-    RefPtr<PhysicsJoint> limit = PhysicsJointLimit::construct(a.get(), loose.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 5.0f);
+    RefPtr<PhysicsJoint> limit =
+        PhysicsJointLimit::construct(a.get(), loose.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 5.0f);
     loose = nullptr;
     EXPECT_TRUE(limit->isDestroyed());
     EXPECT_TRUE(a->getJoints().empty());
@@ -225,7 +229,8 @@ TEST_F(PhysicsTest, RopeLikeChainStaysTogether) {
     Vec2 previousAnchor = Vec2::ZERO;
     std::vector<RefPtr<PhysicsBody>> segments;
     for (int i = 0; i < 6; ++i) {
-        RefPtr<PhysicsBody> segment = PhysicsBody::createBox(Size(4.0f, 18.0f), PhysicsMaterial(1.0f, 0.0f, 0.5f));
+        RefPtr<PhysicsBody> segment =
+            PhysicsBody::createBox(Size(4.0f, 18.0f), PhysicsMaterial(1.0f, 0.0f, 0.5f));
         segment->setMass(0.05f);
         segment->setMoment(1.0f);
         segment->setLinearDamping(10.0f);
@@ -233,10 +238,10 @@ TEST_F(PhysicsTest, RopeLikeChainStaysTogether) {
         segment->setAngularVelocityLimit(1.0f);
         segment->setGroup(3);
         addBodyNode(segment, Vec2(0.0f, -9.0f - 18.0f * i));
-        for (auto joint : {RefPtr<PhysicsJoint>(PhysicsJointPin::construct(previous, segment.get(), previousAnchor,
-                                                                           Vec2(0.0f, 9.0f))),
-                           RefPtr<PhysicsJoint>(PhysicsJointLimit::construct(previous, segment.get(), previousAnchor,
-                                                                             Vec2(0.0f, 9.0f), 0.0f, 0.0f))}) {
+        for (auto joint : {RefPtr<PhysicsJoint>(PhysicsJointPin::construct(previous, segment.get(),
+                                                                           previousAnchor, Vec2(0.0f, 9.0f))),
+                           RefPtr<PhysicsJoint>(PhysicsJointLimit::construct(
+                               previous, segment.get(), previousAnchor, Vec2(0.0f, 9.0f), 0.0f, 0.0f))}) {
             joint->setCollisionEnable(false);
             world->addJoint(joint.get());
         }
@@ -255,4 +260,33 @@ TEST_F(PhysicsTest, RopeLikeChainStaysTogether) {
             if (i >= 60) ASSERT_LT(top.distance(bottom), 0.5f) << "link " << s << " step " << i;
         }
     }
+}
+
+// The order in which a scene layer is built: parts and pins first, in the
+// layer's coordinates, then the layer is handed to the world and shown.
+TEST_F(PhysicsTest, PivotGivenBeforeTheLayerIsShownIsInLayerSpace) {
+    world->setGravity(Vec2(0.0f, -490.0f));
+    RefPtr<Node> layer = Node::create();
+    layer->setPosition(500.0f, 300.0f);
+    RefPtr<Node> anchorNode = Node::create();
+    anchorNode->setPosition(100.0f, 100.0f);
+    RefPtr<PhysicsBody> anchor = anchorBody();
+    anchorNode->setPhysicsBody(anchor.get());
+    layer->addChild(anchorNode.get());
+    RefPtr<Node> bobNode = Node::create();
+    bobNode->setPosition(150.0f, 100.0f);
+    RefPtr<PhysicsBody> bob = box();
+    bobNode->setPhysicsBody(bob.get());
+    layer->addChild(bobNode.get());
+
+    auto pin = PhysicsJointPin::construct(anchor.get(), bob.get(), Vec2(100.0f, 100.0f));
+    ASSERT_TRUE(pin);
+    EXPECT_TRUE(pin->getAnchr1().fuzzyEquals(Vec2::ZERO, 1e-4f));
+    EXPECT_TRUE(pin->getAnchr2().fuzzyEquals(Vec2(-50.0f, 0.0f), 1e-4f));
+    world->addJoint(pin.get());
+    world->setRootNode(layer.get());
+    scene->addChild(layer.get());
+    steps(120);
+    EXPECT_NEAR(bobNode->getPosition().distance(Vec2(100.0f, 100.0f)), 50.0f, 1.5f);
+    EXPECT_LT(bobNode->getPositionY(), 90.0f) << "swinging below the pin";
 }

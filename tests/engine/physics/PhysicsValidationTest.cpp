@@ -42,11 +42,21 @@ TEST_F(PhysicsTest, DegenerateShapesAreRefused) {
         {"negative box", [] { return bool(PhysicsShapeBox::create(Size(-1.0f, 5.0f))); }},
         {"infinite box", [] { return bool(PhysicsShapeBox::create(Size(kInf, 5.0f))); }},
         {"negative radius", [] { return bool(PhysicsShapeCircle::create(-2.0f)); }},
-        {"NaN offset", [] { return bool(PhysicsShapeCircle::create(2.0f, PHYSICSSHAPE_MATERIAL_DEFAULT, Vec2(kNaN, 0.0f))); }},
-        {"negative friction", [] { return bool(PhysicsShapeCircle::create(2.0f, PhysicsMaterial(1.0f, 0.5f, -1.0f))); }},
-        {"NaN restitution", [] { return bool(PhysicsShapeBox::create(Size(2.0f, 2.0f), PhysicsMaterial(1.0f, kNaN, 0.5f))); }},
-        {"edge with NaN", [] { return bool(PhysicsShapeEdgeSegment::create(Vec2(kNaN, 0.0f), Vec2(1.0f, 0.0f))); }},
-        {"edge with negative border", [] { return bool(PhysicsShapeEdgeSegment::create(Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f), PHYSICSSHAPE_MATERIAL_DEFAULT, -1.0f)); }},
+        {"NaN offset",
+         [] {
+             return bool(PhysicsShapeCircle::create(2.0f, PHYSICSSHAPE_MATERIAL_DEFAULT, Vec2(kNaN, 0.0f)));
+         }},
+        {"negative friction",
+         [] { return bool(PhysicsShapeCircle::create(2.0f, PhysicsMaterial(1.0f, 0.5f, -1.0f))); }},
+        {"NaN restitution",
+         [] { return bool(PhysicsShapeBox::create(Size(2.0f, 2.0f), PhysicsMaterial(1.0f, kNaN, 0.5f))); }},
+        {"edge with NaN",
+         [] { return bool(PhysicsShapeEdgeSegment::create(Vec2(kNaN, 0.0f), Vec2(1.0f, 0.0f))); }},
+        {"edge with negative border",
+         [] {
+             return bool(PhysicsShapeEdgeSegment::create(Vec2(0.0f, 0.0f), Vec2(1.0f, 0.0f),
+                                                         PHYSICSSHAPE_MATERIAL_DEFAULT, -1.0f));
+         }},
     };
     for (const RefusedShape& c : cases) {
         LogCapture log;
@@ -99,6 +109,7 @@ TEST_F(PhysicsTest, NodeWithANonFinitePlaceLeavesItsBodyAlone) {
     node->setPosition(kNaN, 0.0f);
     steps(3);
     EXPECT_TRUE(log.contains("not finite"));
+    EXPECT_EQ(log.lines.size(), 1u) << "said once, not every step";
     EXPECT_EQ(node->getPhysicsBody()->getPosition(), Vec2(5.0f, 5.0f));
     node->setPosition(7.0f, 5.0f);
     steps(1);
@@ -117,7 +128,8 @@ TEST_F(PhysicsTest, InfiniteMassBodiesMoveOnlyByVelocityAndHand) {
     heavy->applyImpulse(Vec2(1000.0f, 0.0f));
     heavy->setVelocity(Vec2(30.0f, 0.0f));
     steps(60);
-    EXPECT_NEAR(heavyNode->getPositionX(), 30.0f, 0.01f) << "neither pushed by the overlap nor by the impulse";
+    EXPECT_NEAR(heavyNode->getPositionX(), 30.0f, 0.01f)
+        << "neither pushed by the overlap nor by the impulse";
     EXPECT_EQ(heavyNode->getPositionY(), 0.0f);
     EXPECT_GT(light->getPositionX(), 40.0f) << "the light box was pushed away";
 
@@ -150,8 +162,8 @@ TEST_F(PhysicsTest, ZeroSizeAndZeroLengthShapesTakePartInNothing) {
     steps(60);
     EXPECT_LT(falling->getPositionY(), -100.0f);
     int hits = 0;
-    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++hits > 0; }, Vec2(-10.0f, 0.0f),
-                   Vec2(10.0f, 0.0f), nullptr);
+    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++hits > 0; },
+                   Vec2(-10.0f, 0.0f), Vec2(10.0f, 0.0f), nullptr);
     EXPECT_EQ(hits, 0);
 }
 
@@ -163,15 +175,38 @@ TEST_F(PhysicsTest, BadJointsAreRefused) {
         std::function<bool()> made;
     };
     const std::vector<Case> cases = {
-        {"pin without a body", [&] { return bool(PhysicsJointPin::construct(a.get(), nullptr, Vec2::ZERO)); }},
-        {"pin of a body with itself", [&] { return bool(PhysicsJointPin::construct(a.get(), a.get(), Vec2::ZERO)); }},
+        {"pin without a body",
+         [&] { return bool(PhysicsJointPin::construct(a.get(), nullptr, Vec2::ZERO)); }},
+        {"pin of a body with itself",
+         [&] { return bool(PhysicsJointPin::construct(a.get(), a.get(), Vec2::ZERO)); }},
         {"pin at NaN", [&] { return bool(PhysicsJointPin::construct(a.get(), b.get(), Vec2(kNaN, 0.0f))); }},
-        {"limit max below min", [&] { return bool(PhysicsJointLimit::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 5.0f, 4.0f)); }},
-        {"limit negative min", [&] { return bool(PhysicsJointLimit::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, -1.0f, 4.0f)); }},
-        {"spring negative stiffness", [&] { return bool(PhysicsJointSpring::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, -1.0f, 0.0f)); }},
-        {"spring NaN damping", [&] { return bool(PhysicsJointSpring::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 1.0f, kNaN)); }},
-        {"groove without a body", [&] { return bool(PhysicsJointGroove::construct(nullptr, b.get(), Vec2::ZERO, Vec2(1.0f, 0.0f), Vec2::ZERO)); }},
-        {"groove at infinity", [&] { return bool(PhysicsJointGroove::construct(a.get(), b.get(), Vec2::ZERO, Vec2(kInf, 0.0f), Vec2::ZERO)); }},
+        {"limit max below min",
+         [&] {
+             return bool(PhysicsJointLimit::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 5.0f, 4.0f));
+         }},
+        {"limit negative min",
+         [&] {
+             return bool(PhysicsJointLimit::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, -1.0f, 4.0f));
+         }},
+        {"spring negative stiffness",
+         [&] {
+             return bool(
+                 PhysicsJointSpring::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, -1.0f, 0.0f));
+         }},
+        {"spring NaN damping",
+         [&] {
+             return bool(PhysicsJointSpring::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 1.0f, kNaN));
+         }},
+        {"groove without a body",
+         [&] {
+             return bool(
+                 PhysicsJointGroove::construct(nullptr, b.get(), Vec2::ZERO, Vec2(1.0f, 0.0f), Vec2::ZERO));
+         }},
+        {"groove at infinity",
+         [&] {
+             return bool(
+                 PhysicsJointGroove::construct(a.get(), b.get(), Vec2::ZERO, Vec2(kInf, 0.0f), Vec2::ZERO));
+         }},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -197,8 +232,10 @@ TEST_F(PhysicsTest, JointBetweenTwoStaticBodiesIsHarmless) {
     addBodyNode(b, Vec2(40.0f, 0.0f));
     for (RefPtr<PhysicsJoint> joint :
          {RefPtr<PhysicsJoint>(PhysicsJointPin::construct(a.get(), b.get(), Vec2(20.0f, 0.0f))),
-          RefPtr<PhysicsJoint>(PhysicsJointSpring::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 10.0f, 1.0f)),
-          RefPtr<PhysicsJoint>(PhysicsJointLimit::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 0.0f))}) {
+          RefPtr<PhysicsJoint>(
+              PhysicsJointSpring::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 10.0f, 1.0f)),
+          RefPtr<PhysicsJoint>(
+              PhysicsJointLimit::construct(a.get(), b.get(), Vec2::ZERO, Vec2::ZERO, 0.0f, 0.0f))}) {
         world->addJoint(joint.get());
     }
     steps(30);

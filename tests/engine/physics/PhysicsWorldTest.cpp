@@ -305,7 +305,8 @@ TEST_F(PhysicsTest, FilteringSettingsReachEveryShape) {
 TEST_F(PhysicsTest, RayCastReportsNearestFirstWithHitPoints) {
     // Added out of order so that the index order differs from the ray's.
     std::vector<Node*> boxes;
-    for (float x : {300.0f, 100.0f, 200.0f}) boxes.push_back(addBodyNode(staticBox(Size(20.0f, 20.0f)), Vec2(x, 0.0f)));
+    for (float x : {300.0f, 100.0f, 200.0f})
+        boxes.push_back(addBodyNode(staticBox(Size(20.0f, 20.0f)), Vec2(x, 0.0f)));
     world->step(0.0f);
 
     struct Hit {
@@ -342,8 +343,8 @@ TEST_F(PhysicsTest, RayCastStopsWhenTheCallbackSaysSo) {
     for (float x : {100.0f, 200.0f, 300.0f}) addBodyNode(staticBox(Size(20.0f, 20.0f)), Vec2(x, 0.0f));
     world->step(0.0f);
     int calls = 0;
-    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++calls < 2; }, Vec2(0.0f, 0.0f),
-                   Vec2(400.0f, 0.0f), nullptr);
+    world->rayCast([&](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++calls < 2; },
+                   Vec2(0.0f, 0.0f), Vec2(400.0f, 0.0f), nullptr);
     EXPECT_EQ(calls, 2);
 
     // From the far side the order reverses.
@@ -379,7 +380,8 @@ TEST_F(PhysicsTest, RayCastEdgeCases) {
 
 TEST_F(PhysicsTest, RayCastCallbackMayRemoveBodies) {
     std::vector<Node*> nodes;
-    for (float x : {100.0f, 200.0f, 300.0f}) nodes.push_back(addBodyNode(staticBox(Size(20.0f, 20.0f)), Vec2(x, 0.0f)));
+    for (float x : {100.0f, 200.0f, 300.0f})
+        nodes.push_back(addBodyNode(staticBox(Size(20.0f, 20.0f)), Vec2(x, 0.0f)));
     world->step(0.0f);
     int calls = 0;
     world->rayCast(
