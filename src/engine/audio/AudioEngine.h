@@ -58,8 +58,9 @@ public:
     // shared; longer ones stream. Default 10 s.
     static void setStreamingThreshold(float seconds);
 
-    // Per-frame step: advances the clock, refills nothing (streaming has its
-    // own thread), and delivers finish and preload callbacks.
+    // Per-frame step: advances the clock of sounds without a device and
+    // delivers finish and preload callbacks (device sources are refilled by
+    // the streaming thread, not here).
     static void update(float dt);
 
     // Plays a sound. Volume 0..1; pitch 0.25..4 (1 normal); x of the
