@@ -107,7 +107,8 @@ bool ccColor(JSContext* cx, unsigned argc, JS::Value* vp) {
         if (!fromScript(cx, args[0], color)) return reportBadArguments(cx, "cc.color");
     } else if (args.length() == 1 && args[0].isString()) {
         std::string text;
-        if (!fromScript(cx, args[0], text) || !parseHexColor(text, color)) return reportBadArguments(cx, "cc.color");
+        if (!fromScript(cx, args[0], text) || !parseHexColor(text, color))
+            return reportBadArguments(cx, "cc.color");
     } else if (args.length() > 0) {
         float v[4];
         if (!numbers(cx, args, 4, v)) return reportBadArguments(cx, "cc.color");
@@ -119,8 +120,8 @@ bool ccColor(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 const JSFunctionSpec kCocosFunctions[] = {
-    JS_FN("log", ccLog, 0, JSPROP_ENUMERATE), JS_FN("p", ccP, 2, JSPROP_ENUMERATE),
-    JS_FN("size", ccSize, 2, JSPROP_ENUMERATE), JS_FN("rect", ccRect, 4, JSPROP_ENUMERATE),
+    JS_FN("log", ccLog, 0, JSPROP_ENUMERATE),     JS_FN("p", ccP, 2, JSPROP_ENUMERATE),
+    JS_FN("size", ccSize, 2, JSPROP_ENUMERATE),   JS_FN("rect", ccRect, 4, JSPROP_ENUMERATE),
     JS_FN("color", ccColor, 4, JSPROP_ENUMERATE), JS_FS_END,
 };
 

@@ -8,9 +8,13 @@ namespace {
 FontFilePathFunc s_fontFilePathFunc = nullptr;
 }
 
-FontFilePathFunc getFontFilePathFunc() { return s_fontFilePathFunc; }
+FontFilePathFunc getFontFilePathFunc() {
+    return s_fontFilePathFunc;
+}
 
-FontFilePathFunc setFontFilePathFunc(FontFilePathFunc func) { return std::exchange(s_fontFilePathFunc, func); }
+FontFilePathFunc setFontFilePathFunc(FontFilePathFunc func) {
+    return std::exchange(s_fontFilePathFunc, func);
+}
 
 std::string applyFontFilePathFunc(const std::string& fontName) {
     FontFilePathFunc func = s_fontFilePathFunc;

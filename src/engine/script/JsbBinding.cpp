@@ -47,7 +47,8 @@ const JSFunctionSpec kGlobalFunctions[] = {
 }  // namespace
 
 bool JsbBinding::isSafeScriptPath(const std::string& path) {
-    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos) return false;
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
+        return false;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find_first_of("/\\", start);

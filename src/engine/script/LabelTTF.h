@@ -49,7 +49,8 @@ public:
                                    int verticalAlignment = TOP);
 
     virtual bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
-                                const Size& dimensions = Size(), int alignment = LEFT, int verticalAlignment = TOP);
+                                const Size& dimensions = Size(), int alignment = LEFT,
+                                int verticalAlignment = TOP);
     virtual bool initWithStringAndTextDefinition(const std::string& text, const TextDefinition& definition);
 
     virtual void setString(const std::string& text);

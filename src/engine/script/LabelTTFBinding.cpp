@@ -14,9 +14,12 @@ namespace engine {
 
 namespace {
 
-const JSClass kLabelTTFClass = {"LabelTTF", JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE,
-                                NodeBinding::wrapperClassOps(), JS_NULL_CLASS_SPEC,
-                                JS_NULL_CLASS_EXT,                   JS_NULL_OBJECT_OPS};
+const JSClass kLabelTTFClass = {"LabelTTF",
+                                JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE,
+                                NodeBinding::wrapperClassOps(),
+                                JS_NULL_CLASS_SPEC,
+                                JS_NULL_CLASS_EXT,
+                                JS_NULL_OBJECT_OPS};
 
 constexpr const char* kInitWithString = "js_cocos2dx_LabelTTF_initWithString";
 constexpr const char* kInitWithDefinition = "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition";
@@ -55,7 +58,8 @@ bool initWithString(JSContext* cx, const JS::CallArgs& args, LabelTTF* label) {
     if (argc > 5) ok = ok && fromScript(cx, args[5], verticalAlignment);
     if (!ok) return failArguments(cx, kInitWithString);
     fontName = applyFontFilePathFunc(fontName);
-    args.rval().setBoolean(label->initWithString(text, fontName, fontSize, dimensions, alignment, verticalAlignment));
+    args.rval().setBoolean(
+        label->initWithString(text, fontName, fontSize, dimensions, alignment, verticalAlignment));
     return true;
 }
 
@@ -129,7 +133,8 @@ bool nativeSetFontSize(JSContext* cx, unsigned argc, JS::Value* vp) {
     LabelTTF* label = thisLabel(cx, args, "cc.LabelTTF.setFontSize");
     if (!label) return false;
     float size = 0;
-    if (args.length() != 1 || !fromScript(cx, args[0], size)) return failArguments(cx, "cc.LabelTTF.setFontSize");
+    if (args.length() != 1 || !fromScript(cx, args[0], size))
+        return failArguments(cx, "cc.LabelTTF.setFontSize");
     label->setFontSize(size);
     args.rval().setUndefined();
     return true;
@@ -207,7 +212,9 @@ const JSFunctionSpec kLabelStatics[] = {
     JS_FS_END,
 };
 
-bool matchesLabel(Node* node) { return dynamic_cast<LabelTTF*>(node) != nullptr; }
+bool matchesLabel(Node* node) {
+    return dynamic_cast<LabelTTF*>(node) != nullptr;
+}
 
 // Reads one optional field; `ok` turns false when it is present and does
 // not convert. False only when reading the property threw.
@@ -226,7 +233,8 @@ bool readField(JSContext* cx, JS::HandleObject object, const char* name, T& out,
 
 }  // namespace
 
-bool LabelTTFBinding::textDefinitionFromScript(JSContext* cx, JS::HandleValue value, LabelTTF::TextDefinition& out) {
+bool LabelTTFBinding::textDefinitionFromScript(JSContext* cx, JS::HandleValue value,
+                                               LabelTTF::TextDefinition& out) {
     if (!value.isObject()) return false;
     JS::RootedObject object(cx, &value.toObject());
     bool ok = true;

@@ -6,21 +6,25 @@
 
 namespace engine {
 
-LocalStorage::~LocalStorage() { close(); }
+LocalStorage::~LocalStorage() {
+    close();
+}
 
 bool LocalStorage::open(const std::string& fullPath) {
     close();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(fullPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Log::error("local storage: cannot open %s: %s", fullPath.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
+    if (sqlite3_open_v2(fullPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        Log::error("local storage: cannot open %s: %s", fullPath.c_str(),
+                   db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return false;
     }
     _db = db;
     _path = fullPath;
     char* error = nullptr;
-    if (sqlite3_exec(_db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY,value TEXT);", nullptr, nullptr,
-                     &error) != SQLITE_OK) {
+    if (sqlite3_exec(_db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY,value TEXT);", nullptr,
+                     nullptr, &error) != SQLITE_OK) {
         Log::error("local storage: %s is not usable: %s", fullPath.c_str(), error ? error : "unknown error");
         sqlite3_free(error);
         close();

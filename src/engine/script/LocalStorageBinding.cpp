@@ -75,7 +75,8 @@ bool LocalStorageBinding::registerModule(JSContext* cx, JS::HandleObject global)
     if (!sys) return false;
     JS::RootedObject storage(cx, JS_NewPlainObject(cx));
     return storage && JS_DefineFunctions(cx, storage, kStorageFunctions) &&
-           JS_DefineProperty(cx, sys, "localStorage", storage, JSPROP_ENUMERATE | JSPROP_READONLY | JSPROP_PERMANENT);
+           JS_DefineProperty(cx, sys, "localStorage", storage,
+                             JSPROP_ENUMERATE | JSPROP_READONLY | JSPROP_PERMANENT);
 }
 
 }  // namespace engine

@@ -32,8 +32,10 @@ const JSClassOps kWrapperOps = {
 };
 
 constexpr uint32_t kWrapperFlags = JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE;
-const JSClass kNodeClass = {"Node", kWrapperFlags, &kWrapperOps, JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
-const JSClass kLayerClass = {"Layer", kWrapperFlags, &kWrapperOps, JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
+const JSClass kNodeClass = {
+    "Node", kWrapperFlags, &kWrapperOps, JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
+const JSClass kLayerClass = {"Layer",           kWrapperFlags,     &kWrapperOps, JS_NULL_CLASS_SPEC,
+                             JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
 
 NodeBinding* bindingOf(JSContext* cx) {
     ScriptingCore* core = ScriptingCore::fromContext(cx);
@@ -221,7 +223,8 @@ bool setColor(JSContext* cx, unsigned argc, JS::Value* vp) {
     Node* node = NodeBinding::getThis(cx, args, "cc.Node.setColor");
     if (!node) return false;
     Color3B color;
-    if (args.length() < 1 || !fromScript(cx, args[0], color)) return reportBadArguments(cx, "cc.Node.setColor");
+    if (args.length() < 1 || !fromScript(cx, args[0], color))
+        return reportBadArguments(cx, "cc.Node.setColor");
     node->setColor(color);
     args.rval().setUndefined();
     return true;
@@ -391,7 +394,8 @@ bool addChild(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     Node* node = NodeBinding::getThis(cx, args, "cc.Node.addChild");
     if (!node) return false;
-    if (args.length() < 1 || args.length() > 3) return reportArgumentCount(cx, "cc.Node.addChild", args.length(), 1);
+    if (args.length() < 1 || args.length() > 3)
+        return reportArgumentCount(cx, "cc.Node.addChild", args.length(), 1);
     Node* child = argNode(args, 0);
     if (!child) return reportBadArguments(cx, "cc.Node.addChild");
     if (child->getParent()) {
@@ -509,8 +513,12 @@ const JSFunctionSpec kLayerStatics[] = {
     JS_FS_END,
 };
 
-bool matchesAnyNode(Node*) { return true; }
-bool matchesLayer(Node* node) { return dynamic_cast<Layer*>(node) != nullptr; }
+bool matchesAnyNode(Node*) {
+    return true;
+}
+bool matchesLayer(Node* node) {
+    return dynamic_cast<Layer*>(node) != nullptr;
+}
 
 }  // namespace
 
@@ -526,9 +534,13 @@ NodeBinding::~NodeBinding() {
     _types.clear();
 }
 
-const JSClassOps* NodeBinding::wrapperClassOps() { return &kWrapperOps; }
+const JSClassOps* NodeBinding::wrapperClassOps() {
+    return &kWrapperOps;
+}
 
-bool NodeBinding::isWrapperClass(const JSClass* jsClass) { return jsClass && jsClass->cOps == &kWrapperOps; }
+bool NodeBinding::isWrapperClass(const JSClass* jsClass) {
+    return jsClass && jsClass->cOps == &kWrapperOps;
+}
 
 Node* NodeBinding::getNative(JSObject* object) {
     if (!object || !isWrapperClass(JS::GetClass(object))) return nullptr;
@@ -547,8 +559,8 @@ bool NodeBinding::registerClasses(JSContext* cx, JS::HandleObject cc) {
                                                 kNodeMethods, nullptr, kNodeStatics));
     if (!nodeProto) return false;
     addType("Node", &kNodeClass, nodeProto, typeid(Node), matchesAnyNode);
-    JS::RootedObject layerProto(
-        cx, JS_InitClass(cx, cc, nodeProto, &kLayerClass, constructLayer, 0, nullptr, nullptr, nullptr, kLayerStatics));
+    JS::RootedObject layerProto(cx, JS_InitClass(cx, cc, nodeProto, &kLayerClass, constructLayer, 0, nullptr,
+                                                 nullptr, nullptr, kLayerStatics));
     if (!layerProto) return false;
     addType("Layer", &kLayerClass, layerProto, typeid(Layer), matchesLayer);
     return true;
@@ -615,7 +627,8 @@ bool NodeBinding::attach(JSContext* cx, JS::HandleObject object, Node* node) {
 void NodeBinding::traceHeldNodes(JSTracer* trc, void* data) {
     auto* self = static_cast<NodeBinding*>(data);
     for (auto& [node, wrapper] : self->_wrappers)
-        if (node->getReferenceCount() > 1 && wrapper.unbarrieredGet()) JS::TraceEdge(trc, &wrapper, "node wrapper");
+        if (node->getReferenceCount() > 1 && wrapper.unbarrieredGet())
+            JS::TraceEdge(trc, &wrapper, "node wrapper");
 }
 
 void NodeBinding::sweep(JSTracer* trc, void* data) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include <js/CharacterEncoding.h>
 #include <js/CallAndConstruct.h>
+#include <js/CharacterEncoding.h>
 #include <js/Conversions.h>
 #include <js/JSON.h>
 #include <js/String.h>

@@ -115,7 +115,8 @@ bool toScript(JSContext* cx, const std::vector<T>& values, JS::MutableHandleValu
     if (!array) return false;
     JS::RootedValue element(cx);
     for (size_t i = 0; i < values.size(); ++i) {
-        if (!toScript(cx, values[i], &element) || !JS_SetElement(cx, array, static_cast<uint32_t>(i), element))
+        if (!toScript(cx, values[i], &element) ||
+            !JS_SetElement(cx, array, static_cast<uint32_t>(i), element))
             return false;
     }
     out.setObject(*array);

@@ -21,7 +21,8 @@ namespace engine {
 
 namespace {
 
-const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
+const JSClass kGlobalClass = {"global",           JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
+                              JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT,    JS_NULL_OBJECT_OPS};
 
 // The engine's self-hosted code, parsed by the first context and decoded
 // from this copy by every later one (a restart is then a few milliseconds).
@@ -67,7 +68,8 @@ ScriptingCore::ErrorSink& errorSink() {
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -76,14 +78,18 @@ ScriptingCore* ScriptingCore::s_instance = nullptr;
 
 ScriptingCore::ScriptingCore() = default;
 
-ScriptingCore::~ScriptingCore() { stop(); }
+ScriptingCore::~ScriptingCore() {
+    stop();
+}
 
 ScriptingCore* ScriptingCore::getInstance() {
     if (!s_instance) s_instance = new ScriptingCore();
     return s_instance;
 }
 
-bool ScriptingCore::hasInstance() { return s_instance != nullptr; }
+bool ScriptingCore::hasInstance() {
+    return s_instance != nullptr;
+}
 
 void ScriptingCore::cleanup() {
     delete s_instance;
@@ -140,7 +146,8 @@ bool ScriptingCore::start() {
     JS_AddExtraGCRootsTracer(cx, traceRoots, this);
 
     JS::RealmOptions options;
-    JS::RootedObject global(cx, JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+    JS::RootedObject global(cx,
+                            JS_NewGlobalObject(cx, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
     if (!global) {
         Log::error("cannot create the script global object");
         stop();
@@ -192,17 +199,21 @@ void ScriptingCore::stop() {
     _cx = nullptr;
 }
 
-JSObject* ScriptingCore::getGlobalObject() const { return _cx ? _global.get() : nullptr; }
+JSObject* ScriptingCore::getGlobalObject() const {
+    return _cx ? _global.get() : nullptr;
+}
 
-void ScriptingCore::traceRoots(JSTracer* trc, void*) { ScriptTracedRoot::traceAll(trc); }
+void ScriptingCore::traceRoots(JSTracer* trc, void*) {
+    ScriptTracedRoot::traceAll(trc);
+}
 
 void ScriptingCore::reportWarning(JSContext*, JSErrorReport* report) {
     if (!report) return;
     reportError(report->filename, report->lineno, report->message() ? report->message().c_str() : "");
 }
 
-void ScriptingCore::trackRejection(JSContext*, bool, JS::HandleObject promise, JS::PromiseRejectionHandlingState state,
-                                   void* data) {
+void ScriptingCore::trackRejection(JSContext*, bool, JS::HandleObject promise,
+                                   JS::PromiseRejectionHandlingState state, void* data) {
     auto* core = static_cast<ScriptingCore*>(data);
     auto& list = core->_unhandledRejections;
     if (state == JS::PromiseRejectionHandlingState::Unhandled) {
@@ -235,7 +246,8 @@ bool ScriptingCore::reportPendingException() {
     // not this error's business.
     JS_ClearPendingException(_cx);
     const JSErrorReport* report = builder.report();
-    const char* message = builder.toStringResult() ? builder.toStringResult().c_str() : "unknown script error";
+    const char* message =
+        builder.toStringResult() ? builder.toStringResult().c_str() : "unknown script error";
     reportError(report->filename, report->lineno, message);
     return true;
 }
@@ -314,7 +326,8 @@ bool ScriptingCore::loadScriptSource(const std::string& path, std::string& sourc
     scriptPath = path;
     if (endsWith(path, ".jsc")) {
         scriptPath.pop_back();
-        Log::warning("precompiled script %s cannot be run; running %s instead", path.c_str(), scriptPath.c_str());
+        Log::warning("precompiled script %s cannot be run; running %s instead", path.c_str(),
+                     scriptPath.c_str());
     } else if (endsWith(path, ".js") && files->isFileExist(path + "c")) {
         Log::info("precompiled script %sc is ignored; running %s", path.c_str(), path.c_str());
     }
@@ -347,8 +360,8 @@ bool ScriptingCore::compileFunction(const std::string& name, const std::vector<s
         return false;
     }
     JS::RootedObjectVector scope(_cx);
-    JSFunction* compiled = JS::CompileFunction(_cx, scope, options, name.c_str(), static_cast<unsigned>(names.size()),
-                                               names.data(), text);
+    JSFunction* compiled = JS::CompileFunction(_cx, scope, options, name.c_str(),
+                                               static_cast<unsigned>(names.size()), names.data(), text);
     if (!compiled) {
         reportPendingException();
         return false;
@@ -367,8 +380,8 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
     return ok;
 }
 
-bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name, const JS::HandleValueArray& args,
-                                     JS::MutableHandleValue result) {
+bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,
+                                     const JS::HandleValueArray& args, JS::MutableHandleValue result) {
     if (!_cx || !owner) return false;
     JSAutoRealm realm(_cx, _global.get());
     JS::RootedValue function(_cx);

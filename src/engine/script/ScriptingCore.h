@@ -66,7 +66,8 @@ public:
     JS::HandleObject getGlobalHandle() const { return _global.handle(); }
 
     // Evaluates script text as a global script.
-    bool evalString(const std::string& source, JS::MutableHandleValue result, const std::string& filename = {});
+    bool evalString(const std::string& source, JS::MutableHandleValue result,
+                    const std::string& filename = {});
     bool evalString(const std::string& source);
     // Runs a script file read through FileUtils (so enciphered files work).
     // Only plain ".js" can run: a ".jsc" name runs the ".js" beside it, and a
@@ -94,7 +95,8 @@ public:
     bool call(JS::HandleValue thisValue, JS::HandleValue function, JS::MutableHandleValue result,
               const Args&... args);
     template <class... Args>
-    bool callName(JS::HandleObject owner, const char* name, JS::MutableHandleValue result, const Args&... args);
+    bool callName(JS::HandleObject owner, const char* name, JS::MutableHandleValue result,
+                  const Args&... args);
 
     // A full, compacting collection.
     void garbageCollect();

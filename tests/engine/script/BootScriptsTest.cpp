@@ -29,7 +29,8 @@ TEST_F(BootScriptsTest, RunAgainAfterRestart) {
 
 TEST_F(BootScriptsTest, LogFormatsItsArguments) {
     std::vector<std::string> logged;
-    auto previous = engine::Log::setSink([&](engine::LogLevel, const std::string& m) { logged.push_back(m); });
+    auto previous =
+        engine::Log::setSink([&](engine::LogLevel, const std::string& m) { logged.push_back(m); });
     run("cc.log('%s has %d hp', 'hero', 12.7); cc.log('plain', 1, true); cc.log({});");
     engine::Log::setSink(previous);
     ASSERT_EQ(logged.size(), 3u);
@@ -49,7 +50,8 @@ TEST_F(BootScriptsTest, ClassExtendBuildsNativeBackedSubclasses) {
     EXPECT_EQ(eval("[h.hp, h.getTag(), h.describe(), h instanceof cc.Node]"), "[3,6,\"hero 3\",true]");
     EXPECT_EQ(eval("[b.hp, b.getTag(), b.describe(), b instanceof Hero]"), "[50,100,\"boss/hero 50\",true]");
     // Plain classes work the same way.
-    run("var Counter = cc.Class.extend({ ctor: function (n) { this.n = n; }, next: function () { return ++this.n; } });");
+    run("var Counter = cc.Class.extend({ ctor: function (n) { this.n = n; }, next: function () { return "
+        "++this.n; } });");
     EXPECT_EQ(eval("new Counter(4).next()"), "5");
 }
 
@@ -72,7 +74,9 @@ TEST_F(BootScriptsTest, NodePropertiesMapToTheNativeNode) {
               "[10,false,1,true,true]");
 }
 
-std::string toProjectFont(const std::string& name) { return "fonts/" + name + ".ttf"; }
+std::string toProjectFont(const std::string& name) {
+    return "fonts/" + name + ".ttf";
+}
 
 TEST_F(BootScriptsTest, LabelSubclassesAndPropertiesUseTheFontHook) {
     engine::setFontFilePathFunc(toProjectFont);

@@ -13,7 +13,9 @@ std::string hookA(const std::string& name) {
     g_hookCalls.push_back(name);
     return "fonts/" + name + ".ttf";
 }
-std::string hookB(const std::string& name) { return name; }
+std::string hookB(const std::string& name) {
+    return name;
+}
 
 class LabelTTFTest : public ScriptTest {
 protected:
@@ -35,7 +37,8 @@ protected:
     }
 
     std::string errorOf(const std::string& statement) {
-        return eval("(function(){ try { " + statement + "; return 'no error'; } catch (e) { return e.message; } })()");
+        return eval("(function(){ try { " + statement +
+                    "; return 'no error'; } catch (e) { return e.message; } })()");
     }
 };
 
@@ -69,8 +72,10 @@ TEST_F(LabelTTFTest, EveryFontEntryPointGoesThroughTheHook) {
     } cases[] = {
         {"var l = new cc.LabelTTF('t', 'mplus', 12); l", "fonts/mplus.ttf"},
         {"cc.LabelTTF.create('t', 'made', 12)", "fonts/made.ttf"},
-        {"var l = new cc.LabelTTF(); l.initWithString('t', 'init', 12, cc.size(100, 20), 1, 2); l", "fonts/init.ttf"},
-        {"var l = new cc.LabelTTF(); l.initWithStringAndTextDefinition('t', { fontName: 'def', fontSize: 14 }); l",
+        {"var l = new cc.LabelTTF(); l.initWithString('t', 'init', 12, cc.size(100, 20), 1, 2); l",
+         "fonts/init.ttf"},
+        {"var l = new cc.LabelTTF(); l.initWithStringAndTextDefinition('t', { fontName: 'def', fontSize: 14 "
+         "}); l",
          "fonts/def.ttf"},
         {"var l = new cc.LabelTTF(); l.setFontName('set'); l", "fonts/set.ttf"},
     };
@@ -79,7 +84,8 @@ TEST_F(LabelTTFTest, EveryFontEntryPointGoesThroughTheHook) {
         ASSERT_NE(l, nullptr) << c.script << lastError();
         EXPECT_EQ(l->getFontName(), c.fontName) << c.script;
     }
-    engine::LabelTTF* l = label("var l = new cc.LabelTTF(); l.initWithString('t', 'init', 12, cc.size(100, 20), 1, 2); l");
+    engine::LabelTTF* l =
+        label("var l = new cc.LabelTTF(); l.initWithString('t', 'init', 12, cc.size(100, 20), 1, 2); l");
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->getDimensions(), engine::Size(100, 20));
     EXPECT_EQ(l->getTextDefinition().alignment, 1);
@@ -94,19 +100,31 @@ TEST_F(LabelTTFTest, FailuresKeepTheBindingMessages) {
         const char* message;
         std::vector<std::string> hooked;
     } cases[] = {
-        {"l.initWithString('a')", "js_cocos2dx_LabelTTF_initWithString : wrong number of arguments: 1, was expecting 3", {}},
-        {"l.initWithString('a', 'font', 'big')", "js_cocos2dx_LabelTTF_initWithString : Error processing arguments", {}},
+        {"l.initWithString('a')",
+         "js_cocos2dx_LabelTTF_initWithString : wrong number of arguments: 1, was expecting 3",
+         {}},
+        {"l.initWithString('a', 'font', 'big')",
+         "js_cocos2dx_LabelTTF_initWithString : Error processing arguments",
+         {}},
         {"cc.LabelTTF.prototype.initWithString.call(node, 'a', 'f', 1)",
-         "js_cocos2dx_LabelTTF_initWithString : Invalid Native Object", {}},
+         "js_cocos2dx_LabelTTF_initWithString : Invalid Native Object",
+         {}},
         {"l.initWithStringAndTextDefinition('a')",
-         "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition : wrong number of arguments: 1, was expecting 2", {}},
+         "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition : wrong number of arguments: 1, was expecting "
+         "2",
+         {}},
         // The font name passes the hook even though another field fails.
         {"l.initWithStringAndTextDefinition('a', { fontName: 'bad', fontSize: 'huge' })",
-         "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition : Error processing arguments", {"bad"}},
+         "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition : Error processing arguments",
+         {"bad"}},
         {"cc.LabelTTF.prototype.initWithStringAndTextDefinition.call({}, 'a', {})",
-         "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition : Invalid Native Object", {}},
-        {"l.setFontName()", "js_cocos2dx_LabelTTF_setFontName : wrong number of arguments: 0, was expecting 1", {}},
-        {"cc.LabelTTF.prototype.setFontName.call(node, 'x')", "js_cocos2dx_LabelTTF_setFontName : Invalid Native Object",
+         "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition : Invalid Native Object",
+         {}},
+        {"l.setFontName()",
+         "js_cocos2dx_LabelTTF_setFontName : wrong number of arguments: 0, was expecting 1",
+         {}},
+        {"cc.LabelTTF.prototype.setFontName.call(node, 'x')",
+         "js_cocos2dx_LabelTTF_setFontName : Invalid Native Object",
          {}},
     };
     for (const auto& c : cases) {

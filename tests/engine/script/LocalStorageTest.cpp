@@ -28,8 +28,9 @@ TEST_F(ScriptTest, LocalStorageKeepsItemsInTheWritableFolder) {
     run("sys.localStorage.clear();");
     EXPECT_EQ(eval("sys.localStorage.getItem('level')"), "null");
     EXPECT_TRUE(std::filesystem::exists(folder + "writable/jsb.sqlite"));
-    EXPECT_EQ(eval("(function(){ try { sys.localStorage.setItem('x'); } catch (e) { return e.message; } })()"),
-              "\"sys.localStorage.setItem : wrong number of arguments: 1, was expecting 2\"");
+    EXPECT_EQ(
+        eval("(function(){ try { sys.localStorage.setItem('x'); } catch (e) { return e.message; } })()"),
+        "\"sys.localStorage.setItem : wrong number of arguments: 1, was expecting 2\"");
 }
 
 TEST_F(ScriptTest, LocalStoragePersistsAcrossRestartAndNewHost) {
@@ -43,7 +44,8 @@ TEST_F(ScriptTest, LocalStoragePersistsAcrossRestartAndNewHost) {
 
 TEST_F(ScriptTest, LocalStorageKeysAreDataNotSql) {
     const char* key = "'); DROP TABLE data; --";
-    run(std::string("sys.localStorage.setItem(\"") + key + "\", 'v1'); sys.localStorage.setItem('other', 'v2');");
+    run(std::string("sys.localStorage.setItem(\"") + key +
+        "\", 'v1'); sys.localStorage.setItem('other', 'v2');");
     EXPECT_EQ(eval(std::string("sys.localStorage.getItem(\"") + key + "\")"), "\"v1\"");
     EXPECT_EQ(eval("sys.localStorage.getItem('other')"), "\"v2\"");
     run("sys.localStorage.setItem('a\\u0000b', 'nul'); ");
@@ -57,7 +59,8 @@ TEST_F(ScriptTest, BrokenStorageFileIsLeftAloneAndScriptsGoOn) {
     const std::string garbage(4096, 'x');
     std::ofstream(folder + "writable/jsb.sqlite", std::ios::binary) << garbage;
     std::vector<std::string> logged;
-    auto previous = engine::Log::setSink([&](engine::LogLevel, const std::string& m) { logged.push_back(m); });
+    auto previous =
+        engine::Log::setSink([&](engine::LogLevel, const std::string& m) { logged.push_back(m); });
     startHost();
     run("sys.localStorage.setItem('k', 'v');");
     EXPECT_EQ(eval("sys.localStorage.getItem('k')"), "null");

@@ -23,9 +23,13 @@ bool pluginInitialize(const char* version, JSContext* cx, JS::HandleObject globa
            JS_DefineProperty(cx, global, "nativePlugin", object, JSPROP_ENUMERATE);
 }
 
-void pluginUpdate(float, JSContext*, JS::HandleObject) { ++g_updates; }
+void pluginUpdate(float, JSContext*, JS::HandleObject) {
+    ++g_updates;
+}
 
-void pluginFinalize(JSContext* cx, JS::HandleObject global) { JS_DeleteProperty(cx, global, "nativePlugin"); }
+void pluginFinalize(JSContext* cx, JS::HandleObject global) {
+    JS_DeleteProperty(cx, global, "nativePlugin");
+}
 
 TEST_F(ScriptTest, NativePluginExportsReachTheHostContextAndGlobal) {
     const ZervPluginInitializeFunc initialize = pluginInitialize;

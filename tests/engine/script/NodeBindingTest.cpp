@@ -194,7 +194,8 @@ TEST_F(NodeBindingTest, BadCallsThrowCatchableErrors) {
         {"cc.Node();", "cc.Node : must be called with new"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(eval(std::string("(function(){ try { ") + c.source + " return 'no error'; } catch (e) { return e.message; } })()"),
+        EXPECT_EQ(eval(std::string("(function(){ try { ") + c.source +
+                       " return 'no error'; } catch (e) { return e.message; } })()"),
                   std::string("\"") + c.message + "\"")
             << c.source;
     }

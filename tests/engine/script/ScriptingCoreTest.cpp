@@ -9,8 +9,8 @@
 
 namespace {
 
-using script_test::ScriptTest;
 using engine::ScriptingCore;
+using script_test::ScriptTest;
 
 struct ErrorCase {
     const char* source;
@@ -40,7 +40,8 @@ TEST_F(ScriptTest, UncaughtErrorsBecomeOneFileLineMessageLine) {
 TEST_F(ScriptTest, ErrorLinesGoToTheEngineLogWithoutASink) {
     ScriptingCore::setErrorSink(nullptr);
     std::vector<std::string> logged;
-    auto previous = engine::Log::setSink([&](engine::LogLevel, const std::string& m) { logged.push_back(m); });
+    auto previous =
+        engine::Log::setSink([&](engine::LogLevel, const std::string& m) { logged.push_back(m); });
     JS::RootedValue result(cx());
     core()->evalString("missing()", &result, "log.js");
     engine::Log::setSink(previous);
@@ -48,7 +49,17 @@ TEST_F(ScriptTest, ErrorLinesGoToTheEngineLogWithoutASink) {
     EXPECT_EQ(logged[0], "log.js:1:ReferenceError: missing is not defined");
 }
 
-bool failSilently(JSContext*, unsigned, JS::Value*) { return false; }
+TEST_F(ScriptTest, EngineWarningsBecomeLinesAndTheScriptRuns) {
+    JS::RootedValue result(cx());
+    ASSERT_TRUE(core()->evalString("function f() { return\n 1; }\nvar ok = 1;", &result, "warn.js"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "warn.js:2:unreachable code after return statement\n");
+    EXPECT_EQ(eval("ok"), "1");
+}
+
+bool failSilently(JSContext*, unsigned, JS::Value*) {
+    return false;
+}
 
 TEST_F(ScriptTest, NativeReturningFalseWithoutExceptionEndsTheScriptSilently) {
     ScriptingCore::cleanup();
@@ -71,7 +82,8 @@ TEST_F(ScriptTest, NativeReturningFalseWithoutExceptionEndsTheScriptSilently) {
 
 TEST_F(ScriptTest, CompiledFunctionCalledWithIntsReturnsWhatTheScriptReturns) {
     JS::RootedObject function(cx());
-    ASSERT_TRUE(core()->compileFunction("combine", {"a", "b"}, "return a * 10 + b;", "snippet.js", 1, &function));
+    ASSERT_TRUE(
+        core()->compileFunction("combine", {"a", "b"}, "return a * 10 + b;", "snippet.js", 1, &function));
     JS::RootedValue fn(cx(), JS::ObjectValue(*function));
     JS::RootedValue result(cx());
     ASSERT_TRUE(core()->call(JS::UndefinedHandleValue, fn, &result, int32_t(4), int32_t(2)));
@@ -79,7 +91,8 @@ TEST_F(ScriptTest, CompiledFunctionCalledWithIntsReturnsWhatTheScriptReturns) {
     EXPECT_EQ(result.toInt32(), 42);
 
     // Strings and doubles go through the same helper.
-    ASSERT_TRUE(core()->compileFunction("join", {"s", "d"}, "return s + ':' + d;", "snippet.js", 1, &function));
+    ASSERT_TRUE(
+        core()->compileFunction("join", {"s", "d"}, "return s + ':' + d;", "snippet.js", 1, &function));
     fn.setObject(*function);
     ASSERT_TRUE(core()->call(JS::UndefinedHandleValue, fn, &result, std::string("hp"), 2.5));
     std::string text;
@@ -316,12 +329,15 @@ TEST_F(ScriptTest, ThousandStartCleanupCyclesStayFastAndClean) {
     for (int i = 0; i < 1000; ++i) {
         engine::js_module_register();
         ASSERT_TRUE(core()->start());
-        JS::RootedValue v(cx());
-        ASSERT_TRUE(core()->evalString(
-            "var n = new cc.Node(); n.addChild(new cc.Layer()); n.setTag(3);"
-            "var sum = [1, 2, 3].reduce(function (a, b) { return a + b; }, n.getTag()); sum",
-            &v));
-        ASSERT_EQ(v.toInt32(), 9);
+        {
+            JS::RootedValue v(cx());  // rooted values must go before their context
+            ASSERT_TRUE(core()->evalString(
+                "var n = new cc.Node(); n.addChild(new cc.Layer()); n.setTag(3);"
+                "sys.localStorage.getItem('x');"
+                "var sum = [1, 2, 3].reduce(function (a, b) { return a + b; }, n.getTag()); sum",
+                &v));
+            ASSERT_EQ(v.toInt32(), 9);
+        }
         ScriptingCore::cleanup();
         ASSERT_FALSE(ScriptingCore::hasInstance());
     }
