@@ -17,9 +17,9 @@ namespace {
 const JSClass kLabelTTFClass = {"LabelTTF",
                                 JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE,
                                 NodeBinding::wrapperClassOps(),
-                                JS_NULL_CLASS_SPEC,
-                                JS_NULL_CLASS_EXT,
-                                JS_NULL_OBJECT_OPS};
+                                nullptr,
+                                nullptr,
+                                nullptr};
 
 constexpr const char* kInitWithString = "js_cocos2dx_LabelTTF_initWithString";
 constexpr const char* kInitWithDefinition = "js_cocos2dx_LabelTTF_initWithStringAndTextDefinition";

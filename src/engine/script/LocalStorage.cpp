@@ -2,9 +2,25 @@
 
 #include <sqlite3.h>
 
+#include <climits>
+
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Binds text by length (keys and values may hold NUL characters).
+bool bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    if (text.size() > static_cast<size_t>(INT_MAX)) {
+        Log::error("local storage: a text of %zu bytes is too long to store", text.size());
+        return false;
+    }
+    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+}  // namespace
 
 LocalStorage::~LocalStorage() {
     close();
@@ -65,14 +81,16 @@ bool LocalStorage::runWrite(sqlite3_stmt* statement, const char* operation) {
 
 bool LocalStorage::setItem(const std::string& key, const std::string& value) {
     if (!_db) return false;
-    sqlite3_bind_text(_replace, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(_replace, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    if (!bindText(_replace, 1, key) || !bindText(_replace, 2, value)) {
+        sqlite3_clear_bindings(_replace);
+        return false;
+    }
     return runWrite(_replace, "setItem");
 }
 
 bool LocalStorage::getItem(const std::string& key, std::string& value) {
     if (!_db) return false;
-    sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (!bindText(_select, 1, key)) return false;
     const int rc = sqlite3_step(_select);
     bool found = false;
     if (rc == SQLITE_ROW) {
@@ -90,7 +108,7 @@ bool LocalStorage::getItem(const std::string& key, std::string& value) {
 
 bool LocalStorage::removeItem(const std::string& key) {
     if (!_db) return false;
-    sqlite3_bind_text(_remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (!bindText(_remove, 1, key)) return false;
     return runWrite(_remove, "removeItem");
 }
 

@@ -32,10 +32,9 @@ const JSClassOps kWrapperOps = {
 };
 
 constexpr uint32_t kWrapperFlags = JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE;
-const JSClass kNodeClass = {
-    "Node", kWrapperFlags, &kWrapperOps, JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
-const JSClass kLayerClass = {"Layer",           kWrapperFlags,     &kWrapperOps, JS_NULL_CLASS_SPEC,
-                             JS_NULL_CLASS_EXT, JS_NULL_OBJECT_OPS};
+// Plain classes: no spec, extension or object operations.
+const JSClass kNodeClass = {"Node", kWrapperFlags, &kWrapperOps, nullptr, nullptr, nullptr};
+const JSClass kLayerClass = {"Layer", kWrapperFlags, &kWrapperOps, nullptr, nullptr, nullptr};
 
 NodeBinding* bindingOf(JSContext* cx) {
     ScriptingCore* core = ScriptingCore::fromContext(cx);

@@ -21,8 +21,8 @@ namespace engine {
 
 namespace {
 
-const JSClass kGlobalClass = {"global",           JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
-                              JS_NULL_CLASS_SPEC, JS_NULL_CLASS_EXT,    JS_NULL_OBJECT_OPS};
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
+                              nullptr};
 
 // The engine's self-hosted code, parsed by the first context and decoded
 // from this copy by every later one (a restart is then a few milliseconds).
