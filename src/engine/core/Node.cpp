@@ -124,6 +124,26 @@ void Node::setRotation3D(const Vec3& degrees) {
     markTransformDirty();
 }
 
+void Node::setRotationQuat(const Quaternion& q) {
+    // Angles of Rz * Ry * Rx, with z turned into the clockwise convention.
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const float rx = std::atan2(2.0f * (w * x + y * z), 1.0f - 2.0f * (x * x + y * y));
+    const float sinY = std::clamp(2.0f * (w * y - z * x), -1.0f, 1.0f);
+    const float ry = std::asin(sinY);
+    const float rz = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z));
+    _rotationX = rx / kDegreesToRadians;
+    _rotationY = ry / kDegreesToRadians;
+    _rotationZ_X = _rotationZ_Y = -rz / kDegreesToRadians;
+    markTransformDirty();
+}
+
+Quaternion Node::getRotationQuat() const {
+    const Quaternion qx = Quaternion::fromAxisAngle(Vec3(1, 0, 0), _rotationX * kDegreesToRadians);
+    const Quaternion qy = Quaternion::fromAxisAngle(Vec3(0, 1, 0), _rotationY * kDegreesToRadians);
+    const Quaternion qz = Quaternion::fromAxisAngle(Vec3(0, 0, 1), -_rotationZ_X * kDegreesToRadians);
+    return qz * qy * qx;
+}
+
 void Node::setSkewX(float degrees) {
     _skewX = degrees;
     markTransformDirty();
@@ -401,6 +421,10 @@ Scene* Node::getScene() const {
 // --- running state -------------------------------------------------------------------------------
 
 void Node::onEnter() {
+    if (_onEnterCallback) {
+        const auto callback = _onEnterCallback;  // it may replace itself
+        callback();
+    }
     _isTransitionFinished = false;
     {
         std::vector<RefPtr<Component>> components;
@@ -422,15 +446,27 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    if (_onEnterTransitionDidFinishCallback) {
+        const auto callback = _onEnterTransitionDidFinishCallback;  // it may replace itself
+        callback();
+    }
     _isTransitionFinished = true;
     forEachChildSnapshot([](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart() {
+    if (_onExitTransitionDidStartCallback) {
+        const auto callback = _onExitTransitionDidStartCallback;  // it may replace itself
+        callback();
+    }
     forEachChildSnapshot([](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit() {
+    if (_onExitCallback) {
+        const auto callback = _onExitCallback;  // it may replace itself
+        callback();
+    }
     {
         std::vector<RefPtr<Component>> components;
         for (auto& entry : _components) components.push_back(entry.second);
@@ -600,6 +636,20 @@ void Node::update(float delta) {
 
 const Mat4& Node::getNodeToParentTransform() const {
     if (!_transformDirty) return _transform;
+    _transformWithoutAdditional = computeNodeToParentTransform();
+    _transform = _useAdditionalTransform ? _transformWithoutAdditional * _additionalTransform
+                                          : _transformWithoutAdditional;
+    _transformDirty = false;
+    return _transform;
+}
+
+void Node::setAdditionalTransform(const Mat4* additional) {
+    _useAdditionalTransform = additional && !additional->isIdentity();
+    _additionalTransform = _useAdditionalTransform ? *additional : Mat4();
+    markTransformDirty();
+}
+
+Mat4 Node::computeNodeToParentTransform() const {
 
     float x = _position.x;
     float y = _position.y;
@@ -663,9 +713,7 @@ const Mat4& Node::getNodeToParentTransform() const {
         m.m[14] += m.m[2] * ax + m.m[6] * ay;
     }
 
-    _transform = m;
-    _transformDirty = false;
-    return _transform;
+    return m;
 }
 
 Mat4 Node::getParentToNodeTransform() const { return getNodeToParentTransform().getInversed(); }

@@ -8,6 +8,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/OrderedMap.h"
+#include "engine/base/Quaternion.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -100,6 +101,11 @@ public:
     // x and y rotate about those axes; z is the clockwise rotation.
     virtual void setRotation3D(const Vec3& degrees);
     virtual Vec3 getRotation3D() const { return {_rotationX, _rotationY, _rotationZ_X}; }
+    // The same rotation as a quaternion (stored as the angles above; a
+    // rotation about +z by a counter-clockwise angle is a clockwise rotation
+    // of minus that angle).
+    virtual void setRotationQuat(const Quaternion& quat);
+    virtual Quaternion getRotationQuat() const;
 
     // --- skew (degrees) -------------------------------------------------------
     virtual void setSkewX(float degrees);
@@ -197,6 +203,23 @@ public:
 
     // --- running state ---------------------------------------------------------------
     bool isRunning() const { return _running; }
+    // Called first in the matching callback below.
+    void setOnEnterCallback(std::function<void()> callback) { _onEnterCallback = std::move(callback); }
+    const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
+    void setOnExitCallback(std::function<void()> callback) { _onExitCallback = std::move(callback); }
+    const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
+    void setonEnterTransitionDidFinishCallback(std::function<void()> callback) {
+        _onEnterTransitionDidFinishCallback = std::move(callback);
+    }
+    const std::function<void()>& getonEnterTransitionDidFinishCallback() const {
+        return _onEnterTransitionDidFinishCallback;
+    }
+    void setonExitTransitionDidStartCallback(std::function<void()> callback) {
+        _onExitTransitionDidStartCallback = std::move(callback);
+    }
+    const std::function<void()>& getonExitTransitionDidStartCallback() const {
+        return _onExitTransitionDidStartCallback;
+    }
     // Entering / leaving the running scene. Overrides must call the base.
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
@@ -264,7 +287,15 @@ public:
     virtual void update(float delta);
 
     // --- transforms -----------------------------------------------------------------------------
+    // The node-to-parent transform, recomputed when a stored field changed
+    // (_transformDirty tells an override whether this call recomputes), then
+    // multiplied by the additional transform when one is set.
     virtual const Mat4& getNodeToParentTransform() const;
+    // An extra transform applied inside the node (after its own); null or
+    // identity removes it.
+    virtual void setAdditionalTransform(const Mat4* additional);
+    void setAdditionalTransform(const Mat4& additional) { setAdditionalTransform(&additional); }
+    bool hasAdditionalTransform() const { return _useAdditionalTransform; }
     virtual Mat4 getParentToNodeTransform() const;
     virtual Mat4 getNodeToWorldTransform() const;
     virtual Mat4 getWorldToNodeTransform() const;
@@ -300,6 +331,8 @@ protected:
     void disableCascadeColor();
     void markTransformDirty();
     bool isVisitableByVisitingCamera() const;
+    // The transform from the stored fields alone.
+    Mat4 computeNodeToParentTransform() const;
 
     // Geometry.
     Vec2 _position;
@@ -313,8 +346,11 @@ protected:
     Size _contentSize;
     bool _ignoreAnchorPointForPosition = false;
 
-    mutable Mat4 _transform;
+    mutable Mat4 _transform;             // with the additional transform
+    mutable Mat4 _transformWithoutAdditional;
     mutable bool _transformDirty = true;
+    Mat4 _additionalTransform;
+    bool _useAdditionalTransform = false;
     bool _transformUpdated = true;  // since the last visit
     bool _contentSizeDirty = true;  // since the last visit
     Mat4 _modelViewTransform;
@@ -340,6 +376,10 @@ protected:
 
     bool _running = false;
     bool _isTransitionFinished = false;
+    std::function<void()> _onEnterCallback;
+    std::function<void()> _onExitCallback;
+    std::function<void()> _onEnterTransitionDidFinishCallback;
+    std::function<void()> _onExitTransitionDidStartCallback;
 
     OrderedMap<std::string, RefPtr<Component>> _components;
     RefPtr<Component> _physicsBody;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <string>
+
 #include "CoreTestSupport.h"
 #include "engine/core/Layer.h"
 
@@ -8,9 +12,9 @@ using namespace engine;
 namespace {
 
 struct NodeSetup {
-    Vec2 position;
-    Vec2 anchor;
-    Size size;
+    Vec2 position{};
+    Vec2 anchor{};
+    Size size{};
     float rotation = 0.0f;
     float scaleX = 1.0f, scaleY = 1.0f;
     float skewX = 0.0f, skewY = 0.0f;
@@ -52,26 +56,40 @@ TEST_P(NodeTransformTable, MapsLocalPointsIntoTheParent) {
 
 const TransformCase kTransformCases[] = {
     {"identity", {}, {3, 4}, {3, 4}},
-    {"translation", {{10, 20}}, {3, 4}, {13, 24}},
-    {"centre anchor places the centre", {{200, 100}, {0.5f, 0.5f}, {100, 50}}, {0, 0}, {150, 75}},
-    {"centre anchor, far corner", {{200, 100}, {0.5f, 0.5f}, {100, 50}}, {100, 50}, {250, 125}},
-    {"negative anchor", {{10, 10}, {-0.5f, 0}, {100, 50}}, {0, 0}, {60, 10}},
-    {"anchor above one", {{0, 0}, {1.5f, 2.0f}, {10, 10}}, {0, 0}, {-15, -20}},
-    {"rotation is clockwise: x axis to -y", {{0, 0}, {0, 0}, {}, 90}, {1, 0}, {0, -1}},
-    {"rotation is clockwise: y axis to +x", {{0, 0}, {0, 0}, {}, 90}, {0, 1}, {1, 0}},
-    {"rotation about the anchor", {{200, 100}, {0.5f, 0.5f}, {100, 50}, 90}, {0, 0}, {175, 150}},
-    {"negative rotation", {{0, 0}, {0, 0}, {}, -90}, {1, 0}, {0, 1}},
-    {"scale about the anchor", {{0, 0}, {0.5f, 0.5f}, {10, 10}, 0, 2, 3}, {0, 0}, {-10, -15}},
-    {"negative scale mirrors", {{5, 0}, {0, 0}, {10, 10}, 0, -1, 1}, {2, 3}, {3, 3}},
-    {"scale then rotation", {{0, 0}, {0, 0}, {}, 90, 2, 1}, {1, 0}, {0, -2}},
-    {"skew x", {{0, 0}, {0, 0}, {}, 0, 1, 1, 45, 0}, {0, 10}, {10, 10}},
-    {"skew y", {{0, 0}, {0, 0}, {}, 0, 1, 1, 0, 45}, {10, 0}, {10, 10}},
-    {"skew keeps the anchor at the position", {{50, 50}, {0.5f, 0.5f}, {20, 20}, 0, 1, 1, 45, 0}, {10, 10}, {50, 50}},
-    {"ignored anchor places the corner", {{0, 0}, {0.5f, 0.5f}, {100, 50}, 0, 1, 1, 0, 0, true}, {0, 0}, {0, 0}},
-    {"ignored anchor still pivots", {{0, 0}, {0.5f, 0.5f}, {100, 50}, 180, 1, 1, 0, 0, true}, {0, 0}, {100, 50}},
+    {"translation", {.position = {10, 20}}, {3, 4}, {13, 24}},
+    {"centre anchor places the centre", {.position = {200, 100}, .anchor = {0.5f, 0.5f}, .size = {100, 50}}, {0, 0},
+     {150, 75}},
+    {"centre anchor, far corner", {.position = {200, 100}, .anchor = {0.5f, 0.5f}, .size = {100, 50}}, {100, 50},
+     {250, 125}},
+    {"negative anchor", {.position = {10, 10}, .anchor = {-0.5f, 0}, .size = {100, 50}}, {0, 0}, {60, 10}},
+    {"anchor above one", {.anchor = {1.5f, 2.0f}, .size = {10, 10}}, {0, 0}, {-15, -20}},
+    {"rotation is clockwise: x axis to -y", {.rotation = 90}, {1, 0}, {0, -1}},
+    {"rotation is clockwise: y axis to +x", {.rotation = 90}, {0, 1}, {1, 0}},
+    {"rotation about the anchor",
+     {.position = {200, 100}, .anchor = {0.5f, 0.5f}, .size = {100, 50}, .rotation = 90}, {0, 0}, {175, 150}},
+    {"negative rotation", {.rotation = -90}, {1, 0}, {0, 1}},
+    {"scale about the anchor", {.anchor = {0.5f, 0.5f}, .size = {10, 10}, .scaleX = 2, .scaleY = 3}, {0, 0},
+     {-10, -15}},
+    {"negative scale mirrors", {.position = {5, 0}, .size = {10, 10}, .scaleX = -1}, {2, 3}, {3, 3}},
+    {"scale then rotation", {.rotation = 90, .scaleX = 2}, {1, 0}, {0, -2}},
+    {"skew x", {.skewX = 45}, {0, 10}, {10, 10}},
+    {"skew y", {.skewY = 45}, {10, 0}, {10, 10}},
+    {"skew keeps the anchor at the position",
+     {.position = {50, 50}, .anchor = {0.5f, 0.5f}, .size = {20, 20}, .skewX = 45}, {10, 10}, {50, 50}},
+    {"ignored anchor places the corner", {.anchor = {0.5f, 0.5f}, .size = {100, 50}, .ignoreAnchor = true}, {0, 0},
+     {0, 0}},
+    {"ignored anchor still pivots",
+     {.anchor = {0.5f, 0.5f}, .size = {100, 50}, .rotation = 180, .ignoreAnchor = true}, {0, 0}, {100, 50}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, NodeTransformTable, ::testing::ValuesIn(kTransformCases));
+std::string caseName(const char* text) {
+    std::string name;
+    for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NodeTransformTable, ::testing::ValuesIn(kTransformCases),
+                         [](const auto& info) { return caseName(info.param.name); });
 
 using NodeTransformTest = CoreTest;
 
@@ -99,6 +117,67 @@ TEST_F(NodeTransformTest, Rotation3DTurnsAboutTheYAxis) {
     const Vec3 p = node->getNodeToParentTransform().transformPoint(Vec3(1, 2, 0));
     EXPECT_NEAR(p.x, -1, 1e-5f);
     EXPECT_NEAR(p.y, 2, 1e-5f);
+}
+
+TEST_F(NodeTransformTest, QuaternionRotationMatchesTheAngles) {
+    auto byAngle = Node::create();
+    auto byQuat = Node::create();
+    byAngle->setRotation(90);
+    // +90 degrees about +z (counter-clockwise) is -90 clockwise.
+    byQuat->setRotationQuat(Quaternion::fromAxisAngle(Vec3(0, 0, 1), -3.14159265f / 2));
+    EXPECT_NEAR(byQuat->getRotation(), 90, 1e-3f);
+    const Vec2 a = byAngle->getNodeToParentTransform().transformPoint(Vec2(1, 2));
+    const Vec2 b = byQuat->getNodeToParentTransform().transformPoint(Vec2(1, 2));
+    EXPECT_TRUE(a.fuzzyEquals(b, 1e-4f));
+
+    // Any rotation: the node's matrix is the quaternion's.
+    const Quaternion q = Quaternion::fromAxisAngle(Vec3(1, 2, 3), 0.7f);
+    byQuat->setRotationQuat(q);
+    const Mat4 expected = Mat4::createRotation(q);
+    const Mat4& actual = byQuat->getNodeToParentTransform();
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], 1e-4f) << i;
+    const Quaternion back = byQuat->getRotationQuat();
+    const float dot = back.x * q.x + back.y * q.y + back.z * q.z + back.w * q.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f);
+}
+
+TEST_F(NodeTransformTest, AdditionalTransformAppliesInsideTheNode) {
+    auto node = Node::create();
+    node->setPosition(10, 0);
+    node->setRotation(90);
+    node->setAdditionalTransform(Mat4::createTranslation(5, 0, 0));
+    // (0, 0) -> additional (5, 0) -> rotated (0, -5) -> (10, -5)
+    const Vec2 p = node->getNodeToParentTransform().transformPoint(Vec2(0, 0));
+    EXPECT_NEAR(p.x, 10, 1e-4f);
+    EXPECT_NEAR(p.y, -5, 1e-4f);
+    EXPECT_TRUE(node->hasAdditionalTransform());
+    node->setAdditionalTransform(nullptr);
+    EXPECT_FALSE(node->hasAdditionalTransform());
+    EXPECT_EQ(node->getNodeToParentTransform().transformPoint(Vec2(0, 0)), Vec2(10, 0));
+}
+
+// getNodeToParentTransform overrides learn whether the base recomputed.
+class DirtyWatchingNode : public Node {
+public:
+    static RefPtr<DirtyWatchingNode> create() { return RefPtr<DirtyWatchingNode>(new DirtyWatchingNode()); }
+    const Mat4& getNodeToParentTransform() const override {
+        if (_transformDirty) ++recomputed;
+        return Node::getNodeToParentTransform();
+    }
+    mutable int recomputed = 0;
+};
+
+TEST_F(NodeTransformTest, TransformIsCachedUntilAFieldChanges) {
+    auto node = DirtyWatchingNode::create();
+    node->getNodeToParentTransform();
+    node->getNodeToParentTransform();
+    EXPECT_EQ(node->recomputed, 1);
+    node->setPosition(node->getPosition());  // unchanged
+    node->getNodeToParentTransform();
+    EXPECT_EQ(node->recomputed, 1);
+    node->setSkewY(3);
+    node->getNodeToParentTransform();
+    EXPECT_EQ(node->recomputed, 2);
 }
 
 TEST_F(NodeTransformTest, ParentChainsCompose) {

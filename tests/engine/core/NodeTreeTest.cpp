@@ -196,6 +196,27 @@ TEST_F(NodeTreeTest, RunningStateFollowsTheScene) {
     EXPECT_EQ(log, (std::vector<std::string>{"c.enter", "p.enter", "c.exit", "p.exit", "c.cleanup", "p.cleanup"}));
 }
 
+TEST_F(NodeTreeTest, LifeCallbacksRunFirstAndMayReplaceThemselves) {
+    std::vector<std::string> log;
+    auto scene = startScene();
+    auto node = TracingNode::create("n", &log);
+    node->setOnEnterCallback([&] { log.push_back("callback.enter"); });
+    node->setonEnterTransitionDidFinishCallback([&] { log.push_back("callback.entered"); });
+    node->setOnExitCallback([&] { log.push_back("callback.exit"); });
+    node->setonExitTransitionDidStartCallback([&] {
+        log.push_back("callback.exiting");
+        // A hook that restores the previous callback from inside itself.
+        node->setonExitTransitionDidStartCallback(nullptr);
+    });
+    scene->addChild(node);
+    node->removeFromParentAndCleanup(false);
+    scene->addChild(node);
+    node->removeFromParentAndCleanup(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"callback.enter", "n.enter", "callback.entered", "callback.exiting",
+                                             "callback.exit", "n.exit", "callback.enter", "n.enter",
+                                             "callback.entered", "callback.exit", "n.exit"}));
+}
+
 TEST_F(NodeTreeTest, RemovalStopsActionsAndCallbacksOnlyWithCleanup) {
     auto scene = startScene();
     auto node = Node::create();
