@@ -168,6 +168,27 @@ TEST_F(RenderTextureTest, NestedRenderTexturesAndDepthStencil) {
     EXPECT_PRED2(same, imagePixel(*image, 20, 20), kBlue);
 }
 
+TEST_F(RenderTextureTest, GlobalZInsideATextureStaysInsideIt) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(16, 16);
+    RefPtr<Sprite> below = box(0, 0, 16, 16, engine::Color3B::RED);
+    below->setGlobalZOrder(-10);
+    RefPtr<Sprite> above = box(0, 0, 8, 16, engine::Color3B::GREEN);
+    above->setGlobalZOrder(10);
+    RefPtr<Sprite> plain = box(0, 0, 16, 8, engine::Color3B::BLUE);
+    rt->beginWithClear(0, 0, 0, 1);
+    above->visit(renderer(), Mat4::IDENTITY, 0);
+    plain->visit(renderer(), Mat4::IDENTITY, 0);
+    below->visit(renderer(), Mat4::IDENTITY, 0);
+    rt->end();
+    RefPtr<engine::Image> image = rt->newImage(false);
+    ASSERT_TRUE(image);
+    EXPECT_PRED2(same, imagePixel(*image, 12, 12), kRed) << str(imagePixel(*image, 12, 12));
+    EXPECT_PRED2(same, imagePixel(*image, 12, 4), kBlue);
+    EXPECT_PRED2(same, imagePixel(*image, 4, 4), (Color4B{0, 255, 0, 255}));
+    frame();
+    EXPECT_PRED2(same, at(5, 5), kBlack) << "nothing reached the screen";
+}
+
 TEST_F(RenderTextureTest, RemoveAllCommandDropsWhatWasQueued) {
     RefPtr<RenderTexture> rt = RenderTexture::create(8, 8);
     rt->clear(0, 0, 1, 1);

@@ -330,6 +330,21 @@ TEST_F(SpriteRenderTest, DefaultCameraViewIsTheInverseOfItsTransform) {
     EXPECT_PRED2(same, at(10, 230), kBlack);
 }
 
+TEST_F(SpriteRenderTest, CameraTiltedAboutXSquashesThePicture) {
+    // A 20 x 20 sprite at (150..170, 130..150). With the camera at (160, 120)
+    // tilted by 60 degrees about x, heights in the view halve (cos 60).
+    addSprite(makeTexture(1, 1, {kWhite}).get(), 160, 140, 20, 20);
+    engine::Camera* camera = engine::Camera::getDefaultCamera(scene.get());
+    camera->setPosition(160, 120);
+    camera->setRotation3D(engine::Vec3(60, 0, 0));
+    frame();
+    EXPECT_PRED2(same, at(5, 7), kWhite) << str(at(5, 7));
+    EXPECT_PRED2(same, at(5, 13), kWhite) << str(at(5, 13));
+    EXPECT_PRED2(same, at(5, 17), kBlack) << str(at(5, 17));
+    EXPECT_PRED2(same, at(5, 3), kBlack) << str(at(5, 3));
+    EXPECT_PRED2(same, at(15, 10), kBlack);
+}
+
 TEST_F(SpriteRenderTest, GlobalZOrderDrawsAboveLaterNodes) {
     RefPtr<Texture2D> red = makeTexture(1, 1, {kRed});
     RefPtr<Texture2D> green = makeTexture(1, 1, {kGreen});
