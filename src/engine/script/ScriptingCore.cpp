@@ -112,7 +112,7 @@ void ScriptingCore::reportError(const char* filename, unsigned line, const std::
     if (errorSink()) {
         errorSink()(text);
     } else {
-        text.pop_back();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
         Log::error("%s", text.c_str());
     }
 }
