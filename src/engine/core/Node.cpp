@@ -77,42 +77,50 @@ void Node::setPosition3D(const Vec3& position) {
 // --- scale, rotation, skew ----------------------------------------------------------------
 
 void Node::setScale(float scale) {
+    if (_scaleX == scale && _scaleY == scale && _scaleZ == scale) return;
     _scaleX = _scaleY = _scaleZ = scale;
     markTransformDirty();
 }
 
 void Node::setScale(float scaleX, float scaleY) {
+    if (_scaleX == scaleX && _scaleY == scaleY) return;
     _scaleX = scaleX;
     _scaleY = scaleY;
     markTransformDirty();
 }
 
 void Node::setScaleX(float scaleX) {
+    if (_scaleX == scaleX) return;
     _scaleX = scaleX;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (_scaleY == scaleY) return;
     _scaleY = scaleY;
     markTransformDirty();
 }
 
 void Node::setScaleZ(float scaleZ) {
+    if (_scaleZ == scaleZ) return;
     _scaleZ = scaleZ;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (_rotationZ_X == degrees && _rotationZ_Y == degrees) return;
     _rotationZ_X = _rotationZ_Y = degrees;
     markTransformDirty();
 }
 
 void Node::setRotationSkewX(float degrees) {
+    if (_rotationZ_X == degrees) return;
     _rotationZ_X = degrees;
     markTransformDirty();
 }
 
 void Node::setRotationSkewY(float degrees) {
+    if (_rotationZ_Y == degrees) return;
     _rotationZ_Y = degrees;
     markTransformDirty();
 }
@@ -145,11 +153,13 @@ Quaternion Node::getRotationQuat() const {
 }
 
 void Node::setSkewX(float degrees) {
+    if (_skewX == degrees) return;
     _skewX = degrees;
     markTransformDirty();
 }
 
 void Node::setSkewY(float degrees) {
+    if (_skewY == degrees) return;
     _skewY = degrees;
     markTransformDirty();
 }

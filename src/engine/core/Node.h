@@ -44,7 +44,13 @@ class Scheduler;
 // Rendering: visit() skips an invisible node, sorts the children, visits the
 // children with local z < 0, draws itself, then visits the rest. draw() is a
 // no-op here; the render library's node classes override it. The Renderer
-// type is only declared in this library.
+// type is only declared in this library. Nodes defined here that need GL to
+// draw (LayerColor) forward draw() to a function the render library
+// registers (LayerColor::setDrawFunction). A node whose camera mask lacks the
+// flag of the camera being drawn (Director::setVisitingCameraFlag) skips its
+// own draw but still visits its children. Flags passed down: the parent's
+// flags plus FLAGS_TRANSFORM_DIRTY / FLAGS_CONTENT_SIZE_DIRTY when this node
+// changed since its last visit.
 //
 // Lifetime: children, components, the physics body and actions are owned
 // (RefPtr); the parent and a component's owner are raw back-pointers. A node
