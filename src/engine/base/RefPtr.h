@@ -29,6 +29,17 @@ public:
         }
         return *this;
     }
+    template <class U>
+    RefPtr& operator=(const RefPtr<U>& o) {
+        return reset(o.get());
+    }
+    template <class U>
+    RefPtr& operator=(RefPtr<U>&& o) noexcept {
+        T* p = o.detach();
+        T* old = std::exchange(_ptr, p);
+        if (old) old->release();
+        return *this;
+    }
     RefPtr& operator=(T* p) { return reset(p); }
     RefPtr& operator=(std::nullptr_t) { return reset(nullptr); }
 

@@ -73,3 +73,24 @@ TEST(OrderedMap, SameObjectKeepsPlaceAndReplacedObjectIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Base : engine::Ref {};
+struct Derived : Base {};
+
+TEST(RefPtr, AssignsFromDerivedPointersAndKeepsCounts) {
+    engine::RefPtr<Derived> d(new Derived);
+    engine::RefPtr<Base> b;
+    b = d;
+    EXPECT_EQ(d->getReferenceCount(), 2u);
+    engine::RefPtr<Base> c(new Base);
+    c = std::move(d);
+    EXPECT_EQ(d.get(), nullptr);
+    EXPECT_EQ(b.get(), c.get());
+    EXPECT_EQ(c->getReferenceCount(), 2u);
+    b = nullptr;
+    EXPECT_EQ(c->getReferenceCount(), 1u);
+}
+
+}  // namespace
