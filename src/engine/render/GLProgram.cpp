@@ -269,7 +269,10 @@ void GLProgram::setUniformLocationWith4f(GLint location, GLfloat v1, GLfloat v2,
     if (location >= 0) glUniform4f(location, v1, v2, v3, v4);
 }
 void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrices, unsigned int count) {
-    if (location >= 0) glUniformMatrix4fv(location, static_cast<GLsizei>(count), GL_FALSE, matrices);
+    if (location < 0) return;
+    glUniformMatrix4fv(location, static_cast<GLsizei>(count), GL_FALSE, matrices);
+    // A built-in matrix written by hand is uploaded again next time.
+    if (location == _locP || location == _locMVP || location == _locMV) _projectionUploaded = false;
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& projection) {

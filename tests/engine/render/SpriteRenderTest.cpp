@@ -371,6 +371,21 @@ TEST_F(SpriteRenderTest, LayerColorFillsItsRectangleWithStraightAlpha) {
     EXPECT_PRED2(same, at(115, 40), kBlack);
 }
 
+TEST_F(SpriteRenderTest, RepeatWrapTilesARectangleLargerThanTheTexture) {
+    // 2 x 1: red, green. A rectangle three texture widths wide repeats it.
+    RefPtr<Texture2D> texture = makeTexture(2, 1, {kRed, kGreen});
+    Texture2D::TexParams params{GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT};
+    texture->setTexParameters(params);
+    RefPtr<Sprite> s = Sprite::createWithTexture(texture.get(), engine::Rect(0, 0, 6, 1));
+    s->setAnchorPoint(engine::Vec2::ZERO);
+    s->setScale(20, 20);  // 120 x 20: cells of 20
+    s->setPosition(0, 0);
+    scene->addChild(s.get());
+    frame();
+    const Color4B expected[6] = {kRed, kGreen, kRed, kGreen, kRed, kGreen};
+    for (int i = 0; i < 6; ++i) EXPECT_PRED2(same, at(i * 20 + 10, 10), expected[i]) << "cell " << i;
+}
+
 TEST_F(SpriteRenderTest, CulledSpritesAreNotSent) {
     RefPtr<Texture2D> texture = quadrantTexture();
     addSprite(texture.get(), -100, 120, 40, 40);
