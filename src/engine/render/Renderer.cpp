@@ -96,12 +96,17 @@ void Renderer::resetQueues() {
     _queues.emplace_back();
     _queues[0].flushCount = _flushCount;
     _groupStack.assign(1, 0);
+    _droppedGroups = 0;
     _vertices.clear();
     _indices.clear();
     _callbacks.clear();
 }
 
 bool Renderer::recording() const {
+    // Without a context, or while the director has no draw hook of ours,
+    // nothing would ever flush the commands: they are not kept (logic runs
+    // draw into render textures every frame).
+    if (!GLContext::isActive() || Director::getInstance()->getRenderer() != this) return false;
     if (!_rendering) return true;
     // Commands added by a callback while drawing would be lost or reorder the
     // frame; they are refused.
@@ -210,7 +215,10 @@ void Renderer::addCustomCommand(float globalZ, std::function<void()> callback) {
 }
 
 int Renderer::pushGroup(float globalZ, bool pinEnds) {
-    if (!recording()) return currentQueue();
+    if (!recording()) {
+        ++_droppedGroups;
+        return -1;
+    }
     const int id = static_cast<int>(_queues.size());
     Command c;
     c.kind = Kind::Group;
@@ -227,6 +235,10 @@ int Renderer::pushGroup(float globalZ, bool pinEnds) {
 }
 
 void Renderer::popGroup() {
+    if (_droppedGroups > 0) {
+        --_droppedGroups;
+        return;
+    }
     if (_groupStack.size() <= 1) {
         Log::warning("Renderer: popGroup without a group");
         return;
@@ -237,6 +249,12 @@ void Renderer::popGroup() {
 void Renderer::clearGroup(int queueId, uint64_t flushCount) {
     if (flushCount != _flushCount || queueId <= 0 || queueId >= static_cast<int>(_queues.size())) return;
     _queues[queueId].commands.clear();
+}
+
+size_t Renderer::getPendingCommandCount() const {
+    size_t count = 0;
+    for (const Queue& q : _queues) count += q.commands.size();
+    return count;
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {

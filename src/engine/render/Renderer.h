@@ -63,7 +63,11 @@ public:
     // needs is set again after it).
     void addCustomCommand(float globalZ, std::function<void()> callback);
 
-    // Opens a group added to the current queue; returns its queue id. With
+    // Nothing is recorded without a GL context or while the director's
+    // renderer is another one (no draw hook would flush it).
+    //
+    // Opens a group added to the current queue; returns its queue id (-1
+    // when nothing is recorded). With
     // pinEnds the group's first and last commands stay first and last when
     // its commands are ordered by global z (a render target's begin and end).
     int pushGroup(float globalZ, bool pinEnds = false);
@@ -73,6 +77,8 @@ public:
     // Drops what a group holds (it then draws nothing). Ignored unless the
     // id was made since the last flush (see getFlushCount).
     void clearGroup(int queueId, uint64_t flushCount);
+    // Commands recorded and not yet drawn (all queues).
+    size_t getPendingCommandCount() const;
     // Increases each time render() or clear() empties the queues.
     uint64_t getFlushCount() const { return _flushCount; }
 
@@ -148,6 +154,7 @@ private:
 
     std::vector<Queue> _queues;
     std::vector<int> _groupStack;
+    int _droppedGroups = 0;  // groups opened while not recording
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<uint32_t> _indices;  // relative to their command's first vertex
     std::vector<std::function<void()>> _callbacks;

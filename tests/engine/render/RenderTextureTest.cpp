@@ -222,6 +222,33 @@ TEST_F(RenderTextureTest, GameCanvasPattern) {
     }
 }
 
+TEST_F(RenderTextureTest, NothingPilesUpWhenNoFrameWillDrawIt) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(8, 8);
+    RefPtr<Sprite> content = box(0, 0, 4, 4, engine::Color3B::RED);
+    rt->beginWithClear(0, 0, 0, 0);
+    content->visit(renderer(), Mat4::IDENTITY, 0);
+    rt->end();
+    EXPECT_GT(renderer()->getPendingCommandCount(), 0u);
+    frame();
+    EXPECT_EQ(renderer()->getPendingCommandCount(), 0u);
+
+    // A new director that no window or renderer was given (a logic run):
+    // drawing into render textures every frame keeps nothing.
+    scene = nullptr;
+    engine::Director::purge();
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < 3; ++i) {
+        rt->beginWithClear(0, 0, 0, 0);
+        content->visit(renderer(), Mat4::IDENTITY, 0);
+        rt->end();
+        director->mainLoop();
+    }
+    EXPECT_EQ(renderer()->getPendingCommandCount(), 0u);
+    const engine::Size size = director->getWinSize();  // the projection stack is balanced
+    EXPECT_EQ(director->getMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION),
+              Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024));
+}
+
 TEST_F(RenderTextureTest, RenderTexturesWorkWithoutAWindowUntilDrawn) {
     // Logic code makes render textures and draws into them before any frame.
     RefPtr<RenderTexture> rt = RenderTexture::create(4, 4);
