@@ -341,8 +341,8 @@ void Renderer::renderQueue(int queueId, int depth) {
                          [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
         q.hasGlobalZ = false;
     }
-    // Commands are read by index: a group's queue may be appended to the
-    // vector while drawing (it is not, as recording stops, but stay safe).
+    // Nothing is recorded while drawing, so the queues (and the batch's
+    // pointers into them) stay put.
     for (size_t i = 0; i < _queues[queueId].commands.size(); ++i) {
         const Command& c = _queues[queueId].commands[i];
         switch (c.kind) {
