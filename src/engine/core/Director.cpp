@@ -80,6 +80,7 @@ void Director::mainLoop(float fixedDelta) {
     }
     if (_invalid) {
         if (_openGLView) _openGLView->pollEvents();
+        if (_inputHook) _inputHook();
         return;
     }
     drawScene(fixedDelta);
@@ -102,6 +103,7 @@ void Director::drawScene(float delta) {
     }
 
     if (_openGLView) _openGLView->pollEvents();
+    if (_inputHook) _inputHook();
     if (!_paused) _scheduler->update(_deltaTime);
     // After the update and before drawing, so a scene replaced during the
     // update never draws a frame it has not updated.

@@ -27,6 +27,7 @@ enum class MATRIX_STACK_TYPE {
 // Runs the game loop. One frame (mainLoop):
 //   1. delta time = the animation interval (0 after setNextDeltaTimeZero),
 //   2. window events are polled through the GL view (when there is one),
+//      then the input hook delivers them and polls the game controllers,
 //   3. unless paused: the scheduler update (actions first, then the
 //      per-frame callbacks by priority, then the keyed callbacks),
 //   4. a pending scene change is applied (the old scene exits and, when
@@ -110,6 +111,10 @@ public:
     // Called once a frame on the running scene; the render library installs
     // it (clear, visit, flush).
     void setDrawHook(std::function<void(Scene&)> hook) { _drawHook = std::move(hook); }
+    // Called once a frame right after the window is polled (also without a
+    // view); the input library installs it to deliver the queued window
+    // events and poll the game controllers between frames.
+    void setInputHook(std::function<void()> hook) { _inputHook = std::move(hook); }
     // The renderer the render library created (owned there), or null.
     void setRenderer(Renderer* renderer) { _renderer = renderer; }
     Renderer* getRenderer() const { return _renderer; }
@@ -150,6 +155,7 @@ private:
     RefPtr<GLView> _openGLView;
     Renderer* _renderer = nullptr;
     std::function<void(Scene&)> _drawHook;
+    std::function<void()> _inputHook;
 
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;
