@@ -51,7 +51,8 @@ bool FilterEffect::init(JSContext* cx, JS::HandleObject object) {
     if (!object) return true;
 
     int effectType = static_cast<int>(_effectType);
-    if (getJsPropertyInt(cx, object, "effectType", &effectType)) _effectType = static_cast<EnumEffectType>(effectType);
+    if (getJsPropertyInt(cx, object, "effectType", &effectType))
+        _effectType = static_cast<EnumEffectType>(effectType);
     getJsPropertyInt(cx, object, "noise", &_noise);
     getJsPropertyInt(cx, object, "mosaic", &_mosaic);
     getJsPropertyInt(cx, object, "monochrome", &_monochrome);

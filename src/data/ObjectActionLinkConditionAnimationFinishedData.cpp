@@ -4,13 +4,17 @@
 
 namespace zerv::data {
 
-engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> ObjectActionLinkConditionAnimationFinishedData::create(const rapidjson::Value& json) {
-    engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> condition(new ObjectActionLinkConditionAnimationFinishedData());
+engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData>
+ObjectActionLinkConditionAnimationFinishedData::create(const rapidjson::Value& json) {
+    engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> condition(
+        new ObjectActionLinkConditionAnimationFinishedData());
     return condition->init(json) ? condition : nullptr;
 }
 
-engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> ObjectActionLinkConditionAnimationFinishedData::create(JSContext*, JS::HandleObject) {
-    engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> condition(new ObjectActionLinkConditionAnimationFinishedData());
+engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData>
+ObjectActionLinkConditionAnimationFinishedData::create(JSContext*, JS::HandleObject) {
+    engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> condition(
+        new ObjectActionLinkConditionAnimationFinishedData());
     condition->initScript(TYPE);
     return condition;
 }

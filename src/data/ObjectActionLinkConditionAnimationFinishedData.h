@@ -9,15 +9,17 @@
 
 namespace zerv::data {
 
-// The link condition that holds when the object's current animation has finished. It has no parameters of its own: the
-// shared keys are all it reads, and a script object gives it nothing.
+// The link condition that holds when the object's current animation has finished. It has no parameters of its
+// own: the shared keys are all it reads, and a script object gives it nothing.
 class ObjectActionLinkConditionAnimationFinishedData : public ObjectActionLinkConditionData {
 public:
     static constexpr EnumObjActionLinkConditionType TYPE = EnumObjActionLinkConditionType::AnimationFinished;
 
-    static engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> create(const rapidjson::Value& json);
+    static engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> create(
+        const rapidjson::Value& json);
     // The object may be null.
-    static engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> create(JSContext* cx, JS::HandleObject object);
+    static engine::RefPtr<ObjectActionLinkConditionAnimationFinishedData> create(JSContext* cx,
+                                                                                 JS::HandleObject object);
 
 private:
     ObjectActionLinkConditionAnimationFinishedData() = default;

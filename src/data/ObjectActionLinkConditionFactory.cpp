@@ -24,7 +24,7 @@ constexpr Builders kind() {
                           return T::create(json);
                       },
                       nullptr};
-    if constexpr (requires(JSContext* cx, JS::HandleObject object) { T::create(cx, object); }) {
+    if constexpr (requires(JSContext * cx, JS::HandleObject object) { T::create(cx, object); }) {
         builders.fromScript = [](JSContext* cx,
                                  JS::HandleObject object) -> engine::RefPtr<ObjectActionLinkConditionData> {
             return T::create(cx, object);
@@ -47,7 +47,8 @@ constexpr std::array<const Builders*, kTypeCount> makeIndex() {
     std::array<const Builders*, kTypeCount> index{};
     for (const Builders& builders : kKinds) {
         const auto number = static_cast<int32_t>(builders.type);
-        if (number >= 0 && static_cast<size_t>(number) < kTypeCount) index[static_cast<size_t>(number)] = &builders;
+        if (number >= 0 && static_cast<size_t>(number) < kTypeCount)
+            index[static_cast<size_t>(number)] = &builders;
     }
     return index;
 }

@@ -17,7 +17,7 @@ class ObjectActionLinkConditionFactory {
 public:
     using JsonBuilder = engine::RefPtr<ObjectActionLinkConditionData> (*)(const rapidjson::Value& json);
     using ScriptBuilder = engine::RefPtr<ObjectActionLinkConditionData> (*)(JSContext* cx,
-                                                                             JS::HandleObject object);
+                                                                            JS::HandleObject object);
 
     struct Builders {
         ObjectActionLinkConditionData::EnumObjActionLinkConditionType type;

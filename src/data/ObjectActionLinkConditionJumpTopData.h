@@ -17,7 +17,8 @@ public:
 
     static engine::RefPtr<ObjectActionLinkConditionJumpTopData> create(const rapidjson::Value& json);
     // The object may be null.
-    static engine::RefPtr<ObjectActionLinkConditionJumpTopData> create(JSContext* cx, JS::HandleObject object);
+    static engine::RefPtr<ObjectActionLinkConditionJumpTopData> create(JSContext* cx,
+                                                                       JS::HandleObject object);
 
 private:
     ObjectActionLinkConditionJumpTopData() = default;

@@ -139,15 +139,25 @@ IdTable<ObjectCommandData> ObjectCommandData::createList(std::span<const rapidjs
     return list;
 }
 
-const char* ObjectCommandData::getCommandTypeName(EnumObjCommandType type) { return kindInfo(type).name; }
+const char* ObjectCommandData::getCommandTypeName(EnumObjCommandType type) {
+    return kindInfo(type).name;
+}
 
-const char* ObjectCommandData::getCommandTypeKey(EnumObjCommandType type) { return kindInfo(type).key; }
+const char* ObjectCommandData::getCommandTypeKey(EnumObjCommandType type) {
+    return kindInfo(type).key;
+}
 
-bool ObjectCommandData::hasKind(EnumObjCommandType type) { return kindInfo(type).hasKind; }
+bool ObjectCommandData::hasKind(EnumObjCommandType type) {
+    return kindInfo(type).hasKind;
+}
 
-bool ObjectCommandData::hasScriptKind(EnumObjCommandType type) { return kindInfo(type).fromScript; }
+bool ObjectCommandData::hasScriptKind(EnumObjCommandType type) {
+    return kindInfo(type).fromScript;
+}
 
-bool ObjectCommandData::isKindBuilt(EnumObjCommandType type) { return ObjectCommandFactory::find(type) != nullptr; }
+bool ObjectCommandData::isKindBuilt(EnumObjCommandType type) {
+    return ObjectCommandFactory::find(type) != nullptr;
+}
 
 bool ObjectCommandData::init(const rapidjson::Value& json) {
     const JsonReader in(json);

@@ -20,13 +20,13 @@ using Type = ObjectCommandData::EnumObjCommandType;
 // create(cx, object).
 template <class T>
 constexpr Builders kind() {
-    Builders builders{T::TYPE,
-                      [](const rapidjson::Value& json) -> engine::RefPtr<ObjectCommandData> {
-                          return T::create(json);
-                      },
-                      nullptr};
-    if constexpr (requires(JSContext* cx, JS::HandleObject object) { T::create(cx, object); }) {
-        builders.fromScript = [](JSContext* cx, JS::HandleObject object) -> engine::RefPtr<ObjectCommandData> {
+    Builders builders{
+        T::TYPE,
+        [](const rapidjson::Value& json) -> engine::RefPtr<ObjectCommandData> { return T::create(json); },
+        nullptr};
+    if constexpr (requires(JSContext * cx, JS::HandleObject object) { T::create(cx, object); }) {
+        builders.fromScript = [](JSContext* cx,
+                                 JS::HandleObject object) -> engine::RefPtr<ObjectCommandData> {
             return T::create(cx, object);
         };
     }
@@ -48,7 +48,8 @@ constexpr std::array<const Builders*, kTypeCount> makeIndex() {
     std::array<const Builders*, kTypeCount> index{};
     for (const Builders& builders : kKinds) {
         const auto number = static_cast<int32_t>(builders.type);
-        if (number >= 0 && static_cast<size_t>(number) < kTypeCount) index[static_cast<size_t>(number)] = &builders;
+        if (number >= 0 && static_cast<size_t>(number) < kTypeCount)
+            index[static_cast<size_t>(number)] = &builders;
     }
     return index;
 }

@@ -86,7 +86,9 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _textList = FolderTree::readTable<TextData>(listMember(in, "textList"), "text",
                                                 _gameInformation->getLanguageList());
 
-    // "animationOnlyList" (with the path), "objectList", "animationList".
+    // "animationOnlyList" (with the path).
+    _objectList = FolderTree::readTable<ObjectData>(listMember(in, "objectList"), "object");
+    // "animationList".
 
     _objectActionProgramSettings =
         ObjectActionProgramSettingsData::create(objectMember(in, "objectActionProgramSettings"));

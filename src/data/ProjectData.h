@@ -13,6 +13,7 @@
 #include "data/FolderTree.h"
 #include "data/GameInformationData.h"
 #include "data/ObjectActionProgramSettingsData.h"
+#include "data/ObjectData.h"
 #include "data/PlayerCharacterData.h"
 #include "data/SoundSettingData.h"
 #include "data/SwitchData.h"
@@ -82,6 +83,7 @@ public:
     const IdTable<SwitchData>& getSwitchList() const { return _switchList; }
     const IdTable<TextData>& getTextList() const { return _textList; }
     const IdTable<AnimParticleImageData>& getAnimParticleImageList() const { return _animParticleImageList; }
+    const IdTable<ObjectData>& getObjectList() const { return _objectList; }
     // Object group names in file order.
     const std::vector<std::string>& getObjectGroup() const { return _objectGroup; }
 
@@ -103,6 +105,10 @@ public:
     }
     VariableData* getVariableData(uint32_t id) const { return FolderTree::findById(&_variableList, id); }
     SwitchData* getSwitchData(uint32_t id) const { return FolderTree::findById(&_switchList, id); }
+    ObjectData* getObjectData(uint32_t id) const { return FolderTree::findById(&_objectList, id); }
+    ObjectData* getObjectDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_objectList, name);
+    }
     // The table's own entries only: particle images have no folders.
     AnimParticleImageData* getParticleImageData(int id) const;
 
@@ -113,15 +119,18 @@ public:
     std::vector<engine::RefPtr<SwitchData>> getSwitchArray() const {
         return FolderTree::flatten(&_switchList);
     }
+    std::vector<engine::RefPtr<ObjectData>> getObjectArray() const {
+        return FolderTree::flatten(&_objectList);
+    }
 
     // Records read by their own kinds' classes join here, each table filled
     // at its place in init's read order: input mapping and its initial copy,
     // scenes (with the tile size), tilesets, fonts, images, movies, BGM,
     // sound effects and voices (with the project folder path), animation-only
-    // resources, objects, animations, the transition flow and portals, and
-    // plugins, with their lookups (getSceneData, getMenuSceneData,
-    // getSceneSize, getObjectArray, getAnimationDataAllKeys via
-    // FolderTree::collectIds, getPortalDataList ...).
+    // resources, animations, the transition flow and portals, and plugins,
+    // with their lookups (getSceneData, getMenuSceneData, getSceneSize,
+    // getAnimationDataAllKeys via FolderTree::collectIds, getPortalDataList
+    // ...).
 
 private:
     ProjectData() = default;
@@ -152,6 +161,7 @@ private:
     IdTable<VariableData> _variableList;
     IdTable<SwitchData> _switchList;
     IdTable<TextData> _textList;
+    IdTable<ObjectData> _objectList;
     engine::RefPtr<ObjectActionProgramSettingsData> _objectActionProgramSettings;
     IdTable<AnimParticleImageData> _animParticleImageList;
     engine::RefPtr<PlayerCharacterData> _playerCharacterData;

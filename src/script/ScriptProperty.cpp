@@ -96,9 +96,13 @@ bool getJsAssignScript(JSContext* cx, JS::HandleObject object, std::string* out)
     return true;
 }
 
-bool jsvalIsUndefined(JS::HandleValue value) { return value.isUndefined(); }
+bool jsvalIsUndefined(JS::HandleValue value) {
+    return value.isUndefined();
+}
 
-bool jsvalIsNull(JS::HandleValue value) { return value.isNull(); }
+bool jsvalIsNull(JS::HandleValue value) {
+    return value.isNull();
+}
 
 int jsValueToInt(JS::HandleValue value) {
     int32_t number = 0;

@@ -1,0 +1,298 @@
+#include "data/ObjectData.h"
+
+#include "data/JsonReader.h"
+#include "engine/base/Log.h"
+
+namespace zerv::data {
+namespace {
+
+// The key under which an id read as unsigned was stored.
+int64_t idKey(int id) {
+    return static_cast<int64_t>(static_cast<uint32_t>(id));
+}
+
+template <class T>
+T* findIn(const IdTable<T>& table, int id) {
+    const engine::RefPtr<T>* record = table.find(idKey(id));
+    return record ? record->get() : nullptr;
+}
+
+// Depth-first, a record's children before the record itself; folders never
+// match. (The project-level lookups compare a record before its children
+// and match folders too.)
+template <class T, class Match>
+T* findChildrenFirst(const IdTable<T>* table, const Match& match) {
+    if (!table) return nullptr;
+    for (const auto& entry : *table) {
+        T* record = entry.second.get();
+        if (const IdTable<T>* children = record->getChildren()) {
+            if (T* found = findChildrenFirst(children, match)) return found;
+        }
+        if (!record->getFolder() && match(*record)) return record;
+    }
+    return nullptr;
+}
+
+// Whether every [kind, id] pair of a link's "typeIdPair" is of kind 0, an
+// action of the object itself. Links to anything else are not the object's.
+bool linksOwnActions(const JsonReader& link) {
+    for (const rapidjson::Value& pair : link.getArray("typeIdPair")) {
+        const auto kindAndId = JsonReader::toArray(&pair);
+        if (!kindAndId.empty() && JsonReader::toInt(&kindAndId[0]) != 0) return false;
+    }
+    return true;
+}
+
+void collectPhysicsParts(std::span<const rapidjson::Value> elements,
+                         std::vector<const rapidjson::Value*>& out) {
+    for (const rapidjson::Value& element : elements) {
+        const JsonReader in(element);
+        if (in.getBool("folder")) {
+            collectPhysicsParts(in.getArray("children"), out);
+        } else {
+            out.push_back(&element);
+        }
+    }
+}
+
+}  // namespace
+
+engine::RefPtr<ObjectData> ObjectData::create(const rapidjson::Value& json) {
+    engine::RefPtr<ObjectData> object(new ObjectData());
+    return object->init(json) ? object : nullptr;
+}
+
+std::vector<const rapidjson::Value*> ObjectData::flattenPhysicsParts(
+    std::span<const rapidjson::Value> elements) {
+    std::vector<const rapidjson::Value*> parts;
+    collectPhysicsParts(elements, parts);
+    return parts;
+}
+
+bool ObjectData::init(const rapidjson::Value& json) {
+    // Members are read in the order of the project file's definition.
+    const JsonReader in(json);
+    _id = in.getUint("id");
+    _name = in.getString("name");
+    _folder = in.getBool("folder");
+    if (_folder) {
+        _children = FolderTree::readChildren<ObjectData>(in, "object");
+        return true;
+    }
+
+    _group = static_cast<EnumObjGroup>(in.getInt("group"));
+    _animationId = in.getInt("animationId");
+    _operatable = in.getBool("operatable");
+    _priority = in.getInt("priority");
+    _dispPriority = in.getInt("dispPriority", _dispPriority);
+    _initialActionId = in.getInt("initialActionId");
+    _hitObjectGroupBit = in.getInt("hitObjectGroupBit");
+    _collideWithObjectGroupBit = in.getInt("collideWithObjectGroupBit");
+    _collideWithTileGroupBit = in.getInt("collideWithTileGroupBit");
+    _initialDisplayDirectionFlag = in.getBool("initialDisplayDirectionFlag");
+    _initialDisplayDirection = in.getDouble("initialDisplayDirection");
+    _actionList = FolderTree::readTable<ObjectActionData>(in.getArray("actionList"), "action");
+    readActionLinks(in.getArray("actionLinkList"));
+    _actionGroupList =
+        FolderTree::readTable<ObjectActionGroupData>(in.getArray("actionGroupList"), "action group");
+    _memo = in.getString("memo");
+    _testplayOnly = in.getBool("testplayOnly");
+    _appearCondition = static_cast<EnumAppearCondition>(in.getInt("appearCondition"));
+    _appearConditionTileCount = in.getInt("appearConditionTileCount");
+    _reappearCondition = static_cast<EnumReappearCondition>(in.getInt("reappearCondition"));
+    _reappearConditionTileCount = in.getInt("reappearConditionTileCount");
+    _hp = in.getInt("hp");
+    _maxHp = in.getInt("maxHp");
+    // Older files call the lowest attack "initialAttack".
+    _minAttack = in.has("minAttack") ? in.getInt("minAttack") : in.getInt("initialAttack");
+    _maxAttack = in.getInt("maxAttack");
+    _initialDamageRate = in.getInt("initialDamageRate");
+    _damageVariationValue = in.getInt("damageVariationValue", _damageVariationValue);
+    _critical = in.getBool("critical");
+    _criticalIncidence = in.getDouble("criticalIncidence");
+    _criticalRatio = in.getDouble("criticalRatio");
+    readMovement(in);
+    _invincibleOnDamaged = in.getBool("invincibleOnDamaged");
+    _invincibleDuration300 = in.getInt("invincibleDuration300");
+    _winkWhenInvincible = in.getBool("winkWhenInvincible");
+    // Older files call the blink interval "winkDuration300".
+    _winkInterval300 = in.has("winkInterval300") ? in.getInt("winkInterval300")
+                                                 : in.getInt("winkDuration300", _winkInterval300);
+    readAfterimageAndFollowing(in);
+    _disappearWhenHp0 = in.getBool("disappearWhenHp0");
+    _disappearWhenOutOfCamera = in.getBool("disappearWhenOutOfCamera");
+    _disappearCameraMarginTileCount = in.getInt("disappearCameraMarginTileCount");
+    _fixedInCamera = in.getBool("fixedInCamera");
+    _limitFalldownAmount = in.getBool("limitFalldownAmount");
+    _maxFalldownAmount = in.getDouble("maxFalldownAmount");
+    _pushedbackByObject = in.getBool("pushedbackByObject", _pushedbackByObject);
+    _takeoverStatesAtSceneEnd = in.getBool("takeoverStatesAtSceneEnd", _takeoverStatesAtSceneEnd);
+
+    // Each setting record is read after its flag ("disappearSetting",
+    // "fireBulletSettingList", "effectSettingList", "connectSettingList",
+    // "additionalDisplayList", "moveDispDirectionSetting", "physicsSetting",
+    // "physicsPartList" through flattenPhysicsParts, and so on).
+    _disappearSettingFlag = in.getBool("disappearSettingFlag");
+    _fireBulletSettingFlag = in.getBool("fireBulletSettingFlag");
+    _effectSettingFlag = in.getBool("effectSettingFlag");
+    _connectSettingFlag = in.getBool("connectSettingFlag");
+    _moveDispDirectionSettingFlag = in.getBool("moveDispDirectionSettingFlag");
+    _physicsSettingFlag = in.getBool("physicsSettingFlag");
+    _priorityInPhysics = in.getInt("priorityInPhysics", _priorityInPhysics);
+    _viewportLightSettingFlag = in.getBool("viewportLightSettingFlag");
+    _commonActionSettingFlag = in.getBool("commonActionSettingFlag");
+    _aroundCharacterViewSettingFlag = in.getBool("aroundCharacterViewSettingFlag");
+    _invincibleSettingFlag = in.getBool("invincibleSettingFlag");
+    _damagedSettingFlag = in.getBool("damagedSettingFlag");
+    _moveRestrictionSettingFlag = in.getBool("moveRestrictionSettingFlag", _moveRestrictionSettingFlag);
+
+    _variableList = FolderTree::readTable<VariableData>(in.getArray("variableList"), "object variable");
+    _switchList = FolderTree::readTable<SwitchData>(in.getArray("switchList"), "object switch");
+    return true;
+}
+
+void ObjectData::readMovement(const JsonReader& in) {
+    _moveType = static_cast<EnumMoveType>(in.getInt("moveType"));
+    _normalAccelMove = in.getBool("normalAccelMove");
+    _tankAccelMove = in.getBool("tankAccelMove");
+    _carAccelMove = in.getBool("carAccelMove");
+    _slipOnSlope = in.getBool("slipOnSlope");
+    _diagonalMoveWithPolar = in.getBool("diagonalMoveWithPolar");
+    _moveAroundWithinDots = in.getBool("moveAroundWithinDots", _moveAroundWithinDots);
+    _dotsToMoveAround = in.getInt("dotsToMoveAround", _dotsToMoveAround);
+    _upMoveKeyId = in.getInt("upMoveKeyId");
+    _downMoveKeyId = in.getInt("downMoveKeyId");
+    _leftMoveKeyId = in.getInt("leftMoveKeyId");
+    _rightMoveKeyId = in.getInt("rightMoveKeyId");
+    _forwardMoveKeyId = in.getInt("forwardMoveKeyId");
+    _backwardMoveKeyId = in.getInt("backwardMoveKeyId");
+    _leftTurnKeyId = in.getInt("leftTurnKeyId");
+    _rightTurnKeyId = in.getInt("rightTurnKeyId");
+    _horizontalMove = in.getDouble("horizontalMove");
+    _verticalMove = in.getDouble("verticalMove");
+    _horizontalAccel = in.getDouble("horizontalAccel");
+    _horizontalMaxMove = in.getDouble("horizontalMaxMove");
+    _horizontalDecel = in.getDouble("horizontalDecel");
+    _verticalAccel = in.getDouble("verticalAccel");
+    _verticalMaxMove = in.getDouble("verticalMaxMove");
+    _verticalDecel = in.getDouble("verticalDecel");
+    _forwardMove = in.getDouble("forwardMove");
+    _backwardMove = in.getDouble("backwardMove");
+    _forwardAccel = in.getDouble("forwardAccel");
+    _forwardMaxMove = in.getDouble("forwardMaxMove");
+    _forwardDecel = in.getDouble("forwardDecel");
+    _backwardAccel = in.getDouble("backwardAccel");
+    _backwardMaxMove = in.getDouble("backwardMaxMove");
+    _backwardDecel = in.getDouble("backwardDecel");
+    _leftTurn = in.getDouble("leftTurn");
+    _rightTurn = in.getDouble("rightTurn");
+    _jumpInitialSpeed = in.getDouble("jumpInitialSpeed");
+    _gravity = in.getDouble("gravity");
+    _movableWhenJumping = in.getBool("movableWhenJumping");
+    _movableWhenFalling = in.getBool("movableWhenFalling");
+    _fallOnCollideWithWall = in.getBool("fallOnCollideWithWall", _fallOnCollideWithWall);
+    _fallOnCollideWithHitbox = in.getBool("fallOnCollideWithHitbox", _fallOnCollideWithHitbox);
+    _jumpInputOperationKeyId = in.getInt("jumpInputOperationKeyId", _jumpInputOperationKeyId);
+    _affectInputDuration300 = in.getInt("affectInputDuration300");
+}
+
+void ObjectData::readAfterimageAndFollowing(const JsonReader& in) {
+    _afterimage = in.getBool("afterimage");
+    _afterimageCount = in.getInt("afterimageCount");
+    _afterimageInterval = in.getDouble("afterimageInterval");
+    _afterimageDuration300 = in.getInt("afterimageDuration300");
+    _fillAfterimage = in.getBool("fillAfterimage");
+    // The low 8 bits of each channel.
+    _fillAfterimageA = static_cast<uint8_t>(in.getInt("fillAfterimageA"));
+    _fillAfterimageR = static_cast<uint8_t>(in.getInt("fillAfterimageR"));
+    _fillAfterimageG = static_cast<uint8_t>(in.getInt("fillAfterimageG"));
+    _fillAfterimageB = static_cast<uint8_t>(in.getInt("fillAfterimageB"));
+    _fadeoutAfterimage = in.getBool("fadeoutAfterimage");
+    _fadeoutAfterimageStart300 = in.getDouble("fadeoutAfterimageStart300");
+    _useAnimationAfterimage = in.getBool("useAnimationAfterimage") ? 1 : 0;
+    _afterimageAnimationId = in.getInt("afterimageAnimationId");
+    _followType = static_cast<EnumFollowType>(in.getInt("followType"));
+    _followIntervalByTime300 = in.getDouble("followIntervalByTime300");
+    _followIntervalByLocusLength = in.getDouble("followIntervalByLocusLength");
+    _childDamageType = static_cast<EnumChildDamageType>(in.getInt("childDamageType"));
+    _unattackableToParent = in.getBool("unattackableToParent");
+    _takeoverDispDirection = in.getBool("takeoverDispDirection", _takeoverDispDirection);
+    _takeoverAngle = in.getBool("takeoverAngle");
+    _takeoverScaling = in.getBool("takeoverScaling");
+    _takeoverIntensity = in.getBool("takeoverIntensity");
+}
+
+void ObjectData::readActionLinks(std::span<const rapidjson::Value> elements) {
+    _actionLinkList.clear();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const JsonReader entry(elements[i]);
+        if (!entry.isObject()) {
+            engine::Log::warning("object %u: action link list element %zu is not an object; left out", _id,
+                                 i);
+            continue;
+        }
+        if (!linksOwnActions(entry)) continue;
+        engine::RefPtr<ObjectActionLinkData> link = ObjectActionLinkData::create(elements[i]);
+        if (!link) continue;
+        // The runtime follows a link by the two ends of its pair; a link
+        // without both cannot be followed.
+        if (link->getActionIdPair().size() < 2) {
+            engine::Log::warning(
+                "object %u: action link %u names no previous and next action (\"actionIdPair\" or "
+                "\"typeIdPair\"); left out",
+                _id, link->getId());
+            continue;
+        }
+        const auto id = static_cast<int64_t>(link->getId());
+        _actionLinkList.set(id, std::move(link));
+    }
+}
+
+ObjectActionData* ObjectData::getActionData(int id) const {
+    // The common actions (commonActionSettingList) are searched next, while
+    // commonActionSettingFlag is set, once their settings are read.
+    return findIn(_actionList, id);
+}
+
+ObjectActionLinkData* ObjectData::getActionLinkData(int id) const {
+    return findIn(_actionLinkList, id);
+}
+
+ObjectActionGroupData* ObjectData::getActionGroupData(int id) const {
+    return findIn(_actionGroupList, id);
+}
+
+VariableData* ObjectData::getVariableData(int id) const {
+    const auto wanted = static_cast<uint32_t>(id);
+    return findChildrenFirst(&_variableList, [wanted](const VariableData& v) { return v.getId() == wanted; });
+}
+
+VariableData* ObjectData::getVariableDataByName(std::string_view name) const {
+    return findChildrenFirst(&_variableList, [name](const VariableData& v) { return v.getName() == name; });
+}
+
+SwitchData* ObjectData::getSwitchData(int id) const {
+    const auto wanted = static_cast<uint32_t>(id);
+    return findChildrenFirst(&_switchList, [wanted](const SwitchData& s) { return s.getId() == wanted; });
+}
+
+SwitchData* ObjectData::getSwitchDataByName(std::string_view name) const {
+    return findChildrenFirst(&_switchList, [name](const SwitchData& s) { return s.getName() == name; });
+}
+
+int ObjectData::getGroupBit() const {
+    return static_cast<int>(1u << (static_cast<uint32_t>(_group) & 31u));
+}
+
+bool ObjectData::isCollideWithObjectGroup(int group) const {
+    return (static_cast<uint32_t>(_collideWithObjectGroupBit) >> (static_cast<uint32_t>(group) & 31u) & 1u) !=
+           0;
+}
+
+bool ObjectData::isCollideWith(const ObjectData* other) const {
+    if (!other) return false;
+    return isCollideWithObjectGroup(static_cast<int>(other->getGroup())) &&
+           other->isCollideWithObjectGroup(static_cast<int>(_group));
+}
+
+}  // namespace zerv::data
