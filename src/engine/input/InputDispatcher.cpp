@@ -170,17 +170,17 @@ void InputDispatcher::forgetWindow() {
 void InputDispatcher::followViewWindow() {
     auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
     GLFWwindow* viewWindow = view ? view->getWindow() : nullptr;
-    if (viewWindow) {
-        if (viewWindow != _window || view != _windowView) {
-            // A window attached from another view is gone with it: forget it
-            // rather than touch it.
-            if (_window && _windowView) forgetWindow();
-            attachWindow(viewWindow);
-            _windowView = view;
-        }
-    } else if (_windowView) {
-        forgetWindow();  // the view closed its window
+    if (!viewWindow) {
+        if (_windowView) forgetWindow();  // the view closed its window
+        return;
     }
+    if (viewWindow == _window && view == _windowView) return;
+    // A window that came from another view is gone with it (its address may
+    // even be reused): forget it rather than touch it. A window attached by
+    // hand that is the view's own is kept as it is.
+    if (_window && (_windowView || _window != viewWindow)) forgetWindow();
+    attachWindow(viewWindow);
+    _windowView = view;
 }
 
 // --- queueing -------------------------------------------------------------------------
