@@ -77,9 +77,10 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _soundSetting = SoundSettingData::create(objectMember(in, "soundSetting"));
     _actionProgramSetting = ActionProgramSettingData::create(objectMember(in, "actionProgramSetting"));
 
-    // "inputMapping" and its initial copy; then "sceneList" (with the tile
-    // size), "tilesetList", "fontList", and "imageList", "movieList",
-    // "bgmList", "seList", "voiceList" (with the project folder path).
+    // "inputMapping" and its initial copy.
+    _sceneList = FolderTree::readTable<SceneData>(listMember(in, "sceneList"), "scene", getTileSize());
+    // "tilesetList", "fontList", and "imageList", "movieList", "bgmList",
+    // "seList", "voiceList" (with the project folder path).
 
     _variableList = FolderTree::readTable<VariableData>(listMember(in, "variableList"), "variable");
     _switchList = FolderTree::readTable<SwitchData>(listMember(in, "switchList"), "switch");
@@ -140,6 +141,13 @@ engine::Size ProjectData::getTileSize() const {
 
 engine::Size ProjectData::getScreenSize() const {
     return {static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
+}
+
+engine::Size ProjectData::getSceneSize(const SceneData& scene) const {
+    // In 64 bits: counts and sizes from a broken file cannot overflow.
+    const int64_t width = int64_t{_screenWidth} * scene.getHorzScreenCount();
+    const int64_t height = int64_t{_screenHeight} * scene.getVertScreenCount();
+    return {static_cast<float>(width), static_cast<float>(height)};
 }
 
 bool ProjectData::getScreenEffect(int index, float* value) const {

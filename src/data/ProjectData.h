@@ -15,6 +15,7 @@
 #include "data/ObjectActionProgramSettingsData.h"
 #include "data/ObjectData.h"
 #include "data/PlayerCharacterData.h"
+#include "data/SceneData.h"
 #include "data/SoundSettingData.h"
 #include "data/SwitchData.h"
 #include "data/TextData.h"
@@ -84,11 +85,14 @@ public:
     const IdTable<TextData>& getTextList() const { return _textList; }
     const IdTable<AnimParticleImageData>& getAnimParticleImageList() const { return _animParticleImageList; }
     const IdTable<ObjectData>& getObjectList() const { return _objectList; }
+    const IdTable<SceneData>& getSceneList() const { return _sceneList; }
     // Object group names in file order.
     const std::vector<std::string>& getObjectGroup() const { return _objectGroup; }
 
     engine::Size getTileSize() const;
     engine::Size getScreenSize() const;
+    // The screen size times the scene's screen counts.
+    engine::Size getSceneSize(const SceneData& scene) const;
 
     // Whether screen effect `index` is on; when value is not null it receives
     // the effect's value. An index beyond either list reads as off / 0, with
@@ -109,6 +113,11 @@ public:
     ObjectData* getObjectDataByName(std::string_view name) const {
         return FolderTree::findByName(&_objectList, name);
     }
+    SceneData* getSceneData(int id) const { return FolderTree::findById(&_sceneList, id); }
+    SceneData* getSceneDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_sceneList, name);
+    }
+    SceneData* getMenuSceneData() const { return getSceneData(SceneData::MENU_SCENE_ID); }
     // The table's own entries only: particle images have no folders.
     AnimParticleImageData* getParticleImageData(int id) const;
 
@@ -125,11 +134,10 @@ public:
 
     // Records read by their own kinds' classes join here, each table filled
     // at its place in init's read order: input mapping and its initial copy,
-    // scenes (with the tile size), tilesets, fonts, images, movies, BGM,
-    // sound effects and voices (with the project folder path), animation-only
-    // resources, animations, the transition flow and portals, and plugins,
-    // with their lookups (getSceneData, getMenuSceneData, getSceneSize,
-    // getAnimationDataAllKeys via FolderTree::collectIds, getPortalDataList
+    // tilesets, fonts, images, movies, BGM, sound effects and voices (with
+    // the project folder path), animation-only resources, animations, the
+    // transition flow and portals, and plugins, with their lookups
+    // (getAnimationDataAllKeys via FolderTree::collectIds, getPortalDataList
     // ...).
 
 private:
@@ -158,6 +166,7 @@ private:
     engine::RefPtr<ActionProgramSettingData> _actionProgramSetting;
     std::vector<double> _screenEffectValueList;
     std::vector<bool> _screenEffectFlagList;
+    IdTable<SceneData> _sceneList;
     IdTable<VariableData> _variableList;
     IdTable<SwitchData> _switchList;
     IdTable<TextData> _textList;

@@ -1,0 +1,36 @@
+#include "data/OthersData.h"
+
+#include <rapidjson/document.h>
+
+#include "data/JsonReader.h"
+#include "engine/base/Log.h"
+
+namespace zerv::data {
+
+engine::RefPtr<OthersData::Point> OthersData::Point::create(const rapidjson::Value& json) {
+    engine::RefPtr<Point> record(new Point());
+    return record->init(json) ? record : nullptr;
+}
+
+bool OthersData::Point::init(const rapidjson::Value& json) {
+    const JsonReader in(json);
+    _id = in.getInt("id");
+    _move = in.getDouble("move");
+    _offsetX = in.getInt("offsetX");
+    _offsetY = in.getInt("offsetY");
+    _switchId = in.getInt("switchId", -1);
+    _switchObjectId = in.getInt("switchObjectId", -1);
+    _switchQualifierId = in.getInt("switchQualifierId", -1);
+    const auto elements = in.getArray("switchVariableAssignList");
+    _switchVariableAssignList.clear();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (auto assign = SwitchVariableAssignData::create(elements[i])) {
+            _switchVariableAssignList.push_back(std::move(assign));
+        } else {
+            engine::Log::warning("course point %d: assignment %zu left out", _id, i);
+        }
+    }
+    return true;
+}
+
+}  // namespace zerv::data

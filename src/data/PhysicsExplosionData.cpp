@@ -1,0 +1,21 @@
+#include "data/PhysicsExplosionData.h"
+
+#include "data/RequiredMemberReader.h"
+
+namespace zerv::data {
+
+engine::RefPtr<PhysicsExplosionData> PhysicsExplosionData::create(const rapidjson::Value& json) {
+    engine::RefPtr<PhysicsExplosionData> record(new PhysicsExplosionData());
+    return record->init(json) ? record : nullptr;
+}
+
+bool PhysicsExplosionData::init(const rapidjson::Value& json) {
+    if (!PhysicsForceBaseData::init(json)) return false;
+    const RequiredMemberReader in(json, "physics explosion");
+    return in.read("duration300", _duration300) && in.read("effectiveDistance", _effectiveDistance) &&
+           in.read("effectiveInfinite", _effectiveInfinite) && in.read("switchId", _switchId) &&
+           in.read("switchObjectId", _switchObjectId) && in.read("switchQualifierId", _switchQualifierId) &&
+           in.read("keyId", _keyId);
+}
+
+}  // namespace zerv::data

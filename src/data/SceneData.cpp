@@ -1,0 +1,186 @@
+#include "data/SceneData.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "data/JsonReader.h"
+#include "data/LeadingNumber.h"
+#include "engine/base/Log.h"
+
+namespace zerv::data {
+namespace {
+
+// The menu scene's own layers, shown over its other layers; neither has tiles.
+constexpr const char* HUD_LAYER_JSON = R"({"name": "HUD", "tile": {}})";
+constexpr const char* TOPMOST_LAYER_JSON = R"({"name": "TOPMOST", "tile": {}})";
+
+uint8_t lowByte(int value) {
+    return static_cast<uint8_t>(value);
+}
+
+}  // namespace
+
+engine::RefPtr<SceneData> SceneData::create(const rapidjson::Value& json, const engine::Size& tileSize) {
+    engine::RefPtr<SceneData> record(new SceneData());
+    return record->init(json, tileSize) ? record : nullptr;
+}
+
+bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize) {
+    const JsonReader in(json);
+    _id = in.getInt("id");
+    _name = in.getString("name");
+    _folder = in.getBool("folder");
+    if (_folder) {
+        _children = FolderTree::readChildren<SceneData>(in, "scene", tileSize);
+        return true;
+    }
+
+    _horzScreenCount = in.getInt("horzScreenCount");
+    _vertScreenCount = in.getInt("vertScreenCount");
+    _tileset = in.getIntArray("tileset");
+    _memo = in.getString("memo");
+    _playBgmType = static_cast<EnumPlayBgmType>(in.getInt("playBgmType"));
+    _bgmId = in.getInt("bgmId", _bgmId);
+    _loopBgmFlag = in.getBool("loopBgmFlag");
+    const uint8_t blue = lowByte(in.getInt("bgColorB"));
+    const uint8_t green = lowByte(in.getInt("bgColorG"));
+    const uint8_t red = lowByte(in.getInt("bgColorR"));
+    _bgColor = engine::Color3B(red, green, blue);
+    _setBgImageFlag = in.getBool("setBgImageFlag");
+    _bgImageId = in.getInt("bgImageId");
+    _bgImagePlacement = static_cast<EnumBgImagePlacement>(in.getInt("bgImagePlacement"));
+    _bgImageMoveSpeed = in.getDouble("bgImageMoveSpeed");
+    _bgImageMoveDirection = in.getDouble("bgImageMoveDirection");
+    _layerMoveSpeed = in.getDoubleArray("layerMoveSpeed");
+    _airResistance = in.getDouble("airResistance");
+    _gravityAccel = in.getDouble("gravityAccel");
+    _gravityDirection = in.getDouble("gravityDirection");
+    _screenAutoScroll = in.getBool("screenAutoScroll");
+    _screenAutoScrollSpeed = in.getDouble("screenAutoScrollSpeed");
+    _screenAutoScrollDirection = in.getDouble("screenAutoScrollDirection");
+    _screenAutoScrollSwitchObjectId = in.getInt("screenAutoScrollSwitchObjectId");
+    _screenAutoScrollSwitchQualifierId = in.getInt("screenAutoScrollSwitchQualifierId");
+    _screenAutoScrollSwitchId = in.getInt("screenAutoScrollSwitchId");
+    _verticalLoop = false;
+    _horizontalLoop = false;
+    _limitAreaX = static_cast<float>(in.getInt("limitAreaX"));
+    _limitAreaY = static_cast<float>(in.getInt("limitAreaY"));
+    _limitAreaWidth = static_cast<float>(in.getInt("limitAreaWidth"));
+    _limitAreaHeight = static_cast<float>(in.getInt("limitAreaHeight"));
+    _disableLimitArea = in.getBool("disableLimitArea", _disableLimitArea);
+    const int cameraHeight = in.getInt("limitCameraHeight");
+    const int cameraWidth = in.getInt("limitCameraWidth");
+    const int cameraY = in.getInt("limitCameraY");
+    const int cameraX = in.getInt("limitCameraX");
+    _limitCameraRect = engine::Rect(static_cast<float>(cameraX), static_cast<float>(cameraY),
+                                    static_cast<float>(cameraWidth), static_cast<float>(cameraHeight));
+    _disableLimitCamera = in.getBool("disableLimitCamera", _disableLimitCamera);
+    _initialMenuLayerId = in.getInt("initialMenuLayerId", _initialMenuLayerId);
+    if (in.has("preloadMenuLayerIdList")) {
+        // Zeros name no layer and are dropped.
+        std::vector<int> ids;
+        for (int id : in.getIntArray("preloadMenuLayerIdList")) {
+            if (id != 0) ids.push_back(id);
+        }
+        _preloadMenuLayerIdList = std::move(ids);
+    }
+
+    if (!readLayers(in)) return false;
+    if (isMenuScene() && !(addMenuLayer(HUD_LAYER_JSON, LayerData::HUD_LAYER_ID) &&
+                           addMenuLayer(TOPMOST_LAYER_JSON, LayerData::TOPMOST_LAYER_ID))) {
+        return false;
+    }
+
+    _parts.addFlattened(in.getArray("scenePartList"));
+
+    const rapidjson::Value& singleIds = in.get("objectSingleIdHash");
+    if (singleIds.IsObject()) {
+        for (const auto& member : singleIds.GetObject()) {
+            const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+            _objectSingleIdHash.set(LeadingNumber::toInt(name), JsonReader::toInt(&member.value));
+        }
+    }
+
+    _sceneFilterEffectList = FolderTree::readTable<SceneFilterEffectData>(
+        in.getArray("sceneFilterEffectList"), "scene filter effect");
+    return true;
+}
+
+bool SceneData::readLayers(const JsonReader& in) {
+    // "layer1", "layer2", ... up to the first missing number; a layer after a
+    // gap is not read.
+    for (int n = 1;; ++n) {
+        const rapidjson::Value* member = in.find("layer" + std::to_string(n));
+        if (!member) return true;
+        engine::RefPtr<LayerData> layer = LayerData::create(*member, n);
+        if (!layer) {
+            engine::Log::warning("scene %d: layer %d cannot be read", _id, n);
+            return false;
+        }
+        _layerList.set(n, std::move(layer));
+    }
+}
+
+bool SceneData::addMenuLayer(const char* json, int layerId) {
+    rapidjson::Document doc;
+    if (!JsonReader::parse(json, doc, "menu scene layer")) return false;
+    engine::RefPtr<LayerData> layer = LayerData::create(doc, layerId);
+    if (!layer) return false;
+    _layerList.set(layerId, std::move(layer));
+    return true;
+}
+
+LayerData* SceneData::getLayer(int layerId) const {
+    const auto* layer = _layerList.find(layerId);
+    return layer ? layer->get() : nullptr;
+}
+
+int SceneData::getObjectSingleId(int objectId) const {
+    const int* id = _objectSingleIdHash.find(objectId);
+    return id ? *id : -1;
+}
+
+double SceneData::getLayerMoveSpeed(int layerId) const {
+    if (layerId < 1 || static_cast<size_t>(layerId) > _layerMoveSpeed.size()) return 0.0;
+    return _layerMoveSpeed[static_cast<size_t>(layerId) - 1];
+}
+
+ScenePartObjectData* SceneData::getScenePartObjectData(uint32_t partId) const {
+    const auto* part = _parts.getObjects().find(partId);
+    return part ? part->get() : nullptr;
+}
+
+std::vector<engine::RefPtr<ScenePartObjectData>> SceneData::getScenePartObjectList(int layerIndex) const {
+    std::vector<engine::RefPtr<ScenePartObjectData>> out;
+    for (const auto& [id, part] : _parts.getObjects()) {
+        if (part->getLayerIndex() == layerIndex) out.push_back(part);
+    }
+    return out;
+}
+
+std::vector<engine::RefPtr<ScenePartOthersData>> SceneData::getScenePartOthersList(int layerIndex) const {
+    std::vector<engine::RefPtr<ScenePartOthersData>> out;
+    for (const auto& [id, part] : _parts.getOthers()) {
+        if (part->getLayerIndex() == layerIndex) out.push_back(part);
+    }
+    return out;
+}
+
+int64_t SceneData::getScenePartObjectDataMaxId() const {
+    int64_t maxId = -1;
+    for (const auto& [id, part] : _parts.getObjects()) maxId = std::max<int64_t>(maxId, part->getId());
+    return maxId;
+}
+
+bool SceneData::isScenePartObject(const ScenePartData* part) const {
+    if (!part) return false;
+    for (const auto& [id, placed] : _parts.getObjects()) {
+        if (placed.get() == part) return true;
+    }
+    return false;
+}
+
+}  // namespace zerv::data

@@ -1,0 +1,49 @@
+#include "data/ScenePartTables.h"
+
+#include <rapidjson/document.h>
+
+#include "data/JsonReader.h"
+#include "engine/base/Log.h"
+
+namespace zerv::data {
+
+void ScenePartTables::add(const rapidjson::Value& element) {
+    const JsonReader in(element);
+    const auto type = static_cast<ScenePartData::EnumPartType>(in.getInt("partType"));
+    switch (type) {
+        case ScenePartData::EnumPartType::Object:
+            if (auto part = ScenePartObjectData::create(element)) {
+                const int64_t id = part->getId();
+                _objects.set(id, std::move(part));
+            }
+            return;
+        case ScenePartData::EnumPartType::Physics:
+            if (auto part = PhysicsPartData::create(element)) {
+                const int64_t id = part->getId();
+                _physics.set(id, std::move(part));
+            } else {
+                engine::Log::warning("scene part %d: physics part left out", in.getInt("id"));
+            }
+            return;
+        case ScenePartData::EnumPartType::Others:
+            if (auto part = ScenePartOthersData::create(element)) {
+                const int64_t id = part->getId();
+                _others.set(id, std::move(part));
+            }
+            return;
+    }
+    // Other kinds (portals among them) are not placed through this list.
+}
+
+void ScenePartTables::addFlattened(std::span<const rapidjson::Value> elements) {
+    for (const rapidjson::Value& element : elements) {
+        const JsonReader in(element);
+        if (in.getBool("folder")) {
+            addFlattened(in.getArray("children"));
+        } else {
+            add(element);
+        }
+    }
+}
+
+}  // namespace zerv::data
