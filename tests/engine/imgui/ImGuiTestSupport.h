@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <GLFW/glfw3.h>
 #include "engine/render/GL.h"
+// GLEW before GLFW: GLFW must not pull in the system GL header first.
+#include <GLFW/glfw3.h>
 
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
