@@ -337,6 +337,8 @@ void CCIMGUI::drawFrame() {
 
     ImGuiInputRouter& router = ImGuiInputRouter::getInstance();
     router.refront();
+    // ImGui refuses to start a frame without a built atlas.
+    if (!ImGui::GetIO().Fonts->IsBuilt()) buildFontAtlas();
     if (_fontsDirty && _deviceReady) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
