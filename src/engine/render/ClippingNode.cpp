@@ -1,0 +1,205 @@
+#include "engine/render/ClippingNode.h"
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/GLProgramState.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+namespace {
+
+constexpr int kStencilBits = 8;
+constexpr const char* kAlphaTestProgramName = "ShaderPositionTextureColorAlphaTest";
+
+constexpr const char* kAlphaTestVert = R"(#version 330 core
+layout(location = 0) in vec4 a_position;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec2 a_texCoord;
+uniform mat4 CC_PMatrix;
+out vec4 v_fragmentColor;
+out vec2 v_texCoord;
+void main() {
+    gl_Position = CC_PMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+constexpr const char* kAlphaTestFrag = R"(#version 330 core
+in vec4 v_fragmentColor;
+in vec2 v_texCoord;
+uniform sampler2D CC_Texture0;
+uniform float CC_alpha_value;
+out vec4 fragColor;
+void main() {
+    vec4 texColor = texture(CC_Texture0, v_texCoord);
+    if (texColor.a <= CC_alpha_value) discard;
+    fragColor = v_fragmentColor * texColor;
+}
+)";
+
+// Stencil layers in use by the clipping nodes being drawn right now (render
+// time, main thread): layer n owns stencil bit 1 << n.
+int& activeLayers() {
+    static int layers = 0;
+    return layers;
+}
+
+// The stencil state a clipping node found when it began.
+struct SavedStencil {
+    bool clipped = false;  // false: too deep, drawn unclipped
+    GLboolean enabled = GL_FALSE;
+    GLint writeMask = 0, func = GL_ALWAYS, ref = 0, valueMask = 0;
+    GLint fail = GL_KEEP, passDepthFail = GL_KEEP, passDepthPass = GL_KEEP;
+    GLint clearValue = 0;
+};
+
+GLProgram* alphaTestProgram() {
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    GLProgram* program = cache->getGLProgram(kAlphaTestProgramName);
+    if (!program) {
+        RefPtr<GLProgram> made = GLProgram::createWithByteArrays(kAlphaTestVert, kAlphaTestFrag);
+        if (!made) return nullptr;
+        cache->addGLProgram(made.get(), kAlphaTestProgramName);
+        program = made.get();
+    }
+    return program;
+}
+
+void setAlphaTestOn(Node* node, float threshold, GLProgram* program) {
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        RefPtr<GLProgramState> state = GLProgramState::create(program);
+        state->setUniformFloat("CC_alpha_value", threshold);
+        sprite->setGLProgramState(state.get());
+    }
+    for (const RefPtr<Node>& child : node->getChildren()) setAlphaTestOn(child.get(), threshold, program);
+}
+
+}  // namespace
+
+RefPtr<ClippingNode> ClippingNode::create() {
+    RefPtr<ClippingNode> node(new ClippingNode());
+    return node->init() ? node : nullptr;
+}
+
+RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
+    RefPtr<ClippingNode> node = create();
+    if (node) node->setStencil(stencil);
+    return node;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (_stencil.get() == stencil) return;
+    if (_stencil && isRunning()) _stencil->onExit();
+    _stencil = stencil;
+    _alphaTestApplied = false;
+    if (_stencil && isRunning()) _stencil->onEnter();
+}
+
+void ClippingNode::setAlphaThreshold(float alphaThreshold) {
+    if (_alphaThreshold == alphaThreshold) return;
+    _alphaThreshold = alphaThreshold;
+    _alphaTestApplied = false;
+}
+
+void ClippingNode::applyAlphaTest() {
+    if (_alphaTestApplied || !_stencil) return;
+    _alphaTestApplied = true;
+    if (_alphaThreshold >= 1.0f) return;
+    if (GLProgram* program = alphaTestProgram()) setAlphaTestOn(_stencil.get(), _alphaThreshold, program);
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (_stencil) _stencil->onEnter();
+}
+
+void ClippingNode::onExit() {
+    if (_stencil) _stencil->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!isVisible()) return;
+    if (!_stencil || !renderer) {
+        // Without a stencil nothing passes the test, as with an empty one.
+        if (!_stencil && _inverted) Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    applyAlphaTest();
+    const bool inverted = _inverted;
+    auto saved = std::make_shared<SavedStencil>();
+    const float z = getGlobalZOrder();
+
+    renderer->addCustomCommand(z, [saved, inverted] {
+        int& layers = activeLayers();
+        if (layers >= kStencilBits) {
+            static bool warned = false;
+            if (!warned)
+                Log::warning("ClippingNode: more than %d nested clipping nodes; drawn unclipped",
+                             kStencilBits);
+            warned = true;
+            saved->clipped = false;
+            return;
+        }
+        saved->clipped = true;
+        saved->enabled = glIsEnabled(GL_STENCIL_TEST);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &saved->writeMask);
+        glGetIntegerv(GL_STENCIL_FUNC, &saved->func);
+        glGetIntegerv(GL_STENCIL_REF, &saved->ref);
+        glGetIntegerv(GL_STENCIL_VALUE_MASK, &saved->valueMask);
+        glGetIntegerv(GL_STENCIL_FAIL, &saved->fail);
+        glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &saved->passDepthFail);
+        glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &saved->passDepthPass);
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &saved->clearValue);
+
+        const GLuint bit = 1u << layers;
+        ++layers;
+        glEnable(GL_STENCIL_TEST);
+        // Start the layer's bit as "outside" everywhere (set when inverted).
+        glStencilMask(bit);
+        glClearStencil(inverted ? 0xff : 0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glClearStencil(saved->clearValue);
+        // The stencil's fragments write the bit and no colour.
+        glStencilFunc(GL_NEVER, inverted ? 0 : bit, bit);
+        glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    });
+
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    _stencil->visit(renderer, transform, parentFlags | FLAGS_TRANSFORM_DIRTY);
+
+    renderer->addCustomCommand(z, [saved] {
+        if (!saved->clipped) return;
+        const int layers = activeLayers();
+        // Drawn where this layer's bit and those of the enclosing layers are set.
+        const GLuint upToHere = (1u << layers) - 1u;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(upToHere), upToHere);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    });
+
+    Node::visit(renderer, parentTransform, parentFlags);
+
+    renderer->addCustomCommand(z, [saved] {
+        if (!saved->clipped) return;
+        --activeLayers();
+        glStencilMask(static_cast<GLuint>(saved->writeMask));
+        glStencilFunc(static_cast<GLenum>(saved->func), saved->ref, static_cast<GLuint>(saved->valueMask));
+        glStencilOp(static_cast<GLenum>(saved->fail), static_cast<GLenum>(saved->passDepthFail),
+                    static_cast<GLenum>(saved->passDepthPass));
+        if (saved->enabled)
+            glEnable(GL_STENCIL_TEST);
+        else
+            glDisable(GL_STENCIL_TEST);
+    });
+}
+
+}  // namespace engine

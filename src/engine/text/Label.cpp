@@ -1,0 +1,458 @@
+#include "engine/text/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLProgramState.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/text/FontAtlasCache.h"
+#include "engine/text/FontLibrary.h"
+
+namespace engine {
+namespace {
+
+// Characters between which a line may break without a space.
+bool isCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool isSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+inline Vec3 transformPoint(const Mat4& t, const Vec3& p) {
+    const float* m = t.m;
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+}  // namespace
+
+Label::Label() {
+    _programState =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+}
+
+// --- creation
+// ------------------------------------------------------------------------------------------------
+
+RefPtr<Label> Label::create() {
+    RefPtr<Label> label(new Label());
+    if (!label->init()) return nullptr;
+    label->setFontAtlas(
+        FontAtlasCache::getFontAtlasSystemFont(label->_systemFontName, label->_systemFontSize),
+        LabelType::SYSTEM_FONT);
+    return label;
+}
+
+RefPtr<Label> Label::create(const std::string& text, const std::string& font, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    // A font file makes a TrueType label, any other name a system font one.
+    const std::string ext = font.size() >= 4 ? font.substr(font.size() - 4) : "";
+    if ((ext == ".ttf" || ext == ".TTF" || ext == ".ttc" || ext == ".TTC") &&
+        !FontLibrary::getInstance()->resolveFontFile(font).empty())
+        return createWithTTF(text, font, fontSize, dimensions, hAlignment, vAlignment);
+    return createWithSystemFont(text, font, fontSize, dimensions, hAlignment, vAlignment);
+}
+
+RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                          const Size& dimensions, TextHAlignment hAlignment,
+                                          TextVAlignment vAlignment) {
+    RefPtr<Label> label(new Label());
+    if (!label->init()) return nullptr;
+    label->_systemFontName = font;
+    label->_systemFontSize = fontSize;
+    label->_hAlignment = hAlignment;
+    label->_vAlignment = vAlignment;
+    label->_dimensions = dimensions;
+    label->setFontAtlas(FontAtlasCache::getFontAtlasSystemFont(font, fontSize), LabelType::SYSTEM_FONT);
+    label->setString(text);
+    return label;
+}
+
+RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
+    RefPtr<Label> label(new Label());
+    if (!label->init()) return nullptr;
+    label->_hAlignment = hAlignment;
+    label->_vAlignment = vAlignment;
+    label->_dimensions = dimensions;
+    if (!label->initWithTTF(TTFConfig(fontFilePath, fontSize), text, hAlignment, 0)) return nullptr;
+    return label;
+}
+
+RefPtr<Label> Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
+                                   TextHAlignment hAlignment, int maxLineWidth) {
+    RefPtr<Label> label(new Label());
+    if (!label->init() || !label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth)) return nullptr;
+    return label;
+}
+
+RefPtr<Label> Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                       int startCharMap) {
+    RefPtr<Label> label(new Label());
+    if (!label->init() || !label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap))
+        return nullptr;
+    return label;
+}
+
+RefPtr<Label> Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+    RefPtr<Label> label(new Label());
+    if (!label->init() || !label->setCharMap(texture, itemWidth, itemHeight, startCharMap)) return nullptr;
+    return label;
+}
+
+RefPtr<Label> Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                       const std::string& letterLayout) {
+    RefPtr<Label> label(new Label());
+    if (!label->init() || !label->setCharMap(charMapFile, itemWidth, itemHeight, letterLayout))
+        return nullptr;
+    return label;
+}
+
+bool Label::initWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
+                        int maxLineWidth) {
+    if (!setTTFConfig(ttfConfig)) return false;
+    _hAlignment = hAlignment;
+    _maxLineWidth = static_cast<float>(std::max(0, maxLineWidth));
+    setString(text);
+    updateContent();  // the alignment and width may have changed with the same text
+    return true;
+}
+
+bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(ttfConfig);
+    if (!atlas) {
+        Log::warning("Label: no font for \"%s\" at size %g", ttfConfig.fontFilePath.c_str(),
+                     static_cast<double>(ttfConfig.fontSize));
+        return false;
+    }
+    _ttfConfig = ttfConfig;
+    setFontAtlas(atlas, LabelType::TTF);
+    return true;
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
+    if (!atlas) {
+        Log::warning("Label: no character map from \"%s\" with cells %dx%d", charMapFile.c_str(), itemWidth,
+                     itemHeight);
+        return false;
+    }
+    setFontAtlas(atlas, LabelType::CHARMAP);
+    return true;
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap);
+    if (!atlas) {
+        Log::warning("Label: no character map with cells %dx%d", itemWidth, itemHeight);
+        return false;
+    }
+    setFontAtlas(atlas, LabelType::CHARMAP);
+    return true;
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                       const std::string& letterLayout) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, letterLayout);
+    if (!atlas) {
+        Log::warning("Label: no character map from \"%s\" with cells %dx%d", charMapFile.c_str(), itemWidth,
+                     itemHeight);
+        return false;
+    }
+    setFontAtlas(atlas, LabelType::CHARMAP);
+    return true;
+}
+
+void Label::setSystemFontName(const std::string& fontName) {
+    if (_labelType == LabelType::SYSTEM_FONT && fontName == _systemFontName) return;
+    _systemFontName = fontName;
+    setFontAtlas(FontAtlasCache::getFontAtlasSystemFont(_systemFontName, _systemFontSize),
+                 LabelType::SYSTEM_FONT);
+}
+
+void Label::setSystemFontSize(float fontSize) {
+    if (_labelType == LabelType::SYSTEM_FONT && fontSize == _systemFontSize) return;
+    _systemFontSize = fontSize;
+    setFontAtlas(FontAtlasCache::getFontAtlasSystemFont(_systemFontName, _systemFontSize),
+                 LabelType::SYSTEM_FONT);
+}
+
+void Label::setFontAtlas(FontAtlas* atlas, LabelType type) {
+    _labelType = type;
+    _fontAtlas = atlas;
+    updateBlendFunc();
+    updateContent();
+}
+
+// --- text and layout -------------------------------------------------------------------------------------
+
+void Label::setString(const std::string& text) {
+    if (text == _text && !_letters.empty()) return;
+    _text = text;
+    _utf32.clear();
+    if (!Utf8::toUtf32(_text, _utf32)) {
+        _utf32.clear();
+        if (!_invalidTextReported)
+            Log::warning("Label: text that is not valid UTF-8 is shown empty (%zu bytes)", _text.size());
+        _invalidTextReported = true;
+    }
+    updateContent();
+}
+
+void Label::setAlignment(TextHAlignment hAlignment) {
+    setHorizontalAlignment(hAlignment);
+}
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (hAlignment == _hAlignment && vAlignment == _vAlignment) return;
+    _hAlignment = hAlignment;
+    _vAlignment = vAlignment;
+    updateContent();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment hAlignment) {
+    setAlignment(hAlignment, _vAlignment);
+}
+
+void Label::setVerticalAlignment(TextVAlignment vAlignment) {
+    setAlignment(_hAlignment, vAlignment);
+}
+
+void Label::setDimensions(float width, float height) {
+    const Size d(std::max(0.0f, width), std::max(0.0f, height));
+    if (d == _dimensions) return;
+    _dimensions = d;
+    updateContent();
+}
+
+void Label::setMaxLineWidth(float maxLineWidth) {
+    maxLineWidth = std::max(0.0f, maxLineWidth);
+    if (maxLineWidth == _maxLineWidth) return;
+    _maxLineWidth = maxLineWidth;
+    updateContent();
+}
+
+void Label::setLineHeight(float lineHeight) {
+    lineHeight = std::max(0.0f, lineHeight);
+    if (lineHeight == _lineHeight) return;
+    _lineHeight = lineHeight;
+    updateContent();
+}
+
+float Label::getLineHeight() const {
+    if (_lineHeight > 0.0f) return _lineHeight;
+    return _fontAtlas ? _fontAtlas->getLineHeight() : 0.0f;
+}
+
+void Label::setAdditionalKerning(float space) {
+    if (space == _additionalKerning) return;
+    _additionalKerning = space;
+    updateContent();
+}
+
+void Label::layoutLines(std::vector<std::vector<char32_t>>& lines) const {
+    lines.clear();
+    if (_utf32.empty()) return;
+    const float limit = _dimensions.width > 0.0f ? _dimensions.width : _maxLineWidth;
+    FontAtlas* atlas = _fontAtlas.get();
+    auto advance = [&](char32_t c) {
+        const FontLetterDefinition* d = atlas->getLetterDefinition(c);
+        return d ? d->xAdvance + _additionalKerning : 0.0f;
+    };
+    std::vector<char32_t> line;
+    float x = 0;
+    int breakAfter = -1;   // index in line after which it may break
+    bool wrapped = false;  // the line began at a wrap, not a line feed
+    auto finish = [&](std::vector<char32_t> done) {
+        while (!done.empty() && isSpace(done.back())) done.pop_back();
+        lines.push_back(std::move(done));
+    };
+    for (size_t i = 0; i <= _utf32.size(); ++i) {
+        if (i == _utf32.size() || _utf32[i] == U'\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+            x = 0;
+            breakAfter = -1;
+            wrapped = false;
+            continue;
+        }
+        const char32_t c = _utf32[i];
+        const float a = advance(c);
+        if (limit > 0.0f && !line.empty() && x + a > limit && !isSpace(c)) {
+            std::vector<char32_t> rest;
+            if (breakAfter >= 0 && breakAfter + 1 < static_cast<int>(line.size())) {
+                rest.assign(line.begin() + breakAfter + 1, line.end());
+                line.resize(static_cast<size_t>(breakAfter) + 1);
+            }
+            finish(std::move(line));
+            line = std::move(rest);
+            x = 0;
+            for (char32_t r : line) x += advance(r);
+            breakAfter = -1;
+            wrapped = true;
+        }
+        if (wrapped && line.empty() && isSpace(c)) continue;  // spaces that start a wrapped line
+        if (isCjk(c) && !line.empty()) breakAfter = static_cast<int>(line.size()) - 1;
+        line.push_back(c);
+        x += a;
+        if (isSpace(c) || isCjk(c)) breakAfter = static_cast<int>(line.size()) - 1;
+    }
+    // A text that ends in a line feed has an empty last line; the loop made
+    // one line per line feed plus the last.
+}
+
+void Label::updateContent() {
+    _letters.clear();
+    FontAtlas* atlas = _fontAtlas.get();
+    if (!atlas) {
+        _numberOfLines = 0;
+        setContentSize(_dimensions);
+        return;
+    }
+    std::vector<std::vector<char32_t>> lines;
+    layoutLines(lines);
+    _numberOfLines = static_cast<int>(lines.size());
+
+    const float lineHeight = getLineHeight();
+    std::vector<float> widths(lines.size(), 0.0f);
+    float maxWidth = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float x = 0;
+        char32_t previous = 0;
+        for (char32_t c : lines[i]) {
+            const FontLetterDefinition* d = atlas->getLetterDefinition(c);
+            if (!d) continue;
+            if (previous) x += atlas->getKerning(previous, c);
+            x += d->xAdvance + _additionalKerning;
+            previous = c;
+        }
+        widths[i] = x;
+        maxWidth = std::max(maxWidth, x);
+    }
+    const float textHeight = lineHeight * static_cast<float>(lines.size());
+    const Size content(_dimensions.width > 0.0f ? _dimensions.width : std::ceil(maxWidth),
+                       _dimensions.height > 0.0f ? _dimensions.height : textHeight);
+    float top = content.height;
+    if (_vAlignment == TextVAlignment::CENTER)
+        top = std::floor((content.height + textHeight) * 0.5f);
+    else if (_vAlignment == TextVAlignment::BOTTOM)
+        top = textHeight;
+
+    Texture2D* page0 = atlas->getTexture(0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float x = 0;
+        if (_hAlignment == TextHAlignment::CENTER)
+            x = std::floor((content.width - widths[i]) * 0.5f);
+        else if (_hAlignment == TextHAlignment::RIGHT)
+            x = content.width - widths[i];
+        const float baseline = top - lineHeight * static_cast<float>(i) - atlas->getAscender();
+        char32_t previous = 0;
+        for (char32_t c : lines[i]) {
+            const FontLetterDefinition* d = atlas->getLetterDefinition(c);
+            if (!d) continue;
+            if (previous) x += atlas->getKerning(previous, c);
+            previous = c;
+            if (d->drawn) {
+                Texture2D* texture = d->page == 0 ? page0 : atlas->getTexture(d->page);
+                const float tw = texture ? static_cast<float>(texture->getPixelsWide()) : 1.0f;
+                const float th = texture ? static_cast<float>(texture->getPixelsHigh()) : 1.0f;
+                const float left = x + d->offsetX, right = left + d->width;
+                const float upper = baseline + d->offsetY, lower = upper - d->height;
+                const float u0 = d->x / tw, u1 = (d->x + d->width) / tw;
+                const float v0 = d->y / th, v1 = (d->y + d->height) / th;
+                Letter letter;
+                letter.page = d->page;
+                letter.quad.tl.vertices = {left, upper, 0.0f};
+                letter.quad.bl.vertices = {left, lower, 0.0f};
+                letter.quad.tr.vertices = {right, upper, 0.0f};
+                letter.quad.br.vertices = {right, lower, 0.0f};
+                letter.quad.tl.texCoords = {u0, v0};
+                letter.quad.bl.texCoords = {u0, v1};
+                letter.quad.tr.texCoords = {u1, v0};
+                letter.quad.br.texCoords = {u1, v1};
+                _letters.push_back(letter);
+            }
+            x += d->xAdvance + _additionalKerning;
+        }
+    }
+    setContentSize(content);
+}
+
+Rect Label::getLetterRect(size_t index) const {
+    if (index >= _letters.size()) return Rect::ZERO;
+    const V3F_C4B_T2F_Quad& q = _letters[index].quad;
+    return {q.bl.vertices.x, q.bl.vertices.y, q.br.vertices.x - q.bl.vertices.x,
+            q.tl.vertices.y - q.bl.vertices.y};
+}
+
+// --- look
+// ----------------------------------------------------------------------------------------------------
+
+void Label::setTextColor(const Color4B& color) {
+    _textColor = color;
+}
+
+void Label::setBlendFunc(const BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    _blendFuncSet = true;
+}
+
+void Label::updateBlendFunc() {
+    if (_blendFuncSet) return;
+    Texture2D* texture = getTexture();
+    _blendFunc = !texture || texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED
+                                                              : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+}
+
+Texture2D* Label::getTexture() const {
+    return _fontAtlas ? _fontAtlas->getTexture(0) : nullptr;
+}
+
+void Label::setAliasTexParameters() {
+    if (_fontAtlas) _fontAtlas->setAliasTexParameters();
+}
+
+void Label::setAntiAliasTexParameters() {
+    if (_fontAtlas) _fontAtlas->setAntiAliasTexParameters();
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
+    if (!renderer || _letters.empty() || !_fontAtlas) return;
+    const uint32_t opacity = static_cast<uint32_t>(getDisplayedOpacity()) * _textColor.a / 255;
+    if (opacity == 0) return;
+    const Color3B& tint = getDisplayedColor();
+    Color4B color(static_cast<uint8_t>(tint.r * _textColor.r / 255),
+                  static_cast<uint8_t>(tint.g * _textColor.g / 255),
+                  static_cast<uint8_t>(tint.b * _textColor.b / 255), static_cast<uint8_t>(opacity));
+    if (_blendFunc.src == GL_ONE) {
+        // Premultiplied: the opacity scales the colour too.
+        color.r = static_cast<uint8_t>(color.r * opacity / 255);
+        color.g = static_cast<uint8_t>(color.g * opacity / 255);
+        color.b = static_cast<uint8_t>(color.b * opacity / 255);
+    }
+    const float z = getGlobalZOrder();
+    int currentPage = -1;
+    Texture2D* texture = nullptr;
+    for (const Letter& letter : _letters) {
+        if (letter.page != currentPage) {
+            currentPage = letter.page;
+            texture = _fontAtlas->getTexture(letter.page);
+        }
+        V3F_C4B_T2F_Quad world = letter.quad;
+        for (V3F_C4B_T2F* v : {&world.tl, &world.bl, &world.tr, &world.br}) {
+            v->vertices = transformPoint(transform, v->vertices);
+            v->colors = color;
+        }
+        renderer->addQuad(texture, _programState.get(), _blendFunc, z, world);
+    }
+}
+
+}  // namespace engine

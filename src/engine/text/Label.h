@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+#include "engine/core/Node.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/text/FontAtlas.h"
+#include "engine/text/TextTypes.h"
+
+namespace engine {
+
+class GLProgramState;
+class Texture2D;
+
+// A text node: TrueType fonts (a font file, or a system font name mapped to
+// an installed font) or a character map image, with line feeds, word
+// wrapping in a width, alignment and an optional fixed box.
+//
+// Layout: lines are lineHeight apart; letters stand on a baseline ascender
+// below their line's top. Without dimensions the content size is the widest
+// line by the lines' total height; with dimensions a non-zero width wraps
+// the text at spaces (or between CJK characters) and aligns the lines in it,
+// and a non-zero height fixes the height and places the block of lines by
+// the vertical alignment (text beyond the box is still drawn). The layout is
+// redone whenever the text, font or box changes.
+//
+// Drawing: one quad per visible letter from the shared atlas of its font
+// (FontAtlasCache), tinted by the displayed colour times the text colour and
+// faded by the displayed opacity times the text colour's alpha; labels of
+// one font and size batch into one draw call. Text that is not valid UTF-8
+// shows as an empty label (one log line per label).
+class Label : public Node {
+public:
+    enum class LabelType { TTF, CHARMAP, SYSTEM_FONT };
+
+    static RefPtr<Label> create();
+    static RefPtr<Label> create(const std::string& text, const std::string& font, float fontSize,
+                                const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                TextVAlignment vAlignment = TextVAlignment::TOP);
+    static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& font,
+                                              float fontSize, const Size& dimensions = Size::ZERO,
+                                              TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                              TextVAlignment vAlignment = TextVAlignment::TOP);
+    static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFilePath,
+                                       float fontSize, const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                       TextVAlignment vAlignment = TextVAlignment::TOP);
+    static RefPtr<Label> createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
+                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                       int maxLineWidth = 0);
+    static RefPtr<Label> createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                           int startCharMap);
+    static RefPtr<Label> createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight,
+                                           int startCharMap);
+    // A character map whose cells are named by a letter layout text (its
+    // lines are the rows of the image's grid).
+    static RefPtr<Label> createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                           const std::string& letterLayout);
+
+    // Makes the label a TrueType one with the text (false when no font at
+    // all can be used).
+    virtual bool initWithTTF(const TTFConfig& ttfConfig, const std::string& text,
+                             TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+    virtual bool setTTFConfig(const TTFConfig& ttfConfig);
+    const TTFConfig& getTTFConfig() const { return _ttfConfig; }
+    // Character maps; false (the label keeps its font) when the image cannot
+    // be loaded or the cell size is below 1.
+    virtual bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                            const std::string& letterLayout);
+    // System fonts.
+    virtual void setSystemFontName(const std::string& fontName);
+    const std::string& getSystemFontName() const { return _systemFontName; }
+    virtual void setSystemFontSize(float fontSize);
+    float getSystemFontSize() const { return _systemFontSize; }
+
+    LabelType getLabelType() const { return _labelType; }
+    FontAtlas* getFontAtlas() const { return _fontAtlas.get(); }
+
+    // --- text ------------------------------------------------------------------------
+    virtual void setString(const std::string& text);
+    const std::string& getString() const { return _text; }
+    // Characters of the text (0 when it is not valid UTF-8).
+    int getStringLength() const { return static_cast<int>(_utf32.size()); }
+    int getStringNumLines() const { return _numberOfLines; }
+
+    // --- layout ----------------------------------------------------------------------
+    void setAlignment(TextHAlignment hAlignment);
+    void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
+    void setHorizontalAlignment(TextHAlignment hAlignment);
+    void setVerticalAlignment(TextVAlignment vAlignment);
+    TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
+    TextVAlignment getVerticalAlignment() const { return _vAlignment; }
+    void setDimensions(float width, float height);
+    const Size& getDimensions() const { return _dimensions; }
+    void setWidth(float width) { setDimensions(width, _dimensions.height); }
+    float getWidth() const { return _dimensions.width; }
+    void setHeight(float height) { setDimensions(_dimensions.width, height); }
+    float getHeight() const { return _dimensions.height; }
+    // Wraps lines longer than this without fixing the width (0: none).
+    void setMaxLineWidth(float maxLineWidth);
+    float getMaxLineWidth() const { return _maxLineWidth; }
+    // The distance between lines; 0 returns to the font's own.
+    void setLineHeight(float lineHeight);
+    float getLineHeight() const;
+    // Extra space after every letter.
+    void setAdditionalKerning(float space);
+    float getAdditionalKerning() const { return _additionalKerning; }
+
+    // --- look --------------------------------------------------------------------------
+    // The text's own colour, multiplied with the node colour (TrueType and
+    // system fonts; white by default).
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return _textColor; }
+    void setBlendFunc(const BlendFunc& blendFunc);
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // The texture of the first page (or the character map image).
+    Texture2D* getTexture() const;
+    // Sampling of every texture of the label's font.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    // Visible letters after the last layout, and their quads in node space
+    // (for tests and tools).
+    size_t getLetterCount() const { return _letters.size(); }
+    Rect getLetterRect(size_t index) const;
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+protected:
+    Label();
+
+private:
+    struct Letter {
+        V3F_C4B_T2F_Quad quad;  // positions and texture coordinates
+        int page = 0;
+    };
+
+    void setFontAtlas(FontAtlas* atlas, LabelType type);
+    void updateContent();
+    void layoutLines(std::vector<std::vector<char32_t>>& lines) const;
+    void updateBlendFunc();
+
+    LabelType _labelType = LabelType::SYSTEM_FONT;
+    RefPtr<FontAtlas> _fontAtlas;
+    TTFConfig _ttfConfig;
+    std::string _systemFontName = "Arial";
+    float _systemFontSize = 12.0f;
+
+    std::string _text;
+    std::u32string _utf32;
+    bool _invalidTextReported = false;
+
+    TextHAlignment _hAlignment = TextHAlignment::LEFT;
+    TextVAlignment _vAlignment = TextVAlignment::TOP;
+    Size _dimensions;
+    float _maxLineWidth = 0;
+    float _lineHeight = 0;  // 0: the font's
+    float _additionalKerning = 0;
+
+    Color4B _textColor = Color4B::WHITE;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    bool _blendFuncSet = false;
+    RefPtr<GLProgramState> _programState;
+
+    std::vector<Letter> _letters;
+    int _numberOfLines = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+// Labels on screen: glyph boxes where the layout puts them, CJK through the
+// fallback font, character-map cells, colour and opacity, batching.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TextTestUtil.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/Label.h"
+#include "support/GLTestWindow.h"
+
+using engine::Color4B;
+using engine::Label;
+using engine::Rect;
+using engine::RefPtr;
+using engine::Size;
+using engine::TextHAlignment;
+using engine::TextVAlignment;
+using engine::Vec2;
+using testsupport::GLTestWindow;
+
+namespace {
+
+bool isBlack(const Color4B& c) {
+    return c.r < 8 && c.g < 8 && c.b < 8;
+}
+
+class LabelRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!GLTestWindow::attach(320, 240, 320, 240)) GTEST_SKIP() << "no display for GL tests";
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene.get());
+    }
+    void TearDown() override {
+        scene = nullptr;
+        engine::Director::purge();
+    }
+    void frame() { engine::Director::getInstance()->mainLoop(); }
+
+    // Counts the lit pixels of a window rectangle and their bounding box.
+    struct Ink {
+        int count = 0;
+        int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+        Color4B brightest;
+    };
+    static Ink inkIn(int x, int y, int w, int h) {
+        Ink ink;
+        std::vector<Color4B> pixels = GLTestWindow::readPixels(x, y, w, h);
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const Color4B& c = pixels[size_t(j) * w + i];
+                if (isBlack(c)) continue;
+                ++ink.count;
+                ink.minX = std::min(ink.minX, x + i);
+                ink.maxX = std::max(ink.maxX, x + i);
+                ink.minY = std::min(ink.minY, y + j);
+                ink.maxY = std::max(ink.maxY, y + j);
+                if (c.r + c.g + c.b > ink.brightest.r + ink.brightest.g + ink.brightest.b) ink.brightest = c;
+            }
+        return ink;
+    }
+    // The letter's rectangle in window pixels (label at the origin, no scale).
+    static Rect windowRect(const Label& label, size_t letter) {
+        Rect r = label.getLetterRect(letter);
+        r.origin += label.getPosition() - Vec2(label.getAnchorPointInPoints());
+        return r;
+    }
+    // Ink stays inside the letter's rectangle (one pixel of slack) and fills
+    // a fair part of it.
+    static void expectInkInLetter(const Ink& ink, const Rect& r) {
+        ASSERT_GT(ink.count, 10);
+        EXPECT_GE(ink.minX, int(r.getMinX()) - 1);
+        EXPECT_LE(ink.maxX, int(r.getMaxX()) + 1);
+        EXPECT_GE(ink.minY, int(r.getMinY()) - 1);
+        EXPECT_LE(ink.maxY, int(r.getMaxY()) + 1);
+        EXPECT_GT(ink.maxX - ink.minX, int(r.size.width) / 2);
+        EXPECT_GT(ink.maxY - ink.minY, int(r.size.height) / 2);
+    }
+
+    RefPtr<engine::Scene> scene;
+};
+
+TEST_F(LabelRenderTest, LatinLabelDrawsItsGlyphAtEachAlignment) {
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+    };
+    const Case cases[] = {{TextHAlignment::LEFT, TextVAlignment::TOP},
+                          {TextHAlignment::CENTER, TextVAlignment::CENTER},
+                          {TextHAlignment::RIGHT, TextVAlignment::BOTTOM}};
+    float previousX = -1;
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        RefPtr<Label> label = Label::createWithSystemFont("H", "Arial", 40, Size(240, 160), c.h, c.v);
+        ASSERT_TRUE(label);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(40, 40);  // the box covers 40..280 x 40..200
+        scene->addChild(label.get());
+        frame();
+        const Rect r = windowRect(*label, 0);
+        EXPECT_GT(r.getMinX(), previousX);  // left, centre, right
+        previousX = r.getMinX();
+        const Ink ink = inkIn(0, 0, 320, 240);
+        expectInkInLetter(ink, r);
+        EXPECT_GT(ink.brightest.r, 240);
+    }
+}
+
+TEST_F(LabelRenderTest, CjkLabelDrawsThroughTheFallbackFont) {
+    for (const char* font : {"Arial", "MS Gothic"}) {
+        SCOPED_TRACE(font);
+        scene->removeAllChildren();
+        RefPtr<Label> label = Label::createWithSystemFont("漢", font, 48);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(100, 80);
+        scene->addChild(label.get());
+        frame();
+        ASSERT_EQ(label->getLetterCount(), 1u);
+        expectInkInLetter(inkIn(0, 0, 320, 240), windowRect(*label, 0));
+    }
+}
+
+TEST_F(LabelRenderTest, CharMapLabelPicksTheRightCells) {
+    // 4 x 2 cells of 10 x 10: each a colour of its own.
+    const std::vector<Color4B> colours = {{255, 0, 0, 255},     {0, 255, 0, 255},   {0, 0, 255, 255},
+                                          {255, 255, 0, 255},   {255, 0, 255, 255}, {0, 255, 255, 255},
+                                          {255, 255, 255, 255}, {128, 64, 32, 255}};
+    engine::Texture2D* texture =
+        texttest::registerCellImage("test/charmap-render.png", 4, 2, 10, 10, colours);
+    ASSERT_TRUE(texture);
+    RefPtr<Label> label =
+        Label::createWithCharMap("test/charmap-render.png", 10, 10, std::string("0123\n4567"));
+    ASSERT_TRUE(label);
+    label->setAliasTexParameters();
+    label->setString("70 5");
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(50, 50);
+    label->setScale(2);  // cells 20 x 20 from x = 50
+    scene->addChild(label.get());
+    frame();
+    EXPECT_EQ(label->getContentSize(), Size(40, 10));
+    auto at = [](int x, int y) { return GLTestWindow::readPixel(x, y); };
+    EXPECT_EQ(at(60, 60), colours[7]);
+    EXPECT_EQ(at(80, 60), colours[0]);
+    EXPECT_TRUE(isBlack(at(100, 60)));  // the space is blank
+    EXPECT_EQ(at(120, 60), colours[5]);
+    EXPECT_TRUE(isBlack(at(60, 75)));
+}
+
+TEST_F(LabelRenderTest, ColourOpacityAndTextColourTintTheText) {
+    struct Case {
+        const char* name;
+        engine::Color3B color;
+        uint8_t opacity;
+        Color4B textColor;
+        Color4B expected;  // the brightest pixel of the glyph
+    };
+    const Case cases[] = {
+        {"red node", {255, 0, 0}, 255, Color4B::WHITE, {255, 0, 0, 255}},
+        {"half opacity", {255, 255, 255}, 128, Color4B::WHITE, {128, 128, 128, 255}},
+        {"green text colour", {255, 255, 255}, 255, {0, 255, 0, 255}, {0, 255, 0, 255}},
+        {"transparent", {255, 255, 255}, 0, Color4B::WHITE, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        RefPtr<Label> label = Label::createWithSystemFont("I", "Arial", 60);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(100, 60);
+        label->setColor(c.color);
+        label->setOpacity(c.opacity);
+        label->setTextColor(c.textColor);
+        scene->addChild(label.get());
+        frame();
+        const Ink ink = inkIn(0, 0, 320, 240);
+        EXPECT_NEAR(ink.brightest.r, c.expected.r, 3);
+        EXPECT_NEAR(ink.brightest.g, c.expected.g, 3);
+        EXPECT_NEAR(ink.brightest.b, c.expected.b, 3);
+    }
+}
+
+TEST_F(LabelRenderTest, OneCharacterLabelsOfOneFontShareOneDrawCall) {
+    const char* text = "The quick brown fox jumps over the lazy dog";
+    float x = 4;
+    for (const char* p = text; *p; ++p) {
+        RefPtr<Label> label = Label::createWithSystemFont(std::string(1, *p), "Arial", 14);
+        label->setAliasTexParameters();
+        label->setAnchorPoint(Vec2(0, 1));
+        label->setPosition(x, 200);
+        x += label->getContentSize().width;
+        scene->addChild(label.get());
+    }
+    frame();
+    EXPECT_EQ(engine::Renderer::getInstance()->getDrawnBatches(), 1u);
+    const Ink ink = inkIn(0, 150, 320, 60);
+    EXPECT_GT(ink.count, 200);
+    EXPECT_LT(ink.minX, 8);
+    EXPECT_GT(ink.maxX, 200);
+}
+
+}  // namespace
