@@ -1,0 +1,127 @@
+// 2,000 one-character labels, the way message windows draw text (one label
+// per character), in a hidden window (run it under xvfb-run when there is
+// no display). The target is well under 4 ms of CPU per frame.
+//
+//   BM_VisitAndRender   one whole frame: clear, visit, record the quads,
+//                       upload, draw (one draw call: the labels share their
+//                       font's atlas); on a machine without a GPU part of the
+//                       time is Mesa's software rasterizer
+//   BM_VisitAndRecord   the engine's own CPU side: visit and record
+//   BM_RelayoutText     a new text on every label (a message window whose
+//                       text changed): each label set up again in place
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/Utf8.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLViewImpl.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/Label.h"
+
+namespace {
+
+constexpr int kLabels = 2000;
+constexpr int kColumns = 50;
+
+// Latin and Japanese, as the message windows show.
+const char* const kText =
+    "The quick brown fox jumps over the lazy dog. 吾輩は猫である。名前はまだ無い。"
+    "どこで生れたかとんと見当がつかぬ。0123456789!?";
+
+struct LabelField {
+    engine::RefPtr<engine::GLViewImpl> view;
+    engine::RefPtr<engine::Scene> scene;
+    std::vector<engine::Label*> labels;
+    std::vector<std::string> characters;
+
+    bool setUp() {
+        if (!std::getenv("DISPLAY")) return false;
+        view = engine::GLViewImpl::createHidden("label_chars", 960, 640);
+        if (!view) return false;
+        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::SHOW_ALL);
+        engine::Director* director = engine::Director::getInstance();
+        director->setOpenGLView(view.get());
+        engine::Renderer::install();
+
+        std::u32string text;
+        engine::Utf8::toUtf32(kText, text);
+        for (char32_t c : text) {
+            std::string one;
+            engine::Utf8::fromUtf32(std::u32string(1, c), one);
+            characters.push_back(one);
+        }
+        const std::string font = engine::FontLibrary::getInstance()->getDefaultFontPath();
+        scene = engine::Scene::create();
+        for (int i = 0; i < kLabels; ++i) {
+            engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(
+                engine::TTFConfig(font, 16), characters[size_t(i) % characters.size()]);
+            if (!label) return false;
+            label->setAnchorPoint(engine::Vec2(0, 1));
+            label->setAliasTexParameters();
+            label->setPosition(float(10 + (i % kColumns) * 18), float(630 - (i / kColumns) * 15));
+            scene->addChild(label.get());
+            labels.push_back(label.get());
+        }
+        director->runWithScene(scene.get());
+        director->mainLoop();  // enter the scene, upload the atlas, build the programs
+        return true;
+    }
+};
+
+LabelField* field() {
+    static LabelField f;
+    static bool ready = f.setUp();
+    return ready ? &f : nullptr;
+}
+
+void BM_VisitAndRender(benchmark::State& state) {
+    LabelField* f = field();
+    if (!f) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    engine::Renderer* renderer = engine::Renderer::getInstance();
+    for (auto _ : state) renderer->drawScene(*f->scene);
+    glFinish();
+    state.counters["draw_calls"] = double(renderer->getDrawnBatches());
+    state.counters["vertices"] = double(renderer->getDrawnVertices());
+}
+BENCHMARK(BM_VisitAndRender)->Unit(benchmark::kMillisecond);
+
+void BM_VisitAndRecord(benchmark::State& state) {
+    LabelField* f = field();
+    if (!f) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    engine::Renderer* renderer = engine::Renderer::getInstance();
+    for (auto _ : state) {
+        f->scene->visit(renderer, engine::Mat4::IDENTITY, 0);
+        renderer->clear();
+    }
+}
+BENCHMARK(BM_VisitAndRecord)->Unit(benchmark::kMillisecond);
+
+void BM_RelayoutText(benchmark::State& state) {
+    LabelField* f = field();
+    if (!f) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    const engine::TTFConfig config(engine::FontLibrary::getInstance()->getDefaultFontPath(), 16);
+    size_t shift = 0;
+    for (auto _ : state) {
+        ++shift;
+        for (size_t i = 0; i < f->labels.size(); ++i)
+            f->labels[i]->initWithTTF(config, f->characters[(i + shift) % f->characters.size()]);
+    }
+}
+BENCHMARK(BM_RelayoutText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
