@@ -275,10 +275,16 @@ bool CCIMGUI::bindView(GLViewImpl* view) {
         (view != _view.get() || window != _window || generation != _glGeneration)) {
         releaseBackends(_view && _view->getWindow() == _window);
     }
+    // A backend that could not start on this window is not tried (and
+    // logged) again every frame.
+    if (_failedWindow == window && _failedGeneration == generation) return false;
+    _failedWindow = nullptr;
     if (!_platformReady) {
         if (!ImGui_ImplGlfw_InitForOpenGL(window, false)) {
             Log::error("CCIMGUI: ImGui's GLFW backend cannot start");
             forgetPlatformBackend(ImGui::GetIO());
+            _failedWindow = window;
+            _failedGeneration = generation;
             return false;
         }
         _platformReady = true;
@@ -291,6 +297,8 @@ bool CCIMGUI::bindView(GLViewImpl* view) {
         if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
             Log::error("CCIMGUI: ImGui's OpenGL 3 backend cannot start");
             forgetRendererBackend(ImGui::GetIO());
+            _failedWindow = window;
+            _failedGeneration = generation;
             return false;
         }
         _rendererReady = true;

@@ -107,6 +107,8 @@ private:
     RefPtr<GLViewImpl> _view;
     GLFWwindow* _window = nullptr;
     uint32_t _glGeneration = 0;
+    GLFWwindow* _failedWindow = nullptr;
+    uint32_t _failedGeneration = 0;
     bool _platformReady = false;
     bool _rendererReady = false;
     bool _deviceReady = false;  // the renderer's GL objects exist
