@@ -1,34 +1,47 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/AppDelegate.h"
 #include "platform/AppFolders.h"
 #include "platform/CommandLine.h"
 #include "platform/CrashGuard.h"
-#include "platform/VersionInfo.h"
 
-// Process entry. With one or more arguments a fatal signal writes a crash
-// report into the game's application folder and ends the process with -999.
+namespace {
+
+// Runs the application with a crash guard: a fatal signal writes a text
+// crash report ("player.dmp", or "player<N>.dmp" with the log number N) into
+// the game's application folder and ends the process at once with -999,
+// without the shut-down. Returns the run's result otherwise.
+int runApplicationGuarded(const platform::CommandLine& commandLine) {
+    const platform::AppFolders folders =
+        platform::AppFolders::forProject(AppDelegate::projectFileFor(commandLine));
+    platform::CrashGuard guard;
+    std::string error;
+    if (!folders.ensureApplicationFolder(&error) ||
+        !guard.install(folders.applicationFolder(), commandLine.logNumber(), &error))
+        std::fprintf(stderr, "warning: crash reports are off: %s\n", error.c_str());
+    const int result = engine::Application::getInstance()->run();
+    guard.uninstall();
+    return result;
+}
+
+}  // namespace
+
+// Process entry. Without arguments the application runs unguarded; with one
+// or more it runs inside the crash guard, and after a crash no shut-down
+// runs.
 int main(int argc, char** argv) {
-    const platform::CommandLine commandLine = platform::CommandLine::parse(argc, argv);
-    const std::string projectFile =
-        commandLine.projectFile().empty() ? std::string("data/project.json") : commandLine.projectFile();
-    const platform::AppFolders folders = platform::AppFolders::forProject(projectFile);
+    std::vector<std::string> arguments(argv, argv + argc);
+    const platform::CommandLine commandLine = platform::CommandLine::parse(arguments);
 
-    platform::CrashGuard crashGuard;
-    if (commandLine.hasArguments()) {
-        std::string error;
-        if (!folders.ensureApplicationFolder(&error) ||
-            !crashGuard.install(folders.applicationFolder(), commandLine.logNumber(), &error))
-            std::fprintf(stderr, "warning: crash reports are off: %s\n", error.c_str());
+    if (!commandLine.hasArguments()) {
+        AppDelegate app(arguments);
+        return engine::Application::getInstance()->run();
     }
 
-    // The game start-up is not wired yet: report what would be loaded.
-    std::printf("%s %s\n", platform::VersionInfo::productName().c_str(),
-                platform::VersionInfo::productVersion().c_str());
-    std::printf("project file: %s\n", projectFile.c_str());
-    std::printf("port: %d\n", commandLine.port());
-    std::printf("locale: %s\n", commandLine.locale().c_str());
-    std::printf("log number: %d\n", commandLine.logNumber());
-    std::printf("application folder: %s\n", folders.applicationFolder().c_str());
-    return 0;
+    auto* app = new AppDelegate(arguments);
+    const int result = runApplicationGuarded(commandLine);
+    if (result != platform::CrashGuard::CRASH_EXIT_CODE) delete app;
+    return result;
 }

@@ -1,22 +1,228 @@
 #include "app/GameManager.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdarg>
+#include <mutex>
+#include <numbers>
+
+#include "app/ActionLog.h"
+#include "app/GameScene.h"
+#include "app/LoadingScene.h"
+#include "app/ThreadManager.h"
+#include "data/JsonReader.h"
+#include "data/PlayData.h"
 #include "data/ProjectData.h"
+#include "data/ProjectPath.h"
+#include "data/Timer.h"
+#include "debug/DebugManager.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/files/FileUtils.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/script/ScriptingCore.h"
+#include "input/InputManager.h"
+#include "presentation/FontManager.h"
+#include "script/DllPluginManager.h"
+#include "script/JsPlugins.h"
 
 namespace {
-GameManager* s_instance = nullptr;
+
+engine::RefPtr<GameManager>& instanceSlot() {
+    static engine::RefPtr<GameManager> instance;
+    return instance;
 }
 
-GameManager::GameManager() = default;
+struct ApplicationPath {
+    std::mutex mutex;
+    std::string path;  // empty: the engine's writable folder
+};
+
+ApplicationPath& applicationPathSlot() {
+    static ApplicationPath slot;
+    return slot;
+}
+
+// The path without its last character (the trailing '/').
+std::string withoutLastCharacter(const std::string& path) {
+    return path.empty() ? path : path.substr(0, path.size() - 1);
+}
+
+const char* describeStatus(engine::FileUtils::Status status) {
+    switch (status) {
+        case engine::FileUtils::Status::NotExists:
+            return "the file does not exist";
+        case engine::FileUtils::Status::OpenFailed:
+            return "the file cannot be opened";
+        case engine::FileUtils::Status::ReadFailed:
+            return "the file cannot be read";
+        case engine::FileUtils::Status::TooLarge:
+            return "the file is too large";
+        case engine::FileUtils::Status::OK:
+            break;
+    }
+    return "the file cannot be read";
+}
+
+// Why text is not JSON the reader accepts. The check parses iteratively
+// without building anything, so hostile nesting cannot exhaust the stack.
+std::string describeJsonError(const std::string& text) {
+    rapidjson::MemoryStream memory(text.data(), text.size());
+    rapidjson::Reader reader;
+    rapidjson::BaseReaderHandler<> handler;
+    reader.Parse<rapidjson::kParseIterativeFlag>(memory, handler);
+    if (!reader.HasParseError())
+        return engine::Log::format("JSON nested deeper than %u levels", zerv::data::JsonReader::MAX_DEPTH);
+    return engine::Log::format("JSON parse error at byte %zu: %s", reader.GetErrorOffset(),
+                               rapidjson::GetParseError_En(reader.GetParseErrorCode()));
+}
+
+}  // namespace
+
+GameManager::SecondsClock GameManager::monotonicSeconds = &GameManager::steadyClockSeconds;
+
+int64_t GameManager::steadyClockSeconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count();
+}
+
+// --- life cycle ------------------------------------------------------------------------------
+
+GameManager::GameManager()
+    : _lastWallClockSeconds(monotonicSeconds()),
+      _loadingTimer(zerv::Timer::create()),
+      _timer(zerv::Timer::create()) {
+    _timer->start();
+    _saveDir = saveFolderFor(engine::FileUtils::getInstance()->getWritablePath(), getApplicationPath());
+}
+
 GameManager::~GameManager() = default;
 
 GameManager* GameManager::getInstance() {
-    if (!s_instance) s_instance = new GameManager();
-    return s_instance;
+    engine::RefPtr<GameManager>& instance = instanceSlot();
+    if (!instance) {
+        instance = engine::RefPtr<GameManager>(new GameManager());
+        engine::Director::getInstance()->getScheduler()->scheduleUpdate(instance.get(), UPDATE_PRIORITY,
+                                                                        false);
+        ThreadManager::threadLog("_gameManager: 0x%" PRIxPTR, reinterpret_cast<uintptr_t>(instance.get()));
+    }
+    return instance.get();
+}
+
+bool GameManager::hasInstance() {
+    return instanceSlot() != nullptr;
 }
 
 void GameManager::purge() {
-    delete s_instance;
-    s_instance = nullptr;
+    engine::RefPtr<GameManager>& instance = instanceSlot();
+    if (!instance) return;
+    engine::RefPtr<GameManager> manager = instance;
+
+    manager->finalPlugins();
+    manager->_currentLayer = nullptr;
+
+    // The managers go in a fixed order, the menu before the input and the
+    // fonts last; only those that exist are released.
+    zerv::DebugManager::purge();
+    InputManager::purge();
+    FontManager::purge();
+    DllPluginManager::purge();
+    ThreadManager::purge();
+
+    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::cleanup();
+
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(manager.get());
+    instance = nullptr;
+}
+
+// --- per frame -----------------------------------------------------------------------------------
+
+void GameManager::update(float dt) {
+    const int64_t now = monotonicSeconds();
+    const int64_t elapsed = now - _lastWallClockSeconds;
+
+    _timer->laptime();
+    _loadingTimer->laptime();
+
+    updateSceneState();
+    updateLoadResources();
+
+    _currentTime += static_cast<double>(elapsed);
+    _lastWallClockSeconds = now;
+
+    if (DllPluginManager* natives = DllPluginManager::getInstance()) natives->update(dt);
+    updateJsPlugins(dt);
+    // Promise reactions queued by this frame's scripts run once a frame.
+    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->runPendingJobs();
+
+    if (!isSceneChanging()) ++_frame;
+}
+
+// No project requests can be queued and no restart keys are read yet.
+void GameManager::updateSceneState() {}
+
+// No resources are loaded in the background yet.
+void GameManager::updateLoadResources() {}
+
+// --- project ---------------------------------------------------------------------------------------
+
+std::string GameManager::getProjectPathFromProjectFile(const std::string& projectFilePath) {
+    return zerv::data::ProjectPath::folderOf(projectFilePath);
+}
+
+bool GameManager::loadJsonFile(const std::string& projectFilePath) {
+    _projectFilePath = projectFilePath;
+    const std::string projectPath = getProjectPathFromProjectFile(projectFilePath);
+
+    std::string text;
+    const engine::FileUtils::Status status =
+        engine::FileUtils::getInstance()->getContents(projectFilePath, text);
+
+    actionLog(true, "projectFilePath:");
+    actionLog(true, "%s", projectFilePath.c_str());
+
+    if (status != engine::FileUtils::Status::OK)
+        return reportLoadFailure(projectFilePath, describeStatus(status));
+
+    rapidjson::Document document;
+    if (!zerv::data::JsonReader::parse(text, document, projectFilePath))
+        return reportLoadFailure(projectFilePath, describeJsonError(text));
+
+    if (!_projectData) {
+        engine::RefPtr<zerv::data::ProjectData> projectData =
+            zerv::data::ProjectData::create(document, projectPath, _editorLocale);
+        if (!projectData) {
+            return reportLoadFailure(
+                projectFilePath,
+                "not a project definition (\"transitionFlow\", \"transitionPortalList\" or "
+                "\"playerCharacter\" is missing)");
+        }
+        _projectData = projectData;
+    }
+    _playData = zerv::data::PlayData::create(_projectData.get());
+    loadConfig();
+    return true;
+}
+
+bool GameManager::reportLoadFailure(const std::string& projectFilePath, const std::string& reason) {
+    const std::string message = "Cannot load the project file " + projectFilePath + ": " + reason;
+    engine::Log::error("%s", message.c_str());
+    actionLog(true, "%s", message.c_str());
+    return false;
 }
 
 zerv::data::ProjectData* GameManager::getProjectData() const {
@@ -25,6 +231,229 @@ zerv::data::ProjectData* GameManager::getProjectData() const {
 
 void GameManager::setProjectData(engine::RefPtr<zerv::data::ProjectData> projectData) {
     _projectData = std::move(projectData);
+}
+
+zerv::data::PlayData* GameManager::getPlayData() const {
+    return _playData.get();
+}
+
+void GameManager::setPlayData(engine::RefPtr<zerv::data::PlayData> playData) {
+    _playData = std::move(playData);
+}
+
+// The settings file is not read yet: the project's own settings stay.
+bool GameManager::loadConfig() {
+    return false;
+}
+
+// --- application folder ---------------------------------------------------------------------------------
+
+void GameManager::setApplicationPath(const std::string& path) {
+    std::string folder = path;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    {
+        ApplicationPath& slot = applicationPathSlot();
+        std::lock_guard lock(slot.mutex);
+        slot.path = folder;
+    }
+    ActionLog::setFolder(folder);
+    ThreadManager::setThreadLogFolder(folder);
+}
+
+std::string GameManager::getApplicationPath() {
+    ApplicationPath& slot = applicationPathSlot();
+    {
+        std::lock_guard lock(slot.mutex);
+        if (!slot.path.empty()) return slot.path;
+    }
+    return engine::FileUtils::getInstance()->getWritablePath();
+}
+
+// --- canvas and scenes
+// --------------------------------------------------------------------------------------
+
+engine::RefPtr<engine::Scene> GameManager::createCanvas(int sceneId, bool loading) {
+    engine::RefPtr<engine::Scene> scene = engine::PhysicsWorld::createSceneWithPhysics();
+    if (!scene) return nullptr;
+    engine::PhysicsWorld* world = scene->getPhysicsWorld();
+    world->setIterations(PHYSICS_ITERATIONS);
+    world->setGravity(engine::Vec2::ZERO);
+    world->setAutoStep(false);
+    _physicsWorld = world;
+
+    engine::RefPtr<engine::Layer> layer;
+    engine::RenderTexture* renderTexture = nullptr;
+    if (loading) {
+        layer = LoadingScene::create();
+    } else if (engine::RefPtr<GameScene> gameScene = GameScene::create(sceneId)) {
+        renderTexture = gameScene->getRenderTexture();
+        layer = gameScene;
+    }
+
+    // The callbacks reach the manager through the singleton, so a canvas that
+    // outlives the manager calls nothing stale.
+    engine::RefPtr<engine::EventListenerPhysicsContact> listener =
+        engine::EventListenerPhysicsContact::create();
+    listener->onContactBegin = [](engine::PhysicsContact& contact) {
+        return !hasInstance() || getInstance()->onContactBeginCallback(contact);
+    };
+    listener->onContactPreSolve = [](engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve) {
+        return !hasInstance() || getInstance()->onContactPreSolveCallback(contact, solve);
+    };
+    listener->onContactSeparate = [](engine::PhysicsContact& contact) {
+        if (hasInstance()) getInstance()->onContactSeparateCallback(contact);
+    };
+    world->addContactListener(listener.get());
+
+    if (layer) {
+        scene->addChild(layer.get());
+        // Drawn over the layer.
+        if (renderTexture) scene->addChild(renderTexture);
+    } else {
+        engine::Log::warning("GameManager: the canvas layer for scene %d could not be made", sceneId);
+    }
+    setCurrentLayer(layer.get());
+    return scene;
+}
+
+engine::Layer* GameManager::getCurrentLayer() const {
+    return _currentLayer.get();
+}
+
+void GameManager::setCurrentLayer(engine::Layer* layer) {
+    _currentLayer = layer;
+}
+
+int GameManager::setNextSceneId(int sceneId) {
+    _prevSceneId = _nextSceneId;
+    _nextSceneId = sceneId;
+    return _prevSceneId;
+}
+
+zerv::Timer* GameManager::getLoadingTimer() const {
+    return _loadingTimer.get();
+}
+
+zerv::Timer* GameManager::getTimer() const {
+    return _timer.get();
+}
+
+// --- physics -----------------------------------------------------------------------------------------------
+
+engine::PhysicsWorld* GameManager::getPhysicsWorld() const {
+    return _physicsWorld.get();
+}
+
+void GameManager::updatePhysics(float dt) {
+    if (!_physicsWorld) return;
+    // Tile walls (-2) and slopes (-3) never move: a world of nothing else is
+    // not stepped, except once more right after its last other body went.
+    bool alive = false;
+    for (const engine::RefPtr<engine::PhysicsBody>& body : _physicsWorld->getAllBodies()) {
+        const int group = body->getGroup();
+        if (group != -2 && group != -3) {
+            alive = true;
+            break;
+        }
+    }
+    if (!alive && !_alivePhysicsObj) return;
+    _alivePhysicsObj = alive;
+    _physicsWorld->step(dt);
+
+    if (_airResistance == 0.0f) return;
+    const float dragFactor = 0.5f * _airDensity * _dragCoefficient;
+    for (const engine::RefPtr<engine::PhysicsBody>& body : _physicsWorld->getAllBodies()) {
+        const engine::PhysicsShape* shape = body->getFirstShape();
+        const float mass = body->getMass();
+        if (!body->isDynamic() || !shape || !(mass > 0.0f) || !std::isfinite(mass)) continue;
+        const engine::Vec2 velocity = body->getVelocity();
+        const engine::Vec2 u = velocity / PIXELS_PER_METRE;
+        // The radius, in metres, of a circle of the shape's area.
+        const float radius = std::sqrt(shape->getArea() / std::numbers::pi_v<float>) / PIXELS_PER_METRE;
+        const engine::Vec2 drag = engine::Vec2(std::fabs(u.x) * u.x, std::fabs(u.y) * u.y) *
+                                  (dragFactor * radius * _airResistance / mass);
+        body->setVelocity(velocity - drag);
+    }
+}
+
+// Every pair the engine's pre-filter lets through collides: the layer, part,
+// rope, slope and tile rules need the scene's objects and parts.
+bool GameManager::onContactBeginCallback(engine::PhysicsContact& /*contact*/) {
+    return true;
+}
+
+bool GameManager::onContactPreSolveCallback(engine::PhysicsContact& /*contact*/,
+                                            engine::PhysicsContactPreSolve& /*solve*/) {
+    return true;
+}
+
+void GameManager::onContactSeparateCallback(engine::PhysicsContact& /*contact*/) {}
+
+// --- view
+// ------------------------------------------------------------------------------------------------------
+
+void GameManager::setCursorVisible(bool visible) {
+    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
+        view->setCursorVisible(visible);
+}
+
+// --- save folder
+// ---------------------------------------------------------------------------------------------------
+
+std::string GameManager::saveFolderFor(const std::string& writablePath, const std::string& applicationPath) {
+    std::string parent = withoutLastCharacter(writablePath);
+    const size_t parentSlash = parent.rfind('/');
+    parent = parentSlash == std::string::npos ? std::string() : parent.substr(0, parentSlash + 1);
+
+    std::string name = withoutLastCharacter(applicationPath);
+    const size_t nameSlash = name.rfind('/');
+    if (nameSlash != std::string::npos) name.erase(0, nameSlash + 1);
+    return parent + name + "/save/";
+}
+
+std::string GameManager::createAndGetSaveDir() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isDirectoryExist(_saveDir) && !files->createDirectory(_saveDir))
+        engine::Log::warning("GameManager: the save folder %s cannot be made", _saveDir.c_str());
+    return _saveDir;
+}
+
+std::string GameManager::getFilePath() const {
+    return getApplicationPath() + "game_data.json";
+}
+
+// --- plugins
+// -------------------------------------------------------------------------------------------------------
+
+void GameManager::finalPlugins() {
+    unloadJsPlugins();
+    if (DllPluginManager* natives = DllPluginManager::getInstance()) natives->unload();
+    if (engine::ScriptingCore::hasInstance() && engine::ScriptingCore::getInstance()->isStarted()) {
+        // The typeof test keeps a run whose plugins never started (Zerv was
+        // never declared) from reporting a reference error.
+        engine::ScriptingCore::getInstance()->evalString(
+            "if(typeof Zerv !== \"undefined\" && Zerv){ Zerv.log(\"Zerv: \" + Zerv); delete Zerv; Zerv = "
+            "null; }");
+    }
+}
+
+// --- logs
+// ----------------------------------------------------------------------------------------------------------
+
+void GameManager::actionLog(bool withTime, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string message = engine::Log::formatV(format, args);
+    va_end(args);
+    ActionLog::write(withTime, message);
+}
+
+void GameManager::setLogNumber(int logNumber) {
+    ActionLog::setLogNumber(logNumber);
+}
+
+int GameManager::getLogNumber() {
+    return ActionLog::getLogNumber();
 }
 
 const char* GameManager::tr(const char* text, const char* /*context*/) {

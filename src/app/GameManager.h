@@ -1,26 +1,198 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
-namespace zerv::data {
-class ProjectData;
+namespace engine {
+class Layer;
+class PhysicsContact;
+class PhysicsContactPreSolve;
+class PhysicsWorld;
+class Scene;
+}  // namespace engine
+
+namespace zerv {
+class Timer;
 }
 
-// The central manager of the running game. For now it holds the project
-// definition and offers text translation; the project load, the play state,
-// the canvas and the frame update join it with the application shell.
-class GameManager {
+namespace zerv::data {
+class PlayData;
+class ProjectData;
+}  // namespace zerv::data
+
+// The central manager of the running game. It owns the project definition
+// and the play state, knows the current layer of the canvas, carries the
+// scene-change and portal-move state that the frame driver and the
+// transitions use, keeps the play time and frame count, steps the canvas's
+// physics world and writes the action log.
+//
+// Made by the first getInstance, which schedules update on the Director at
+// priority 1 (after the input at 0, before the game scene at 2); purge ends
+// the plugins, releases the managers and the script host, then the manager.
+class GameManager : public engine::Ref {
 public:
+    static constexpr int UPDATE_PRIORITY = 1;
+    static constexpr int PHYSICS_ITERATIONS = 30;
+    // 48 pixels are one metre.
+    static constexpr float PIXELS_PER_METRE = 48.0f;
+    // The parts a load restores: 1 common variables, 2 common switches,
+    // 4 the saved scene, 8 object states.
+    static constexpr int LOAD_BIT_ALL = 15;
+
+    // Whole seconds of a monotonic clock; replaceable (tests step time).
+    using SecondsClock = int64_t (*)();
+    static SecondsClock monotonicSeconds;
+    static int64_t steadyClockSeconds();
+
     // The one manager, made on the first call; never null.
     static GameManager* getInstance();
+    static bool hasInstance();
     // Destroys the manager (and releases what it holds); the next
     // getInstance makes a new one.
     static void purge();
+
+    ~GameManager() override;
+
+    // The per-frame step (scheduled at priority 1): project requests and
+    // keys, pending resource loads, the play time, the native and then the
+    // script plugins' update, the script promise jobs, the frame counter.
+    virtual void update(float dt);
+
+    // --- project -----------------------------------------------------------------
+    // Reads and parses the project file through the file layer, builds the
+    // project definition (only while none is held) and a new play state,
+    // then reads the settings file. A file that is missing, unreadable,
+    // not JSON or not a project definition builds nothing: the reason is
+    // written to the engine log and the action log, and false returned.
+    bool loadJsonFile(const std::string& projectFilePath);
+    // The project folder of a project file: the path up to and including
+    // its second-to-last '/' ("C:/game/data/project.json" gives "C:/game/";
+    // "" with fewer than two '/').
+    static std::string getProjectPathFromProjectFile(const std::string& projectFilePath);
 
     // The project definition of the last successful load; null before one
     // and after the project has been stopped.
     zerv::data::ProjectData* getProjectData() const;
     void setProjectData(engine::RefPtr<zerv::data::ProjectData> projectData);
+    zerv::data::PlayData* getPlayData() const;
+    void setPlayData(engine::RefPtr<zerv::data::PlayData> playData);
+    const std::string& getProjectFilePath() const { return _projectFilePath; }
+    void setProjectFilePath(const std::string& path) { _projectFilePath = path; }
+
+    // Reads the player's settings file from the save folder into the
+    // project definition; false when there is none to apply.
+    bool loadConfig();
+
+    // --- application -----------------------------------------------------------------
+    const std::string& getAppName() const { return _appName; }
+    void setAppName(const std::string& name) { _appName = name; }
+    const std::string& getAppVersion() const { return _appVersion; }
+    void setAppVersion(const std::string& version) { _appVersion = version; }
+    // The interface language: "en_US", "ja_JP" or "zh_CN".
+    const std::string& getEditorLocale() const { return _editorLocale; }
+    void setEditorLocale(const std::string& locale) { _editorLocale = locale; }
+
+    // The application folder (logs and crash reports; ends with '/'). Setting
+    // it also moves the action log and the thread log there. The engine's
+    // writable folder until set.
+    static void setApplicationPath(const std::string& path);
+    static std::string getApplicationPath();
+
+    // --- canvas and scenes -------------------------------------------------------------
+    // The game canvas: an engine scene with a physics world (30 iterations,
+    // no gravity, stepped by updatePhysics, contact callbacks into this
+    // manager) holding the game layer (or, with loading set, the loading
+    // layer) and the game layer's render texture above it. The layer becomes
+    // the current layer.
+    engine::RefPtr<engine::Scene> createCanvas(int sceneId, bool loading);
+    engine::Layer* getCurrentLayer() const;
+    void setCurrentLayer(engine::Layer* layer);
+
+    int getPrevSceneId() const { return _prevSceneId; }
+    int getNextSceneId() const { return _nextSceneId; }
+    // Previous := next, next := sceneId; returns the new previous id.
+    int setNextSceneId(int sceneId);
+    // True while a scene move or a portal move runs; input queries answer
+    // false and the frame counter stops meanwhile.
+    bool isSceneChanging() const { return _isPortalMoving || _isSceneMoving; }
+
+    int getLoadBit() const { return _loadBit; }
+    void setLoadBit(int loadBit) { _loadBit = loadBit; }
+    int getStateLoading() const { return _stateLoading; }
+    void setStateLoading(int state) { _stateLoading = state; }
+    zerv::Timer* getLoadingTimer() const;
+    bool getNeedTerminateScene() const { return _needTerminateScene; }
+    void setNeedTerminateScene(bool need) { _needTerminateScene = need; }
+    bool getNeedPortalMove() const { return _needPortalMove; }
+    void setNeedPortalMove(bool need) { _needPortalMove = need; }
+    bool getNeedSceneChange() const { return _needSceneChange; }
+    void setNeedSceneChange(bool need) { _needSceneChange = need; }
+    int getTransitionPortalId() const { return _transitionPortalId; }
+    void setTransitionPortalId(int id) { _transitionPortalId = id; }
+    bool getIsPortalMoving() const { return _isPortalMoving; }
+    void setIsPortalMoving(bool moving) { _isPortalMoving = moving; }
+    bool getIsSceneMoving() const { return _isSceneMoving; }
+    void setIsSceneMoving(bool moving) { _isSceneMoving = moving; }
+    bool getIsBgmFadeOut() const { return _isBgmFadeOut; }
+    void setIsBgmFadeOut(bool fadeOut) { _isBgmFadeOut = fadeOut; }
+    int getLoadSceneId() const { return _loadSceneId; }
+    void setLoadSceneId(int id) { _loadSceneId = id; }
+    int getPreMoveBgmId() const { return _preMoveBgmId; }
+    void setPreMoveBgmId(int id) { _preMoveBgmId = id; }
+    int getPreMoveBgmLoopFlag() const { return _preMoveBgmLoopFlag; }
+    void setPreMoveBgmLoopFlag(int flag) { _preMoveBgmLoopFlag = flag; }
+
+    // --- time ---------------------------------------------------------------------------
+    // Play time in seconds; grows by whole seconds of the monotonic clock.
+    double getCurrentTime() const { return _currentTime; }
+    void setCurrentTime(double seconds) { _currentTime = seconds; }
+    zerv::Timer* getTimer() const;
+    int getFrameRate() const { return _frameRate; }
+    void setFrameRate(int frameRate) { _frameRate = frameRate; }
+    // Frames counted outside scene and portal moves.
+    int getFrame() const { return _frame; }
+    void setFrame(int frame) { _frame = frame; }
+
+    // --- physics ------------------------------------------------------------------------
+    engine::PhysicsWorld* getPhysicsWorld() const;
+    float getAirResistance() const { return _airResistance; }
+    void setAirResistance(float resistance) { _airResistance = resistance; }
+    bool getAlivePhysicsObj() const { return _alivePhysicsObj; }
+    void setAlivePhysicsObj(bool alive) { _alivePhysicsObj = alive; }
+    // Steps the canvas's world by dt when it holds a body other than tile
+    // walls and slopes (or held one at the last step), then slows the
+    // dynamic bodies by the air resistance.
+    void updatePhysics(float dt);
+
+    // --- view ----------------------------------------------------------------------------
+    void setCursorVisible(bool visible);
+
+    // --- save folder -------------------------------------------------------------------------
+    // The folder of the save slots and the settings file, fixed at creation
+    // (see saveFolderFor); createAndGetSaveDir also makes it when missing.
+    const std::string& getSaveDir() const { return _saveDir; }
+    std::string createAndGetSaveDir();
+    // The parent of the writable folder, then the application folder's own
+    // name, then "save/": "/u/.local/share/x/" and "/g/MyGame/" give
+    // "/u/.local/share/MyGame/save/".
+    static std::string saveFolderFor(const std::string& writablePath, const std::string& applicationPath);
+    // The application folder followed by "game_data.json".
+    std::string getFilePath() const;
+
+    // --- plugins ----------------------------------------------------------------------------
+    // Unloads the script plugins, then the native plugins, then removes the
+    // global script object `Zerv`.
+    void finalPlugins();
+
+    // --- logs -----------------------------------------------------------------------------------
+    // One line of the action log, after the local time when withTime.
+    static void actionLog(bool withTime, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The log number names the action log and the crash report.
+    static void setLogNumber(int logNumber);
+    static int getLogNumber();
 
     // The translation of `text` into the user-interface language under
     // `context`, or the text itself when there is none. No translation
@@ -28,11 +200,58 @@ public:
     // texts that live for the whole run (literals).
     static const char* tr(const char* text, const char* context);
 
-private:
+protected:
     GameManager();
-    ~GameManager();
+
+    // Serves the queued project requests and the restart and worker keys.
+    void updateSceneState();
+    // Advances the resources being loaded.
+    void updateLoadResources();
+
+private:
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
+    bool onContactBeginCallback(engine::PhysicsContact& contact);
+    bool onContactPreSolveCallback(engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve);
+    void onContactSeparateCallback(engine::PhysicsContact& contact);
+    bool reportLoadFailure(const std::string& projectFilePath, const std::string& reason);
+
+    int64_t _lastWallClockSeconds = 0;
+    float _airDensity = 1.225f;
+    float _dragCoefficient = 0.05f;
+    std::string _saveDir;
+
     engine::RefPtr<zerv::data::ProjectData> _projectData;
+    engine::RefPtr<zerv::data::PlayData> _playData;
+    engine::RefPtr<engine::Layer> _currentLayer;
+
+    int _prevSceneId = -1;
+    int _nextSceneId = -1;
+    int _loadBit = LOAD_BIT_ALL;
+    int _stateLoading = 0;
+    engine::RefPtr<zerv::Timer> _loadingTimer;
+    bool _needTerminateScene = false;
+    bool _needPortalMove = false;
+    bool _needSceneChange = false;
+    int _transitionPortalId = -1;
+    bool _isPortalMoving = false;
+    bool _isSceneMoving = false;
+    bool _isBgmFadeOut = false;
+    int _loadSceneId = -1;
+    int _preMoveBgmId = -1;
+    int _preMoveBgmLoopFlag = 0;
+
+    double _currentTime = 0.0;
+    engine::RefPtr<zerv::Timer> _timer;
+    std::string _projectFilePath;
+    std::string _appName;
+    std::string _appVersion;
+    std::string _editorLocale = "en_US";
+    int _frameRate = 60;
+    int _frame = 0;
+
+    engine::RefPtr<engine::PhysicsWorld> _physicsWorld;
+    float _airResistance = 0.0f;
+    bool _alivePhysicsObj = false;
 };

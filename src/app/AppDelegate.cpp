@@ -1,0 +1,265 @@
+#include "app/AppDelegate.h"
+
+// GLEW before GLFW: GLFW must not pull in the system GL header first.
+#include "engine/render/GL.h"
+
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "app/LogoScene.h"
+#include "data/GameInformationData.h"
+#include "data/ProjectData.h"
+#include "debug/DebugManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/GLViewImpl.h"
+#include "engine/script/ScriptModules.h"
+#include "engine/script/ScriptingCore.h"
+#include "input/InputManager.h"
+#include "platform/AppFolders.h"
+#include "platform/CommandLine.h"
+#include "platform/UiLanguage.h"
+#include "platform/VersionInfo.h"
+#include "presentation/AudioManager.h"
+#include "presentation/FontManager.h"
+
+namespace {
+
+constexpr const char* DEFAULT_PROJECT_FILE = "data/project.json";
+const std::string BANNER_RULE(92, '#');
+
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string message = engine::Log::formatV(format, args);
+    va_end(args);
+    GameManager::actionLog(true, "%s", message.c_str());
+}
+
+std::string glString(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+void onWindowIconified(GLFWwindow* /*window*/, int iconified) {
+    engine::Application* application = engine::Application::getInstance();
+    if (!application) return;
+    if (iconified) {
+        application->applicationDidEnterBackground();
+    } else {
+        application->applicationWillEnterForeground();
+    }
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(std::vector<std::string> arguments) : _arguments(std::move(arguments)) {}
+
+AppDelegate::~AppDelegate() {
+    GameManager::purge();
+    AudioManager::purge();
+    GameManager::actionLog(true, "normal termination.");
+    engine::AudioEngine::end();
+}
+
+void AppDelegate::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    engine::GLViewImpl::setGLContextAttrs(attrs);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}
+
+bool AppDelegate::failStartup(const std::string& message) {
+    engine::Log::error("%s", message.c_str());
+    GameManager::actionLog(true, "%s", message.c_str());
+    engine::Director::getInstance()->end();
+    return false;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->addSearchPath("Resources");
+    const std::string resources = playerResourcesFolder();
+    if (!resources.empty()) files->addSearchPath(resources);
+
+    // The command line: the project file and the log number (the first
+    // argument read as a number) are all the rest of the player uses.
+    const platform::CommandLine commandLine = platform::CommandLine::parse(_arguments);
+    const std::string projectFile = projectFileFor(commandLine);
+    GameManager::setLogNumber(commandLine.logNumber());
+
+    // Logs, crash reports and saves live in the game's application folder,
+    // which is also the engine's writable folder.
+    const platform::AppFolders folders = platform::AppFolders::forProject(projectFile);
+    std::string folderError;
+    if (!folders.ensureApplicationFolder(&folderError))
+        engine::Log::warning("The application folder cannot be made: %s", folderError.c_str());
+    files->setWritablePath(folders.applicationFolder());
+    GameManager::setApplicationPath(folders.applicationFolder());
+
+    GameManager* gameManager = GameManager::getInstance();
+    gameManager->setAppVersion(platform::VersionInfo::productVersion());
+    gameManager->setAppName(platform::VersionInfo::productName());
+
+    gameManager->setEditorLocale(editorLocaleFor(platform::UiLanguage::fromEnvironment()));
+    const std::string fontName = uiFontNameFor(gameManager->getEditorLocale());
+    zerv::DebugManager::setFontName(fontName);
+    GameScene::setFontName(fontName);
+
+    // A project that cannot be loaded ends the start-up here: everything
+    // below needs its screen size and settings.
+    if (!gameManager->loadJsonFile(projectFile))
+        return failStartup("Start-up stopped: the project " + projectFile + " could not be loaded");
+    const zerv::data::ProjectData* project = gameManager->getProjectData();
+
+    log("# InputManager Init");
+    // The project definition holds no input mapping table yet.
+    InputManager::getInstance()->init(nullptr);
+    log("# AudioManager Init");
+    AudioManager::getInstance()->init(project->getSoundSetting());
+
+    const float width = static_cast<float>(project->getScreenWidth());
+    const float height = static_cast<float>(project->getScreenHeight());
+    const float zoom =
+        project->getMagnifyWindow() ? static_cast<float>(project->getWindowMagnification()) : 1.0f;
+
+    log("# Director GetInstance");
+    engine::Director* director = engine::Director::getInstance();
+    log("# GetOpenGLView");
+    if (!director->getOpenGLView()) {
+        log("# IMGUIGLViewImpl CreateWithRect");
+        const std::string& title = project->getGameInformation()->getTitle();
+        engine::RefPtr<engine::GLViewImpl> created =
+            engine::GLViewImpl::createWithRect(title, engine::Rect(0.0f, 0.0f, width, height), zoom, true);
+        if (!created) {
+            return failStartup(engine::Log::format(
+                "Start-up stopped: a window of %gx%g at zoom %g cannot be opened", width, height, zoom));
+        }
+        glfwSetWindowIconifyCallback(created->getWindow(), onWindowIconified);
+        director->setOpenGLView(created.get());
+    }
+    engine::GLView* view = director->getOpenGLView();
+    director->setProjection(engine::Director::Projection::_2D);
+    director->setDepthTest(false);
+
+    writeStartupBanner();
+
+    director->setAnimationInterval(1.0f / 60.0f);
+    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    std::srand(static_cast<unsigned>(static_cast<uint64_t>(microseconds.count())));
+
+    view->setDesignResolutionSize(width, height, engine::ResolutionPolicy::SHOW_ALL);
+    director->setContentScaleFactor(1.0f);
+    view->setCursorVisible(project->getDisplayMousePointer());
+
+    const int screenSettings = project->getScreenSettings();
+    if (view->isFullscreen() != (screenSettings != 0)) {
+        log("# ChangeScreen:%d", screenSettings);
+        zerv::DebugManager::getInstance()->setFullScreen(screenSettings != 0);
+    }
+
+    engine::ScriptingCore* scripting = engine::ScriptingCore::getInstance();
+    engine::js_module_register();
+    log("# ScriptingCore Start");
+    if (!scripting->start()) engine::Log::error("The script host cannot start");
+    scripting->runScript("script/jsb_boot.js");
+    scripting->runScript("script/jsb.js");
+
+    log("# FontManager GetInstance");
+    FontManager::getInstance();
+
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<LogoScene> logo = LogoScene::create(gameManager->getEditorLocale());
+    if (!scene || !logo) return failStartup("Start-up stopped: the logo cannot be made");
+    scene->addChild(logo.get());
+    director->runWithScene(scene.get());
+
+    log("# DebugManager GetInstance");
+    zerv::DebugManager::getInstance();
+    return true;
+}
+
+void AppDelegate::writeStartupBanner() {
+    log("%s", BANNER_RULE.c_str());
+    log("# Action log ");
+    log("%s", BANNER_RULE.c_str());
+    log("# OpenGL");
+    log("Vender : %s", glString(GL_VENDOR).c_str());
+    log("GPU    : %s", glString(GL_RENDERER).c_str());
+    log("OpenGL ver.%s", glString(GL_VERSION).c_str());
+    log("%s", BANNER_RULE.c_str());
+    log("# GLFW");
+    log("%s", glfwGetVersionString());
+    log("%s", BANNER_RULE.c_str());
+    log("# cocos2d Configuration");
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    log("%s %s", platform::VersionInfo::productName().c_str(),
+        platform::VersionInfo::productVersion().c_str());
+    log("GLSL ver.%s", glString(GL_SHADING_LANGUAGE_VERSION).c_str());
+    log("max texture size: %d", maxTextureSize);
+    log("%s", BANNER_RULE.c_str());
+    log("# Language:%d", static_cast<int>(engine::Application::getCurrentLanguage()));
+    log("%s", BANNER_RULE.c_str());
+}
+
+std::string AppDelegate::editorLocaleFor(int uiLanguage) {
+    switch (uiLanguage) {
+        case platform::UiLanguage::JAPANESE:
+            return "ja_JP";
+        case platform::UiLanguage::SIMPLIFIED_CHINESE:
+            return "zh_CN";
+        default:
+            return "en_US";
+    }
+}
+
+std::string AppDelegate::uiFontNameFor(const std::string& editorLocale) {
+    return editorLocale == "zh_CN" ? "SourceHanSansCN-Regular" : "mplus-1m-regular";
+}
+
+std::string AppDelegate::projectFileFor(const platform::CommandLine& commandLine) {
+    if (!commandLine.projectFile().empty()) return commandLine.projectFile();
+    const std::string found = engine::FileUtils::getInstance()->fullPathForFilename(DEFAULT_PROJECT_FILE);
+    return found.empty() ? DEFAULT_PROJECT_FILE : found;
+}
+
+std::string AppDelegate::playerResourcesFolder() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) return {};
+    for (int level = 0; level < 3 && !folder.empty(); ++level) {
+        const fs::path candidate = folder / "resources";
+        if (fs::is_regular_file(candidate / "script" / "jsb_boot.js", error)) return candidate.string() + "/";
+        if (folder == folder.parent_path()) break;
+        folder = folder.parent_path();
+    }
+    return {};
+}

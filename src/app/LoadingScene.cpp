@@ -1,0 +1,6 @@
+#include "app/LoadingScene.h"
+
+engine::RefPtr<LoadingScene> LoadingScene::create() {
+    engine::RefPtr<LoadingScene> layer(new LoadingScene());
+    return layer->init() ? layer : nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace zerv {
+
+// The settings and debug menu drawn over the game. Made and initialised on
+// the first getInstance, released by purge.
+//
+// So far this is the life cycle, the menu font and the window operations the
+// start-up uses (full screen and magnification); the menu itself is not
+// drawn yet.
+class DebugManager : public engine::Ref {
+public:
+    static DebugManager* getInstance();
+    static bool hasInstance();
+    static void purge();
+
+    ~DebugManager() override;
+    virtual bool init();
+
+    // The menu font: "fonts/<name>.ttf" ("fonts/ARIALUNI.TTF" until set).
+    static void setFontName(const std::string& name);
+    static const std::string& getFontName();
+
+    // Full screen, or back to a window of the project's screen size at its
+    // magnification. Nothing without a window.
+    void setFullScreen(bool fullScreen);
+    // The window frame becomes width x height at zoom; the design resolution
+    // becomes width x height (show all) and the content scale 1.
+    void setWindowMagnify(float zoom, float width, float height);
+
+private:
+    DebugManager() = default;
+};
+
+}  // namespace zerv
