@@ -23,6 +23,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/files/FileUtils.h"
+#include "engine/imgui/IMGUIGLViewImpl.h"
 #include "engine/render/GLViewImpl.h"
 #include "engine/script/ScriptModules.h"
 #include "engine/script/ScriptingCore.h"
@@ -154,8 +155,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!director->getOpenGLView()) {
         log("# IMGUIGLViewImpl CreateWithRect");
         const std::string& title = project->getGameInformation()->getTitle();
-        engine::RefPtr<engine::GLViewImpl> created =
-            engine::GLViewImpl::createWithRect(title, engine::Rect(0.0f, 0.0f, width, height), zoom, true);
+        engine::RefPtr<engine::IMGUIGLViewImpl> created = engine::IMGUIGLViewImpl::createWithRect(
+            title, engine::Rect(0.0f, 0.0f, width, height), zoom, true);
         if (!created) {
             return failStartup(engine::Log::format(
                 "Start-up stopped: a window of %gx%g at zoom %g cannot be opened", width, height, zoom));

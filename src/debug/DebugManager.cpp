@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
-#include "engine/render/GLViewImpl.h"
+#include "engine/imgui/IMGUIGLViewImpl.h"
 
 namespace zerv {
 
@@ -56,15 +56,12 @@ const std::string& DebugManager::getFontName() {
 }
 
 void DebugManager::setFullScreen(bool fullScreen) {
-    auto* view = dynamic_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     if (!view) return;
-    if (fullScreen) {
-        view->setFullscreen();
-        return;
-    }
     const data::ProjectData* project = GameManager::getInstance()->getProjectData();
-    const engine::Size size = project ? project->getScreenSize() : view->getDesignResolutionSize();
-    view->setWindowed(size.width, size.height);
+    const int width = project ? project->getScreenWidth() : 0;
+    const int height = project ? project->getScreenHeight() : 0;
+    engine::IMGUIGLViewImpl::setFullScreen(view, fullScreen, width, height);
 }
 
 void DebugManager::setWindowMagnify(float zoom, float width, float height) {

@@ -216,6 +216,28 @@ TEST_F(AppDelegateTest, StartUpReachesTheLogoInAWindowOfScreenSizeTimesMagnifica
     EXPECT_FALSE(engine::ScriptingCore::hasInstance());
 }
 
+TEST_F(AppDelegateTest, FullScreenAndCursorFollowTheProject) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    apptest::ProjectOptions options;
+    options.screenSettings = 1;
+    options.displayMousePointer = false;
+    const std::string project = writeProject(apptest::projectJson(options));
+    {
+        AppDelegate app({"zerv-player", "-projectFile", project});
+        app.initGLContextAttrs();
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        engine::Director::getInstance()->mainLoop();
+        auto* view = dynamic_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isFullscreen());
+        EXPECT_FALSE(view->isCursorVisible());
+        // The design resolution stays the project's screen size.
+        EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(320.0f, 180.0f));
+    }
+    const std::string text = apptest::readFile(applicationFolder() + "action_log.txt");
+    EXPECT_NE(text.find("] # ChangeScreen:1\n"), std::string::npos) << text;
+}
+
 TEST_F(AppDelegateTest, BackgroundStopsTheAnimationAndForegroundStartsIt) {
     AppDelegate app({"zerv-player"});
     engine::Director* director = engine::Director::getInstance();
