@@ -6,8 +6,32 @@
 #include <jsapi.h>
 
 #include "data/ObjectActionLinkConditionAnimationFinishedData.h"
+#include "data/ObjectActionLinkConditionAttackAreaNearData.h"
+#include "data/ObjectActionLinkConditionAttackAreaTouchedData.h"
+#include "data/ObjectActionLinkConditionBuriedInWallData.h"
+#include "data/ObjectActionLinkConditionCameraOutOfRangeData.h"
 #include "data/ObjectActionLinkConditionCustomData.h"
+#include "data/ObjectActionLinkConditionHpZeroData.h"
 #include "data/ObjectActionLinkConditionJumpTopData.h"
+#include "data/ObjectActionLinkConditionLockedData.h"
+#include "data/ObjectActionLinkConditionNoObjectWallTouchedData.h"
+#include "data/ObjectActionLinkConditionNoWallAheadData.h"
+#include "data/ObjectActionLinkConditionNoWallData.h"
+#include "data/ObjectActionLinkConditionObjectActionChangedData.h"
+#include "data/ObjectActionLinkConditionObjectFacingData.h"
+#include "data/ObjectActionLinkConditionObjectFacingDirectionData.h"
+#include "data/ObjectActionLinkConditionObjectFacingEachOtherData.h"
+#include "data/ObjectActionLinkConditionObjectFoundData.h"
+#include "data/ObjectActionLinkConditionObjectHitData.h"
+#include "data/ObjectActionLinkConditionObjectNearData.h"
+#include "data/ObjectActionLinkConditionObjectWallTouchedData.h"
+#include "data/ObjectActionLinkConditionProbabilityData.h"
+#include "data/ObjectActionLinkConditionScriptData.h"
+#include "data/ObjectActionLinkConditionSlopeTouchedData.h"
+#include "data/ObjectActionLinkConditionSwitchVariableChangedData.h"
+#include "data/ObjectActionLinkConditionWaitTimeData.h"
+#include "data/ObjectActionLinkConditionWallAheadData.h"
+#include "data/ObjectActionLinkConditionWallTouchedData.h"
 
 namespace zerv::data {
 namespace {
@@ -35,8 +59,32 @@ constexpr Builders kind() {
 
 // Every kind this build reads, one line each.
 constexpr Builders kKinds[] = {
+    kind<ObjectActionLinkConditionWallTouchedData>(),
+    kind<ObjectActionLinkConditionNoWallData>(),
+    kind<ObjectActionLinkConditionWallAheadData>(),
+    kind<ObjectActionLinkConditionNoWallAheadData>(),
+    kind<ObjectActionLinkConditionObjectWallTouchedData>(),
+    kind<ObjectActionLinkConditionAttackAreaTouchedData>(),
+    kind<ObjectActionLinkConditionAttackAreaNearData>(),
+    kind<ObjectActionLinkConditionObjectNearData>(),
+    kind<ObjectActionLinkConditionObjectFacingEachOtherData>(),
+    kind<ObjectActionLinkConditionObjectFacingData>(),
+    kind<ObjectActionLinkConditionObjectFoundData>(),
+    kind<ObjectActionLinkConditionObjectFacingDirectionData>(),
+    kind<ObjectActionLinkConditionHpZeroData>(),
+    kind<ObjectActionLinkConditionCameraOutOfRangeData>(),
+    kind<ObjectActionLinkConditionLockedData>(),
+    kind<ObjectActionLinkConditionProbabilityData>(),
+    kind<ObjectActionLinkConditionWaitTimeData>(),
+    kind<ObjectActionLinkConditionSwitchVariableChangedData>(),
     kind<ObjectActionLinkConditionAnimationFinishedData>(),
     kind<ObjectActionLinkConditionJumpTopData>(),
+    kind<ObjectActionLinkConditionObjectActionChangedData>(),
+    kind<ObjectActionLinkConditionSlopeTouchedData>(),
+    kind<ObjectActionLinkConditionBuriedInWallData>(),
+    kind<ObjectActionLinkConditionNoObjectWallTouchedData>(),
+    kind<ObjectActionLinkConditionScriptData>(),
+    kind<ObjectActionLinkConditionObjectHitData>(),
     kind<ObjectActionLinkConditionCustomData>(),
 };
 

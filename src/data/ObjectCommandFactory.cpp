@@ -5,10 +5,39 @@
 
 #include <jsapi.h>
 
+#include "data/ObjectCommandCameraAreaChangeData.h"
 #include "data/ObjectCommandCustomData.h"
+#include "data/ObjectCommandDirectionMoveData.h"
 #include "data/ObjectCommandDisableData.h"
 #include "data/ObjectCommandDisappearData.h"
+#include "data/ObjectCommandDisplayDirectionMoveData.h"
+#include "data/ObjectCommandEffectRemoveData.h"
+#include "data/ObjectCommandEffectShowData.h"
+#include "data/ObjectCommandForthBackMoveTurnData.h"
+#include "data/ObjectCommandGameSpeedChangeData.h"
+#include "data/ObjectCommandImageShowData.h"
+#include "data/ObjectCommandLayerDisable.h"
+#include "data/ObjectCommandLayerEnable.h"
+#include "data/ObjectCommandLayerHide.h"
+#include "data/ObjectCommandLayerShow.h"
+#include "data/ObjectCommandMenuHideData.h"
+#include "data/ObjectCommandMenuShowData.h"
+#include "data/ObjectCommandMessageShowData.h"
+#include "data/ObjectCommandMovieShowData.h"
+#include "data/ObjectCommandObjectFilterEffectData.h"
+#include "data/ObjectCommandObjectFilterEffectRemoveData.h"
+#include "data/ObjectCommandParticleRemoveData.h"
+#include "data/ObjectCommandParticleShowData.h"
+#include "data/ObjectCommandSceneEffectData.h"
+#include "data/ObjectCommandSceneEffectRemoveData.h"
+#include "data/ObjectCommandSceneGravityChangeData.h"
+#include "data/ObjectCommandSceneRotateFlipData.h"
+#include "data/ObjectCommandSceneShakeData.h"
 #include "data/ObjectCommandSceneTerminateData.h"
+#include "data/ObjectCommandScrollMessageShowData.h"
+#include "data/ObjectCommandSoundPlayData.h"
+#include "data/ObjectCommandSoundPositionRememberData.h"
+#include "data/ObjectCommandSoundStopData.h"
 
 namespace zerv::data {
 namespace {
@@ -39,6 +68,35 @@ constexpr Builders kKinds[] = {
     kind<ObjectCommandDisableData>(),
     kind<ObjectCommandSceneTerminateData>(),
     kind<ObjectCommandCustomData>(),
+    kind<ObjectCommandObjectFilterEffectData>(),
+    kind<ObjectCommandObjectFilterEffectRemoveData>(),
+    kind<ObjectCommandSceneEffectData>(),
+    kind<ObjectCommandSceneEffectRemoveData>(),
+    kind<ObjectCommandSceneGravityChangeData>(),
+    kind<ObjectCommandSceneRotateFlipData>(),
+    kind<ObjectCommandCameraAreaChangeData>(),
+    kind<ObjectCommandSoundPlayData>(),
+    kind<ObjectCommandMessageShowData>(),
+    kind<ObjectCommandScrollMessageShowData>(),
+    kind<ObjectCommandEffectShowData>(),
+    kind<ObjectCommandMovieShowData>(),
+    kind<ObjectCommandImageShowData>(),
+    kind<ObjectCommandGameSpeedChangeData>(),
+    kind<ObjectCommandDirectionMoveData>(),
+    kind<ObjectCommandForthBackMoveTurnData>(),
+    kind<ObjectCommandParticleShowData>(),
+    kind<ObjectCommandSceneShakeData>(),
+    kind<ObjectCommandEffectRemoveData>(),
+    kind<ObjectCommandParticleRemoveData>(),
+    kind<ObjectCommandLayerHide>(),
+    kind<ObjectCommandLayerShow>(),
+    kind<ObjectCommandLayerDisable>(),
+    kind<ObjectCommandLayerEnable>(),
+    kind<ObjectCommandSoundStopData>(),
+    kind<ObjectCommandMenuShowData>(),
+    kind<ObjectCommandMenuHideData>(),
+    kind<ObjectCommandDisplayDirectionMoveData>(),
+    kind<ObjectCommandSoundPositionRememberData>(),
 };
 
 constexpr size_t kTypeCount = static_cast<size_t>(Type::NOT_SET);

@@ -128,24 +128,7 @@ bool ObjectData::init(const rapidjson::Value& json) {
     _pushedbackByObject = in.getBool("pushedbackByObject", _pushedbackByObject);
     _takeoverStatesAtSceneEnd = in.getBool("takeoverStatesAtSceneEnd", _takeoverStatesAtSceneEnd);
 
-    // Each setting record is read after its flag ("disappearSetting",
-    // "fireBulletSettingList", "effectSettingList", "connectSettingList",
-    // "additionalDisplayList", "moveDispDirectionSetting", "physicsSetting",
-    // "physicsPartList" through flattenPhysicsParts, and so on).
-    _disappearSettingFlag = in.getBool("disappearSettingFlag");
-    _fireBulletSettingFlag = in.getBool("fireBulletSettingFlag");
-    _effectSettingFlag = in.getBool("effectSettingFlag");
-    _connectSettingFlag = in.getBool("connectSettingFlag");
-    _moveDispDirectionSettingFlag = in.getBool("moveDispDirectionSettingFlag");
-    _physicsSettingFlag = in.getBool("physicsSettingFlag");
-    _priorityInPhysics = in.getInt("priorityInPhysics", _priorityInPhysics);
-    _viewportLightSettingFlag = in.getBool("viewportLightSettingFlag");
-    _commonActionSettingFlag = in.getBool("commonActionSettingFlag");
-    _aroundCharacterViewSettingFlag = in.getBool("aroundCharacterViewSettingFlag");
-    _invincibleSettingFlag = in.getBool("invincibleSettingFlag");
-    _damagedSettingFlag = in.getBool("damagedSettingFlag");
-    _moveRestrictionSettingFlag = in.getBool("moveRestrictionSettingFlag", _moveRestrictionSettingFlag);
-
+    readSettings(in);
     _variableList = FolderTree::readTable<VariableData>(in.getArray("variableList"), "object variable");
     _switchList = FolderTree::readTable<SwitchData>(in.getArray("switchList"), "object switch");
     return true;
@@ -222,6 +205,53 @@ void ObjectData::readAfterimageAndFollowing(const JsonReader& in) {
     _takeoverIntensity = in.getBool("takeoverIntensity");
 }
 
+void ObjectData::readSettings(const JsonReader& in) {
+    // Each setting is read after its flag. A single setting missing from the
+    // file is read from an empty object, so it is always there (except the
+    // disappear setting, which the file must give whole).
+    _disappearSettingFlag = in.getBool("disappearSettingFlag");
+    _disappearSetting = ObjectDisappearSettingData::create(in.get("disappearSetting"));
+    _fireBulletSettingFlag = in.getBool("fireBulletSettingFlag");
+    _fireBulletSettingList = FolderTree::readTable<ObjectFireBulletSettingData>(
+        in.getArray("fireBulletSettingList"), "fire bullet setting");
+    _effectSettingFlag = in.getBool("effectSettingFlag");
+    _effectSettingList =
+        FolderTree::readTable<ObjectEffectSettingData>(in.getArray("effectSettingList"), "effect setting");
+    _connectSettingFlag = in.getBool("connectSettingFlag");
+    _connectSettingList =
+        FolderTree::readTable<ObjectConnectSettingData>(in.getArray("connectSettingList"), "connect setting");
+    if (in.has("additionalDisplayList")) {
+        _additionalDisplayList = std::make_unique<IdTable<ObjectAdditionalDisplayData>>(
+            FolderTree::readTable<ObjectAdditionalDisplayData>(in.getArray("additionalDisplayList"),
+                                                               "additional display"));
+    }
+    _moveDispDirectionSettingFlag = in.getBool("moveDispDirectionSettingFlag");
+    _moveDispDirectionSetting =
+        ObjectMoveDispDirectionSettingData::create(in.get("moveDispDirectionSetting"));
+    _physicsSettingFlag = in.getBool("physicsSettingFlag");
+    _physicsSetting = ObjectPhysicsSettingData::create(in.get("physicsSetting"));
+    _priorityInPhysics = in.getInt("priorityInPhysics", _priorityInPhysics);
+    _viewportLightSettingFlag = in.getBool("viewportLightSettingFlag");
+    _viewportLightSettingList = FolderTree::readTable<ObjectViewportLightSettingData>(
+        in.getArray("viewportLightSettingList"), "viewport light setting");
+    _commonActionSettingFlag = in.getBool("commonActionSettingFlag");
+    _commonActionSettingList = FolderTree::readTable<ObjectCommonActionSettingData>(
+        in.getArray("commonActionSettingList"), "common action setting");
+    _commonActionGroup = ObjectCommonActionGroupData::create(in.get("commonActionGroup"));
+    _aroundCharacterViewSettingFlag = in.getBool("aroundCharacterViewSettingFlag");
+    _aroundCharacterViewSetting =
+        ObjectAroundCharacterViewSettingData::create(in.get("aroundCharacterViewSetting"));
+    _invincibleSettingFlag = in.getBool("invincibleSettingFlag");
+    _invincibleSettingList = FolderTree::readTable<ObjectInvincibleSettingData>(
+        in.getArray("invincibleSettingList"), "invincible setting");
+    _damagedSettingFlag = in.getBool("damagedSettingFlag");
+    _damagedSettingList =
+        FolderTree::readTable<ObjectDamagedSettingData>(in.getArray("damagedSettingList"), "damaged setting");
+    _moveRestrictionSettingFlag = in.getBool("moveRestrictionSettingFlag", _moveRestrictionSettingFlag);
+    _moveRestrictionSettingList = FolderTree::readTable<ObjectMoveRestrictionSettingData>(
+        in.getArray("moveRestrictionSettingList"), "move restriction setting");
+}
+
 void ObjectData::readActionLinks(std::span<const rapidjson::Value> elements) {
     _actionLinkList.clear();
     for (size_t i = 0; i < elements.size(); ++i) {
@@ -249,9 +279,22 @@ void ObjectData::readActionLinks(std::span<const rapidjson::Value> elements) {
 }
 
 ObjectActionData* ObjectData::getActionData(int id) const {
-    // The common actions (commonActionSettingList) are searched next, while
-    // commonActionSettingFlag is set, once their settings are read.
-    return findIn(_actionList, id);
+    if (ObjectActionData* action = findIn(_actionList, id)) return action;
+    if (!_commonActionSettingFlag) return nullptr;
+    const auto wanted = static_cast<uint32_t>(id);
+    for (const auto& entry : _commonActionSettingList) {
+        ObjectActionData* action = entry.second->getObjAction();
+        if (action && action->getId() == wanted) return action;
+    }
+    return nullptr;
+}
+
+ObjectFireBulletSettingData* ObjectData::getFireBulletSettingData(int id) const {
+    return findIn(_fireBulletSettingList, id);
+}
+
+ObjectViewportLightSettingData* ObjectData::getViewportLightSettingData(int id) const {
+    return findIn(_viewportLightSettingList, id);
 }
 
 ObjectActionLinkData* ObjectData::getActionLinkData(int id) const {

@@ -13,6 +13,20 @@
 #include "data/ObjectActionData.h"
 #include "data/ObjectActionGroupData.h"
 #include "data/ObjectActionLinkData.h"
+#include "data/ObjectAdditionalDisplayData.h"
+#include "data/ObjectAroundCharacterViewSettingData.h"
+#include "data/ObjectCommonActionGroupData.h"
+#include "data/ObjectCommonActionSettingData.h"
+#include "data/ObjectConnectSettingData.h"
+#include "data/ObjectDamagedSettingData.h"
+#include "data/ObjectDisappearSettingData.h"
+#include "data/ObjectEffectSettingData.h"
+#include "data/ObjectFireBulletSettingData.h"
+#include "data/ObjectInvincibleSettingData.h"
+#include "data/ObjectMoveDispDirectionSettingData.h"
+#include "data/ObjectMoveRestrictionSettingData.h"
+#include "data/ObjectPhysicsSettingData.h"
+#include "data/ObjectViewportLightSettingData.h"
 #include "data/SwitchData.h"
 #include "data/VariableData.h"
 #include "engine/base/Ref.h"
@@ -178,16 +192,50 @@ public:
     const IdTable<SwitchData>& getSwitchList() const { return _switchList; }
     int getPriorityInPhysics() const { return _priorityInPhysics; }
 
-    // The setting records join here, each read at its place in init: the
-    // disappear setting, the fire-bullet, effect, connect, additional-display
-    // (null when absent), viewport-light, common-action, invincible, damaged
-    // and move-restriction setting lists, the move-display-direction,
-    // physics and around-character-view settings, the common action group,
-    // and the physics parts keyed by priority (flattenPhysicsParts), with
-    // getFireBulletSettingData and getViewportLightSettingData.
+    // The setting records. The disappear setting is null when the file's
+    // setting lacks one of its members; the additional-display list is null
+    // when the file has none; the other lists are empty when absent, and the
+    // single settings are read from an empty object when absent.
+    ObjectDisappearSettingData* getDisappearSetting() const { return _disappearSetting.get(); }
+    const IdTable<ObjectFireBulletSettingData>& getFireBulletSettingList() const {
+        return _fireBulletSettingList;
+    }
+    const IdTable<ObjectEffectSettingData>& getEffectSettingList() const { return _effectSettingList; }
+    const IdTable<ObjectConnectSettingData>& getConnectSettingList() const { return _connectSettingList; }
+    const IdTable<ObjectAdditionalDisplayData>* getAdditionalDisplayList() const {
+        return _additionalDisplayList.get();
+    }
+    ObjectMoveDispDirectionSettingData* getMoveDispDirectionSetting() const {
+        return _moveDispDirectionSetting.get();
+    }
+    ObjectPhysicsSettingData* getPhysicsSetting() const { return _physicsSetting.get(); }
+    const IdTable<ObjectViewportLightSettingData>& getViewportLightSettingList() const {
+        return _viewportLightSettingList;
+    }
+    const IdTable<ObjectCommonActionSettingData>& getCommonActionSettingList() const {
+        return _commonActionSettingList;
+    }
+    ObjectCommonActionGroupData* getCommonActionGroup() const { return _commonActionGroup.get(); }
+    ObjectAroundCharacterViewSettingData* getAroundCharacterViewSetting() const {
+        return _aroundCharacterViewSetting.get();
+    }
+    const IdTable<ObjectInvincibleSettingData>& getInvincibleSettingList() const {
+        return _invincibleSettingList;
+    }
+    const IdTable<ObjectDamagedSettingData>& getDamagedSettingList() const { return _damagedSettingList; }
+    const IdTable<ObjectMoveRestrictionSettingData>& getMoveRestrictionSettingList() const {
+        return _moveRestrictionSettingList;
+    }
+    // The physics parts (the "physicsPartList" folder tree, flattened by
+    // flattenPhysicsParts and keyed by priority) join here with their records.
+
+    // The setting of this id; null when there is none.
+    ObjectFireBulletSettingData* getFireBulletSettingData(int id) const;
+    ObjectViewportLightSettingData* getViewportLightSettingData(int id) const;
 
     // The action of this id; an id of actionList wins over the common
-    // actions, which are searched only while commonActionSettingFlag is set.
+    // actions, which are searched in order only while
+    // commonActionSettingFlag is set.
     ObjectActionData* getActionData(int id) const;
     ObjectActionLinkData* getActionLinkData(int id) const;
     ObjectActionGroupData* getActionGroupData(int id) const;
@@ -220,6 +268,7 @@ private:
     void readMovement(const JsonReader& in);
     void readAfterimageAndFollowing(const JsonReader& in);
     void readActionLinks(std::span<const rapidjson::Value> elements);
+    void readSettings(const JsonReader& in);
 
     uint32_t _id = 0;
     std::string _name;
@@ -343,6 +392,20 @@ private:
     bool _invincibleSettingFlag = false;
     bool _damagedSettingFlag = false;
     bool _moveRestrictionSettingFlag = false;
+    engine::RefPtr<ObjectDisappearSettingData> _disappearSetting;
+    IdTable<ObjectFireBulletSettingData> _fireBulletSettingList;
+    IdTable<ObjectEffectSettingData> _effectSettingList;
+    IdTable<ObjectConnectSettingData> _connectSettingList;
+    std::unique_ptr<IdTable<ObjectAdditionalDisplayData>> _additionalDisplayList;
+    engine::RefPtr<ObjectMoveDispDirectionSettingData> _moveDispDirectionSetting;
+    engine::RefPtr<ObjectPhysicsSettingData> _physicsSetting;
+    IdTable<ObjectViewportLightSettingData> _viewportLightSettingList;
+    IdTable<ObjectCommonActionSettingData> _commonActionSettingList;
+    engine::RefPtr<ObjectCommonActionGroupData> _commonActionGroup;
+    engine::RefPtr<ObjectAroundCharacterViewSettingData> _aroundCharacterViewSetting;
+    IdTable<ObjectInvincibleSettingData> _invincibleSettingList;
+    IdTable<ObjectDamagedSettingData> _damagedSettingList;
+    IdTable<ObjectMoveRestrictionSettingData> _moveRestrictionSettingList;
     IdTable<VariableData> _variableList;
     IdTable<SwitchData> _switchList;
     int _priorityInPhysics = 0;

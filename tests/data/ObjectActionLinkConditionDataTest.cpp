@@ -25,10 +25,9 @@ enum class Result { Built, NotSupported, Unknown };
 
 TEST(ObjectActionLinkConditionFactory, BuildsTheKindsItReadsAndSkipsTheRestWithAWarning) {
     const std::pair<int, Result> cases[] = {
-        {18, Result::Built},        {19, Result::Built},        {1000, Result::Built},
-        {1500, Result::Built},      {0, Result::NotSupported},  {16, Result::NotSupported},
-        {24, Result::NotSupported}, {25, Result::NotSupported}, {26, Result::Unknown},
-        {999, Result::Unknown},     {-1, Result::Unknown},
+        {18, Result::Built},   {19, Result::Built},   {1000, Result::Built}, {1500, Result::Built},
+        {0, Result::Built},    {16, Result::Built},   {24, Result::Built},   {25, Result::Built},
+        {26, Result::Unknown}, {999, Result::Unknown}, {-1, Result::Unknown},
     };
     for (const auto& [type, result] : cases) {
         SCOPED_TRACE(type);

@@ -154,7 +154,7 @@ TEST_F(ScriptBuiltRecords, KindsWithoutAScriptRoadAreRefusedWithAWarning) {
         EXPECT_EQ(ObjectCommandData::createFromScript(static_cast<CommandType>(type), cx(), o), nullptr);
         EXPECT_TRUE(log.contains("cannot be built from a script object"));
     }
-    for (int type : {1, 24, 0, 26, 1000}) {
+    for (int type : {1, 24, 23, 26, 1000}) {
         SCOPED_TRACE(type);
         LogCapture log;
         EXPECT_EQ(ObjectActionLinkConditionData::createFromScript(static_cast<ConditionType>(type), cx(), o),

@@ -1,0 +1,44 @@
+#include "data/ObjectActionLinkConditionObjectFacingEachOtherData.h"
+
+#include <jsapi.h>
+
+#include "data/JsonReader.h"
+#include "script/ScriptProperty.h"
+
+namespace zerv::data {
+
+engine::RefPtr<ObjectActionLinkConditionObjectFacingEachOtherData>
+ObjectActionLinkConditionObjectFacingEachOtherData::create(const rapidjson::Value& json) {
+    engine::RefPtr<ObjectActionLinkConditionObjectFacingEachOtherData> condition(
+        new ObjectActionLinkConditionObjectFacingEachOtherData());
+    return condition->init(json) ? condition : nullptr;
+}
+
+engine::RefPtr<ObjectActionLinkConditionObjectFacingEachOtherData>
+ObjectActionLinkConditionObjectFacingEachOtherData::create(JSContext* cx, JS::HandleObject object) {
+    engine::RefPtr<ObjectActionLinkConditionObjectFacingEachOtherData> condition(
+        new ObjectActionLinkConditionObjectFacingEachOtherData());
+    return condition->init(cx, object) ? condition : nullptr;
+}
+
+bool ObjectActionLinkConditionObjectFacingEachOtherData::init(const rapidjson::Value& json) {
+    if (!ObjectActionLinkConditionData::init(json)) return false;
+    const JsonReader in = kindParameters(json, TYPE);
+    _objectType = in.getInt("objectType");
+    _objectGroup = in.getInt("objectGroup");
+    _objectId = in.getInt("objectId");
+    return true;
+}
+
+bool ObjectActionLinkConditionObjectFacingEachOtherData::init(JSContext* cx, JS::HandleObject object) {
+    initScript(TYPE);
+    _objectType = 0;
+    _objectGroup = -1;
+    _objectId = -1;
+    getJsPropertyInt(cx, object, "objectType", &_objectType);
+    readScriptObjectGroup(cx, object, "objectGroup", "objectTypeByType:", &_objectGroup);
+    getJsPropertyInt(cx, object, "objectId", &_objectId);
+    return true;
+}
+
+}  // namespace zerv::data

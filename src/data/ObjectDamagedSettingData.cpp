@@ -1,0 +1,46 @@
+#include "data/ObjectDamagedSettingData.h"
+
+#include "data/JsonReader.h"
+
+namespace zerv::data {
+
+engine::RefPtr<ObjectDamagedSettingData> ObjectDamagedSettingData::create(const rapidjson::Value& json) {
+    engine::RefPtr<ObjectDamagedSettingData> record(new ObjectDamagedSettingData());
+    return record->init(json) ? record : nullptr;
+}
+
+bool ObjectDamagedSettingData::init(const rapidjson::Value& json) {
+    const JsonReader in(json);
+    _id = in.getUint("id");
+    _name = in.getString("name");
+    _damagedRateFlag = in.getBool("damagedRateFlag");
+    _damagedRate = in.getInt("damagedRate");
+    _damagedScript = in.getString("damagedScript");
+    _attributeType = in.getInt("attributeType");
+    _attributePresetId = in.getInt("attributePresetId");
+    _attributeValue = in.getInt("attributeValue");
+    _attributeEqual = in.getBool("attributeEqual");
+    _critical = in.getBool("critical");
+    _criticalRate = in.getInt("criticalRate");
+    _duration300 = in.getDouble("duration300");
+    _filterEffectFlag = in.getBool("filterEffectFlag");
+    if (_filterEffectFlag) _filterEffect = FilterEffect::create(in.get("filterEffect"));
+    _wink = in.getBool("wink");
+    _winkInterval300 = in.getInt("winkInterval300");
+    _dioGameSpeed = in.getDouble("dioGameSpeed");
+    _dioEffectDuration = in.getDouble("dioEffectDuration");
+    _dioReceiving = in.getBool("dioReceiving");
+    _dioRecvParent = in.getBool("dioRecvParent");
+    _dioRecvChild = in.getBool("dioRecvChild");
+    _dioDealing = in.getBool("dioDealing");
+    _dioDealParent = in.getBool("dioDealParent");
+    _dioDealChild = in.getBool("dioDealChild");
+    _playSe = in.getBool("playSe");
+    _seId = in.getInt("seId");
+    _objectSwitch = in.getBool("objectSwitch");
+    _objectSwitchId = in.getInt("objectSwitchId");
+    _systemSwitchId = in.getInt("systemSwitchId");
+    return true;
+}
+
+}  // namespace zerv::data
