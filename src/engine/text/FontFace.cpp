@@ -11,12 +11,13 @@
 namespace engine {
 
 std::unique_ptr<FontFace> FontFace::create(std::shared_ptr<const std::string> fontFile, float size) {
-    FT_Library library = FontLibrary::getInstance()->getFreeType();
+    const std::shared_ptr<FT_LibraryRec_>& library = FontLibrary::getInstance()->getFreeTypeHandle();
     if (!library || !fontFile || fontFile->empty() || !(size > 0.0f)) return nullptr;
     std::unique_ptr<FontFace> face(new FontFace());
+    face->_library = library;
     face->_file = std::move(fontFile);
     FT_Face ft = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(face->_file->data()),
+    if (FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte*>(face->_file->data()),
                            static_cast<FT_Long>(face->_file->size()), 0, &ft) != 0)
         return nullptr;
     face->_face = ft;

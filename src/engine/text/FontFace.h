@@ -6,6 +6,7 @@
 #include <vector>
 
 struct FT_FaceRec_;
+struct FT_LibraryRec_;
 
 namespace engine {
 
@@ -44,6 +45,7 @@ public:
 private:
     FontFace() = default;
 
+    std::shared_ptr<FT_LibraryRec_> _library;  // outlives the face
     std::shared_ptr<const std::string> _file;
     FT_FaceRec_* _face = nullptr;
     float _ascender = 0;

@@ -75,20 +75,17 @@ FontLibrary::FontLibrary() {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         Log::error("FontLibrary: FreeType could not be started; text is not drawn");
-        library = nullptr;
+        return;
     }
-    _library = library;
+    _library.reset(library, [](FT_Library l) { FT_Done_FreeType(l); });
 }
 
-FontLibrary::~FontLibrary() {
-    _files.clear();
-    if (_library) FT_Done_FreeType(_library);
-}
+FontLibrary::~FontLibrary() = default;
 
 bool FontLibrary::isUsableFont(const std::string& data) const {
     if (!_library || data.empty()) return false;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(_library, reinterpret_cast<const FT_Byte*>(data.data()),
+    if (FT_New_Memory_Face(_library.get(), reinterpret_cast<const FT_Byte*>(data.data()),
                            static_cast<FT_Long>(data.size()), 0, &face) != 0)
         return false;
     const bool scalable = FT_IS_SCALABLE(face);

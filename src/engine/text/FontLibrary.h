@@ -27,15 +27,17 @@ namespace engine {
 class FontLibrary {
 public:
     static FontLibrary* getInstance();
-    // Drops the cached files and closes FreeType (faces must be gone:
-    // FontAtlasCache::purge first).
+    // Drops the cached files; FreeType closes when the last face made with
+    // it (held by atlases that labels may still use) is gone.
     static void destroyInstance();
 
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    FT_LibraryRec_* getFreeType() const { return _library; }
+    FT_LibraryRec_* getFreeType() const { return _library.get(); }
+    // Shared by the faces, which may outlive the library object.
+    const std::shared_ptr<FT_LibraryRec_>& getFreeTypeHandle() const { return _library; }
 
     // The bytes of a usable font file (cached by full path), or null when it
     // is missing or FreeType cannot open it.
@@ -67,7 +69,7 @@ private:
     std::vector<std::string> withSystemFallbacks(std::vector<std::string> chain);
     bool isUsableFont(const std::string& data) const;
 
-    FT_LibraryRec_* _library = nullptr;
+    std::shared_ptr<FT_LibraryRec_> _library;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> _files;
     std::unordered_set<std::string> _unusable;  // full paths FreeType refused
     std::unordered_set<std::string> _reported;  // names already logged as missing

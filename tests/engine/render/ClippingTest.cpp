@@ -144,6 +144,31 @@ TEST_F(ClippingTest, NestedRectanglesClipToTheirOverlapAndDisabledClipsNothing) 
     expectInside(300, 200, true);
 }
 
+TEST_F(ClippingTest, RectangleRegionInsideARenderTextureIsInTexturePixels) {
+    // Design 160 x 120 on a 320 x 240 frame, but the render texture maps one
+    // point to one of its own pixels; shown at scale 1 it lands 2x on screen.
+    scene = nullptr;
+    engine::Director::purge();
+    GLTestWindow::attach(160, 120, 320, 240);
+    start();
+    RefPtr<engine::RenderTexture> rt = engine::RenderTexture::create(100, 100);
+    ASSERT_TRUE(rt);
+    RefPtr<ClippingRectangleNode> clip = ClippingRectangleNode::create(Rect(10, 20, 30, 40));
+    clip->addChild(whiteSheet(100, 100).get());
+    rt->setPosition(50, 50);  // the texture covers 0..100 points, 0..200 pixels
+    scene->addChild(rt.get());
+    rt->beginWithClear(0, 0, 0, 0);
+    clip->visit(engine::Director::getInstance()->getRenderer(), engine::Mat4::IDENTITY, 0);
+    rt->end();
+    frame();
+    expectInside(22, 42, true);  // texture pixel (11, 21)
+    expectInside(78, 118, true);
+    expectInside(17, 60, false);
+    expectInside(82, 60, false);
+    expectInside(50, 37, false);
+    expectInside(50, 122, false);
+}
+
 TEST_F(ClippingTest, StencilClipsToTheStencilShape) {
     RefPtr<DrawNode> stencil = DrawNode::create();
     stencil->drawDot(Vec2(0, 0), 40, Color4F::WHITE);

@@ -9,6 +9,7 @@
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontAtlasCache.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/Label.h"
 
 using engine::FontAtlasCache;
 using engine::FontLibrary;
@@ -131,6 +132,22 @@ TEST(FontAtlas, ManyGlyphsSpillOntoMorePagesWithTheFirstPagesSampling) {
         EXPECT_EQ(params.magFilter, GLenum(GL_NEAREST)) << "page " << i;
     }
     EXPECT_FALSE(atlas->getTexture(int(atlas->getPageCount())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontLibrary, LabelsOutliveTheLibraryAndTheCache) {
+    engine::RefPtr<engine::Label> label = engine::Label::createWithSystemFont("Ab", "Arial", 17);
+    ASSERT_TRUE(label);
+    FontAtlasCache::purgeCachedData();
+    FontLibrary::destroyInstance();
+    // The label's atlas still renders new letters with its faces.
+    label->setString("Abc漢");
+    EXPECT_EQ(label->getLetterCount(), 4u);
+    // A new library serves new labels.
+    EXPECT_TRUE(engine::Label::createWithSystemFont("x", "Arial", 17));
 }
 
 }  // namespace
