@@ -5,27 +5,40 @@
 
 #include <jsapi.h>
 
+#include "data/ObjectCommandActionExecData.h"
+#include "data/ObjectCommandAttackSettingData.h"
+#include "data/ObjectCommandBulletFireData.h"
 #include "data/ObjectCommandCameraAreaChangeData.h"
 #include "data/ObjectCommandCustomData.h"
 #include "data/ObjectCommandDirectionMoveData.h"
 #include "data/ObjectCommandDisableData.h"
+#include "data/ObjectCommandDisableObjectEnableData.h"
 #include "data/ObjectCommandDisappearData.h"
+#include "data/ObjectCommandDisappearObjectRecoverData.h"
 #include "data/ObjectCommandDisplayDirectionMoveData.h"
 #include "data/ObjectCommandEffectRemoveData.h"
 #include "data/ObjectCommandEffectShowData.h"
+#include "data/ObjectCommandFileLoadData.h"
 #include "data/ObjectCommandForthBackMoveTurnData.h"
 #include "data/ObjectCommandGameSpeedChangeData.h"
 #include "data/ObjectCommandImageShowData.h"
 #include "data/ObjectCommandLayerDisable.h"
 #include "data/ObjectCommandLayerEnable.h"
 #include "data/ObjectCommandLayerHide.h"
+#include "data/ObjectCommandLayerMoveData.h"
 #include "data/ObjectCommandLayerShow.h"
 #include "data/ObjectCommandMenuHideData.h"
 #include "data/ObjectCommandMenuShowData.h"
 #include "data/ObjectCommandMessageShowData.h"
 #include "data/ObjectCommandMovieShowData.h"
+#include "data/ObjectCommandObjectChangeData.h"
+#include "data/ObjectCommandObjectCreateData.h"
 #include "data/ObjectCommandObjectFilterEffectData.h"
 #include "data/ObjectCommandObjectFilterEffectRemoveData.h"
+#include "data/ObjectCommandObjectLockData.h"
+#include "data/ObjectCommandObjectMoveData.h"
+#include "data/ObjectCommandObjectPushPullData.h"
+#include "data/ObjectCommandParentChildChangeData.h"
 #include "data/ObjectCommandParticleRemoveData.h"
 #include "data/ObjectCommandParticleShowData.h"
 #include "data/ObjectCommandSceneEffectData.h"
@@ -34,10 +47,16 @@
 #include "data/ObjectCommandSceneRotateFlipData.h"
 #include "data/ObjectCommandSceneShakeData.h"
 #include "data/ObjectCommandSceneTerminateData.h"
+#include "data/ObjectCommandScriptEvaluate.h"
 #include "data/ObjectCommandScrollMessageShowData.h"
 #include "data/ObjectCommandSoundPlayData.h"
 #include "data/ObjectCommandSoundPositionRememberData.h"
 #include "data/ObjectCommandSoundStopData.h"
+#include "data/ObjectCommandSwitchVariableChangeData.h"
+#include "data/ObjectCommandSwitchVariableResetData.h"
+#include "data/ObjectCommandTemplateMoveData.h"
+#include "data/ObjectCommandTimerData.h"
+#include "data/ObjectCommandWaitData.h"
 
 namespace zerv::data {
 namespace {
@@ -68,6 +87,25 @@ constexpr Builders kKinds[] = {
     kind<ObjectCommandDisableData>(),
     kind<ObjectCommandSceneTerminateData>(),
     kind<ObjectCommandCustomData>(),
+    kind<ObjectCommandTemplateMoveData>(),
+    kind<ObjectCommandObjectLockData>(),
+    kind<ObjectCommandObjectCreateData>(),
+    kind<ObjectCommandObjectChangeData>(),
+    kind<ObjectCommandObjectMoveData>(),
+    kind<ObjectCommandObjectPushPullData>(),
+    kind<ObjectCommandParentChildChangeData>(),
+    kind<ObjectCommandLayerMoveData>(),
+    kind<ObjectCommandAttackSettingData>(),
+    kind<ObjectCommandBulletFireData>(),
+    kind<ObjectCommandDisappearObjectRecoverData>(),
+    kind<ObjectCommandDisableObjectEnableData>(),
+    kind<ObjectCommandSwitchVariableChangeData>(),
+    kind<ObjectCommandSwitchVariableResetData>(),
+    kind<ObjectCommandWaitData>(),
+    kind<ObjectCommandActionExecData>(),
+    kind<ObjectCommandTimerData>(),
+    kind<ObjectCommandScriptEvaluate>(),
+    kind<ObjectCommandFileLoadData>(),
     kind<ObjectCommandObjectFilterEffectData>(),
     kind<ObjectCommandObjectFilterEffectRemoveData>(),
     kind<ObjectCommandSceneEffectData>(),

@@ -62,6 +62,25 @@ struct Vec2 {
     }
     static Vec2 forAngle(float a) { return {std::cos(a), std::sin(a)}; }
 
+    // Whether the lines through A-B and C-D cross; s and t (when not null)
+    // receive the crossing's parameters along A-B and C-D. False for
+    // parallel or coincident lines and for a line of zero length.
+    static bool isLineIntersect(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D,
+                                float* s = nullptr, float* t = nullptr) {
+        if (A == B || C == D) return false;
+        const float denom = (D.y - C.y) * (B.x - A.x) - (D.x - C.x) * (B.y - A.y);
+        if (denom == 0.0f) return false;
+        if (s) *s = ((D.x - C.x) * (A.y - C.y) - (D.y - C.y) * (A.x - C.x)) / denom;
+        if (t) *t = ((B.x - A.x) * (A.y - C.y) - (B.y - A.y) * (A.x - C.x)) / denom;
+        return true;
+    }
+    // Whether segments A-B and C-D cross; touching end points count.
+    // Collinear segments never do.
+    static bool isSegmentIntersect(const Vec2& A, const Vec2& B, const Vec2& C, const Vec2& D) {
+        float s = 0.0f, t = 0.0f;
+        return isLineIntersect(A, B, C, D, &s, &t) && s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f;
+    }
+
     static const Vec2 ZERO;
     static const Vec2 ONE;
     static const Vec2 ANCHOR_MIDDLE;

@@ -1,0 +1,39 @@
+#include "data/ObjectCommandDisappearObjectRecoverData.h"
+
+#include <jsapi.h>
+
+#include "data/JsonReader.h"
+#include "data/ScriptEnumProperty.h"
+#include "script/ScriptProperty.h"
+
+namespace zerv::data {
+
+engine::RefPtr<ObjectCommandDisappearObjectRecoverData> ObjectCommandDisappearObjectRecoverData::create(
+    const rapidjson::Value& json) {
+    engine::RefPtr<ObjectCommandDisappearObjectRecoverData> command(
+        new ObjectCommandDisappearObjectRecoverData());
+    return command->init(json) ? command : nullptr;
+}
+
+engine::RefPtr<ObjectCommandDisappearObjectRecoverData> ObjectCommandDisappearObjectRecoverData::create(
+    JSContext* cx, JS::HandleObject object) {
+    engine::RefPtr<ObjectCommandDisappearObjectRecoverData> command(
+        new ObjectCommandDisappearObjectRecoverData());
+    return command->init(cx, object) ? command : nullptr;
+}
+
+bool ObjectCommandDisappearObjectRecoverData::init(const rapidjson::Value& json) {
+    if (!ObjectCommandData::init(json)) return false;
+    const JsonReader in = kindParameters(json, TYPE);
+    _objectId = in.getInt("objectId", -1);
+    return true;
+}
+
+bool ObjectCommandDisappearObjectRecoverData::init(JSContext* cx, JS::HandleObject object) {
+    initScript(TYPE);
+    _objectId = -1;
+    getJsPropertyInt(cx, object, "objectId", &_objectId);
+    return true;
+}
+
+}  // namespace zerv::data
