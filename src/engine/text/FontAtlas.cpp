@@ -37,6 +37,9 @@ RefPtr<FontAtlas> FontAtlas::createWithFonts(const std::vector<std::string>& fon
         if (FontFace* f = atlas->face(i)) {
             atlas->_lineHeight = std::ceil(f->getLineHeight());
             atlas->_ascender = std::ceil(f->getAscender());
+            // The first page exists from the start, so the atlas always has a
+            // texture to set sampling on.
+            atlas->addPage(DEFAULT_PAGE_SIZE, DEFAULT_PAGE_SIZE);
             return atlas;
         }
     }

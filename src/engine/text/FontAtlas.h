@@ -71,7 +71,8 @@ public:
     bool isCharMap() const { return _charMap; }
 
     size_t getPageCount() const { return _pages.size(); }
-    // The texture of a page (null beyond the pages).
+    // The texture of a page (null beyond the pages). A TrueType atlas has
+    // its first page from the start.
     Texture2D* getTexture(int page);
     void setAliasTexParameters();
     void setAntiAliasTexParameters();

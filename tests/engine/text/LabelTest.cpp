@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TextTestUtil.h"
+#include "engine/base/Utf8.h"
+#include "engine/render/Texture2D.h"
 #include "engine/text/FontAtlasCache.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Label.h"
@@ -225,6 +227,32 @@ TEST(Label, SystemFontNameAndSizeChangeTheAtlas) {
     // A font file given as a "font name" is used as a file.
     RefPtr<Label> file = Label::create("A", engine::FontLibrary::getInstance()->getCjkFontPath(), 12);
     EXPECT_EQ(file->getLabelType(), Label::LabelType::TTF);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Label, SamplingSetOnTheLabelsTextureReachesEveryPageOfItsFont) {
+    RefPtr<Label> label = Label::createWithSystemFont("", "MS Mincho", 56);
+    ASSERT_TRUE(label);
+    ASSERT_TRUE(label->getTexture()) << "a TrueType label has a texture before it has text";
+    label->getTexture()->setAliasTexParameters();
+    std::string text;
+    for (char32_t c = 0x5000; c < 0x5000 + 150; ++c) {
+        std::string one;
+        engine::Utf8::fromUtf32(std::u32string(1, c), one);
+        text += one;
+    }
+    label->setString(text);
+    engine::FontAtlas* atlas = label->getFontAtlas();
+    ASSERT_GT(atlas->getPageCount(), 1u);
+    for (size_t i = 0; i < atlas->getPageCount(); ++i)
+        EXPECT_EQ(atlas->getTexture(int(i))->getTexParameters().minFilter, GLenum(GL_NEAREST))
+            << "page " << i;
+    label->setAntiAliasTexParameters();
+    for (size_t i = 0; i < atlas->getPageCount(); ++i)
+        EXPECT_EQ(atlas->getTexture(int(i))->getTexParameters().magFilter, GLenum(GL_LINEAR)) << "page " << i;
 }
 
 }  // namespace
