@@ -1,0 +1,62 @@
+#include "data/FrameData.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "data/JsonReader.h"
+
+namespace zerv::data {
+namespace {
+
+// Narrowed to float, kept finite: values from a broken file cannot overflow.
+float narrow(double value) { return static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX})); }
+
+// Colour members keep the low 8 bits of the integer (256 reads as 0).
+uint8_t lowByte(const JsonReader& in, const char* key) {
+    return static_cast<uint8_t>(static_cast<uint32_t>(in.getInt(key)) & 0xFFu);
+}
+
+}  // namespace
+
+engine::RefPtr<FrameData> FrameData::create(const rapidjson::Value& json) {
+    engine::RefPtr<FrameData> record(new FrameData());
+    return record->init(json) ? record : nullptr;
+}
+
+bool FrameData::init(const rapidjson::Value& json) {
+    const JsonReader in(json);
+    _id = in.getUint("id");
+    _frameCount300 = in.getInt("frameCount300");
+    _interpType = static_cast<Interpolate>(in.getInt("interpType"));
+    _playSe = in.getBool("playSe");
+    _playSeId = in.getInt("playSeId");
+    _playVoice = in.getBool("playVoice");
+    _playVoiceId = in.getInt("playVoiceId");
+    _centerOrigin = in.getBool("centerOrigin");
+    _originX = in.getDouble("originX");
+    _originY = in.getDouble("originY");
+    _offsetX = in.getDouble("offsetX");
+    _offsetY = in.getDouble("offsetY");
+    _centerX = in.getDouble("centerX");
+    _centerY = in.getDouble("centerY");
+    _scalingX = in.getDouble("scalingX");
+    _scalingY = in.getDouble("scalingY");
+    _flipX = in.getBool("flipX");
+    _flipY = in.getBool("flipY");
+    _rotation = in.getDouble("rotation");
+    _alpha = lowByte(in, "alpha");
+    _r = lowByte(in, "r");
+    _g = lowByte(in, "g");
+    _b = lowByte(in, "b");
+    _imageTileX = in.getInt("imageTileX");
+    _imageTileY = in.getInt("imageTileY");
+    return true;
+}
+
+engine::Vec2 FrameData::getScale() const { return {narrow(_scalingX * 0.01), narrow(_scalingY * 0.01)}; }
+
+engine::Vec2 FrameData::getOffset() const { return {narrow(_offsetX), narrow(_offsetY)}; }
+
+engine::Vec2 FrameData::getCenter() const { return {narrow(_centerX), narrow(_centerY)}; }
+
+}  // namespace zerv::data

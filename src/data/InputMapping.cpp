@@ -1,0 +1,60 @@
+#include "data/InputMapping.h"
+
+#include "data/JsonReader.h"
+#include "data/KeyCodeTable.h"
+
+namespace zerv::data {
+
+engine::RefPtr<InputMapping> InputMapping::create(const rapidjson::Value& json) {
+    engine::RefPtr<InputMapping> row(new InputMapping());
+    return row->deserialize(json) ? row : nullptr;
+}
+
+engine::RefPtr<InputMapping> InputMapping::create(const InputMapping* other) {
+    if (!other) return nullptr;
+    engine::RefPtr<InputMapping> row(new InputMapping());
+    row->copy(*other);
+    return row;
+}
+
+void InputMapping::copy(const InputMapping& other) {
+    setId(other.getId());
+    setSystem(other.getSystem());
+    setKeyId(other.getKeyId());
+    setCustom1Input(other.getCustom1Input());
+    setCustom2Input(other.getCustom2Input());
+    setDiInput(other.getDiInput());
+    setPcInput(other.getPcInput());
+}
+
+bool InputMapping::operator==(const InputMapping& other) const {
+    return _id == other._id && _system == other._system && _keyId == other._keyId &&
+           _custom1Input == other._custom1Input && _custom2Input == other._custom2Input &&
+           _diInput == other._diInput && _pcInput == other._pcInput;
+}
+
+rapidjson::Value InputMapping::serialize(rapidjson::Document::AllocatorType& allocator) const {
+    rapidjson::Value json(rapidjson::kObjectType);
+    json.AddMember("id", _id, allocator);
+    json.AddMember("system", _system, allocator);
+    json.AddMember("keyId", _keyId, allocator);
+    json.AddMember("custom1Input", _custom1Input, allocator);
+    json.AddMember("custom2Input", _custom2Input, allocator);
+    json.AddMember("diInput", _diInput, allocator);
+    json.AddMember("pcInput", KeyCodeTable::toFile(_pcInput), allocator);
+    return json;
+}
+
+bool InputMapping::deserialize(const rapidjson::Value& json) {
+    const JsonReader in(json);
+    _id = in.getUint("id");
+    _system = in.getBool("system");
+    _keyId = in.getInt("keyId");
+    _custom1Input = in.getInt("custom1Input");
+    _custom2Input = in.getInt("custom2Input");
+    _diInput = in.getInt("diInput");
+    _pcInput = KeyCodeTable::toRuntime(in.getInt("pcInput"));
+    return true;
+}
+
+}  // namespace zerv::data

@@ -1,0 +1,111 @@
+#include "data/InputMappingData.h"
+
+#include <array>
+
+#include "app/GameManager.h"
+#include "data/JsonReader.h"
+
+namespace zerv::data {
+namespace {
+
+struct BuiltInKey {
+    uint32_t id;
+    const char* name;
+};
+
+// Ids 21 to 25 are not built in.
+constexpr std::array<BuiltInKey, 22> BUILT_IN_KEYS = {{
+    {1, "A"},
+    {2, "B"},
+    {3, "X"},
+    {4, "Y"},
+    {5, "R1"},
+    {6, "R2"},
+    {7, "L1"},
+    {8, "L2"},
+    {9, "Up"},
+    {10, "Down"},
+    {11, "Left"},
+    {12, "Right"},
+    {13, "Left stick(Up)"},
+    {14, "Left stick(Down)"},
+    {15, "Left stick(Left)"},
+    {16, "Left stick(Right)"},
+    {17, "Right stick(Up)"},
+    {18, "Right stick(Down)"},
+    {19, "Right stick(Left)"},
+    {20, "Right stick(Right)"},
+    {26, "OK"},
+    {27, "CANCEL"},
+}};
+
+}  // namespace
+
+engine::RefPtr<InputMappingData> InputMappingData::create(const rapidjson::Value& json) {
+    engine::RefPtr<InputMappingData> mapping(new InputMappingData());
+    return mapping->init(json) ? mapping : nullptr;
+}
+
+engine::RefPtr<InputMappingData> InputMappingData::create(const InputMappingData& other) {
+    engine::RefPtr<InputMappingData> mapping(new InputMappingData());
+    mapping->copy(other);
+    return mapping;
+}
+
+bool InputMappingData::init(const rapidjson::Value& json) {
+    deserialize(json);
+    _operationKeyList.clear();
+    // The names are shown in the settings menu in the player's language.
+    for (const BuiltInKey& key : BUILT_IN_KEYS)
+        _operationKeyList.set(key.id, OperationKey::create(key.id, GameManager::tr(key.name, "")));
+    for (const rapidjson::Value& element : JsonReader(json).getArray("operationKeyList")) {
+        engine::RefPtr<OperationKey> key = OperationKey::create(element);
+        _operationKeyList.set(key->getId(), std::move(key));
+    }
+    return true;
+}
+
+void InputMappingData::copy(const InputMappingData& other) {
+    IdTable<InputMapping> rows;
+    for (const auto& entry : other._inputMappingList) {
+        engine::RefPtr<InputMapping> row = InputMapping::create(entry.second.get());
+        rows.set(row->getId(), std::move(row));
+    }
+    IdTable<OperationKey> keys;
+    for (const auto& entry : other._operationKeyList) {
+        engine::RefPtr<OperationKey> key = OperationKey::create(entry.second.get());
+        keys.set(key->getId(), std::move(key));
+    }
+    _inputMappingList = std::move(rows);
+    _operationKeyList = std::move(keys);
+}
+
+rapidjson::Value InputMappingData::serialize(rapidjson::Document::AllocatorType& allocator) const {
+    rapidjson::Value rows(rapidjson::kArrayType);
+    for (const auto& entry : _inputMappingList) rows.PushBack(entry.second->serialize(allocator), allocator);
+    rapidjson::Value json(rapidjson::kObjectType);
+    json.AddMember("inputMappingList", rows, allocator);
+    return json;
+}
+
+bool InputMappingData::deserialize(const rapidjson::Value& json) {
+    IdTable<InputMapping> rows;
+    for (const rapidjson::Value& element : JsonReader(json).getArray("inputMappingList")) {
+        engine::RefPtr<InputMapping> row = InputMapping::create(element);
+        rows.set(row->getId(), std::move(row));
+    }
+    _inputMappingList = std::move(rows);
+    return true;
+}
+
+InputMapping* InputMappingData::getInputMapping(uint32_t id) const {
+    const engine::RefPtr<InputMapping>* row = _inputMappingList.find(id);
+    return row ? row->get() : nullptr;
+}
+
+OperationKey* InputMappingData::getOperationKey(uint32_t id) const {
+    const engine::RefPtr<OperationKey>* key = _operationKeyList.find(id);
+    return key ? key->get() : nullptr;
+}
+
+}  // namespace zerv::data

@@ -1,0 +1,30 @@
+#include "data/MovieData.h"
+
+#include "data/JsonReader.h"
+#include "data/ProjectPath.h"
+
+namespace zerv::data {
+
+engine::RefPtr<MovieData> MovieData::create(const rapidjson::Value& json, const std::string& projectPath) {
+    engine::RefPtr<MovieData> record(new MovieData());
+    return record->init(json, projectPath) ? record : nullptr;
+}
+
+bool MovieData::init(const rapidjson::Value& json, const std::string& projectPath) {
+    const JsonReader in(json);
+    _id = in.getUint("id");
+    _name = in.getString("name");
+    _folder = in.getBool("folder");
+    if (_folder) {
+        _children = FolderTree::readChildren<MovieData>(in, "movie", projectPath);
+        return true;
+    }
+    _filename = ProjectPath::join(projectPath, in.getStringView("filename"), "movie");
+    _srcFilename = in.getString("srcFilename");
+    _volume = in.getInt("volume");
+    _width = in.getInt("width");
+    _height = in.getInt("height");
+    return true;
+}
+
+}  // namespace zerv::data

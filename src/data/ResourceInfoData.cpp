@@ -1,0 +1,28 @@
+#include "data/ResourceInfoData.h"
+
+#include "data/JsonReader.h"
+
+namespace zerv::data {
+
+engine::RefPtr<ResourceInfoData> ResourceInfoData::create(const rapidjson::Value& json) {
+    engine::RefPtr<ResourceInfoData> record(new ResourceInfoData());
+    return record->init(json) ? record : nullptr;
+}
+
+bool ResourceInfoData::init(const rapidjson::Value& json) {
+    const JsonReader in(json);
+    _id = in.getUint("id");
+    _image = in.getBool("image");
+    _imageId = in.getInt("imageId");
+    _hdivCount = in.getUint("hdivCount");
+    _vdivCount = in.getUint("vdivCount");
+    return true;
+}
+
+bool ResourceInfoData::compareImage(const ResourceInfoData* other) const {
+    if (!other) return true;
+    if (_image != other->_image) return true;
+    return !_image && _imageId != other->_imageId;
+}
+
+}  // namespace zerv::data
