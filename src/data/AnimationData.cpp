@@ -57,9 +57,9 @@ void AnimationData::readSingleMotion(const JsonReader& in) {
     _frameList = FolderTree::readTable<FrameData>(in.getArray("frameList"), "animation frame");
     // Absent, the one resource reads every member as 0.
     if (engine::RefPtr<ResourceInfoData> resource = ResourceInfoData::create(in.get("resourceInfo")))
-        _resourceInfoList.set(resource->getId(), std::move(resource));
+        _resourceInfoList.set(resource->getId(), resource);
     if (engine::RefPtr<MotionData> motion = MotionData::create(*this))
-        _motionList.set(motion->getId(), std::move(motion));
+        _motionList.set(motion->getId(), motion);
     _animationName = in.getString("animationName");
 }
 

@@ -60,7 +60,7 @@ bool InputMappingData::init(const rapidjson::Value& json) {
         _operationKeyList.set(key.id, OperationKey::create(key.id, GameManager::tr(key.name, "")));
     for (const rapidjson::Value& element : JsonReader(json).getArray("operationKeyList")) {
         engine::RefPtr<OperationKey> key = OperationKey::create(element);
-        _operationKeyList.set(key->getId(), std::move(key));
+        _operationKeyList.set(key->getId(), key);
     }
     return true;
 }
@@ -69,12 +69,12 @@ void InputMappingData::copy(const InputMappingData& other) {
     IdTable<InputMapping> rows;
     for (const auto& entry : other._inputMappingList) {
         engine::RefPtr<InputMapping> row = InputMapping::create(entry.second.get());
-        rows.set(row->getId(), std::move(row));
+        rows.set(row->getId(), row);
     }
     IdTable<OperationKey> keys;
     for (const auto& entry : other._operationKeyList) {
         engine::RefPtr<OperationKey> key = OperationKey::create(entry.second.get());
-        keys.set(key->getId(), std::move(key));
+        keys.set(key->getId(), key);
     }
     _inputMappingList = std::move(rows);
     _operationKeyList = std::move(keys);
@@ -92,7 +92,7 @@ bool InputMappingData::deserialize(const rapidjson::Value& json) {
     IdTable<InputMapping> rows;
     for (const rapidjson::Value& element : JsonReader(json).getArray("inputMappingList")) {
         engine::RefPtr<InputMapping> row = InputMapping::create(element);
-        rows.set(row->getId(), std::move(row));
+        rows.set(row->getId(), row);
     }
     _inputMappingList = std::move(rows);
     return true;

@@ -63,7 +63,7 @@ bool MotionData::init(const AnimationData& animation) {
     _reversePlay = animation.getReversePlay();
     engine::RefPtr<DirectionData> direction = DirectionData::create(animation);
     if (!direction) return false;
-    _directionList.set(direction->getId(), std::move(direction));
+    _directionList.set(direction->getId(), direction);
     return true;
 }
 
