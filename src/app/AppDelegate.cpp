@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/FileUtilsRuntime.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/LogoScene.h"
@@ -103,7 +104,9 @@ bool AppDelegate::failStartup(const std::string& message) {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
+    // Every read from here on passes the resource file layer, which
+    // deciphers enciphered resources once their key is prepared below.
+    engine::FileUtilsRuntime* files = engine::FileUtilsRuntime::install();
     files->addSearchPath("Resources");
     const std::string resources = playerResourcesFolder();
     if (!resources.empty()) files->addSearchPath(resources);
@@ -113,6 +116,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const platform::CommandLine commandLine = platform::CommandLine::parse(_arguments);
     const std::string projectFile = projectFileFor(commandLine);
     GameManager::setLogNumber(commandLine.logNumber());
+
+    // The resource key comes from the info.json beside the project file,
+    // enciphered under the player's start-up key.
+    if (files->loadCipherSettings()) files->prepareKey(projectFile);
 
     // Logs, crash reports and saves live in the game's application folder,
     // which is also the engine's writable folder.
