@@ -77,19 +77,29 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _soundSetting = SoundSettingData::create(objectMember(in, "soundSetting"));
     _actionProgramSetting = ActionProgramSettingData::create(objectMember(in, "actionProgramSetting"));
 
-    // "inputMapping" and its initial copy.
+    // Absent, the mapping has no rows and the built-in operation keys.
+    _inputMapping = InputMappingData::create(in.get("inputMapping"));
+    _initInputMapping = InputMappingData::create(*_inputMapping);
     _sceneList = FolderTree::readTable<SceneData>(listMember(in, "sceneList"), "scene", getTileSize());
-    // "tilesetList", "fontList", and "imageList", "movieList", "bgmList",
-    // "seList", "voiceList" (with the project folder path).
+    _tilesetList = FolderTree::readTable<TilesetData>(listMember(in, "tilesetList"), "tileset");
+    _fontList = FolderTree::readTable<FontData>(listMember(in, "fontList"), "font");
+    _imageList = FolderTree::readTable<ImageData>(listMember(in, "imageList"), "image", projectPath);
+    _movieList = FolderTree::readTable<MovieData>(listMember(in, "movieList"), "movie", projectPath);
+    _bgmList = FolderTree::readTable<BgmData>(listMember(in, "bgmList"), BgmData::KIND, projectPath);
+    _seList = FolderTree::readTable<SeData>(listMember(in, "seList"), SeData::KIND, projectPath);
+    _voiceList = FolderTree::readTable<VoiceData>(listMember(in, "voiceList"), VoiceData::KIND, projectPath);
 
     _variableList = FolderTree::readTable<VariableData>(listMember(in, "variableList"), "variable");
     _switchList = FolderTree::readTable<SwitchData>(listMember(in, "switchList"), "switch");
     _textList = FolderTree::readTable<TextData>(listMember(in, "textList"), "text",
                                                 _gameInformation->getLanguageList());
 
-    // "animationOnlyList" (with the path).
+    // A resource whose separate animation file is missing or broken is left
+    // out of the table with a warning.
+    _animationOnlyList = FolderTree::readTable<AnimationOnlyData>(listMember(in, "animationOnlyList"),
+                                                                  "animation-only resource", projectPath);
     _objectList = FolderTree::readTable<ObjectData>(listMember(in, "objectList"), "object");
-    // "animationList".
+    _animationList = FolderTree::readTable<AnimationData>(listMember(in, "animationList"), "animation");
 
     _objectActionProgramSettings =
         ObjectActionProgramSettingsData::create(objectMember(in, "objectActionProgramSettings"));
@@ -104,7 +114,7 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     if (!requireMember(in, "playerCharacter")) return false;
     _playerCharacterData = PlayerCharacterData::create(in.get("playerCharacter"));
 
-    // "pluginList" (with the path).
+    _pluginList = FolderTree::readTable<PluginData>(listMember(in, "pluginList"), "plugin", projectPath);
 
     _objectGroup = in.getStringArray("objectGroup");
     return true;

@@ -10,16 +10,27 @@
 
 #include "data/ActionProgramSettingData.h"
 #include "data/AnimParticleImageData.h"
+#include "data/AnimationData.h"
+#include "data/AnimationOnlyData.h"
+#include "data/BgmData.h"
 #include "data/FolderTree.h"
+#include "data/FontData.h"
 #include "data/GameInformationData.h"
+#include "data/ImageData.h"
+#include "data/InputMappingData.h"
+#include "data/MovieData.h"
 #include "data/ObjectActionProgramSettingsData.h"
 #include "data/ObjectData.h"
 #include "data/PlayerCharacterData.h"
+#include "data/PluginData.h"
 #include "data/SceneData.h"
+#include "data/SeData.h"
 #include "data/SoundSettingData.h"
 #include "data/SwitchData.h"
 #include "data/TextData.h"
+#include "data/TilesetData.h"
 #include "data/VariableData.h"
+#include "data/VoiceData.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
@@ -132,13 +143,57 @@ public:
         return FolderTree::flatten(&_objectList);
     }
 
-    // Records read by their own kinds' classes join here, each table filled
-    // at its place in init's read order: input mapping and its initial copy,
-    // tilesets, fonts, images, movies, BGM, sound effects and voices (with
-    // the project folder path), animation-only resources, animations, the
-    // transition flow and portals, and plugins, with their lookups
-    // (getAnimationDataAllKeys via FolderTree::collectIds, getPortalDataList
-    // ...).
+    // The input mapping in force (the settings file and the settings menu
+    // change it) and the project's own, kept apart for resetting.
+    InputMappingData* getInputMapping() const { return _inputMapping; }
+    InputMappingData* getInitInputMapping() const { return _initInputMapping; }
+
+    const IdTable<TilesetData>& getTilesetList() const { return _tilesetList; }
+    const IdTable<FontData>& getFontList() const { return _fontList; }
+    const IdTable<ImageData>& getImageList() const { return _imageList; }
+    const IdTable<MovieData>& getMovieList() const { return _movieList; }
+    const IdTable<BgmData>& getBgmList() const { return _bgmList; }
+    const IdTable<SeData>& getSeList() const { return _seList; }
+    const IdTable<VoiceData>& getVoiceList() const { return _voiceList; }
+    const IdTable<AnimationOnlyData>& getAnimationOnlyList() const { return _animationOnlyList; }
+    const IdTable<AnimationData>& getAnimationList() const { return _animationList; }
+    const IdTable<PluginData>& getPluginList() const { return _pluginList; }
+
+    TilesetData* getTilesetData(int id) const { return FolderTree::findById(&_tilesetList, id); }
+    TilesetData* getTilesetDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_tilesetList, name);
+    }
+    FontData* getFontData(uint32_t id) const { return FolderTree::findById(&_fontList, id); }
+    FontData* getFontDataByName(std::string_view name) const { return FolderTree::findByName(&_fontList, name); }
+    ImageData* getImageData(uint32_t id) const { return FolderTree::findById(&_imageList, id); }
+    ImageData* getImageDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_imageList, name);
+    }
+    MovieData* getMovieData(uint32_t id) const { return FolderTree::findById(&_movieList, id); }
+    MovieData* getMovieDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_movieList, name);
+    }
+    BgmData* getBgmData(uint32_t id) const { return FolderTree::findById(&_bgmList, id); }
+    BgmData* getBgmDataByName(std::string_view name) const { return FolderTree::findByName(&_bgmList, name); }
+    SeData* getSeData(uint32_t id) const { return FolderTree::findById(&_seList, id); }
+    SeData* getSeDataByName(std::string_view name) const { return FolderTree::findByName(&_seList, name); }
+    VoiceData* getVoiceData(uint32_t id) const { return FolderTree::findById(&_voiceList, id); }
+    VoiceData* getVoiceDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_voiceList, name);
+    }
+    AnimationData* getAnimationData(uint32_t id) const { return FolderTree::findById(&_animationList, id); }
+    AnimationData* getAnimationDataByName(std::string_view name) const {
+        return FolderTree::findByName(&_animationList, name);
+    }
+    AnimationOnlyData* getAnimationOnlyData(uint32_t id) const {
+        return FolderTree::findById(&_animationOnlyList, id);
+    }
+    PluginData* getPluginData(uint32_t id) const { return FolderTree::findById(&_pluginList, id); }
+    // Every plugin, a folder's contents at the folder's place: the plugin
+    // host's list.
+    std::vector<engine::RefPtr<PluginData>> getPluginArray() const { return FolderTree::flatten(&_pluginList); }
+    // Ids of every animation, folders included, each before its children.
+    std::vector<uint32_t> getAnimationDataAllKeys() const { return FolderTree::collectIds(&_animationList); }
 
 private:
     ProjectData() = default;
@@ -171,6 +226,18 @@ private:
     IdTable<SwitchData> _switchList;
     IdTable<TextData> _textList;
     IdTable<ObjectData> _objectList;
+    engine::RefPtr<InputMappingData> _inputMapping;
+    engine::RefPtr<InputMappingData> _initInputMapping;
+    IdTable<TilesetData> _tilesetList;
+    IdTable<FontData> _fontList;
+    IdTable<ImageData> _imageList;
+    IdTable<MovieData> _movieList;
+    IdTable<BgmData> _bgmList;
+    IdTable<SeData> _seList;
+    IdTable<VoiceData> _voiceList;
+    IdTable<AnimationOnlyData> _animationOnlyList;
+    IdTable<AnimationData> _animationList;
+    IdTable<PluginData> _pluginList;
     engine::RefPtr<ObjectActionProgramSettingsData> _objectActionProgramSettings;
     IdTable<AnimParticleImageData> _animParticleImageList;
     engine::RefPtr<PlayerCharacterData> _playerCharacterData;
