@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -15,6 +16,8 @@ class Scene;
 }  // namespace engine
 
 namespace zerv {
+class ObjectTakeoverStatesData;
+class Scene;
 class Timer;
 }
 
@@ -96,7 +99,7 @@ public:
     void setEditorLocale(const std::string& locale) { _editorLocale = locale; }
 
     // The application folder (logs and crash reports; ends with '/'). Setting
-    // it also moves the action log and the thread log there. The engine's
+    // it also moves the action log, the debug log and the thread log there. The engine's
     // writable folder until set.
     static void setApplicationPath(const std::string& path);
     static std::string getApplicationPath();
@@ -110,6 +113,14 @@ public:
     engine::RefPtr<engine::Scene> createCanvas(int sceneId, bool loading);
     engine::Layer* getCurrentLayer() const;
     void setCurrentLayer(engine::Layer* layer);
+    // The running scene (held); null between scenes.
+    zerv::Scene* getCurrentScene() const;
+    void setCurrentScene(zerv::Scene* scene);
+    // Take-over states of the objects of ended scenes, waiting for the next
+    // scene to place them.
+    std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>>& getSceneEndTakeoverStatesObjectList() {
+        return _sceneEndTakeoverStatesObjectList;
+    }
 
     int getPrevSceneId() const { return _prevSceneId; }
     int getNextSceneId() const { return _nextSceneId; }
@@ -190,6 +201,9 @@ public:
     // --- logs -----------------------------------------------------------------------------------
     // One line of the action log, after the local time when withTime.
     static void actionLog(bool withTime, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // One line of the debug log ("zerv_debug.txt" in the application folder),
+    // after the local time.
+    static void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // The log number names the action log and the crash report.
     static void setLogNumber(int logNumber);
     static int getLogNumber();
@@ -225,6 +239,8 @@ private:
     engine::RefPtr<zerv::data::ProjectData> _projectData;
     engine::RefPtr<zerv::data::PlayData> _playData;
     engine::RefPtr<engine::Layer> _currentLayer;
+    engine::RefPtr<zerv::Scene> _currentScene;
+    std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>> _sceneEndTakeoverStatesObjectList;
 
     int _prevSceneId = -1;
     int _nextSceneId = -1;
