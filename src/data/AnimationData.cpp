@@ -24,8 +24,8 @@ bool AnimationData::init(const rapidjson::Value& json) {
     switch (_type) {
         case EnumAnimType::Motion:
             readOrigin(in);
-            _resourceInfoList =
-                FolderTree::readTable<ResourceInfoData>(in.getArray("resourceInfoList"), "animation resource");
+            _resourceInfoList = FolderTree::readTable<ResourceInfoData>(in.getArray("resourceInfoList"),
+                                                                        "animation resource");
             _motionList = FolderTree::readTable<MotionData>(in.getArray("motionList"), "animation motion");
             break;
         case EnumAnimType::SingleMotion:

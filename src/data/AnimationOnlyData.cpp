@@ -125,8 +125,8 @@ void AnimationOnlyData::deriveKind(std::string_view jsonFilename) {
 
 AnimationOnlyData::AnimationInfoData* AnimationOnlyData::getAnimationInfoData(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= _animationInfoList.size()) {
-        engine::Log::warning("animation-only resource %u: no animation at index %d (%zu in the list)", _id, index,
-                             _animationInfoList.size());
+        engine::Log::warning("animation-only resource %u: no animation at index %d (%zu in the list)", _id,
+                             index, _animationInfoList.size());
         return nullptr;
     }
     return _animationInfoList[static_cast<size_t>(index)].get();

@@ -68,7 +68,8 @@ public:
     // hands it to its children. Null (with a warning) when the list has to
     // come from the separate file and that file is missing, empty or not a
     // JSON object.
-    static engine::RefPtr<AnimationOnlyData> create(const rapidjson::Value& json, const std::string& projectPath);
+    static engine::RefPtr<AnimationOnlyData> create(const rapidjson::Value& json,
+                                                    const std::string& projectPath);
 
     // The separate file of a record: projectPath + "animations/" + the id as
     // "%03d" + ".json".
@@ -98,7 +99,9 @@ public:
     void setFolder(bool folder) { _folder = folder; }
     // Null unless the record is a folder.
     const IdTable<AnimationOnlyData>* getChildren() const { return _children.get(); }
-    void setChildren(std::unique_ptr<IdTable<AnimationOnlyData>> children) { _children = std::move(children); }
+    void setChildren(std::unique_ptr<IdTable<AnimationOnlyData>> children) {
+        _children = std::move(children);
+    }
     DataType getDataType() const { return _dataType; }
     // SpriteStudio: the animation data file beside the project file
     // (extension "ssbp").

@@ -7,7 +7,9 @@
 
 namespace zerv::data {
 
-engine::RefPtr<DirectionData> DirectionData::create() { return engine::RefPtr<DirectionData>(new DirectionData()); }
+engine::RefPtr<DirectionData> DirectionData::create() {
+    return engine::RefPtr<DirectionData>(new DirectionData());
+}
 
 engine::RefPtr<DirectionData> DirectionData::create(const rapidjson::Value& json) {
     engine::RefPtr<DirectionData> record(new DirectionData());

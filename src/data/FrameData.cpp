@@ -9,7 +9,9 @@ namespace zerv::data {
 namespace {
 
 // Narrowed to float, kept finite: values from a broken file cannot overflow.
-float narrow(double value) { return static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX})); }
+float narrow(double value) {
+    return static_cast<float>(std::clamp(value, -double{FLT_MAX}, double{FLT_MAX}));
+}
 
 // Colour members keep the low 8 bits of the integer (256 reads as 0).
 uint8_t lowByte(const JsonReader& in, const char* key) {
@@ -53,10 +55,16 @@ bool FrameData::init(const rapidjson::Value& json) {
     return true;
 }
 
-engine::Vec2 FrameData::getScale() const { return {narrow(_scalingX * 0.01), narrow(_scalingY * 0.01)}; }
+engine::Vec2 FrameData::getScale() const {
+    return {narrow(_scalingX * 0.01), narrow(_scalingY * 0.01)};
+}
 
-engine::Vec2 FrameData::getOffset() const { return {narrow(_offsetX), narrow(_offsetY)}; }
+engine::Vec2 FrameData::getOffset() const {
+    return {narrow(_offsetX), narrow(_offsetY)};
+}
 
-engine::Vec2 FrameData::getCenter() const { return {narrow(_centerX), narrow(_centerY)}; }
+engine::Vec2 FrameData::getCenter() const {
+    return {narrow(_centerX), narrow(_centerY)};
+}
 
 }  // namespace zerv::data

@@ -185,12 +185,15 @@ constexpr int KEY_OFFSET = 32;
 
 }  // namespace
 
-std::span<const KeyCodeTable::Row> KeyCodeTable::rows() { return ROWS; }
+std::span<const KeyCodeTable::Row> KeyCodeTable::rows() {
+    return ROWS;
+}
 
 int KeyCodeTable::toRuntime(int pcInput) {
     if (pcInput < KEY_OFFSET) return pcInput;
     for (const Row& row : ROWS) {
-        if (row.file >= 0 && row.file == pcInput - KEY_OFFSET) return static_cast<int>(row.engine) + KEY_OFFSET;
+        if (row.file >= 0 && row.file == pcInput - KEY_OFFSET)
+            return static_cast<int>(row.engine) + KEY_OFFSET;
     }
     return pcInput;
 }

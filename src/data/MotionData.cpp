@@ -10,7 +10,9 @@
 namespace zerv::data {
 namespace {
 
-constexpr int bitOf(int direction) { return 1 << direction; }
+constexpr int bitOf(int direction) {
+    return 1 << direction;
+}
 
 // The keypad directions in the order they are tried, with their neighbours
 // in the order those are tried.
@@ -50,7 +52,8 @@ bool MotionData::init(const rapidjson::Value& json) {
     _loopCount = in.getUint("loopCount");
     _infiniteLoop = in.getBool("infiniteLoop");
     _reversePlay = in.getBool("reversePlay");
-    _directionList = FolderTree::readTable<DirectionData>(in.getArray("directionList"), "animation direction");
+    _directionList =
+        FolderTree::readTable<DirectionData>(in.getArray("directionList"), "animation direction");
     return true;
 }
 

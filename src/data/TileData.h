@@ -148,7 +148,8 @@ public:
     bool getSwitchVariableCondition() const { return _switchVariableCondition; }
     void setSwitchVariableCondition(bool flag) { _switchVariableCondition = flag; }
     // Read only when switchVariableCondition is on; all must hold.
-    const std::vector<engine::RefPtr<TileSwitchVariableConditionData>>& getSwitchVariableConditionList() const {
+    const std::vector<engine::RefPtr<TileSwitchVariableConditionData>>& getSwitchVariableConditionList()
+        const {
         return _switchVariableConditionList;
     }
     void setSwitchVariableConditionList(std::vector<engine::RefPtr<TileSwitchVariableConditionData>> list) {

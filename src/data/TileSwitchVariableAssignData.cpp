@@ -5,7 +5,8 @@
 
 namespace zerv::data {
 
-engine::RefPtr<TileSwitchVariableAssignData> TileSwitchVariableAssignData::create(const rapidjson::Value& json) {
+engine::RefPtr<TileSwitchVariableAssignData> TileSwitchVariableAssignData::create(
+    const rapidjson::Value& json) {
     engine::RefPtr<TileSwitchVariableAssignData> record(new TileSwitchVariableAssignData());
     return record->init(json) ? record : nullptr;
 }
@@ -21,7 +22,8 @@ bool TileSwitchVariableAssignData::init(const rapidjson::Value& json) {
     _variableId = in.getInt("variableId");
     _variableQualifierId = static_cast<EnumQualifierType>(in.getInt("variableQualifierId"));
     _variableAssignValueType = static_cast<EnumVariableAssignValueType>(in.getInt("variableAssignValueType"));
-    _variableAssignOperator = static_cast<EnumVariableAssignOperatorType>(in.getInt("variableAssignOperator"));
+    _variableAssignOperator =
+        static_cast<EnumVariableAssignOperatorType>(in.getInt("variableAssignOperator"));
     _assignValue = in.getDouble("assignValue");
     _assignVariableObjectId = in.getInt("assignVariableObjectId");
     _assignVariableId = in.getInt("assignVariableId");

@@ -110,8 +110,10 @@ TEST(AnimationOnlyData, TheKindComesFromTheFileNameOnly) {
          }) {
         SCOPED_TRACE(c.filename);
         const auto record = AnimationOnlyData::create(
-            parseJson(std::string(R"({"id": 1, "name": "n", "folder": false, "animationInfoList": [], "filename": ")") +
-                      c.filename + R"(", "srcFilename": ""})"),
+            parseJson(
+                std::string(
+                    R"({"id": 1, "name": "n", "folder": false, "animationInfoList": [], "filename": ")") +
+                c.filename + R"(", "srcFilename": ""})"),
             c.projectPath);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->getDataType(), c.kind);

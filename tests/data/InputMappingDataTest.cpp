@@ -15,7 +15,9 @@ namespace {
 using test::parseJson;
 using Key = engine::EventKeyboard::KeyCode;
 
-constexpr int runtime(Key key) { return static_cast<int>(key) + 32; }
+constexpr int runtime(Key key) {
+    return static_cast<int>(key) + 32;
+}
 
 std::vector<uint32_t> keyIds(const InputMappingData& mapping) {
     std::vector<uint32_t> ids;
@@ -29,7 +31,8 @@ std::vector<uint32_t> rowIds(const InputMappingData& mapping) {
     return ids;
 }
 
-const std::vector<uint32_t> kBuiltInIds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 26, 27};
+const std::vector<uint32_t> kBuiltInIds = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                           12, 13, 14, 15, 16, 17, 18, 19, 20, 26, 27};
 
 TEST(KeyCodeTable, HasOneRowPerKeyInAscendingEngineOrder) {
     EXPECT_EQ(KeyCodeTable::rows().size(), 162u);
@@ -48,18 +51,14 @@ TEST(KeyCodeTable, ConvertsBetweenFileAndRuntimeCodings) {
              Case{0x01000000 + 32, runtime(Key::KEY_ESCAPE)},
              Case{0x01000061 + 32, runtime(Key::KEY_ESCAPE)},  // Escape's second editor code
              Case{0x01000020 + 32, runtime(Key::KEY_SHIFT)},
-             Case{0x01000010 + 32, runtime(Key::KEY_HOME)},  // not the keypad's Home
+             Case{0x01000010 + 32, runtime(Key::KEY_HOME)},      // not the keypad's Home
              Case{0x01000005 + 32, runtime(Key::KEY_KP_ENTER)},  // not the other Enter
-             Case{0x20 + 32, runtime(Key::KEY_SPACE)},
-             Case{0x30 + 32, runtime(Key::KEY_0)},
-             Case{0x5E + 32, runtime(Key::KEY_CIRCUMFLEX)},
-             Case{0xA5 + 32, runtime(Key::KEY_YEN)},
-             Case{0x01000030 + 32, runtime(Key::KEY_F1)},
-             Case{0x01020005 + 32, runtime(Key::KEY_PLAY)},
-             Case{5, 5},       // below 32: not a key
-             Case{31, 31},     // the editor's "none" row never matches
-             Case{-3, -3},
-             Case{0x12345, 0x12345},  // no row
+             Case{0x20 + 32, runtime(Key::KEY_SPACE)}, Case{0x30 + 32, runtime(Key::KEY_0)},
+             Case{0x5E + 32, runtime(Key::KEY_CIRCUMFLEX)}, Case{0xA5 + 32, runtime(Key::KEY_YEN)},
+             Case{0x01000030 + 32, runtime(Key::KEY_F1)}, Case{0x01020005 + 32, runtime(Key::KEY_PLAY)},
+             Case{5, 5},                            // below 32: not a key
+             Case{31, 31},                          // the editor's "none" row never matches
+             Case{-3, -3}, Case{0x12345, 0x12345},  // no row
          }) {
         EXPECT_EQ(KeyCodeTable::toRuntime(c.file), c.runtime) << c.file;
     }
@@ -78,7 +77,8 @@ TEST(KeyCodeTable, ConvertsBetweenFileAndRuntimeCodings) {
 }
 
 TEST(KeyCodeTable, KeysTheEditorCannotNameKeepTheirValueBothWays) {
-    for (Key key : {Key::KEY_EURO, Key::KEY_POUND, Key::KEY_MIDDLE_DOT, Key::KEY_DPAD_LEFT, Key::KEY_DPAD_CENTER}) {
+    for (Key key :
+         {Key::KEY_EURO, Key::KEY_POUND, Key::KEY_MIDDLE_DOT, Key::KEY_DPAD_LEFT, Key::KEY_DPAD_CENTER}) {
         const int value = runtime(key);
         EXPECT_EQ(KeyCodeTable::toFile(value), value) << value;
         EXPECT_EQ(KeyCodeTable::toRuntime(KeyCodeTable::toFile(value)), value) << value;
@@ -149,11 +149,13 @@ TEST(InputMappingData, RowsConvertPcInputAndKeepTheirOrderThroughSerialisation) 
 
     const auto reread = InputMappingData::create(out);
     EXPECT_EQ(rowIds(*reread), (std::vector<uint32_t>{4, 2, 9}));
-    for (uint32_t id : {4u, 2u, 9u}) EXPECT_TRUE(*reread->getInputMapping(id) == *mapping->getInputMapping(id)) << id;
+    for (uint32_t id : {4u, 2u, 9u})
+        EXPECT_TRUE(*reread->getInputMapping(id) == *mapping->getInputMapping(id)) << id;
 }
 
 TEST(InputMappingData, CopiesAreIndependent) {
-    const auto mapping = InputMappingData::create(parseJson(R"({"inputMappingList": [{"id": 1, "pcInput": 97}],
+    const auto mapping =
+        InputMappingData::create(parseJson(R"({"inputMappingList": [{"id": 1, "pcInput": 97}],
         "operationKeyList": [{"id": 40, "name": "Dash"}]})"));
     const auto copy = InputMappingData::create(*mapping);
     EXPECT_EQ(keyIds(*copy), keyIds(*mapping));

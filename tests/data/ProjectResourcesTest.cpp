@@ -84,7 +84,8 @@ TEST(ProjectResources, EveryResourceTableIsReadWithTheProjectPath) {
     EXPECT_EQ(project->getAnimationOnlyData(1)->getDataType(), AnimationOnlyData::DataType::Gif);
     EXPECT_EQ(project->getAnimationOnlyData(2), nullptr);
     EXPECT_EQ(project->getAnimationOnlyList().size(), 1u);
-    EXPECT_EQ(files.requests(), (std::vector<std::string>{"game/img/missing.png", "game/animations/002.json"}));
+    EXPECT_EQ(files.requests(),
+              (std::vector<std::string>{"game/img/missing.png", "game/animations/002.json"}));
 
     EXPECT_EQ(project->getAnimationDataByName("spark")->getId(), 13u);
     EXPECT_EQ(project->getAnimationData(20)->getType(), AnimationData::EnumAnimType::Particle);
@@ -114,7 +115,9 @@ TEST(ProjectResources, TheInitialInputMappingIsASeparateCopy) {
 
 TEST(ProjectResources, AProjectWithoutResourceListsHasEmptyTablesAndTheBuiltInKeys) {
     const auto project = ProjectData::create(
-        parseJson(R"({"transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []]})"), "");
+        parseJson(
+            R"({"transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []]})"),
+        "");
     ASSERT_NE(project, nullptr);
     EXPECT_TRUE(project->getTilesetList().empty());
     EXPECT_TRUE(project->getAnimationList().empty());

@@ -22,12 +22,12 @@ using test::MemoryFiles;
 using test::parseJson;
 
 // A 3 x 2 RGBA PNG.
-const unsigned char kPng3x2[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-    0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d, 0x74, 0x66, 0x1a, 0x00,
-    0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x86, 0x19,
-    0x90, 0x39, 0x00, 0x9b, 0x7e, 0x0b, 0xf5, 0x72, 0xb0, 0xb9, 0x3c, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-    0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const unsigned char kPng3x2[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+                                 0x00, 0x00, 0x00, 0x9d, 0x74, 0x66, 0x1a, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x86, 0x19, 0x90,
+                                 0x39, 0x00, 0x9b, 0x7e, 0x0b, 0xf5, 0x72, 0xb0, 0xb9, 0x3c, 0x00, 0x00, 0x00,
+                                 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 std::string imageFontJson(const std::string& layoutJson, bool imageFont = true) {
     return std::string(R"({"id": 4, "name": "f", "folder": false, "imageFontFlag": )") +
@@ -48,7 +48,9 @@ TEST(FontData, ImageFontGridComesFromTheUtf8Layout) {
     for (const Case& c : {
              Case{R"("ABC\nDE\n")", 3, 2, "ABCDE"},
              // Letters are code points, not bytes: three 3-byte letters are 3 columns.
-             Case{R"("\u3042\u3044\u3046\nA")", 3, 2, "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86" "A"},
+             Case{R"("\u3042\u3044\u3046\nA")", 3, 2,
+                  "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"
+                  "A"},
              Case{R"("")", 1, 0, ""},
              // Empty lines between line feeds count; only a final line feed starts no line.
              Case{R"("AB\n\nC")", 2, 3, "ABC"},
@@ -70,7 +72,8 @@ TEST(FontData, LinesThatAreNotUtf8TakeNoPartInTheColumns) {
     // through a document built by hand.
     rapidjson::Document doc = parseJson(imageFontJson(R"("x")"));
     const std::string layout = "AB\n\xFF\xFE\xFD\xFC\n";
-    doc["letterLayout"].SetString(layout.data(), static_cast<rapidjson::SizeType>(layout.size()), doc.GetAllocator());
+    doc["letterLayout"].SetString(layout.data(), static_cast<rapidjson::SizeType>(layout.size()),
+                                  doc.GetAllocator());
     const auto font = FontData::create(doc);
     EXPECT_EQ(font->getHorzDivCount(), 2);
     EXPECT_EQ(font->getVertDivCount(), 2);
@@ -93,7 +96,8 @@ TEST(FontData, FontFilesKeepAOneCellGridAndReadTheirMembers) {
 }
 
 TEST(ImageData, SizeIsLearntByDecodingThroughTheFileLayer) {
-    MemoryFiles files(MemoryFiles::Files{{"game/img/hero.png", std::string(std::begin(kPng3x2), std::end(kPng3x2))}});
+    MemoryFiles files(
+        MemoryFiles::Files{{"game/img/hero.png", std::string(std::begin(kPng3x2), std::end(kPng3x2))}});
     const auto image = ImageData::create(parseJson(R"({"id": 3, "name": "hero", "folder": false,
         "filename": "img/hero.png", "srcFilename": "C:/art/hero.png", "horzDivCount": 4, "vertDivCount": 2})"),
                                          "game/");
@@ -122,15 +126,17 @@ TEST(ImageData, AnImageThatCannotBeReadIsZeroByZeroWithAWarning) {
         EXPECT_TRUE(log.contains("its size reads as 0 x 0")) << name;
     }
     // Names that leave the project folder are never opened.
-    for (const std::string& request : files.requests()) EXPECT_EQ(request.rfind("game/img/", 0), 0u) << request;
+    for (const std::string& request : files.requests())
+        EXPECT_EQ(request.rfind("game/img/", 0), 0u) << request;
 }
 
 TEST(ImageData, FoldersPassTheProjectPathToTheirChildren) {
     MemoryFiles files(MemoryFiles::Files{{"p/a.png", std::string(std::begin(kPng3x2), std::end(kPng3x2))}});
-    const auto folder = ImageData::create(parseJson(R"({"id": 1, "name": "dir", "folder": true, "filename": "x",
+    const auto folder =
+        ImageData::create(parseJson(R"({"id": 1, "name": "dir", "folder": true, "filename": "x",
         "children": [{"id": 2, "name": "a", "folder": false, "filename": "a.png", "srcFilename": "",
                       "horzDivCount": 1, "vertDivCount": 1}]})"),
-                                          "p/");
+                          "p/");
     EXPECT_TRUE(folder->getFolder());
     EXPECT_EQ(folder->getFilename(), "");
     const ImageData* child = FolderTree::findById(folder->getChildren(), 2u);
@@ -233,7 +239,8 @@ TEST(PluginData, KeepsInternalDataAndParametersAsCompactJsonValues) {
         SCOPED_TRACE(c.member ? c.member : "(absent)");
         std::string json = R"({"id": 8, "name": "p", "folder": false, "filename": "plugins/p.js",
             "srcFilename": "p.coffee", "enabled": true)";
-        if (c.member) json += std::string(R"(, "internalJson": )") + c.member + R"(, "paramValueJson": )" + c.member;
+        if (c.member)
+            json += std::string(R"(, "internalJson": )") + c.member + R"(, "paramValueJson": )" + c.member;
         json += "}";
         const auto plugin = PluginData::create(parseJson(json), "game/");
         ASSERT_NE(plugin, nullptr);

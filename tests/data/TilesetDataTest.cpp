@@ -30,7 +30,9 @@ std::string tileJson(const std::string& members) {
               "showParticle": false, "showParticleId": 0, "gimmickMemo": ""})";
 }
 
-engine::RefPtr<TileData> makeTile(const std::string& members) { return TileData::create(parseJson(tileJson(members))); }
+engine::RefPtr<TileData> makeTile(const std::string& members) {
+    return TileData::create(parseJson(tileJson(members)));
+}
 
 TEST(TilesetData, WallBitsAreKeptByTileIndex) {
     const auto tileset = TilesetData::create(parseJson(R"({"id": 2, "name": "field", "folder": false,
@@ -119,7 +121,8 @@ TEST(TileData, GroupBitIsGroupModulo32) {
         int group;
         uint32_t bit;
     };
-    for (const Case& c : {Case{0, 1u}, Case{5, 32u}, Case{31, 0x80000000u}, Case{33, 2u}, Case{-1, 0x80000000u}}) {
+    for (const Case& c :
+         {Case{0, 1u}, Case{5, 32u}, Case{31, 0x80000000u}, Case{33, 2u}, Case{-1, 0x80000000u}}) {
         const auto tile = makeTile(R"("tileGroup": )" + std::to_string(c.group));
         EXPECT_EQ(static_cast<uint32_t>(tile->getGroupBit()), c.bit) << c.group;
     }
@@ -200,10 +203,10 @@ TEST(TileData, ListsAreReadOnlyWhenTheirFlagIsOn) {
 
 TEST(TileSwitchVariableConditionData, SwitchAndVariableTests) {
     const auto make = [](int switchValue, int op, int valueType) {
-        return TileSwitchVariableConditionData::create(parseJson(
-            R"({"swtch": false, "switchValue": )" + std::to_string(switchValue) + R"(, "compareOperator": )" +
-            std::to_string(op) + R"(, "compareValueType": )" + std::to_string(valueType) +
-            R"(, "comparedValue": 5})"));
+        return TileSwitchVariableConditionData::create(
+            parseJson(R"({"swtch": false, "switchValue": )" + std::to_string(switchValue) +
+                      R"(, "compareOperator": )" + std::to_string(op) + R"(, "compareValueType": )" +
+                      std::to_string(valueType) + R"(, "comparedValue": 5})"));
     };
     struct SwitchCase {
         int switchValue;
@@ -220,10 +223,10 @@ TEST(TileSwitchVariableConditionData, SwitchAndVariableTests) {
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double other = 7;
-    EXPECT_TRUE(make(0, 0, 0)->testVariable(4));         // 4 < 5
-    EXPECT_FALSE(make(0, 4, 0)->testVariable(4));        // 4 > 5
+    EXPECT_TRUE(make(0, 0, 0)->testVariable(4));          // 4 < 5
+    EXPECT_FALSE(make(0, 4, 0)->testVariable(4));         // 4 > 5
     EXPECT_TRUE(make(0, 0, 1)->testVariable(4, &other));  // 4 < 7
-    EXPECT_FALSE(make(0, 5, 1)->testVariable(4));        // no such variable
+    EXPECT_FALSE(make(0, 5, 1)->testVariable(4));         // no such variable
     // Not-a-number: only ==, <=, >= between two of them, != with one.
     EXPECT_TRUE(make(0, 2, 2)->testVariable(nan));
     EXPECT_TRUE(make(0, 1, 2)->testVariable(nan));
@@ -237,10 +240,11 @@ TEST(TileSwitchVariableAssignData, ScriptComesFromTheJavaScriptFormWhenCoffeeScr
         const char* members;
         const char* script;
     };
-    for (const Case& c : {Case{R"("useCoffeeScript": true, "javaScript": "a + 1", "assignScript": "a+1 #")", "a + 1"},
-                          Case{R"("useCoffeeScript": false, "javaScript": "x", "assignScript": "b * 2")", "b * 2"},
-                          Case{R"("useCoffeeScript": 1, "javaScript": "x", "assignScript": "c")", "c"},
-                          Case{R"("assignScript": "d")", "d"}}) {
+    for (const Case& c :
+         {Case{R"("useCoffeeScript": true, "javaScript": "a + 1", "assignScript": "a+1 #")", "a + 1"},
+          Case{R"("useCoffeeScript": false, "javaScript": "x", "assignScript": "b * 2")", "b * 2"},
+          Case{R"("useCoffeeScript": 1, "javaScript": "x", "assignScript": "c")", "c"},
+          Case{R"("assignScript": "d")", "d"}}) {
         const auto assign = TileSwitchVariableAssignData::create(
             parseJson(std::string(R"({"variableAssignValueType": 3, )") + c.members + "}"));
         EXPECT_EQ(assign->getAssignScript(), c.script) << c.members;
@@ -250,8 +254,8 @@ TEST(TileSwitchVariableAssignData, ScriptComesFromTheJavaScriptFormWhenCoffeeScr
 }
 
 TEST(TileSwitchVariableAssignData, SwitchesToggleAndDivisionByZeroIsNotANumber) {
-    const auto assign = TileSwitchVariableAssignData::create(parseJson(
-        R"({"switchValue": 2, "variableAssignOperator": 4, "randomMin": 3, "randomMax": 3})"));
+    const auto assign = TileSwitchVariableAssignData::create(
+        parseJson(R"({"switchValue": 2, "variableAssignOperator": 4, "randomMin": 3, "randomMax": 3})"));
     EXPECT_TRUE(assign->assignSwitch(false));
     EXPECT_FALSE(assign->assignSwitch(true));
     EXPECT_EQ(assign->assignVariable(6, 3), 2.0);
