@@ -1,0 +1,48 @@
+#include "app/ConfigFile.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "app/AtomicFileWriter.h"
+#include "data/JsonReader.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+
+bool ConfigFile::read(const std::string& path, rapidjson::Document& document) {
+    document.SetNull();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) return false;
+
+    std::string text;
+    if (files->getContents(path, text) != engine::FileUtils::Status::OK) {
+        engine::Log::warning("The settings file %s cannot be read; the project's settings stay", path.c_str());
+        return false;
+    }
+    if (text.empty()) {
+        engine::Log::warning("The settings file %s is empty; the project's settings stay", path.c_str());
+        return false;
+    }
+    if (!zerv::data::JsonReader::parse(text, document, path)) return false;
+    if (!document.IsObject()) {
+        engine::Log::warning("The settings file %s is not a JSON object; the project's settings stay",
+                             path.c_str());
+        document.SetNull();
+        return false;
+    }
+    return true;
+}
+
+std::string ConfigFile::toText(const rapidjson::Value& document) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool ConfigFile::write(const std::string& path, const rapidjson::Value& document) {
+    std::string error;
+    if (AtomicFileWriter::write(path, toText(document), &error)) return true;
+    engine::Log::warning("The settings file %s could not be saved: %s", path.c_str(), error.c_str());
+    return false;
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "app/AtomicFileWriter.h"
+#include "app/ConfigFile.h"
+#include "app/FileUtilsRuntime.h"
+#include "support/ResourceEncipher.h"
+
+namespace {
+
+rapidjson::Document sampleSettings() {
+    rapidjson::Document document;
+    document.Parse(R"({"displayData": {"screenSettings": 1, "magnifyWindow": true, "windowMagnification": 2,
+                       "language": 0},
+                       "soundData": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
+                       "inputMapping": {"inputMappingList": [{"id": 1, "system": false, "keyId": 3,
+                       "custom1Input": 0, "custom2Input": 0, "diInput": 4, "pcInput": 97}]}})");
+    return document;
+}
+
+TEST(ConfigFile, WritesPrettyJsonWithFourSpacesAndReadsItBack) {
+    apptest::TempDir dir;
+    const std::string path = dir.path() + "config.json";
+    const rapidjson::Document settings = sampleSettings();
+    ASSERT_TRUE(ConfigFile::write(path, settings));
+
+    const std::string text = apptest::readFile(path);
+    EXPECT_EQ(text.rfind("{\n    \"displayData\": {\n        \"screenSettings\": 1,", 0), 0u) << text;
+    // Members keep their order.
+    EXPECT_LT(text.find("\"displayData\""), text.find("\"soundData\""));
+    EXPECT_LT(text.find("\"soundData\""), text.find("\"inputMapping\""));
+
+    rapidjson::Document read;
+    ASSERT_TRUE(ConfigFile::read(path, read));
+    EXPECT_TRUE(read == settings);
+    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryPathFor(path)));
+}
+
+TEST(ConfigFile, ASaveReplacesTheOldFileWhole) {
+    apptest::TempDir dir;
+    const std::string path = dir.path() + "config.json";
+    apptest::writeFile(path, std::string(10000, ' ') + "{\"old\": true}");
+    rapidjson::Document small;
+    small.Parse("{\"soundData\": {}}");
+    ASSERT_TRUE(ConfigFile::write(path, small));
+    EXPECT_EQ(apptest::readFile(path), ConfigFile::toText(small));
+}
+
+TEST(ConfigFile, AFailedSaveIsLoggedAndKeepsTheOldFile) {
+    apptest::TempDir dir;
+    const rapidjson::Document settings = sampleSettings();
+    {
+        // The folder is missing: nothing can be written.
+        apptest::LogCapture log;
+        EXPECT_FALSE(ConfigFile::write(dir.path() + "missing/config.json", settings));
+        EXPECT_TRUE(log.contains("The settings file " + dir.path() + "missing/config.json could not be saved"));
+    }
+    {
+        // The target cannot be replaced (a folder holding a file stands
+        // there): it stays, and the temporary file goes.
+        const std::string path = dir.path() + "config.json";
+        apptest::writeFile(path + "/keep.txt", "kept");
+        apptest::LogCapture log;
+        EXPECT_FALSE(ConfigFile::write(path, settings));
+        EXPECT_TRUE(log.contains("could not be saved"));
+        EXPECT_EQ(apptest::readFile(path + "/keep.txt"), "kept");
+        EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryPathFor(path)));
+    }
+}
+
+TEST(ConfigFile, FilesThatCannotBeUsedAreRefused) {
+    apptest::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing.json", nullptr, nullptr},
+        {"empty.json", "", "is empty"},
+        {"broken.json", "{\"displayData\": {", "JSON parse error"},
+        {"array.json", "[1, 2]", "not a JSON object"},
+        {"number.json", "12", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.path() + c.name;
+        if (c.text) apptest::writeFile(path, c.text);
+        apptest::LogCapture log;
+        rapidjson::Document document;
+        document.SetObject();
+        EXPECT_FALSE(ConfigFile::read(path, document)) << c.name;
+        EXPECT_TRUE(document.IsNull()) << c.name;
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << c.name;
+            EXPECT_TRUE(log.contains(path)) << c.name;
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << c.name;
+        }
+    }
+}
+
+TEST(ConfigFile, AnEncipheredFileIsReadThroughTheResourceLayer) {
+    apptest::TempDir dir;
+    const engine::FileUtilsRuntime::Iv iv{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const std::vector<std::string> saved = engine::FileUtils::getInstance()->getSearchPaths();
+    engine::FileUtilsRuntime* files = engine::FileUtilsRuntime::install();
+    files->setIv(iv);
+    files->setKey("settings key");
+    const std::string text = ConfigFile::toText(sampleSettings());
+    apptest::writeFile(dir.path() + "config.json",
+                       testsupport::ResourceEncipher::encipherFile(text, "settings key", iv));
+    rapidjson::Document document;
+    EXPECT_TRUE(ConfigFile::read(dir.path() + "config.json", document));
+    EXPECT_TRUE(document == sampleSettings());
+    engine::FileUtils::setDelegate(nullptr);
+    engine::FileUtils::getInstance()->setSearchPaths(saved);
+}
+
+TEST(AtomicFileWriter, WritesExactBytes) {
+    apptest::TempDir dir;
+    const std::string data("binary\0data\xFF", 12);
+    std::string error;
+    ASSERT_TRUE(AtomicFileWriter::write(dir.path() + "f.bin", data, &error)) << error;
+    EXPECT_EQ(apptest::readFile(dir.path() + "f.bin"), data);
+    ASSERT_TRUE(AtomicFileWriter::write(dir.path() + "f.bin", "", &error)) << error;
+    EXPECT_EQ(apptest::readFile(dir.path() + "f.bin"), "");
+    EXPECT_FALSE(AtomicFileWriter::write(dir.path() + "no/such/folder/f.bin", data, &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
+}  // namespace
