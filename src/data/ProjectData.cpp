@@ -108,9 +108,9 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     // The three members a project cannot do without, tested in this order;
     // nothing after a missing one is read.
     if (!requireMember(in, "transitionFlow")) return false;
-    // "transitionFlow" is read here.
+    _transitionFlow = TransitionFlowData::create(objectMember(in, "transitionFlow"));
     if (!requireMember(in, "transitionPortalList")) return false;
-    // "transitionPortalList" is read here, in file order.
+    readTransitionPortals(listMember(in, "transitionPortalList"));
     if (!requireMember(in, "playerCharacter")) return false;
     _playerCharacterData = PlayerCharacterData::create(in.get("playerCharacter"));
 
@@ -142,6 +142,49 @@ void ProjectData::readParticleImages(std::span<const rapidjson::Value> elements,
         image->setFilename(
             ProjectPath::join(projectPath, particleFileName("img/particle%03d.png", id), "particle image"));
         _animParticleImageList.set(id, std::move(image));
+    }
+}
+
+void ProjectData::readTransitionPortals(std::span<const rapidjson::Value> elements) {
+    _transitionPortalList.clear();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (engine::RefPtr<TransitionPortalData> portal = TransitionPortalData::create(elements[i])) {
+            _transitionPortalList.push_back(std::move(portal));
+        } else {
+            engine::Log::warning("portal (element %zu) failed to load; left out", i);
+        }
+    }
+}
+
+TransitionPortalData* ProjectData::getTransitionPortalData(int id) const {
+    for (const auto& portal : _transitionPortalList) {
+        if (portal->getId() == id) return portal.get();
+    }
+    return nullptr;
+}
+
+TransitionPortalData* ProjectData::getTransitionPortalDataByName(std::string_view name) const {
+    for (const auto& portal : _transitionPortalList) {
+        if (portal->getName() == name) return portal.get();
+    }
+    return nullptr;
+}
+
+void ProjectData::getPortalDataList(std::span<const engine::RefPtr<TransitionPortalData>> portals,
+                                    int sceneId, int layerId,
+                                    std::vector<engine::RefPtr<TransitionPortalData>>& out) {
+    for (const auto& portal : portals) {
+        if (portal->getFolder()) {
+            getPortalDataList(portal->getChildren(), sceneId, layerId, out);
+            continue;
+        }
+        for (const auto& area : portal->getAreaSettingList()) {
+            // In 64 bits: a layer index from a broken file cannot overflow.
+            if (area->getSceneId() == sceneId && int64_t{area->getLayerIndex()} + 1 == layerId) {
+                out.push_back(portal);
+                break;
+            }
+        }
     }
 }
 

@@ -29,6 +29,8 @@
 #include "data/SwitchData.h"
 #include "data/TextData.h"
 #include "data/TilesetData.h"
+#include "data/TransitionFlowData.h"
+#include "data/TransitionPortalData.h"
 #include "data/VariableData.h"
 #include "data/VoiceData.h"
 #include "engine/base/Ref.h"
@@ -143,6 +145,21 @@ public:
         return FolderTree::flatten(&_objectList);
     }
 
+    // The scene flow; never null once the project is loaded.
+    TransitionFlowData* getTransitionFlow() const { return _transitionFlow; }
+    // Portals and portal folders in file order.
+    const std::vector<engine::RefPtr<TransitionPortalData>>& getTransitionPortalList() const {
+        return _transitionPortalList;
+    }
+    // The list's top level only: portals inside portal folders are not found.
+    TransitionPortalData* getTransitionPortalData(int id) const;
+    TransitionPortalData* getTransitionPortalDataByName(std::string_view name) const;
+    // Appends to out each portal of `portals`, walking into folders, that has
+    // an area on scene sceneId and layer layerId (layer index plus 1); a
+    // portal enters once, at its first matching area.
+    static void getPortalDataList(std::span<const engine::RefPtr<TransitionPortalData>> portals, int sceneId,
+                                  int layerId, std::vector<engine::RefPtr<TransitionPortalData>>& out);
+
     // The input mapping in force (the settings file and the settings menu
     // change it) and the project's own, kept apart for resetting.
     InputMappingData* getInputMapping() const { return _inputMapping; }
@@ -199,6 +216,7 @@ private:
     ProjectData() = default;
     bool init(const rapidjson::Value& json, const std::string& projectPath, std::string_view currentLanguage);
     void readParticleImages(std::span<const rapidjson::Value> elements, const std::string& projectPath);
+    void readTransitionPortals(std::span<const rapidjson::Value> elements);
 
     std::string _gameIcon;
     EnumGameType _gameType{};
@@ -240,6 +258,8 @@ private:
     IdTable<PluginData> _pluginList;
     engine::RefPtr<ObjectActionProgramSettingsData> _objectActionProgramSettings;
     IdTable<AnimParticleImageData> _animParticleImageList;
+    engine::RefPtr<TransitionFlowData> _transitionFlow;
+    std::vector<engine::RefPtr<TransitionPortalData>> _transitionPortalList;
     engine::RefPtr<PlayerCharacterData> _playerCharacterData;
     std::vector<std::string> _objectGroup;
 };

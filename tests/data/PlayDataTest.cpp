@@ -243,16 +243,19 @@ TEST_F(PlayDataLoad, ObjectsOnly) {
 
 TEST_F(PlayDataLoad, AReplacedRecordMovesToTheEnd) {
     ASSERT_TRUE(load(true, true, true));
-    EXPECT_EQ(_fresh->getObjectList().begin()->first, 5) << "both kinds were replaced in save order";
     EXPECT_EQ(keysOf(_fresh->getCommonVariableList()).front(), 18) << "controllers keep their place";
 
-    // A save naming only one record moves only that one.
+    // A save naming only some records moves only those.
     const auto other = PlayData::create(_project.get());
-    ASSERT_TRUE(
-        other->loadData(parseJson(R"({"variableList": [{"id": 6, "value": 2}]})"), false, true, false));
+    ASSERT_TRUE(other->loadData(parseJson(R"({"variableList": [{"id": 6, "value": 2}],
+        "objectList": [{"id": 5, "switchList": [], "variableList": []}]})"),
+                                false, true, true));
     EXPECT_EQ(keysOf(other->getCommonVariableList()).back(), 6);
     EXPECT_EQ(keysOf(other->getCommonVariableList()).front(), 7);
     EXPECT_EQ(other->getCommonVariableData(6)->getValue(), 2.0);
+    std::vector<int> objects;
+    for (const auto& entry : other->getObjectList()) objects.push_back(static_cast<int>(entry.first));
+    EXPECT_EQ(objects, (std::vector<int>{6, 5}));
 }
 
 TEST_F(PlayDataLoad, ResetAfterLoadKeepsBuiltInInitialValues) {
