@@ -146,8 +146,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const zerv::data::ProjectData* project = gameManager->getProjectData();
 
     log("# InputManager Init");
-    // The project definition holds no input mapping table yet.
-    InputManager::getInstance()->init(nullptr);
+    InputManager::getInstance()->init(project->getInputMapping());
     log("# AudioManager Init");
     AudioManager::getInstance()->init(project->getSoundSetting());
 

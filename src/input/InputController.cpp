@@ -37,8 +37,9 @@ constexpr ReservedRow kReservedRows[] = {
 };
 
 // The label of each internal key code; "*" for keys without a label.
+// clang-format off
 constexpr std::array<const char*, 166> kKeyLabels = {
-    "*", "Pause", "Scrol Lock", "Print", "SysRq", "Break", "Esc", "Backspace", "Tab", "Back Tab",
+    "*", "Pause", "Scrol Lock", "Print", "SysRq", "Break", "Esc", "Backspace", "Tab", "Back Tab",  // 0..9
     "Return", "Caps Lock", "Shift", "*", "Ctrl", "*", "Alt", "*", "Menu", "Hyper",                   // 10..19
     "Insert", "Home", "Page Up", "Delete", "End", "Page Down", "←", "→", "↑", "↓",                   // 20..29
     "Num Lock", "*", "*", "*", "*", "Enter", "*", "*", "*", "*",                                     // 30..39
@@ -56,6 +57,7 @@ constexpr std::array<const char*, 166> kKeyLabels = {
     "{", "|", "}", "~", "*", "*", "Yen", "Middle Dot", "Search", "*",                                // 150..159
     "*", "*", "*", "*", "*", "Play",                                                                 // 160..165
 };
+// clang-format on
 
 // The reserved table and the reserved name list, built on first use with the
 // names translated, and forgotten by clearReservedTables.
@@ -91,8 +93,8 @@ const ReservedTables& reservedTables() {
 
 // --- reserved key codes ---------------------------------------------------------------------
 
-engine::RefPtr<InputController::ReservedKeyCodeData> InputController::ReservedKeyCodeData::create(int index,
-                                                                                                int keyCode) {
+engine::RefPtr<InputController::ReservedKeyCodeData> InputController::ReservedKeyCodeData::create(
+    int index, int keyCode) {
     return engine::RefPtr<ReservedKeyCodeData>(new ReservedKeyCodeData(index, keyCode));
 }
 
@@ -331,8 +333,8 @@ bool InputController::isPressed(EnumMove direction, const engine::Vec2& position
 bool InputController::isPressedTowards(int pcInput, EnumMove direction, const engine::Vec2& position) {
     int code = 0;
     if (!resolvePcInput(pcInput, code) || code == 0) return false;
-    const bool pointer = code == PC_MOUSE_LEFT || code == PC_MOUSE_RIGHT || code == PC_MOUSE_MIDDLE ||
-                         code == PC_MOUSE_MOVE;
+    const bool pointer =
+        code == PC_MOUSE_LEFT || code == PC_MOUSE_RIGHT || code == PC_MOUSE_MIDDLE || code == PC_MOUSE_MOVE;
     if (!pointer) return pcInputState(pcInput).pressed;  // keys and the wheel ignore the direction
     if (!_mouse) return false;
 
@@ -384,12 +386,14 @@ bool InputController::isPressedOr(bool excludeCancel) {
 bool InputController::calcSceneMousePoint(engine::Vec2& out) const {
     InputSceneAccess::MouseGeometry geometry;
     if (!_sceneAccess || !_sceneAccess->getMouseGeometry(geometry)) return true;
-    const InputMouseData* mouse = _mouse ? _mouse.get() : (_inputDataRaw ? _inputDataRaw->getMouse() : nullptr);
+    const InputMouseData* mouse =
+        _mouse ? _mouse.get() : (_inputDataRaw ? _inputDataRaw->getMouse() : nullptr);
     if (!mouse) return true;
 
     // The cursor scaled from the visible area into the display area, y down,
     // relative to the layer the scene is shown on, then moved by the camera.
-    engine::Vec2 p = InputMouseData::CalcTransLeftUp(mouse->getPoint(), geometry.visibleSize, geometry.displaySize);
+    engine::Vec2 p =
+        InputMouseData::CalcTransLeftUp(mouse->getPoint(), geometry.visibleSize, geometry.displaySize);
     p = p - geometry.layerPosition;
     const float x = geometry.cameraNodePosition.x + p.x;
     const float y =

@@ -31,11 +31,11 @@ class InputSceneAccess;
 class InputController : public InputRef {
 public:
     enum EnumController : int {
-        CONTROLLER_NONE = -1,      // the bound gamepad is not connected
-        CONTROLLER_XBOX360 = 0,    // a pad with "Xbox 360 Controller" in its name
-        CONTROLLER_WIRELESS = 1,   // a pad with "Wireless Controller" in its name
-        CONTROLLER_OTHER = 2,      // any other pad
-        CONTROLLER_KEYBOARD = 3,   // keyboard and mouse
+        CONTROLLER_NONE = -1,     // the bound gamepad is not connected
+        CONTROLLER_XBOX360 = 0,   // a pad with "Xbox 360 Controller" in its name
+        CONTROLLER_WIRELESS = 1,  // a pad with "Wireless Controller" in its name
+        CONTROLLER_OTHER = 2,     // any other pad
+        CONTROLLER_KEYBOARD = 3,  // keyboard and mouse
     };
 
     // Move directions: the keypad digits 1..9 (8 up, 2 down, 4 left, 6 right).

@@ -7,10 +7,28 @@
 #include <vector>
 
 #include "data/InputMappingData.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "input/InputSceneAccess.h"
 
 namespace controllertest {
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        _previous = engine::Log::setSink(
+            [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    }
+    ~LogCapture() { engine::Log::setSink(_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines;
+
+private:
+    engine::Log::Sink _previous;
+};
 
 // One mapping row, every column in the runtime coding.
 struct Row {

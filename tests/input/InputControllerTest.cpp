@@ -115,14 +115,14 @@ TEST_F(InputControllerTest, PcInputCodingReservedIndicesKeysAndNothing) {
         bool pressed;
     };
     const Case cases[] = {
-        {0, CODE_W, true},                 // reserved "W"
-        {pcKey(CODE_W), CODE_W, true},     // 147: the same key by its code
-        {10, 28, true},                    // reserved "Up": the up arrow
-        {13, 39, true},                    // reserved "Left": keypad Left folds onto the arrow
-        {pcKey(CODE_RETURN), 164, true},   // Enter folds onto Return
-        {6, CODE_W, false},                // below 32 without a reserved row: nothing
+        {0, CODE_W, true},                // reserved "W"
+        {pcKey(CODE_W), CODE_W, true},    // 147: the same key by its code
+        {10, 28, true},                   // reserved "Up": the up arrow
+        {13, 39, true},                   // reserved "Left": keypad Left folds onto the arrow
+        {pcKey(CODE_RETURN), 164, true},  // Enter folds onto Return
+        {6, CODE_W, false},               // below 32 without a reserved row: nothing
         {31, CODE_W, false},
-        {32, CODE_W, false},               // key code 0: nothing
+        {32, CODE_W, false},  // key code 0: nothing
         {-7, CODE_W, false},
     };
     for (const Case& c : cases) {
@@ -153,16 +153,17 @@ TEST_F(InputControllerTest, AKeyBoundTwiceIsHeldByEitherInput) {
 }
 
 TEST_F(InputControllerTest, MouseButtonsMovementAndWheel) {
-    makeControllers({{1, KEY_A, -1, -1, -1, 5},     // right click
-                     {2, KEY_B, -1, -1, -1, 28},    // mouse movement
-                     {3, 3, -1, -1, -1, 24},        // wheel up
-                     {4, 4, -1, -1, -1, 26}});      // wheel down
+    makeControllers({{1, KEY_A, -1, -1, -1, 5},   // right click
+                     {2, KEY_B, -1, -1, -1, 28},  // mouse movement
+                     {3, 3, -1, -1, -1, 24},      // wheel up
+                     {4, 4, -1, -1, -1, 26}});    // wheel down
     raw->registerMouseDown(1, 10, 10);
     raw->registerMouseMove(12, 10);
     raw->registerMouseScroll(0, -1);  // the wheel turned up reads negative
     frame();
     EXPECT_EQ(answers(*keyboard, KEY_A), DOWN);
-    EXPECT_EQ(answers(*keyboard, KEY_B), (Answers{true, true, false, true})) << "movement is never 'not idle'";
+    EXPECT_EQ(answers(*keyboard, KEY_B), (Answers{true, true, false, true}))
+        << "movement is never 'not idle'";
     EXPECT_EQ(answers(*keyboard, 3), (Answers{true, true, false, true}));
     EXPECT_EQ(answers(*keyboard, 4), IDLE);
 
@@ -314,10 +315,10 @@ TEST_F(InputControllerTest, MousePositionInSceneCoordinates) {
 }
 
 TEST_F(InputControllerTest, MouseBindingsAnswerByTheDirectionFromTheObject) {
-    makeControllers({{1, KEY_A, 0, 0, 0, 4},                  // left click
-                     {2, KEY_B, -1, -1, -1, 28},              // mouse movement
-                     {3, 3, -1, -1, -1, pcKey(CODE_Z)},        // a key
-                     {4, 4, -1, -1, -1, 24}});                // wheel up
+    makeControllers({{1, KEY_A, 0, 0, 0, 4},             // left click
+                     {2, KEY_B, -1, -1, -1, 28},         // mouse movement
+                     {3, 3, -1, -1, -1, pcKey(CODE_Z)},  // a key
+                     {4, 4, -1, -1, -1, 24}});           // wheel up
     auto scene = FakeSceneAccess::create();
     keyboard->setSceneAccess(scene.get());
     raw->registerMouseMove(100, 140);  // scene (100, 340)
@@ -367,10 +368,10 @@ TEST(InputControllerNames, ReservedTableAndKeyLabels) {
     const struct {
         int index;
         const char* name;
-    } cases[] = {{-1, ""},         {0, "W"},          {6, ""},          {28, "Mouse"},
-                 {31, ""},         {32, "*"},         {33, "Pause"},    {32 + 26, "←"},
-                 {32 + 47, "F1"},  {32 + 58, "F12"},  {32 + 61, "\""},  {32 + 93, "A"},
-                 {32 + 124, "a"},  {32 + 156, "Yen"}, {197, "Play"},    {198, ""}};
+    } cases[] = {{-1, ""},        {0, "W"},          {6, ""},         {28, "Mouse"},
+                 {31, ""},        {32, "*"},         {33, "Pause"},   {32 + 26, "←"},
+                 {32 + 47, "F1"}, {32 + 58, "F12"},  {32 + 61, "\""}, {32 + 93, "A"},
+                 {32 + 124, "a"}, {32 + 156, "Yen"}, {197, "Play"},   {198, ""}};
     for (const auto& c : cases) EXPECT_EQ(InputController::getKeyCodeNamePc(c.index), c.name) << c.index;
 }
 
