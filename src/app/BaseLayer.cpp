@@ -1,8 +1,24 @@
 #include "app/BaseLayer.h"
 
+#include "app/GameManager.h"
+#include "data/Helpers.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "scene/Scene.h"
 
 namespace zerv {
+
+namespace {
+
+// Camera masks of the menu layers: the menu camera draws mask 2, the
+// top-most camera (for the top-most menu layer) mask 4.
+constexpr unsigned short MENU_CAMERA_MASK = 2;
+constexpr unsigned short TOPMOST_MENU_CAMERA_MASK = 4;
+constexpr int LAYER_DEPTH_STEP = 10;
+
+}  // namespace
 
 engine::RefPtr<BaseLayer> BaseLayer::create() {
     engine::RefPtr<BaseLayer> layer(new BaseLayer());
@@ -107,8 +123,130 @@ void BaseLayer::removeChild(engine::Node* child, bool cleanup) {
     engine::Layer::removeChild(child, cleanup);
 }
 
-bool BaseLayer::addSceneNode(engine::Node*, int, const ChildKey&) { return false; }
+bool BaseLayer::addSceneNode(engine::Node* child, int localZOrder, const ChildKey& key) {
+    if (auto* scene = dynamic_cast<Scene*>(child)) {
+        if (key.byTag) scene->setLocalZOrder(localZOrder);
+        attachScene(scene);
+        addPlainChild(scene, localZOrder, key);
+        return true;
+    }
+    // The parts of a scene stay under the scene's top-most node; what shows
+    // here is their render textures.
+    const auto addFirstTexture = [&](const RenderTextureCtrl* ctrl) {
+        if (!ctrl) return;
+        if (engine::RenderTexture* texture = ctrl->getFirstRenderTexture())
+            addPlainChild(texture, localZOrder, key);
+    };
+    if (auto* layer = dynamic_cast<SceneLayer*>(child)) {
+        if (layer->getType() == SceneLayer::EnumType::Menu) {
+            const bool topMost = layer->getLayerId() == data::LayerData::TOPMOST_LAYER_ID;
+            layer->setCameraMask(topMost ? TOPMOST_MENU_CAMERA_MASK : MENU_CAMERA_MASK, true);
+        } else if (RenderTextureCtrl* ctrl = layer->getRenderTexture()) {
+            addFirstTexture(ctrl);
+            layer->createShader(this);
+        }
+        return true;
+    }
+    if (auto* background = dynamic_cast<SceneBackground*>(child)) {
+        background->setBaseLayerZOrder(localZOrder);
+        background->createShader(this);
+        addFirstTexture(background->getRenderTexture());
+        return true;
+    }
+    if (auto* topMost = dynamic_cast<SceneTopMost*>(child)) {
+        topMost->setBaseLayerZOrder(localZOrder);
+        topMost->createShader(this);
+        addFirstTexture(topMost->getRenderTexture());
+        topMost->createWithMenuShader(this);
+        addFirstTexture(topMost->getWithMenuRenderTexture());
+        return true;
+    }
+    return false;
+}
 
-void BaseLayer::removeSceneNode(engine::Node*, bool) {}
+void BaseLayer::removeSceneNode(engine::Node* child, bool cleanup) {
+    const auto takeTexturesOff = [&](const RenderTextureCtrl* ctrl) {
+        if (!ctrl) return;
+        for (const engine::RefPtr<engine::RenderTexture>& texture : ctrl->getRenderTextureList()) {
+            if (texture && texture->getParent() == this) engine::Layer::removeChild(texture.get(), cleanup);
+        }
+    };
+    if (auto* scene = dynamic_cast<Scene*>(child)) {
+        detachScene(scene);
+    } else if (auto* layer = dynamic_cast<SceneLayer*>(child)) {
+        takeTexturesOff(layer->getRenderTexture());
+        if (CollisionDetaction* common = layer->getCommonCollisionDetection()) common->clear();
+        for (const auto& detection : layer->getGroupCollisionDetections()) {
+            if (detection) detection->clear();
+        }
+        for (const auto& detection : layer->getGroupRoughWallCollisionDetections()) {
+            if (detection) detection->clear();
+        }
+    } else if (auto* background = dynamic_cast<SceneBackground*>(child)) {
+        takeTexturesOff(background->getRenderTexture());
+    } else if (auto* topMost = dynamic_cast<SceneTopMost*>(child)) {
+        takeTexturesOff(topMost->getRenderTexture());
+        takeTexturesOff(topMost->getWithMenuRenderTexture());
+    }
+}
+
+void BaseLayer::attachScene(Scene* scene) {
+    if (!scene) return;
+    const int z = scene->getLocalZOrder();
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+
+    if (Camera* camera = scene->getCamera()) {
+        camera->setLayer(this);
+        if (running) {
+            if (engine::Camera* menuCamera = camera->getMenuCamera()) running->addChild(menuCamera);
+            if (engine::Camera* topMostCamera = camera->getTopMostCamera()) running->addChild(topMostCamera);
+        }
+    }
+
+    // The scene's own gravity comes back, unlimited, keeping its direction.
+    SceneGravity* gravity = scene->getGravity();
+    const data::SceneData* sceneData = scene->getSceneData();
+    if (gravity && sceneData) {
+        const engine::Vec2 unit = getVectorFromDegree(gravity->getRotation());
+        const float accel = static_cast<float>(sceneData->getGravityAccel());
+        gravity->setGravity(unit * accel);
+        gravity->setDuration300(-1);
+        gravity->clearElapsed();
+        if (GameManager::hasInstance()) {
+            if (engine::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld())
+                world->setGravity(unit * (accel * GameManager::PIXELS_PER_METRE));
+        }
+    }
+
+    if (SceneBackground* background = scene->getSceneBackground()) addChild(background, z);
+    int depth = z;
+    for (const auto& entry : scene->getSceneLayerList())
+        addChild(entry.second.get(), depth += LAYER_DEPTH_STEP);
+    for (const auto& entry : scene->getMenuLayerList())
+        addChild(entry.second.get(), depth += LAYER_DEPTH_STEP);
+    if (SceneTopMost* topMost = scene->getSceneTopMost()) addChild(topMost, depth + LAYER_DEPTH_STEP);
+
+    if (ViewportLight* light = scene->getViewportLight()) {
+        light->setBaseLayer(this);
+        light->createViewportLight();
+    }
+}
+
+void BaseLayer::detachScene(Scene* scene) {
+    if (!scene) return;
+    if (Camera* camera = scene->getCamera()) {
+        camera->setLayer(nullptr);
+        if (engine::Scene* running = engine::Director::getInstance()->getRunningScene()) {
+            if (engine::Camera* menuCamera = camera->getMenuCamera()) running->removeChild(menuCamera, true);
+            if (engine::Camera* topMostCamera = camera->getTopMostCamera())
+                running->removeChild(topMostCamera, true);
+        }
+    }
+    if (SceneBackground* background = scene->getSceneBackground()) removeChild(background, true);
+    if (SceneTopMost* topMost = scene->getSceneTopMost()) removeChild(topMost, true);
+    if (ViewportLight* light = scene->getViewportLight()) light->removeAllViewportLightSceneLayers();
+    for (const auto& entry : scene->getMenuLayerList()) removeChild(entry.second.get(), true);
+    for (const auto& entry : scene->getSceneLayerList()) removeChild(entry.second.get(), true);
+}
 
 }  // namespace zerv

@@ -11,6 +11,8 @@
 
 namespace zerv {
 
+class Scene;
+
 // The layer a running scene is shown under (the game's main layer and the
 // loading layer derive from it). Its rotation, horizontal and vertical flip,
 // scale and anchor point each move through their own value timer and are
@@ -61,6 +63,14 @@ public:
     void addChild(engine::Node* child, int localZOrder, const std::string& name) override;
     void removeChild(engine::Node* child, bool cleanup = true) override;
 
+    // Shows the scene on this layer: its camera gets the layer, its gravity
+    // goes back to the scene's own, and its background, scene layers, menu
+    // layers and top-most node are added in steps of 10 from the scene's
+    // local z order; its viewport light makes its lights here.
+    void attachScene(Scene* scene);
+    // Takes all of that off again.
+    void detachScene(Scene* scene);
+
     engine::Ref* getArgs() const { return _args.get(); }
     void setArgs(engine::Ref* args) { _args = args; }
     // The timers are always present: a null timer is refused (logged).
@@ -91,8 +101,7 @@ protected:
     // its render textures instead of itself. addSceneNode returns true when
     // it has shown the node (adding it with addPlainChild where the node
     // itself belongs here); removeSceneNode takes such a node's parts off
-    // before the node itself is removed. Until the scene classes supply these
-    // cases, every node is a plain child.
+    // before the node itself is removed.
     virtual bool addSceneNode(engine::Node* child, int localZOrder, const ChildKey& key);
     virtual void removeSceneNode(engine::Node* child, bool cleanup);
     void addPlainChild(engine::Node* child, int localZOrder, const ChildKey& key);

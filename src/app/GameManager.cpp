@@ -18,6 +18,7 @@
 #include "app/LoadingScene.h"
 #include "app/ThreadManager.h"
 #include "data/JsonReader.h"
+#include "data/ObjectTakeoverStatesData.h"
 #include "data/PlayData.h"
 #include "data/ProjectData.h"
 #include "data/ProjectPath.h"
@@ -37,7 +38,15 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/script/ScriptingCore.h"
 #include "input/InputManager.h"
+#include "object/BulletManager.h"
+#include "presentation/EffectManager.h"
 #include "presentation/FontManager.h"
+#include "presentation/GuiManager.h"
+#include "presentation/ImageManager.h"
+#include "presentation/MovieManager.h"
+#include "presentation/ParticleManager.h"
+#include "presentation/PrimitiveManager.h"
+#include "scene/Scene.h"
 #include "script/DllPluginManager.h"
 #include "script/JsPlugins.h"
 
@@ -133,13 +142,21 @@ void GameManager::purge() {
     if (!instance) return;
     engine::RefPtr<GameManager> manager = instance;
 
+    if (engine::RefPtr<zerv::Scene> scene = manager->_currentScene) scene->end(false);
     manager->finalPlugins();
     manager->_currentLayer = nullptr;
 
     // The managers go in a fixed order, the menu before the input and the
     // fonts last; only those that exist are released.
+    ParticleManager::purge();
+    EffectManager::purge();
+    BulletManager::purge();
+    ImageManager::purge();
+    MovieManager::purge();
     zerv::DebugManager::purge();
+    PrimitiveManager::purge();
     InputManager::purge();
+    GuiManager::purge();
     FontManager::purge();
     DllPluginManager::purge();
     ThreadManager::purge();
@@ -324,6 +341,14 @@ engine::Layer* GameManager::getCurrentLayer() const {
 
 void GameManager::setCurrentLayer(engine::Layer* layer) {
     _currentLayer = layer;
+}
+
+zerv::Scene* GameManager::getCurrentScene() const {
+    return _currentScene.get();
+}
+
+void GameManager::setCurrentScene(zerv::Scene* scene) {
+    _currentScene = scene;
 }
 
 int GameManager::setNextSceneId(int sceneId) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -15,6 +16,8 @@ class Scene;
 }  // namespace engine
 
 namespace zerv {
+class ObjectTakeoverStatesData;
+class Scene;
 class Timer;
 }
 
@@ -110,6 +113,14 @@ public:
     engine::RefPtr<engine::Scene> createCanvas(int sceneId, bool loading);
     engine::Layer* getCurrentLayer() const;
     void setCurrentLayer(engine::Layer* layer);
+    // The running scene (held); null between scenes.
+    zerv::Scene* getCurrentScene() const;
+    void setCurrentScene(zerv::Scene* scene);
+    // Take-over states of the objects of ended scenes, waiting for the next
+    // scene to place them.
+    std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>>& getSceneEndTakeoverStatesObjectList() {
+        return _sceneEndTakeoverStatesObjectList;
+    }
 
     int getPrevSceneId() const { return _prevSceneId; }
     int getNextSceneId() const { return _nextSceneId; }
@@ -228,6 +239,8 @@ private:
     engine::RefPtr<zerv::data::ProjectData> _projectData;
     engine::RefPtr<zerv::data::PlayData> _playData;
     engine::RefPtr<engine::Layer> _currentLayer;
+    engine::RefPtr<zerv::Scene> _currentScene;
+    std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>> _sceneEndTakeoverStatesObjectList;
 
     int _prevSceneId = -1;
     int _nextSceneId = -1;

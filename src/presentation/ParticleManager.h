@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+// The particles shown over the running scene: updated once a frame by the
+// scene, all removed when the scene ends. Made on the first getInstance, released by purge.
+//
+// Not built yet: it holds no particles; update and removeAllParticles do
+// nothing.
+class ParticleManager : public engine::Ref {
+public:
+    static ParticleManager* getInstance();
+    static bool hasInstance();
+    static void purge();
+
+    ~ParticleManager() override;
+
+    // Advances every particle by dt.
+    virtual void update(float dt);
+    // Ends and removes every particle.
+    virtual void removeAllParticles();
+
+protected:
+    ParticleManager() = default;
+    // Makes manager the one instance (a derived kind stands in for it in
+    // tests); null purges.
+    static void setInstance(engine::RefPtr<ParticleManager> manager);
+};

@@ -1,0 +1,951 @@
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "app/BaseLayer.h"
+#include "app/GameManager.h"
+#include "data/ObjectData.h"
+#include "data/ObjectTakeoverStatesData.h"
+#include "data/OthersCameraData.h"
+#include "data/OthersCircleCourseData.h"
+#include "data/OthersCurveCourseData.h"
+#include "data/OthersLineCourseData.h"
+#include "data/PlayData.h"
+#include "data/PlayObjectData.h"
+#include "data/ProjectData.h"
+#include "data/ScenePartObjectData.h"
+#include "data/ScenePartOthersData.h"
+#include "debug/DebugManager.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/script/ScriptingCore.h"
+#include "object/BulletManager.h"
+#include "object/OthersCircleCourse.h"
+#include "object/OthersCurveCourse.h"
+#include "object/OthersLineCourse.h"
+#include "presentation/EffectManager.h"
+#include "presentation/GuiManager.h"
+#include "presentation/ImageManager.h"
+#include "presentation/MovieManager.h"
+#include "presentation/ParticleManager.h"
+#include "presentation/PrimitiveManager.h"
+
+namespace zerv {
+
+namespace {
+
+using Kind = SceneLayer::EnumType;
+using data::EnumObjectSystemVariable;
+using data::EnumProjectSystemSwitch;
+
+constexpr int toInt(EnumObjectSystemVariable id) {
+    return static_cast<int>(id);
+}
+
+// The definition id of an object; -1 when it has none.
+int objectIdOf(const Object& object) {
+    const data::ObjectData* definition = object.getObjectData();
+    return definition ? static_cast<int>(definition->getId()) : -1;
+}
+
+// Calls visit for each object of the layer's list until a null entry or
+// until visit answers false; false when visit stopped the walk.
+template <class Visit>
+bool forEachObject(const SceneLayer& layer, Visit&& visit) {
+    for (const engine::RefPtr<Object>& object : layer.getObjectList()) {
+        if (!object) break;
+        if (!visit(object.get())) return false;
+    }
+    return true;
+}
+
+// The same over every layer of the list that passes the filter.
+template <class Filter, class Visit>
+bool forEachObject(const Scene::LayerList& layers, Filter&& filter, Visit&& visit) {
+    for (const auto& entry : layers) {
+        const SceneLayer* layer = entry.second.get();
+        if (!layer || !filter(*layer)) continue;
+        if (!forEachObject(*layer, visit)) return false;
+    }
+    return true;
+}
+
+bool anyLayer(const SceneLayer&) {
+    return true;
+}
+
+bool shownLayer(const SceneLayer& layer) {
+    return layer.isDisplay();
+}
+
+data::PlayData* currentPlayData() {
+    return GameManager::getInstance()->getPlayData();
+}
+
+data::ProjectData* currentProjectData() {
+    return GameManager::getInstance()->getProjectData();
+}
+
+// Writes a play variable by the ordinary rule (a read-only one is left
+// alone, a mirrored one records the value as pending).
+void writeVariable(data::PlayVariableData* variable, double value) {
+    if (variable) variable->setValue(value);
+}
+
+int truncated(double value) {
+    return static_cast<int>(value);
+}
+
+// The local z order a layer is drawn at: that of its render texture when it
+// is drawn through one.
+int drawnDepthOf(const SceneLayer& layer) {
+    if (const RenderTextureCtrl* ctrl = layer.getRenderTexture()) {
+        if (const engine::RenderTexture* texture = ctrl->getFirstRenderTexture())
+            return texture->getLocalZOrder();
+    }
+    return layer.getLocalZOrder();
+}
+
+void removeRenderTextureCtrl(RenderTextureCtrl* ctrl) {
+    if (!ctrl) return;
+    if (engine::RenderTexture* texture = ctrl->getFirstRenderTexture())
+        texture->removeFromParentAndCleanup(true);
+    ctrl->removeFromParentAndCleanup(true);
+}
+
+void clearDetections(const SceneLayer::DetectionList& detections) {
+    for (const engine::RefPtr<CollisionDetaction>& detection : detections) {
+        if (detection) detection->clear();
+    }
+}
+
+}  // namespace
+
+// --- creation ----------------------------------------------------------------------------------------
+
+engine::RefPtr<Scene> Scene::create(data::SceneData* sceneData, int startPointGroupIdx,
+                                    EnumCreateType createType) {
+    engine::RefPtr<Scene> scene(new Scene());
+    return scene->init(sceneData, startPointGroupIdx, createType) ? scene : nullptr;
+}
+
+Scene::~Scene() = default;
+
+bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateType createType) {
+    if (!engine::Node::init() || !sceneData) return false;
+    setSceneData(sceneData);
+    setCreateType(createType);
+
+    GameManager* manager = GameManager::getInstance();
+    manager->setAirResistance(static_cast<float>(sceneData->getAirResistance()));
+
+    data::ProjectData* project = manager->getProjectData();
+    if (project) {
+        const engine::Size size = project->getSceneSize(*sceneData);
+        _sceneSize = engine::Vec2(size.width, size.height);
+    } else {
+        engine::Log::warning("Scene %d: no project is loaded; the scene has no size", sceneData->getId());
+    }
+    setContentSize(engine::Size(_sceneSize.x, _sceneSize.y));
+
+    _sceneTopMost = SceneTopMost::create(this);
+    addChild(_sceneTopMost.get());
+
+    CameraObjectList cameras;
+    CourseList courses;
+    std::vector<engine::RefPtr<data::ScenePartOthersData>> parts;
+    for (const auto& entry : sceneData->getScenePartOthersList()) parts.push_back(entry.second);
+    createPartObjects(parts, &cameras, courses);
+    _cameraObjectList = std::move(cameras);
+
+    _sceneBackground = SceneBackground::create(this);
+    _sceneTopMost->addChild(_sceneBackground.get());
+
+    createSceneLayers(startPointGroupIdx);
+
+    _viewportLight = ViewportLight::create(this);
+    _camera = Camera::create(this);
+    _camera->setLayerList(_sceneLayerList);
+
+    _gravity = SceneGravity::create(sceneData);
+    _water = SceneWater::create(sceneData);
+    _gameSpeed = SceneGameSpeed::create(sceneData);
+    _shake = SceneShake::create(sceneData);
+
+    _waitDuration300 = 0;
+
+    createMenuLayers(project, courses);
+    _courseList = std::move(courses);
+
+    initInstanceVariables();
+    setInstanceIdCounters();
+
+    changeCamera(getInitialCameraObject());
+    _elapsedTime = 0.0f;
+    createReappearObject();
+    return true;
+}
+
+void Scene::createPartObjects(const std::vector<engine::RefPtr<data::ScenePartOthersData>>& parts,
+                              CameraObjectList* cameras, CourseList& courses) {
+    using Type = data::ScenePartOthersData::OthersType;
+    for (const engine::RefPtr<data::ScenePartOthersData>& part : parts) {
+        if (!part) continue;
+        const int id = static_cast<int>(part->getId());
+        engine::RefPtr<engine::Node> made;
+        switch (part->getOthersType()) {
+            case Type::Camera:
+                if (!cameras) break;
+                if (auto camera = CameraObject::create(id, part->getPartAs<data::OthersCameraData>())) {
+                    cameras->push_back(camera);
+                    made = camera;
+                }
+                break;
+            case Type::LineCourse:
+                if (auto course = OthersLineCourse::create(id, part->getPartAs<data::OthersLineCourseData>(),
+                                                           _sceneData.get())) {
+                    courses.push_back(course);
+                    made = course;
+                }
+                break;
+            case Type::CurveCourse:
+                if (auto course = OthersCurveCourse::create(
+                        id, part->getPartAs<data::OthersCurveCourseData>(), _sceneData.get())) {
+                    courses.push_back(course);
+                    made = course;
+                }
+                break;
+            case Type::CircleCourse:
+                if (auto course = OthersCircleCourse::create(
+                        id, part->getPartAs<data::OthersCircleCourseData>(), _sceneData.get())) {
+                    courses.push_back(course);
+                    made = course;
+                }
+                break;
+            default:
+                break;
+        }
+        if (made) addChild(made.get());
+    }
+}
+
+void Scene::createSceneLayers(int startPointGroupIdx) {
+    engine::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
+    const int count = static_cast<int>(_sceneData->getLayerList().size());
+    LayerList layers;
+    RenderTextureCtrlList ctrls;
+    for (int key = count; key >= 1; --key) {
+        const data::LayerData* layerData = _sceneData->getLayer(key);
+        if (!layerData) continue;
+        const int layerId = layerData->getLayerId();
+        engine::RefPtr<SceneLayer> layer =
+            SceneLayer::create(this, _sceneData.get(), layerId, _createType == EnumCreateType::Portal, false,
+                               startPointGroupIdx);
+        if (!layer) continue;
+        // Each layer's bodies are simulated in the layer's own space, so
+        // scrolling a layer does not move its bodies.
+        if (world) world->setRootNode(layer.get());
+        _sceneTopMost->addChild(layer.get(), (count + SCENE_LAYER_DEPTH_BASE - key) * SCENE_LAYER_DEPTH_STEP);
+        layers.set(layerId, layer);
+        if (RenderTextureCtrl* ctrl = layer->getRenderTexture()) ctrls.set(key, ctrl);
+    }
+    setSceneLayerList(std::move(layers));
+    setRenderTextureCtrlList(std::move(ctrls));
+}
+
+void Scene::createMenuLayers(data::ProjectData* project, CourseList& courses) {
+    LayerList none;
+    setMenuLayerList(std::move(none));
+    data::SceneData* menuScene = project ? project->getMenuSceneData() : nullptr;
+    if (!menuScene) return;
+    const engine::Size menuSize = project->getSceneSize(*menuScene);
+
+    const int initialLayerId = _sceneData->getInitialMenuLayerId();
+    if (initialLayerId > 0 && menuScene->getLayer(initialLayerId)) {
+        // The menu layer's courses belong to this scene (made with its data).
+        createPartObjects(menuScene->getScenePartOthersList(initialLayerId - 1), nullptr, courses);
+        addMenuLayer(menuScene, menuSize, initialLayerId, INITIAL_MENU_LAYER_DEPTH);
+    }
+    for (const int layerId : {data::LayerData::HUD_LAYER_ID, data::LayerData::TOPMOST_LAYER_ID}) {
+        if (menuScene->getLayer(layerId)) addMenuLayer(menuScene, menuSize, layerId, layerId);
+    }
+}
+
+void Scene::addMenuLayer(data::SceneData* menuScene, const engine::Size& menuSize, int layerId, int depth) {
+    engine::RefPtr<SceneLayer> layer = SceneLayer::createMenu(this, menuScene, layerId, menuSize, false);
+    if (!layer) return;
+    layer->setType(Kind::Menu);
+    _sceneTopMost->addChild(layer.get(), depth);
+    _menuLayerList.set(layerId, layer);
+}
+
+// Brings the instance variables of the play data in line with the objects
+// the layers have just made.
+void Scene::initInstanceVariables() {
+    data::PlayData* playData = currentPlayData();
+    if (!playData) return;
+    const int singleId = toInt(EnumObjectSystemVariable::SingleInstanceID);
+    const int countId = toInt(EnumObjectSystemVariable::InstanceCount);
+
+    for (const auto& [objectId, kind] : playData->getObjectList()) {
+        if (kind && kind->getObjectData())
+            writeVariable(playData->getVariableData(static_cast<int>(objectId), singleId), 0.0);
+    }
+    for (const auto& [objectId, instanceId] : _sceneData->getObjectSingleIdHash())
+        writeVariable(playData->getVariableData(static_cast<int>(objectId), singleId), instanceId);
+
+    for (const auto& [objectId, kind] : playData->getObjectList()) {
+        if (!kind) continue;
+        const int id = static_cast<int>(objectId);
+        std::vector<Object*> live;
+        const auto collect = [&](Object* object) {
+            if (objectIdOf(*object) == id) live.push_back(object);
+            return true;
+        };
+        forEachObject(_sceneLayerList, anyLayer, collect);
+        forEachObject(_menuLayerList, anyLayer, collect);
+
+        data::PlayVariableData* single = playData->getVariableData(id, singleId);
+        if (!live.empty() && single && truncated(single->getValue()) == 0) {
+            const Object* lowest = live.front();
+            for (const Object* object : live) {
+                if (object->getInstanceId() < lowest->getInstanceId()) lowest = object;
+            }
+            writeVariable(single, lowest->getInstanceId());
+        }
+        kind->setInstanceCount(static_cast<int>(live.size()));
+    }
+
+    forEachObject(_sceneLayerList, anyLayer, [&](Object* object) {
+        const data::PlayVariableData* count = playData->getVariableData(objectIdOf(*object), countId);
+        data::PlayObjectData* own = object->getPlayObjectData();
+        if (count && own) own->setInstanceCount(truncated(count->getValue()));
+        return true;
+    });
+}
+
+// Both counters start above every placed object of the menu scene.
+void Scene::setInstanceIdCounters() {
+    const data::ProjectData* project = currentProjectData();
+    const data::SceneData* menuScene = project ? project->getMenuSceneData() : nullptr;
+    const int64_t highest = menuScene ? menuScene->getScenePartObjectDataMaxId() : 0;
+    _objectInstanceId = _menuObjectInstanceId = static_cast<int>(std::max<int64_t>(0, highest));
+}
+
+// --- life cycle --------------------------------------------------------------------------------------
+
+void Scene::start(engine::Layer* layer, bool applyScreenSettings) {
+    _scenePhase = EnumPhase::Starting;
+    if (_camera) _camera->start();
+    GameManager* manager = GameManager::getInstance();
+    manager->setCurrentScene(this);
+    setLayer(layer);
+
+    if (applyScreenSettings) {
+        const data::ProjectData* project = manager->getProjectData();
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        if (project && view) {
+            DebugManager* menu = DebugManager::getInstance();
+            const bool fullScreen = project->getScreenSettings() != 0;
+            if (fullScreen != view->isFullscreen()) menu->setFullScreen(fullScreen);
+            const float magnification =
+                project->getMagnifyWindow() ? static_cast<float>(project->getWindowMagnification()) : 1.0f;
+            const float width = static_cast<float>(project->getScreenWidth());
+            const float height = static_cast<float>(project->getScreenHeight());
+            const engine::Size frame = view->getFrameSize();
+            if (!view->isFullscreen() && (frame.width != width || frame.height != height ||
+                                          view->getFrameZoomFactor() != magnification))
+                menu->setWindowMagnify(magnification, width, height);
+        }
+        if (_camera) _camera->resetMenuCameras();
+    } else if (data::PlayData* playData = manager->getPlayData()) {
+        playData->adjustData();
+    }
+
+    engine::Director::getInstance()->setNextDeltaTimeZero(true);
+    _scenePhase = EnumPhase::Started;
+}
+
+void Scene::stop() {
+    const engine::RefPtr<Scene> keepAlive(this);
+    _scenePhase = EnumPhase::Stopped;
+    if (_camera) _camera->end();
+    GameManager* manager = GameManager::getInstance();
+    if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
+    engine::Director::getInstance()->setNextDeltaTimeZero(true);
+}
+
+void Scene::end(bool clearPhysics) {
+    // Removing the scene from its layer and from the game manager may drop
+    // the last outside reference while this runs.
+    const engine::RefPtr<Scene> keepAlive(this);
+    GameManager* manager = GameManager::getInstance();
+    engine::PhysicsWorld* world = manager->getPhysicsWorld();
+    if (clearPhysics && world) world->setRootNode(nullptr);
+
+    _objectInstanceId = 0;
+    _menuObjectInstanceId = 0;
+    _scenePhase = EnumPhase::Ended;
+
+    forEachObject(_sceneLayerList, anyLayer, [&](Object* object) {
+        const data::ScenePartObjectData* placement = object->getScenePartObjectData();
+        const data::ObjectData* definition = object->getObjectData();
+        if (placement && _sceneData->isScenePartObject(placement) && definition &&
+            definition->getTakeoverStatesAtSceneEnd()) {
+            if (auto states = ObjectTakeoverStatesData::create(object))
+                manager->getSceneEndTakeoverStatesObjectList().push_back(states);
+        }
+        return true;
+    });
+
+    if (_sceneBackground) {
+        _sceneBackground->removeFromParentAndCleanup(true);
+        _sceneBackground->setVisible(false);
+        removeRenderTextureCtrl(_sceneBackground->getRenderTexture());
+        _sceneBackground->setRenderTexture(nullptr);
+        _sceneBackground = nullptr;
+    }
+    for (const auto& entry : _sceneLayerList) endLayer(entry.second.get());
+    if (_sceneTopMost) {
+        _sceneTopMost->removeFromParentAndCleanup(true);
+        _sceneTopMost->setVisible(false);
+        removeRenderTextureCtrl(_sceneTopMost->getRenderTexture());
+        _sceneTopMost->setRenderTexture(nullptr);
+        removeRenderTextureCtrl(_sceneTopMost->getWithMenuRenderTexture());
+        _sceneTopMost->setWithMenuRenderTexture(nullptr);
+        _sceneTopMost = nullptr;
+    }
+    for (const auto& entry : _menuLayerList) endLayer(entry.second.get());
+    for (const auto& entry : _renderTextureCtrlList) {
+        if (entry.second) entry.second->removeFromParentAndCleanup(true);
+    }
+    _renderTextureCtrlList.clear();
+
+    if (_camera) _camera->end();
+    for (const engine::RefPtr<CameraObject>& cameraObject : _cameraObjectList)
+        cameraObject->removeFromParentAndCleanup(true);
+
+    ParticleManager::getInstance()->removeAllParticles();
+    GuiManager::getInstance()->clearGui(this);
+    EffectManager* effects = EffectManager::getInstance();
+    effects->getEffectList().clear();
+    effects->getDisabledLayerIdList().clear();
+    BulletManager::getInstance()->removeAllBullet();
+
+    removeFromParentAndCleanup(true);
+    if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
+    // The shown layer holds the scene as a child; holding the layer past the
+    // end would keep both alive.
+    setLayer(nullptr);
+
+    if (clearPhysics && engine::ScriptingCore::hasInstance())
+        engine::ScriptingCore::getInstance()->garbageCollect();
+}
+
+void Scene::endLayer(SceneLayer* layer) {
+    if (!layer) return;
+    layer->removeFromParentAndCleanup(true);
+    removeRenderTextureCtrl(layer->getRenderTexture());
+    layer->setRenderTexture(nullptr);
+    clearDetections(layer->getGroupCollisionDetections());
+    clearDetections(layer->getGroupRoughWallCollisionDetections());
+    clearDetections(layer->getGroupWallCollisionDetections());
+    layer->end();
+}
+
+void Scene::createReappearObject() {
+    for (const auto& entry : _sceneLayerList) entry.second->createReappearObject();
+    for (const auto& entry : _menuLayerList) entry.second->createReappearObject();
+}
+
+void Scene::setScale(float scaleX, float scaleY) {
+    for (const auto& entry : _sceneLayerList) entry.second->setScale(scaleX, scaleY);
+    if (_sceneBackground) _sceneBackground->setScale(scaleX, scaleY);
+    if (_sceneTopMost) _sceneTopMost->setScale(scaleX, scaleY);
+    engine::Node::setScale(scaleX, scaleY);
+}
+
+// --- per frame ---------------------------------------------------------------------------------------
+
+void Scene::update(float dt) {
+    _elapsedTime += dt;
+    const float unscaledDt = dt;
+    // A message window that stops the game stops everything but itself.
+    const float step = GuiManager::getInstance()->getGameStop() ? 0.0f : dt;
+    if (waits(step)) {
+        updateWaitingFrame(step);
+    } else {
+        updateRunningFrame(step, unscaledDt);
+    }
+}
+
+bool Scene::waits(float step) {
+    if (_waitDuration300 < 0) return true;
+    const int rest = _waitDuration300 - static_cast<int>(step * WAIT_UNITS_PER_SECOND);
+    if (rest > 0) {
+        _waitDuration300 = rest;
+        return true;
+    }
+    _waitDuration300 = 0;
+    return false;
+}
+
+void Scene::updateWaitingFrame(float dt) {
+    pauseShader();
+    ImageManager::getInstance()->update(dt);
+    MovieManager::getInstance()->update(dt);
+    updateCamera(dt);
+    updateSceneRenderTextureList(dt, false);
+}
+
+void Scene::updateRunningFrame(float dt, float unscaledDt) {
+    resumeShader();
+    updateVariableTimer(dt);
+    if (_gravity) _gravity->update(dt);
+    if (_water) _water->update(dt);
+    if (_gameSpeed) _gameSpeed->update(dt);
+    if (_shake) _shake->update(dt);
+
+    // The wall detections of a layer are registered once, on its first
+    // updated frame, each under its own lock (the wall pass locks them too).
+    for (const auto& entry : _sceneLayerList) {
+        SceneLayer* layer = entry.second.get();
+        if (layer->getWallCollisionInit()) continue;
+        for (const engine::RefPtr<CollisionDetaction>& detection : layer->getGroupWallCollisionDetections()) {
+            if (!detection) continue;
+            const std::lock_guard<std::mutex> lock(detection->getMutex());
+            detection->registerAllNodesIfPairs();
+        }
+        layer->setWallCollisionInit(true);
+    }
+
+    for (const auto& entry : _sceneLayerList) entry.second->earlyUpdate(dt);
+    for (const auto& entry : _menuLayerList) {
+        forEachObject(*entry.second, [&](Object* object) {
+            earlyUpdateMenuObject(object, dt);
+            return true;
+        });
+    }
+
+    GameManager::getInstance()->updatePhysics(dt);
+    if (_sceneBackground) _sceneBackground->update(dt);
+    for (const auto& entry : _sceneLayerList) entry.second->update(dt);
+    for (const auto& entry : _menuLayerList) entry.second->update(dt);
+    if (_sceneTopMost) _sceneTopMost->update(dt);
+
+    ParticleManager::getInstance()->update(dt);
+    EffectManager::getInstance()->update(dt);
+    BulletManager::getInstance()->update(dt);
+    if (_viewportLight) _viewportLight->update(dt);
+    ImageManager::getInstance()->update(dt);
+    MovieManager::getInstance()->update(dt);
+    updateCamera(dt);
+
+    for (const auto& entry : _sceneLayerList) entry.second->lateUpdate(dt);
+    for (const auto& entry : _menuLayerList) entry.second->lateUpdate(dt);
+    procLoop();
+
+    GuiManager::getInstance()->update(unscaledDt);
+    PrimitiveManager::getInstance()->update(dt);
+    updateSceneRenderTextureList(dt, false);
+    raiseSwitchRequests();
+}
+
+// The system switches the game turns on to ask for initialise, save, delete,
+// copy and load become flags that the frame driver serves right after this
+// update; each switch goes off again by the ordinary rule (a read-only one
+// stays on and asks again next frame).
+void Scene::raiseSwitchRequests() {
+    data::PlayData* playData = currentPlayData();
+    if (!playData) return;
+    const struct {
+        EnumProjectSystemSwitch id;
+        bool Scene::*flag;
+    } requests[] = {
+        {EnumProjectSystemSwitch::Init, &Scene::_requestSwitchInit},
+        {EnumProjectSystemSwitch::SaveFile, &Scene::_requestSwitchSaveFile},
+        {EnumProjectSystemSwitch::DeleteFile, &Scene::_requestSwitchDeleteFile},
+        {EnumProjectSystemSwitch::CopyFile, &Scene::_requestSwitchCopyFile},
+        {EnumProjectSystemSwitch::LoadFile, &Scene::_requestSwitchLoadFile},
+    };
+    for (const auto& request : requests) {
+        data::PlaySwitchData* switchData = playData->getCommonSwitchData(static_cast<int>(request.id));
+        if (!switchData || !switchData->getValue()) continue;
+        this->*request.flag = true;
+        switchData->setValue(false);
+    }
+}
+
+void Scene::updateVisit(float dt) {
+    ImageManager::getInstance()->update(dt);
+    MovieManager::getInstance()->update(dt);
+    updateCamera(0.0f);
+    updateSceneRenderTextureList(dt, false);
+}
+
+void Scene::procLoop() {
+    if (!_sceneData) return;
+    bool fixedCamera = false;
+    if (_currentCameraObject) {
+        if (const data::OthersCameraData* camera = _currentCameraObject->getCameraData())
+            fixedCamera = camera->getFollowTargetType() == data::OthersCameraData::EnumFollowTargetType{3};
+    }
+    if (_sceneData->getVerticalLoop()) {
+        for (const auto& entry : _sceneLayerList) entry.second->loopVertical(fixedCamera);
+    }
+    if (_sceneData->getHorizontalLoop()) {
+        for (const auto& entry : _sceneLayerList) entry.second->loopHorizontal(fixedCamera);
+    }
+}
+
+void Scene::earlyUpdateMenuObject(Object*, float) {}
+
+void Scene::updateVariableTimer(float) {}
+
+void Scene::updateCamera(float dt) {
+    if (_camera) _camera->update(dt);
+}
+
+void Scene::pauseShader() {
+    const auto pause = [](RenderTextureCtrl* ctrl) {
+        if (ctrl) ctrl->pauseShader();
+    };
+    if (_sceneBackground) pause(_sceneBackground->getRenderTexture());
+    for (const auto& entry : _sceneLayerList) pause(entry.second->getRenderTexture());
+    if (_sceneTopMost) {
+        pause(_sceneTopMost->getRenderTexture());
+        pause(_sceneTopMost->getWithMenuRenderTexture());
+    }
+}
+
+void Scene::resumeShader() {
+    const auto resume = [](RenderTextureCtrl* ctrl) {
+        if (ctrl) ctrl->resumeShader();
+    };
+    if (_sceneBackground) resume(_sceneBackground->getRenderTexture());
+    for (const auto& entry : _sceneLayerList) resume(entry.second->getRenderTexture());
+    if (_sceneTopMost) {
+        resume(_sceneTopMost->getRenderTexture());
+        resume(_sceneTopMost->getWithMenuRenderTexture());
+    }
+}
+
+void Scene::updateSceneRenderTextureList(float, bool) {}
+
+// --- camera parts -----------------------------------------------------------------------------------
+
+CameraObject* Scene::getInitialCameraObject() const {
+    CameraObject* initial = nullptr;
+    for (const engine::RefPtr<CameraObject>& cameraObject : _cameraObjectList) {
+        if (!initial || cameraObject->getId() < initial->getId()) initial = cameraObject.get();
+    }
+    return initial;
+}
+
+void Scene::changeCamera(CameraObject* cameraObject) {
+    if (!cameraObject || !_camera) return;
+    setCurrentCameraObject(cameraObject);
+}
+
+// --- layers ------------------------------------------------------------------------------------------
+
+const Scene::LayerList& Scene::layersOf(SceneLayer::EnumType kind) const {
+    return kind == Kind::Menu ? _menuLayerList : _sceneLayerList;
+}
+
+SceneLayer* Scene::getSceneLayer(int layerId) const {
+    return _sceneLayerList.get(layerId).get();
+}
+
+SceneLayer* Scene::getMenuLayer(int layerId) const {
+    for (const auto& entry : _menuLayerList) {
+        if (entry.second && entry.second->getLayerId() == layerId) return entry.second.get();
+    }
+    return nullptr;
+}
+
+int Scene::getTopPrioritySceneLayer() const {
+    int top = -1;
+    for (const auto& entry : _sceneLayerList) top = std::max(top, drawnDepthOf(*entry.second));
+    for (const auto& entry : _menuLayerList) {
+        const int layerId = entry.second->getLayerId();
+        if (layerId == data::LayerData::HUD_LAYER_ID || layerId == data::LayerData::TOPMOST_LAYER_ID)
+            continue;
+        top = std::max(top, drawnDepthOf(*entry.second));
+    }
+    return top;
+}
+
+RenderTextureCtrl* Scene::getRenderTextureCtrl(int key) const {
+    return _renderTextureCtrlList.get(key).get();
+}
+
+BaseLayer* Scene::getBaseLayer() const {
+    return dynamic_cast<BaseLayer*>(_layer.get());
+}
+
+OthersCourse* Scene::getOthersCourse(int id) const {
+    if (id < 0) return nullptr;
+    for (const engine::RefPtr<OthersCourse>& course : _courseList) {
+        if (course->getId() == id) return course.get();
+    }
+    return nullptr;
+}
+
+// --- objects -----------------------------------------------------------------------------------------
+
+Scene::ObjectArray Scene::getObjectAll(SceneLayer::EnumType kind) const {
+    ObjectArray out;
+    const auto add = [&](Object* object) {
+        out.emplace_back(object);
+        return true;
+    };
+    if (kind != Kind::Menu) forEachObject(_sceneLayerList, anyLayer, add);
+    if (kind != Kind::Scene) forEachObject(_menuLayerList, shownLayer, add);
+    return out;
+}
+
+std::vector<Object*> Scene::getObjectAllNrArray(SceneLayer::EnumType kind) const {
+    std::vector<Object*> out;
+    for (const engine::RefPtr<Object>& object : getObjectAll(kind)) out.push_back(object.get());
+    return out;
+}
+
+Scene::ObjectArray Scene::getObjectAll(int objectId, SceneLayer::EnumType kind, int layerId) const {
+    if (kind == Kind::SceneAndMenu) {
+        ObjectArray out = getObjectAll(objectId, Kind::Scene, -1);
+        ObjectArray menu = getObjectAll(objectId, Kind::Menu, -1);
+        out.insert(out.end(), menu.begin(), menu.end());
+        return out;
+    }
+    ObjectArray out;
+    forEachObject(
+        layersOf(kind),
+        [&](const SceneLayer& layer) { return layerId == -1 || layer.getLayerId() == layerId; },
+        [&](Object* object) {
+            if (objectIdOf(*object) == objectId) out.emplace_back(object);
+            return true;
+        });
+    return out;
+}
+
+Scene::ObjectArray Scene::getObjectAllObjGroup(int group, bool operatableOnly,
+                                               SceneLayer::EnumType kind) const {
+    ObjectArray out;
+    const auto collect = [&](Object* object) {
+        const data::ObjectData* definition = object->getObjectData();
+        if (!definition || static_cast<int>(definition->getGroup()) != group) return true;
+        if (operatableOnly && !definition->getOperatable()) return true;
+        if (std::find(out.begin(), out.end(), object) == out.end()) out.emplace_back(object);
+        return true;
+    };
+    if (kind != Kind::Menu) forEachObject(_sceneLayerList, anyLayer, collect);
+    if (kind != Kind::Scene) forEachObject(_menuLayerList, anyLayer, collect);
+    return out;
+}
+
+Scene::ObjectArray Scene::getObjectAllLocked(int instanceId, SceneLayer::EnumType kind) const {
+    ObjectArray out;
+    const auto collect = [&](Object* object) {
+        const data::PlayObjectData* play = object->getPlayObjectData();
+        if (play && play->isLocked(instanceId)) out.emplace_back(object);
+        return true;
+    };
+    if (kind != Kind::Menu) forEachObject(_sceneLayerList, anyLayer, collect);
+    if (kind != Kind::Scene) forEachObject(_menuLayerList, anyLayer, collect);
+    return out;
+}
+
+Scene::ObjectArray Scene::getObjectAllFront(SceneLayer::EnumType kind, int layerId) const {
+    ObjectArray out;
+    const auto add = [&](Object* object) {
+        out.emplace_back(object);
+        return true;
+    };
+    if (kind != Kind::Menu)
+        forEachObject(
+            _sceneLayerList, [&](const SceneLayer& layer) { return layer.getLayerId() < layerId; }, add);
+    if (kind != Kind::Scene) {
+        forEachObject(
+            _menuLayerList,
+            [&](const SceneLayer& layer) { return layer.getLayerId() < layerId && layer.isDisplay(); }, add);
+    }
+    return out;
+}
+
+Object* Scene::getObjectInstance(int objectId, int instanceId, SceneLayer::EnumType kind) const {
+    if (kind == Kind::SceneAndMenu) {
+        if (Object* found = getObjectInstance(objectId, instanceId, Kind::Scene)) return found;
+        return getObjectInstance(objectId, instanceId, Kind::Menu);
+    }
+    Object* found = nullptr;
+    forEachObject(layersOf(kind), anyLayer, [&](Object* object) {
+        if (objectId >= 0 && objectIdOf(*object) != objectId) return true;
+        if (instanceId >= 0 && object->getInstanceId() != instanceId) return true;
+        found = object;
+        return false;
+    });
+    return found;
+}
+
+Object* Scene::getObjectInstanceByName(int objectId, const std::string& name) const {
+    const auto ofKind = [objectId](const Object& object) {
+        return objectId < 0 || objectIdOf(object) == objectId;
+    };
+    for (const auto& entry : _sceneLayerList) {
+        Object* found = nullptr;
+        forEachObject(*entry.second, [&](Object* object) {
+            const data::ScenePartObjectData* placement = object->getScenePartObjectData();
+            if (placement && ofKind(*object) && placement->getName() == name) found = object;
+            return found == nullptr;
+        });
+        if (found) return found;
+        forEachObject(*entry.second, [&](Object* object) {
+            const data::ObjectData* definition = object->getObjectData();
+            if (!object->getScenePartObjectData() && ofKind(*object) && definition &&
+                definition->getName() == name)
+                found = object;
+            return found == nullptr;
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+Object* Scene::getObjectLocked(int instanceId) const {
+    Object* found = nullptr;
+    forEachObject(_sceneLayerList, anyLayer, [&](Object* object) {
+        const data::PlayObjectData* play = object->getPlayObjectData();
+        if (play && play->isLocked(instanceId)) found = object;
+        return found == nullptr;
+    });
+    if (found && found->getObjectData())
+        engine::Log::info("ロックドオブジェクト: %s", found->getObjectData()->getName().c_str());
+    return found;
+}
+
+Object* Scene::getObjectPlayer() const {
+    Object* found = nullptr;
+    forEachObject(_sceneLayerList, anyLayer, [&](Object* object) {
+        const data::ObjectData* definition = object->getObjectData();
+        if (definition && definition->getGroup() == data::ObjectData::EnumObjGroup::Player &&
+            definition->getOperatable())
+            found = object;
+        return found == nullptr;
+    });
+    return found;
+}
+
+// --- instance ids and counts ----------------------------------------------------------------------------
+
+int Scene::getObjectInstanceId(int objectId, bool menu) {
+    int& counter = menu ? _menuObjectInstanceId : _objectInstanceId;
+    const int id = ++counter;
+    if (data::PlayData* playData = currentPlayData()) {
+        data::PlayVariableData* single =
+            playData->getVariableData(objectId, toInt(EnumObjectSystemVariable::SingleInstanceID));
+        if (single && !single->getReadOnly() && truncated(single->getValue()) == 0) single->setValue(id);
+    }
+    return id;
+}
+
+int Scene::getObjectInstanceId(const Object* object) {
+    if (!object) {
+        engine::Log::warning("Scene: an instance id was asked for no object");
+        return getObjectInstanceId(false);
+    }
+    const data::SceneData* sceneData = object->getSceneData();
+    const bool menu = sceneData && sceneData->getId() == MENU_SCENE_ID;
+    return getObjectInstanceId(objectIdOf(*object), menu);
+}
+
+void Scene::forceUpdateObjectInstanceId(int id, bool menu) {
+    int& counter = menu ? _menuObjectInstanceId : _objectInstanceId;
+    counter = std::max(counter, id);
+}
+
+int Scene::getObjectInstanceCount(int objectId) const {
+    const data::PlayData* playData = currentPlayData();
+    const data::PlayVariableData* count =
+        playData ? playData->getVariableData(objectId, toInt(EnumObjectSystemVariable::InstanceCount))
+                 : nullptr;
+    return count ? truncated(count->getValue()) : 0;
+}
+
+int Scene::setObjectInstanceCount(int objectId, int count) {
+    const data::PlayData* playData = currentPlayData();
+    data::PlayObjectData* kind = playData ? playData->getObjectData(objectId) : nullptr;
+    if (!kind) {
+        engine::Log::warning("Scene: object %d has no play data; its instance count stays unset", objectId);
+        return 0;
+    }
+    return kind->setInstanceCount(count);
+}
+
+int Scene::incrementObjectInstanceCount(int objectId) {
+    setObjectInstanceCount(objectId, getObjectInstanceCount(objectId) + 1);
+    return getObjectInstanceCount(objectId);
+}
+
+int Scene::decrementObjectInstanceCount(int objectId) {
+    setObjectInstanceCount(objectId, getObjectInstanceCount(objectId) - 1);
+    return getObjectInstanceCount(objectId);
+}
+
+void Scene::updateObjectInstanceCount(int objectId) {
+    const int count = getObjectInstanceCount(objectId);
+    forEachObject(_sceneLayerList, anyLayer, [&](Object* object) {
+        data::PlayObjectData* own = object->getPlayObjectData();
+        if (own && objectIdOf(*object) == objectId) own->setInstanceCount(count);
+        return true;
+    });
+}
+
+// --- coordinates -------------------------------------------------------------------------------------
+
+float Scene::sceneHeightOf(const Scene* scene, bool* known) {
+    if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
+    *known = scene != nullptr;
+    return scene ? scene->getSceneSize().y : 0.0f;
+}
+
+engine::Vec2 Scene::getPositionCocos2dFromScene(const engine::Vec2& position, const Scene* scene) {
+    bool known = false;
+    const float height = sceneHeightOf(scene, &known);
+    return known ? engine::Vec2(position.x, height - position.y) : engine::Vec2::ZERO;
+}
+
+engine::Vec2 Scene::getPositionSceneFromCocos2d(const engine::Vec2& position, const Scene* scene) {
+    return getPositionCocos2dFromScene(position, scene);
+}
+
+engine::Vec2 Scene::getPositionCocos2dFromScene(const engine::Vec2& position,
+                                                const data::SceneData* sceneData) {
+    const data::ProjectData* project = GameManager::hasInstance() ? currentProjectData() : nullptr;
+    if (!sceneData || !project) return engine::Vec2::ZERO;
+    const float height = static_cast<float>(sceneData->getVertScreenCount()) * project->getScreenHeight();
+    return engine::Vec2(position.x, height - position.y);
+}
+
+engine::Vec2 Scene::getPositionSceneFromCocos2d(const engine::Vec2& position,
+                                                const data::SceneData* sceneData) {
+    return getPositionCocos2dFromScene(position, sceneData);
+}
+
+engine::Rect Scene::getRectCocos2dFromScene(const engine::Rect& rect, const Scene* scene) {
+    bool known = false;
+    const float height = sceneHeightOf(scene, &known);
+    if (!known) return engine::Rect(0.0f, 0.0f, rect.size.width, rect.size.height);
+    return engine::Rect(rect.origin.x, height - rect.origin.y - rect.size.height, rect.size.width,
+                        rect.size.height);
+}
+
+engine::Rect Scene::getRectSceneFromCocos2d(const engine::Rect& rect, const Scene* scene) {
+    return getRectCocos2dFromScene(rect, scene);
+}
+
+}  // namespace zerv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/SceneData.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace zerv {
+
+// The shake of a scene: moves the shown scene back and forth while a shake
+// started by an object command lasts. The scene makes it from its
+// definition and updates it once a frame.
+//
+// Not built yet: it keeps the scene definition; no shake is ever started
+// and update does nothing.
+class SceneShake : public engine::Ref {
+public:
+    static engine::RefPtr<SceneShake> create(data::SceneData* sceneData);
+
+    virtual void update(float dt);
+
+    data::SceneData* getSceneData() const { return _sceneData.get(); }
+
+protected:
+    SceneShake() = default;
+    virtual bool init(data::SceneData* sceneData);
+
+private:
+    engine::RefPtr<data::SceneData> _sceneData;
+};
+
+}  // namespace zerv
