@@ -13,6 +13,8 @@
 #include <numbers>
 
 #include "app/ActionLog.h"
+#include "app/BaseLayer.h"
+#include "app/ConfigFile.h"
 #include "app/DebugLog.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
@@ -22,7 +24,9 @@
 #include "data/PlayData.h"
 #include "data/ProjectData.h"
 #include "data/ProjectPath.h"
+#include "data/SceneData.h"
 #include "data/Timer.h"
+#include "data/TransitionFlowData.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -35,8 +39,14 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/GLProgramCache.h"
+#include "engine/render/GLProgramStateCache.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/script/ScriptingCore.h"
+#include "input/InputDataRaw.h"
+#include "input/InputGamepadData.h"
+#include "input/InputKeyboardData.h"
 #include "input/InputManager.h"
 #include "object/BulletManager.h"
 #include "presentation/EffectManager.h"
@@ -129,6 +139,10 @@ GameManager* GameManager::getInstance() {
         engine::Director::getInstance()->getScheduler()->scheduleUpdate(instance.get(), UPDATE_PRIORITY,
                                                                         false);
         ThreadManager::threadLog("_gameManager: 0x%" PRIxPTR, reinterpret_cast<uintptr_t>(instance.get()));
+        // A restart event of the raw input queue restarts the project.
+        InputDataRaw::restartHandler = [] {
+            if (hasInstance()) getInstance()->restartProjectData();
+        };
     }
     return instance.get();
 }
@@ -190,8 +204,50 @@ void GameManager::update(float dt) {
     if (!isSceneChanging()) ++_frame;
 }
 
-// No project requests can be queued and no restart keys are read yet.
-void GameManager::updateSceneState() {}
+void GameManager::updateSceneState() {
+    // The request is taken off first, so one queued while it is served waits
+    // for the next frame.
+    const SceneStateRequest request = _sceneStateRequest;
+    _sceneStateRequest = SceneStateRequest::None;
+    switch (request) {
+        case SceneStateRequest::None:
+            updateRestartKeys();
+            break;
+        case SceneStateRequest::Start:
+            startProjectData(_requestSceneId);
+            break;
+        case SceneStateRequest::Restart:
+            restartProjectData();
+            break;
+        case SceneStateRequest::Stop:
+            stopProjectData();
+            break;
+        case SceneStateRequest::LoadAndStart:
+            loadAndStartProjectData(_requestProjectFilePath, _requestSceneId);
+            break;
+    }
+}
+
+void GameManager::updateRestartKeys() {
+    if (!InputManager::hasInstance()) return;
+    const InputManager* input = InputManager::getInstance();
+    if (input->isTriggeredKeyboard(InputKeyboardData::KEY_F5) && !_isPortalMoving && !_isSceneMoving) {
+        restartProjectData();
+        return;
+    }
+    // The pad combination restarts during moves too.
+    if (const InputGamepadData* pad = input->getGamepad(0);
+        pad && pad->getGamepadType() == InputGamepadData::GAMEPAD_XBOX360) {
+        const InputGamepadData::InputData* back = pad->getInput(RESTART_PAD_INPUT_1);
+        const InputGamepadData::InputData* start = pad->getInput(RESTART_PAD_INPUT_2);
+        if (back && start && back->getPressed() && start->getPressed()) {
+            restartProjectData();
+            return;
+        }
+    }
+    if (input->isTriggeredKeyboard(InputKeyboardData::KEY_PLUS)) ThreadManager::changeUsedThreadCount(1);
+    if (input->isTriggeredKeyboard(InputKeyboardData::KEY_MINUS)) ThreadManager::changeUsedThreadCount(-1);
+}
 
 // No resources are loaded in the background yet.
 void GameManager::updateLoadResources() {}
@@ -259,8 +315,177 @@ void GameManager::setPlayData(engine::RefPtr<zerv::data::PlayData> playData) {
     _playData = std::move(playData);
 }
 
-// The settings file is not read yet: the project's own settings stay.
+bool GameManager::loadProjectData(const std::string& projectFilePath) {
+    engine::FileUtils::getInstance()->purgeCachedEntries();
+    return loadJsonFile(projectFilePath);
+}
+
+// --- project life cycle -------------------------------------------------------------------------
+
+void GameManager::startScene(int sceneId) {
+    _sceneStateRequest = SceneStateRequest::Start;
+    _requestSceneId = sceneId;
+}
+
+void GameManager::restartScene() {
+    _sceneStateRequest = SceneStateRequest::Restart;
+}
+
+void GameManager::stopScene() {
+    _sceneStateRequest = SceneStateRequest::Stop;
+}
+
+void GameManager::loadAndStartScene(const std::string& projectFilePath, int sceneId) {
+    _sceneStateRequest = SceneStateRequest::LoadAndStart;
+    _requestProjectFilePath = projectFilePath;
+    _requestSceneId = sceneId;
+}
+
+int GameManager::getFirstSceneId() const {
+    if (!_projectData) return -1;
+    for (const auto& entry : _projectData->getSceneList()) {
+        const zerv::data::SceneData* scene = entry.second.get();
+        if (scene && !scene->getFolder()) return scene->getId();
+    }
+    return -1;
+}
+
+int GameManager::getStartSceneId() const {
+    if (!_projectData) return -1;
+    int sceneId = -1;
+    if (const zerv::data::TransitionFlowData* flow = _projectData->getTransitionFlow())
+        sceneId = flow->getStartSceneId().value_or(-1);
+    return sceneId >= 0 ? sceneId : getFirstSceneId();
+}
+
+bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
+    zerv::data::SceneData* sceneData = _projectData ? _projectData->getSceneData(sceneId) : nullptr;
+    engine::Layer* layer = _currentLayer.get();
+    if (!sceneData || !layer) {
+        engine::Log::warning("GameManager: scene %d cannot be started: %s", sceneId,
+                             !sceneData ? "the project has no such scene" : "there is no game layer");
+        return false;
+    }
+    engine::RefPtr<zerv::Scene> scene =
+        zerv::Scene::create(sceneData, 0, zerv::Scene::EnumCreateType::Transition);
+    if (!scene) {
+        engine::Log::warning("GameManager: scene %d cannot be made", sceneId);
+        return false;
+    }
+    layer->addChild(scene.get(), SCENE_Z_ORDER, SCENE_TAG);
+    scene->start(layer, applyScreenSettings);
+    // A layer that is not on the stage yet does not enter what it is given;
+    // the scene enters here (the layer itself is not entered twice).
+    if (!scene->isRunning()) scene->onEnter();
+    scene->update(engine::Director::getInstance()->getDeltaTime());
+    return true;
+}
+
+void GameManager::clearCarriedObjectLists() {
+    _sceneEndTakeoverStatesObjectList.clear();
+}
+
+void GameManager::startProjectData(int sceneId) {
+    if (!_projectData) {
+        engine::Log::warning("GameManager: no project is loaded; scene %d is not started", sceneId);
+        return;
+    }
+    InputManager::getInstance()->setInputMappingData(_projectData->getInputMapping());
+    if (engine::RefPtr<zerv::Scene> running = _currentScene) {
+        running->end(true);
+        _currentScene = nullptr;
+    }
+    if (sceneId < 0) sceneId = getStartSceneId();
+    if (sceneId < 0) {
+        engine::Log::warning("GameManager: the project has no scene to start");
+        return;
+    }
+
+    EffectManager::getInstance()->getEffectList().clear();
+    ParticleManager::getInstance()->removeAllParticles();
+    InputManager::getInstance()->reset(false);
+    if (_playData) _playData->reset(false);
+    zerv::DebugManager::getInstance();
+
+    if (!createAndStartScene(sceneId, true)) return;
+    setCursorVisible(_projectData->getDisplayMousePointer());
+}
+
+void GameManager::restartProjectData() {
+    engine::RefPtr<zerv::Scene> running = _currentScene;
+    if (!running) return;
+    const zerv::data::SceneData* runningData = running->getSceneData();
+    int sceneId = runningData ? runningData->getId() : -1;
+    running->end(true);
+    _currentScene = nullptr;
+
+    // The start link's scene; the running one when the flow has none.
+    const zerv::data::TransitionFlowData* flow = _projectData ? _projectData->getTransitionFlow() : nullptr;
+    if (const zerv::data::FlowLinkData* link = flow ? flow->getStartLink() : nullptr)
+        sceneId = flow->getTargetSceneId(*link).value_or(-1);
+    if (sceneId < 0) sceneId = getFirstSceneId();
+
+    finalPlugins();
+    if (auto* baseLayer = dynamic_cast<zerv::BaseLayer*>(_currentLayer.get())) baseLayer->reset();
+    clearCarriedObjectLists();
+    EffectManager::getInstance()->getEffectList().clear();
+    ParticleManager::getInstance()->removeAllParticles();
+    if (InputManager::hasInstance()) InputManager::getInstance()->reset(false);
+
+    // Frames, programs and their states are made again from the files.
+    engine::SpriteFrameCache::destroyInstance();
+    engine::GLProgramCache::destroyInstance();
+    engine::GLProgramStateCache::destroyInstance();
+
+    if (_playData) _playData->reset(false);
+    if (sceneId < 0) {
+        engine::Log::warning("GameManager: the project has no scene to restart");
+        return;
+    }
+    createAndStartScene(sceneId, false);
+}
+
+void GameManager::stopProjectData() {
+    if (!_projectData) return;
+    if (engine::RefPtr<zerv::Scene> running = _currentScene) running->end(true);
+    _projectData = nullptr;
+    finalPlugins();
+    if (InputManager::hasInstance()) InputManager::getInstance()->setInputMappingData(nullptr);
+    clearCarriedObjectLists();
+    // What the game layer queued for drawing the old scene goes too.
+    if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get())) {
+        if (engine::RenderTexture* texture = gameScene->getRenderTexture()) texture->removeAllCommand();
+    }
+    _currentScene = nullptr;
+}
+
+void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {
+    stopProjectData();
+    loadProjectData(projectFilePath);
+    startProjectData(sceneId);
+}
+
+// --- settings file -------------------------------------------------------------------------------
+
+std::string GameManager::getSaveConfigPath() {
+    return createAndGetSaveDir() + ConfigFile::FILE_NAME;
+}
+
+bool GameManager::isExistConfigData() const {
+    return engine::FileUtils::getInstance()->isFileExist(_saveDir + ConfigFile::FILE_NAME);
+}
+
+// The project definition cannot take the settings document yet: the file is
+// read and checked, and the project's own settings stay.
 bool GameManager::loadConfig() {
+    if (!_projectData || !isExistConfigData()) return false;
+    rapidjson::Document document;
+    ConfigFile::read(getSaveConfigPath(), document);
+    return false;
+}
+
+// The project definition cannot give its settings as a document yet.
+bool GameManager::saveConfig() {
     return false;
 }
 

@@ -44,6 +44,12 @@ public:
     // The parts a load restores: 1 common variables, 2 common switches,
     // 4 the saved scene, 8 object states.
     static constexpr int LOAD_BIT_ALL = 15;
+    // A started scene sits on the game layer at this z order and tag.
+    static constexpr int SCENE_Z_ORDER = 1000;
+    static constexpr int SCENE_TAG = 1000;
+    // Held together on an Xbox-type first gamepad, these inputs restart.
+    static constexpr int RESTART_PAD_INPUT_1 = 6;
+    static constexpr int RESTART_PAD_INPUT_2 = 7;
 
     // Whole seconds of a monotonic clock; replaceable (tests step time).
     using SecondsClock = int64_t (*)();
@@ -85,9 +91,62 @@ public:
     const std::string& getProjectFilePath() const { return _projectFilePath; }
     void setProjectFilePath(const std::string& path) { _projectFilePath = path; }
 
+    // Clears the file lookup cache (files may have changed on disk), then
+    // loadJsonFile.
+    bool loadProjectData(const std::string& projectFilePath);
+
+    // --- project life cycle ---------------------------------------------------------
+    // Requests queued for the next update; a later request replaces one not
+    // served yet.
+    enum class SceneStateRequest : int { None = 0, Start = 1, Restart = 2, Stop = 3, LoadAndStart = 4 };
+
+    // Starts the game at a scene (a negative id: the start scene): the
+    // project's input mapping goes to the input, a running scene ends,
+    // effects, particles, input and play state are reset and the scene is
+    // made, shown on the current layer, started with the project's screen
+    // settings and updated once. Nothing runs without a project, and
+    // nothing after the old scene has ended when no scene can be found or
+    // made (logged).
+    void startProjectData(int sceneId);
+    // Starts the running game again from the start scene (the running
+    // scene when the flow has no start link): plugins stopped, the layer
+    // reset, carried objects, effects, particles, input, the engine caches
+    // and the play state cleared, the scene made again without applying the
+    // screen settings. The play data stays the same object with its initial
+    // values. Nothing happens without a running scene.
+    void restartProjectData();
+    // Ends the running scene and drops the project definition (the play
+    // data stays); nothing happens without a project.
+    void stopProjectData();
+    // stopProjectData, loadProjectData, startProjectData.
+    void loadAndStartProjectData(const std::string& projectFilePath, int sceneId);
+    // Queue the operations above for the next update.
+    void startScene(int sceneId);
+    void restartScene();
+    void stopScene();
+    void loadAndStartScene(const std::string& projectFilePath, int sceneId);
+    SceneStateRequest getSceneStateRequest() const { return _sceneStateRequest; }
+
+    // The scene a start goes to: the scene of the screen the start screen's
+    // first link enters; without one (or for a negative id) the first scene
+    // of the project that is not a folder; -1 when there is none.
+    int getStartSceneId() const;
+    // The first scene of the project's list that is not a folder; -1 when
+    // there is none.
+    int getFirstSceneId() const;
+
+    // --- settings file ---------------------------------------------------------------
+    // The save folder (made when missing) followed by "config.json".
+    std::string getSaveConfigPath();
+    bool isExistConfigData() const;
     // Reads the player's settings file from the save folder into the
-    // project definition; false when there is none to apply.
+    // project definition; false when there is none to apply (a broken file
+    // is logged and the project's own settings stay).
     bool loadConfig();
+    // Writes the project definition's current settings to the settings
+    // file, aside and then renamed over the old one; false (logged) when
+    // that fails.
+    bool saveConfig();
 
     // --- application -----------------------------------------------------------------
     const std::string& getAppName() const { return _appName; }
@@ -217,7 +276,10 @@ public:
 protected:
     GameManager();
 
-    // Serves the queued project requests and the restart and worker keys.
+    // Serves the queued project request or, with none, the keys: F5
+    // restarts unless a scene or portal move runs; inputs 6 and 7 held
+    // together on an Xbox-type first gamepad restart even then; '+' and '-'
+    // raise and lower the number of worker threads in use.
     void updateSceneState();
     // Advances the resources being loaded.
     void updateLoadResources();
@@ -230,6 +292,12 @@ private:
     bool onContactPreSolveCallback(engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve);
     void onContactSeparateCallback(engine::PhysicsContact& contact);
     bool reportLoadFailure(const std::string& projectFilePath, const std::string& reason);
+    // Makes the scene of sceneId, shows it on the current layer and starts
+    // it; false (logged) when it cannot be made or shown.
+    bool createAndStartScene(int sceneId, bool applyScreenSettings);
+    // The objects carried between scenes are forgotten.
+    void clearCarriedObjectLists();
+    void updateRestartKeys();
 
     int64_t _lastWallClockSeconds = 0;
     float _airDensity = 1.225f;
@@ -241,6 +309,10 @@ private:
     engine::RefPtr<engine::Layer> _currentLayer;
     engine::RefPtr<zerv::Scene> _currentScene;
     std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>> _sceneEndTakeoverStatesObjectList;
+
+    SceneStateRequest _sceneStateRequest = SceneStateRequest::None;
+    std::string _requestProjectFilePath;
+    int _requestSceneId = -1;
 
     int _prevSceneId = -1;
     int _nextSceneId = -1;
