@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 
 #include "data/JsonReader.h"
 #include "data/ProjectPath.h"
+#include "data/RunningGameTextVariables.h"
+#include "data/TextTagExpander.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -230,6 +233,195 @@ int ProjectData::getScreenEffectCount() const {
 AnimParticleImageData* ProjectData::getParticleImageData(int id) const {
     const engine::RefPtr<AnimParticleImageData>* image = _animParticleImageList.find(id);
     return image ? image->get() : nullptr;
+}
+
+// --- settings file --------------------------------------------------------------------------------------
+
+rapidjson::Document ProjectData::serializeConfig() const {
+    rapidjson::Document config(rapidjson::kObjectType);
+    rapidjson::Document::AllocatorType& allocator = config.GetAllocator();
+    rapidjson::Value display(rapidjson::kObjectType);
+    display.AddMember("screenSettings", _screenSettings, allocator);
+    display.AddMember("magnifyWindow", _magnifyWindow, allocator);
+    display.AddMember("windowMagnification", _windowMagnification, allocator);
+    display.AddMember("language", _gameInformation ? _gameInformation->getMainLanguageId() : -1, allocator);
+    config.AddMember("displayData", display, allocator);
+    if (_soundSetting) config.AddMember("soundData", _soundSetting->serialize(allocator), allocator);
+    if (_inputMapping) config.AddMember("inputMapping", _inputMapping->serialize(allocator), allocator);
+    return config;
+}
+
+namespace {
+
+// A settings member of the expected type, or null. Absent members are quietly
+// null; members of another type are logged.
+const rapidjson::Value* configMember(const JsonReader& in, const char* section, const char* key,
+                                     bool (rapidjson::Value::*isType)() const, const char* typeName) {
+    const rapidjson::Value* member = in.find(key);
+    if (member && !(member->*isType)()) {
+        engine::Log::warning("settings file: \"%s\".\"%s\" is not %s; the current value stays", section, key,
+                             typeName);
+        return nullptr;
+    }
+    return member;
+}
+
+}  // namespace
+
+void ProjectData::deserializeConfig(const rapidjson::Value& config) {
+    const JsonReader in(config);
+    if (!in.isObject()) {
+        engine::Log::warning("settings file is not an object; the current settings stay");
+        return;
+    }
+    if (const rapidjson::Value* display =
+            configMember(in, "settings", "displayData", &rapidjson::Value::IsObject, "an object")) {
+        const JsonReader displayData(*display);
+        if (const rapidjson::Value* v = configMember(displayData, "displayData", "screenSettings",
+                                                     &rapidjson::Value::IsInt, "an integer"))
+            _screenSettings = v->GetInt();
+        if (const rapidjson::Value* v = configMember(displayData, "displayData", "magnifyWindow",
+                                                     &rapidjson::Value::IsBool, "a boolean"))
+            _magnifyWindow = v->GetBool();
+        if (const rapidjson::Value* v = configMember(displayData, "displayData", "windowMagnification",
+                                                     &rapidjson::Value::IsInt, "an integer")) {
+            // A window is at least its design size.
+            if (v->GetInt() >= 1) {
+                _windowMagnification = v->GetInt();
+            } else {
+                engine::Log::warning("settings file: window magnification %d refused; %d stays", v->GetInt(),
+                                     _windowMagnification);
+            }
+        }
+        if (const rapidjson::Value* v = configMember(displayData, "displayData", "language",
+                                                     &rapidjson::Value::IsInt, "an integer")) {
+            applyConfigLanguage(v->GetInt());
+        }
+    }
+    if (const rapidjson::Value* sound =
+            configMember(in, "settings", "soundData", &rapidjson::Value::IsObject, "an object")) {
+        // Absent or non-numeric volumes keep the current ones.
+        if (_soundSetting) _soundSetting->deserialize(*sound);
+    }
+    if (const rapidjson::Value* mapping =
+            configMember(in, "settings", "inputMapping", &rapidjson::Value::IsObject, "an object")) {
+        // Without a row list the assignment in force stays; an empty list
+        // clears it.
+        if (_inputMapping && configMember(JsonReader(*mapping), "inputMapping", "inputMappingList",
+                                          &rapidjson::Value::IsArray, "a list"))
+            _inputMapping->deserialize(*mapping);
+    }
+}
+
+void ProjectData::applyConfigLanguage(int index) {
+    if (!_gameInformation) return;
+    if (index >= 0 && index < _gameInformation->getLanguageCount()) {
+        _gameInformation->setMainLanguage(_gameInformation->getLanguage(index));
+        return;
+    }
+    // -1 is what a project without the main language in its list writes.
+    if (index != -1) {
+        engine::Log::warning("settings file: language %d is not one of the project's %d; %s stays", index,
+                             _gameInformation->getLanguageCount(),
+                             _gameInformation->getMainLanguage().c_str());
+    }
+}
+
+// --- text tags ------------------------------------------------------------------------------------------
+
+std::string ProjectData::getExpandedText(const char* locale, const std::string& text,
+                                         std::list<int>& usedTextIds) const {
+    return getExpandedText(locale, text, usedTextIds, RunningGameTextVariables());
+}
+
+std::string ProjectData::getExpandedText(const char* locale, const std::string& text,
+                                         std::list<int>& usedTextIds,
+                                         const TextVariableSource& variables) const {
+    return TextTagExpander(*this, variables, locale).expand(text, usedTextIds);
+}
+
+bool ProjectData::splitTextByTag(const std::string& text, std::string& before, std::string& tag,
+                                 std::string& after) {
+    const size_t size = text.size();
+    // The shortest tag, \V[x], has 5 bytes; one cannot start at the last 4.
+    for (size_t p = 0; p + 4 < size;) {
+        if (text[p] != '\\') {
+            ++p;
+            continue;
+        }
+        const char letter = text[p + 1];
+        if (letter == '\\') {
+            p += 2;  // a doubled backslash is text
+            continue;
+        }
+        if (letter != 'V' && letter != 'T' && letter != 'O') {
+            ++p;
+            continue;
+        }
+        if (text[p + 2] != '[') {
+            p += 2;
+            continue;
+        }
+        const size_t close = text.find_first_of("]\\", p + 3);
+        if (close == std::string::npos || text[close] != ']' || close == p + 3) {
+            p += 3;  // not a tag; the scan goes on inside the brackets
+            continue;
+        }
+        before = text.substr(0, p);
+        tag = text.substr(p, close + 1 - p);
+        after = text.substr(close + 1);
+        return true;
+    }
+    return false;
+}
+
+bool ProjectData::isNumber(std::string_view text, int* value) {
+    int64_t number = 0;
+    bool valid = !text.empty() && (text == "0" || (text[0] >= '1' && text[0] <= '9'));
+    if (valid && text != "0") {
+        for (const char c : text) {
+            if (c < '0' || c > '9' || number * 10 + (c - '0') > INT_MAX) {
+                valid = false;
+                break;
+            }
+            number = number * 10 + (c - '0');
+        }
+    }
+    if (value) *value = static_cast<int>(number);
+    return valid;
+}
+
+bool ProjectData::isHexNumber(std::string_view text, int* value) {
+    // Unsigned, so that eight digits wrap as 32-bit arithmetic does
+    // ("FFFFFFFF" is -1) without overflowing.
+    uint32_t number = 0;
+    bool valid = !text.empty();
+    for (const char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) {
+            valid = false;
+            break;
+        }
+        number = number * 16 + static_cast<uint32_t>(digit);
+    }
+    if (value) *value = static_cast<int>(number);
+    return valid;
+}
+
+std::vector<std::string> ProjectData::stringSplit(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == separator) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) pieces.push_back(text.substr(start));
+    return pieces;
 }
 
 }  // namespace zerv::data

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <rapidjson/fwd.h>
+#include <rapidjson/document.h>
 
 #include <cstdint>
+#include <list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@
 #include "engine/base/Size.h"
 
 namespace zerv::data {
+
+class TextVariableSource;
 
 // Kind of game, stored as read and not interpreted here.
 enum class EnumGameType : int32_t {};
@@ -160,6 +163,43 @@ public:
     static void getPortalDataList(std::span<const engine::RefPtr<TransitionPortalData>> portals, int sceneId,
                                   int layerId, std::vector<engine::RefPtr<TransitionPortalData>>& out);
 
+    // --- settings file ----------------------------------------------------------
+    // The settings document ("displayData", "soundData", "inputMapping") of
+    // the current settings.
+    rapidjson::Document serializeConfig() const;
+    // Applies a settings document to the current settings; the project's
+    // own (initial) settings stay. The file is outside input: a member that
+    // is absent keeps the current value, one of another type is logged and
+    // keeps it too, a window magnification below 1 and a language index
+    // outside the project's list (-1 is written for a main language not in
+    // the list) keep the current value.
+    void deserializeConfig(const rapidjson::Value& config);
+
+    // --- text tags ----------------------------------------------------------------
+    // The text with its \V[, \T[ and \O[ tags replaced by the running game's
+    // values (TextTagExpander). locale is the language of inserted texts,
+    // null for the main language; usedTextIds holds the texts not to insert
+    // (the one being shown) and keeps the ids the call inserts.
+    std::string getExpandedText(const char* locale, const std::string& text,
+                                std::list<int>& usedTextIds) const;
+    // The same with the variables of the given source.
+    std::string getExpandedText(const char* locale, const std::string& text, std::list<int>& usedTextIds,
+                                const TextVariableSource& variables) const;
+    // Finds the leftmost tag: a backslash, V, T or O, '[', one or more bytes
+    // that are neither ']' nor a backslash, and ']'. A doubled backslash
+    // never starts one. False, outputs untouched, when there is none.
+    static bool splitTextByTag(const std::string& text, std::string& before, std::string& tag,
+                               std::string& after);
+    // A decimal int without sign, blanks or leading zeros ("0" alone is
+    // one). value (may be null) receives the digits read, also on failure.
+    // Numbers beyond int are refused.
+    static bool isNumber(std::string_view text, int* value);
+    // Hexadecimal digits only, no prefix; accumulated in 32 bits.
+    static bool isHexNumber(std::string_view text, int* value);
+    // The pieces between separators, empty ones included, except that an
+    // empty last piece is dropped: "a,,b" gives a, "", b; "a," gives a.
+    static std::vector<std::string> stringSplit(const std::string& text, char separator);
+
     // The input mapping in force (the settings file and the settings menu
     // change it) and the project's own, kept apart for resetting.
     InputMappingData* getInputMapping() const { return _inputMapping; }
@@ -217,6 +257,7 @@ private:
     bool init(const rapidjson::Value& json, const std::string& projectPath, std::string_view currentLanguage);
     void readParticleImages(std::span<const rapidjson::Value> elements, const std::string& projectPath);
     void readTransitionPortals(std::span<const rapidjson::Value> elements);
+    void applyConfigLanguage(int index);
 
     std::string _gameIcon;
     EnumGameType _gameType{};
