@@ -1,12 +1,81 @@
 #include "app/GameScene.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "app/GameManager.h"
+#include "data/FlowLinkData.h"
+#include "data/FlowLinkInputConditionData.h"
+#include "data/FlowScreenData.h"
+#include "data/PlayData.h"
+#include "data/PlaySwitchData.h"
+#include "data/ProjectData.h"
+#include "data/SceneData.h"
+#include "data/TransitionFlowData.h"
+#include "debug/DebugManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/Mat4.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/LayerColor.h"
+#include "engine/input/InputDispatcher.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "input/InputManager.h"
+#include "presentation/PrimitiveManager.h"
+#include "scene/Scene.h"
 
 namespace {
+
+using zerv::data::FlowLinkData;
+using zerv::data::FlowLinkInputConditionData;
+using zerv::data::FlowScreenData;
+using TriggerType = zerv::data::ObjectInputConditionData::EnumTriggerType;
 
 std::string& fontPath() {
     static std::string path = "fonts/ARIALUNI.TTF";
     return path;
+}
+
+const zerv::data::TransitionFlowData* transitionFlow() {
+    const zerv::data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    return project ? project->getTransitionFlow() : nullptr;
+}
+
+const FlowScreenData* findScreen(const zerv::data::TransitionFlowData& flow, int screenId) {
+    for (const auto& screen : flow.getFlowScreenList())
+        if (screen && screen->getId() == screenId) return screen.get();
+    return nullptr;
+}
+
+// Direction bits of an input condition (numpad directions 1..9) and the
+// operation keys up, down, left, right they stand for; bit 32 (neutral) is
+// not a direction.
+struct DirectionBit {
+    uint32_t bit;
+    bool up, down, left, right;
+};
+constexpr DirectionBit DIRECTION_BITS[] = {
+    {2, false, true, true, false},   {4, false, true, false, false},  {8, false, true, false, true},
+    {16, false, false, true, false}, {64, false, false, false, true}, {128, true, false, true, false},
+    {256, true, false, false, false}, {512, true, false, false, true},
+};
+
+bool testKey(int operationKey, TriggerType trigger) {
+    InputManager* input = InputManager::getInstance();
+    switch (trigger) {
+        case TriggerType::Pressed:
+            return input->isPressed(operationKey, -1);
+        case TriggerType::Triggered:
+            return input->isTriggered(operationKey, -1);
+        case TriggerType::Released:
+            return input->isReleased(operationKey, -1);
+        case TriggerType::Releasing:
+            return input->isReleasing(operationKey, -1);
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -19,7 +88,265 @@ engine::RefPtr<GameScene> GameScene::create(int sceneId) {
 GameScene::~GameScene() = default;
 
 bool GameScene::init(int /*sceneId*/) {
-    return zerv::BaseLayer::init();
+    if (!zerv::BaseLayer::init()) return false;
+    PrimitiveManager::getInstance();
+
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    _layerColor = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), visible.width, visible.height);
+    if (!_layerColor) return false;
+    _layerColor->setVisible(false);
+    _layerColor->setAnchorPoint(engine::Vec2::ZERO);
+    _layerColor->setPosition(engine::Vec2::ZERO);
+    _layerColor->setIgnoreAnchorPointForPosition(false);
+    addChild(_layerColor.get(), FADE_LAYER_Z);
+    if (!createFadeSprites(static_cast<int>(visible.width), static_cast<int>(visible.height))) return false;
+
+    _moveObjectParent = engine::Node::create();
+    addChild(_moveObjectParent.get(), MOVE_OBJECT_PARENT_Z, FADE_TAG);
+
+    initCurSceneLinkDataList(START_LINK_SCENE_ID);
+
+    registerInputListener(engine::InputDispatcher::getInstance()->getEventDispatcher(), this);
+    // The menu overlay is shown by its manager; it is made here when absent.
+    zerv::DebugManager::getInstance();
+
+    scheduleUpdateWithPriority(UPDATE_PRIORITY);
+
+    engine::Size design = director->getWinSize();
+    if (engine::GLView* view = director->getOpenGLView()) design = view->getDesignResolutionSize();
+    const int width = std::max(1, static_cast<int>(design.width));
+    const int height = std::max(1, static_cast<int>(design.height));
+    _renderTexture = engine::RenderTexture::create(width, height);
+    if (!_renderTexture) return false;
+    _renderTexture->setContentSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    if (engine::Sprite* sprite = _renderTexture->getSprite()) {
+        sprite->setAnchorPoint(engine::Vec2::ZERO);
+        if (sprite->getTexture()) sprite->getTexture()->setAliasTexParameters();
+    }
+    // Nothing is shown until the first scene has been drawn into it.
+    _renderTexture->setVisible(false);
+    return true;
+}
+
+bool GameScene::createFadeSprites(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    int z = FADE_SPRITE_BEFORE_Z;
+    for (engine::RefPtr<engine::RenderTexture>* slot : {&_fadeSpriteBefore, &_fadeSpriteAfter}) {
+        *slot = engine::RenderTexture::create(width, height);
+        if (!*slot) return false;
+        engine::RenderTexture* fade = slot->get();
+        fade->setClearColor(engine::Color4F(0.0f, 0.0f, 0.0f, 1.0f));
+        fade->setVisible(false);
+        if (engine::Sprite* sprite = fade->getSprite()) {
+            sprite->setAnchorPoint(engine::Vec2::ZERO);
+            if (sprite->getTexture()) sprite->getTexture()->setAliasTexParameters();
+        }
+        fade->setPosition(engine::Vec2::ZERO);
+        fade->setCascadeOpacityEnabled(true);
+        addChild(fade, z++, FADE_TAG);
+    }
+    return true;
+}
+
+void GameScene::update(float /*measuredDt*/) {
+    if (_isRestartCanvas) return;
+    if (isQuitRequested()) {
+        engine::Director::getInstance()->end();
+        return;
+    }
+
+    // The game advances one fixed step per frame whatever the frame took.
+    const float dt = engine::Director::getInstance()->getAnimationInterval();
+    const auto started = std::chrono::steady_clock::now();
+    zerv::BaseLayer::update(dt);
+
+    GameManager* manager = GameManager::getInstance();
+    if (_transitionState == TransitionState::Idle) {
+        if (zerv::Scene* scene = getScene()) {
+            scene->update(dt);
+            renderScene(scene);
+            serveRequests(dt);
+        }
+        const bool linked = checkSceneLinkCondition();
+        if (linked || manager->getNeedTerminateScene()) {
+            const bool terminated = manager->getNeedTerminateScene();
+            manager->setNeedTerminateScene(false);
+            if (!terminated) manager->setIsSceneMoving(true);
+            changeScene(false);
+        } else if (manager->getNeedPortalMove() && manager->getNextSceneId() >= 0) {
+            manager->setNeedPortalMove(false);
+            manager->setIsPortalMoving(true);
+            changeScene(true);
+        }
+    } else if (_moveObjectDuration > 0.0f) {
+        _moveObjectDuration = std::max(0.0f, _moveObjectDuration - dt);
+    }
+
+    _lastUpdateSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool GameScene::isQuitRequested() const {
+    const zerv::data::PlayData* playData = GameManager::getInstance()->getPlayData();
+    const zerv::data::PlaySwitchData* quit = playData ? playData->getCommonSwitchData(QUIT_THE_GAME_SWITCH) : nullptr;
+    return quit && quit->getValue();
+}
+
+void GameScene::renderScene(zerv::Scene* scene) {
+    if (!_renderTexture || !_renderTexture->getParent() || !scene) return;
+    engine::Director* director = engine::Director::getInstance();
+    scene->setVisible(true);
+    _renderTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+    scene->visit(director->getRenderer(), engine::Mat4::IDENTITY, 0);
+    _renderTexture->end();
+    _renderTexture->setVisible(true);
+    scene->setVisible(false);
+}
+
+void GameScene::serveRequests(float dt) {
+    // The switch/variable, save, delete, copy and load requests are served by
+    // the game manager's request handlers once they exist; the play data's
+    // own per-frame work runs here.
+    if (zerv::data::PlayData* playData = GameManager::getInstance()->getPlayData()) playData->update(dt);
+}
+
+void GameScene::changeScene(bool portal) {
+    GameManager* manager = GameManager::getInstance();
+    const int nextSceneId = manager->getNextSceneId();
+    InputManager::getInstance()->reset(false);
+    if (engine::RefPtr<zerv::Scene> running = manager->getCurrentScene()) {
+        running->end(true);
+        manager->setCurrentScene(nullptr);
+    }
+
+    const zerv::data::ProjectData* project = manager->getProjectData();
+    zerv::data::SceneData* sceneData = project ? project->getSceneData(nextSceneId) : nullptr;
+    engine::RefPtr<zerv::Scene> scene =
+        sceneData ? zerv::Scene::create(sceneData, _startPointGroupIdx,
+                                        portal ? zerv::Scene::EnumCreateType::Portal
+                                               : zerv::Scene::EnumCreateType::Transition)
+                  : nullptr;
+    if (scene) {
+        addChild(scene.get(), GameManager::SCENE_Z_ORDER, GameManager::SCENE_TAG);
+        manager->setCurrentScene(scene.get());
+        scene->start(this, true);
+        if (!scene->isRunning()) scene->onEnter();
+        // Drawn only into the render texture.
+        scene->setVisible(false);
+    } else {
+        engine::Log::warning("GameScene: scene %d cannot be started", nextSceneId);
+    }
+    initCurSceneLinkDataList(nextSceneId);
+    _initialCalcMoveEffect = false;
+    manager->setIsSceneMoving(false);
+    manager->setIsPortalMoving(false);
+}
+
+zerv::Scene* GameScene::getScene() const {
+    return GameManager::getInstance()->getCurrentScene();
+}
+
+void GameScene::close() {
+    engine::Director::getInstance()->end();
+}
+
+void GameScene::initCurSceneLinkDataList(int sceneId) {
+    _linkListSceneId = sceneId;
+    _transitionState = TransitionState::Idle;
+    updateCurSceneLinkDataList();
+}
+
+void GameScene::updateCurSceneLinkDataList() {
+    _curSceneLinkDataList.clear();
+    const zerv::data::TransitionFlowData* flow = transitionFlow();
+    if (!flow) return;
+    for (const auto& link : flow->getFlowLinkList()) {
+        if (!link || link->getscreenIdPair().empty()) continue;
+        const FlowScreenData* source = findScreen(*flow, link->getscreenIdPair()[0]);
+        if (!source || source->getSceneMenuId() != _linkListSceneId) continue;
+        const auto lower = std::find_if(_curSceneLinkDataList.begin(), _curSceneLinkDataList.end(),
+                                        [&](const auto& other) { return other->getPriority() < link->getPriority(); });
+        _curSceneLinkDataList.insert(lower, link);
+    }
+}
+
+bool GameScene::evaluateInputCondition(const FlowLinkInputConditionData& condition) {
+    if (condition.getUseKey()) return testKey(condition.getOperationKeyId(), condition.getTriggerType());
+    const int base = 9 + 4 * std::clamp(static_cast<int>(condition.getDirectionInputType()), 0, 2);
+    for (const DirectionBit& direction : DIRECTION_BITS) {
+        if ((condition.getDirectionBit() & direction.bit) == 0) continue;
+        const bool held = (direction.up && testKey(base, condition.getTriggerType())) ||
+                          (direction.down && testKey(base + 1, condition.getTriggerType())) ||
+                          (direction.left && testKey(base + 2, condition.getTriggerType())) ||
+                          (direction.right && testKey(base + 3, condition.getTriggerType()));
+        if (held) return true;
+    }
+    return false;
+}
+
+bool GameScene::evaluateInput(const FlowLinkData& link) const {
+    for (const auto& group : link.getInputConditionGroupList()) {
+        const bool holds = std::all_of(group.begin(), group.end(), [](const auto& condition) {
+            return condition && evaluateInputCondition(*condition);
+        });
+        if (holds) return true;
+    }
+    return false;
+}
+
+bool GameScene::evaluateSwitchVariable(const FlowLinkData& link, bool allMode) const {
+    // Switch and variable conditions are read through the game manager's
+    // switch/variable lookup, which is not available yet: none holds.
+    (void)link;
+    (void)allMode;
+    return false;
+}
+
+bool GameScene::checkSceneLinkCondition() {
+    const zerv::data::TransitionFlowData* flow = transitionFlow();
+    if (!flow || flow->getFlowScreenList().empty()) return false;
+    GameManager* manager = GameManager::getInstance();
+    for (size_t index = 0; index < _curSceneLinkDataList.size(); ++index) {
+        const FlowLinkData& link = *_curSceneLinkDataList[index];
+        const bool allMode = link.getChangeConditionType() == FlowLinkData::EnumChangeConditionType::All;
+        bool noInput = allMode;
+        bool input = false;
+        bool terminated = allMode;
+        bool elapsed = allMode;
+        bool switchVariable = allMode;
+
+        if (link.getNoInput())
+            noInput = manager->getPrevSceneId() == -1 || InputManager::getInstance()->isNoneInput(-1);
+        if (link.getUseInput() && !link.getInputConditionGroupList().empty()) input = evaluateInput(link);
+        if (allMode) {
+            if (!link.getNoInput() && !link.getUseInput()) {
+                noInput = true;
+                input = true;
+            } else if (link.getNoInput() && !link.getUseInput()) {
+                input = true;
+            }
+        }
+        if (link.getSceneTerminated()) terminated = manager->getNeedTerminateScene();
+        if (link.getTimeElapsed()) {
+            const zerv::Scene* scene = getScene();
+            elapsed = scene && scene->getElapsedTime() * 300.0f > static_cast<float>(link.getTimeElapsed300());
+        }
+        if (link.getSwitchVariableChanged() && !link.getSwitchVariableConditionList().empty())
+            switchVariable = evaluateSwitchVariable(link, allMode);
+
+        const bool fired = allMode ? (noInput && input && terminated && elapsed && switchVariable)
+                                   : (noInput || input || terminated || elapsed || switchVariable);
+        if (!fired) continue;
+        const FlowScreenData* target = findScreen(*flow, link.getToScreenId());
+        if (!target) return false;
+        manager->setNextSceneId(target->getSceneMenuId());
+        _targetSceneLinkDataIdx = static_cast<int>(index);
+        _startPointGroupIdx = link.getStartPointGroup();
+        return true;
+    }
+    return false;
 }
 
 void GameScene::setFontName(const std::string& name) {

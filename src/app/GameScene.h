@@ -1,28 +1,92 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/BaseLayer.h"
 #include "engine/base/RefPtr.h"
+#include "input/InputEventListener.h"
 
 namespace engine {
+class LayerColor;
+class Node;
 class RenderTexture;
-}
+}  // namespace engine
 
-// The game's persistent main layer inside the canvas: it drives the current
-// scene each frame and draws it into its render texture.
+namespace zerv {
+class Scene;
+namespace data {
+class FlowLinkData;
+class FlowLinkInputConditionData;
+}  // namespace data
+}  // namespace zerv
+
+// The game's persistent main layer inside the canvas: every frame it drives
+// the current scene, draws it into its render texture (which the canvas
+// shows), serves the requests the scene raised and decides when the scene
+// changes through the project's transition flow.
 //
-// So far only what the canvas and the start-up need exists: creation, the
-// render texture slot (empty) and the font of its debug menu; the frame
-// driver, transitions and plugin start are not built yet.
-class GameScene : public zerv::BaseLayer {
+// A scene change is made at once (the old scene ends, the next one is made
+// and started); the timed transition effects are not run yet.
+class GameScene : public zerv::BaseLayer, public InputEventListener {
 public:
+    static constexpr int UPDATE_PRIORITY = 2;
+    static constexpr int FADE_LAYER_Z = 1099;
+    static constexpr int FADE_SPRITE_BEFORE_Z = 1100;
+    static constexpr int FADE_SPRITE_AFTER_Z = 1101;
+    static constexpr int MOVE_OBJECT_PARENT_Z = 1102;
+    static constexpr int FADE_TAG = 1100;
+    // The flow's start screen stands for "no scene yet".
+    static constexpr int START_LINK_SCENE_ID = -1;
+    // The project-common switch that ends the game.
+    static constexpr int QUIT_THE_GAME_SWITCH = 12;
+
+    enum class TransitionState : int { Idle = 0, Leaving = 1, Entering = 2, LoadFade = 3 };
+
     // sceneId is not used by the set-up.
     static engine::RefPtr<GameScene> create(int sceneId);
     ~GameScene() override;
 
+    // The frame step (scheduled at UPDATE_PRIORITY).
+    void update(float dt) override;
+
+    // Rebuilds the flow links leaving the link-list scene, highest priority
+    // first (ties in flow order).
+    void updateCurSceneLinkDataList();
+    void initCurSceneLinkDataList(int sceneId);
+    // True when a link of the current list fired; it has then set the next
+    // scene, the link index and the start-point group.
+    bool checkSceneLinkCondition();
+    // The current scene of the game manager.
+    zerv::Scene* getScene() const;
+    // Ends the engine's loop.
+    void close();
+
     // The render texture the current scene is drawn into; null until made.
     engine::RenderTexture* getRenderTexture() const { return _renderTexture.get(); }
+    engine::RenderTexture* getFadeSpriteBefore() const { return _fadeSpriteBefore.get(); }
+    engine::RenderTexture* getFadeSpriteAfter() const { return _fadeSpriteAfter.get(); }
+    engine::LayerColor* getLayerColor() const { return _layerColor.get(); }
+    engine::Node* getMoveObjectParent() const { return _moveObjectParent.get(); }
+
+    bool getIsRestartCanvas() const { return _isRestartCanvas; }
+    void setIsRestartCanvas(bool restart) { _isRestartCanvas = restart; }
+    bool getDebugFlag() const { return _debugFlag; }
+    void setDebugFlag(bool flag) { _debugFlag = flag; }
+    int getLinkListSceneId() const { return _linkListSceneId; }
+    const std::vector<engine::RefPtr<zerv::data::FlowLinkData>>& getCurSceneLinkDataList() const {
+        return _curSceneLinkDataList;
+    }
+    int getTargetSceneLinkDataIdx() const { return _targetSceneLinkDataIdx; }
+    void setTargetSceneLinkDataIdx(int index) { _targetSceneLinkDataIdx = index; }
+    int getStartPointGroupIdx() const { return _startPointGroupIdx; }
+    void setStartPointGroupIdx(int index) { _startPointGroupIdx = index; }
+    TransitionState getTransitionState() const { return _transitionState; }
+    float getMoveObjectDuration() const { return _moveObjectDuration; }
+    void setMoveObjectDuration(float seconds) { _moveObjectDuration = seconds; }
+    bool getInitialCalcMoveEffect() const { return _initialCalcMoveEffect; }
+    // Seconds the last frame step took.
+    double getLastUpdateSeconds() const { return _lastUpdateSeconds; }
 
     // The debug menu's font: "fonts/<name>.ttf" ("fonts/ARIALUNI.TTF" until
     // set).
@@ -35,5 +99,33 @@ protected:
     virtual bool init(int sceneId);
 
 private:
+    bool createFadeSprites(int width, int height);
+    // Draws the scene into the render texture (only when that is on the
+    // stage); the scene's nodes are otherwise kept hidden.
+    void renderScene(zerv::Scene* scene);
+    void serveRequests(float dt);
+    // Leaves the current scene for the game manager's next scene.
+    void changeScene(bool portal);
+    bool evaluateInput(const zerv::data::FlowLinkData& link) const;
+    static bool evaluateInputCondition(const zerv::data::FlowLinkInputConditionData& condition);
+    bool evaluateSwitchVariable(const zerv::data::FlowLinkData& link, bool allMode) const;
+    bool isQuitRequested() const;
+
+    bool _isRestartCanvas = false;
+    bool _debugFlag = false;
+    bool _showCollision = true;
+    bool _showFrameRate = false;
+    int _linkListSceneId = 2;
+    std::vector<engine::RefPtr<zerv::data::FlowLinkData>> _curSceneLinkDataList;
+    engine::RefPtr<engine::RenderTexture> _fadeSpriteBefore;
+    engine::RefPtr<engine::RenderTexture> _fadeSpriteAfter;
+    TransitionState _transitionState = TransitionState::Idle;
+    int _targetSceneLinkDataIdx = 0;
+    int _startPointGroupIdx = 0;
+    engine::RefPtr<engine::LayerColor> _layerColor;
+    float _moveObjectDuration = 0.0f;
+    engine::RefPtr<engine::Node> _moveObjectParent;
+    double _lastUpdateSeconds = 0.0;
     engine::RefPtr<engine::RenderTexture> _renderTexture;
+    bool _initialCalcMoveEffect = true;
 };
