@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "data/JsonReader.h"
+#include "data/ProjectPath.h"
+#include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 
 namespace zerv::data {
@@ -26,6 +28,12 @@ bool FontData::init(const rapidjson::Value& json) {
     _imageFontFlag = in.getBool("imageFontFlag");
     _imageId = in.getInt("imageId");
     _fontName = in.getString("fontName");
+    // The font manager makes a path of the name under the fonts folder.
+    if (!ProjectPath::isInside(_fontName)) {
+        engine::Log::warning("font %u \"%s\": font name \"%s\" leaves the project folder; refused", _id,
+                             _name.c_str(), _fontName.c_str());
+        _fontName.clear();
+    }
     _ttfName = in.getString("ttfName");
     _fontSize = in.getInt("fontSize");
     _fixedWidth = in.getBool("fixedWidth");

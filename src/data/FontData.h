@@ -31,7 +31,8 @@ public:
     // The image resource that holds the letters of an image font.
     int getImageId() const { return _imageId; }
     void setImageId(int id) { _imageId = id; }
-    // The font file's name, without folder or extension.
+    // The font file's name, without folder or extension; "" when the name
+    // would leave the project folder.
     const std::string& getFontName() const { return _fontName; }
     void setFontName(std::string name) { _fontName = std::move(name); }
     const std::string& getTTFName() const { return _ttfName; }

@@ -95,6 +95,15 @@ TEST(FontData, FontFilesKeepAOneCellGridAndReadTheirMembers) {
     EXPECT_EQ(font->getLetterLayout(), "ABC\nDE");
 }
 
+TEST(FontData, AFontNameThatLeavesTheProjectFolderIsRefused) {
+    LogCapture log;
+    rapidjson::Document doc = parseJson(imageFontJson(R"("A")", false));
+    doc["fontName"].SetString("../../../usr/share/fonts/x");
+    const auto font = FontData::create(doc);
+    EXPECT_EQ(font->getFontName(), "");
+    EXPECT_TRUE(log.contains("leaves the project folder"));
+}
+
 TEST(ImageData, SizeIsLearntByDecodingThroughTheFileLayer) {
     MemoryFiles files(
         MemoryFiles::Files{{"game/img/hero.png", std::string(std::begin(kPng3x2), std::end(kPng3x2))}});
