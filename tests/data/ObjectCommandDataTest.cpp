@@ -24,7 +24,7 @@ std::string command(int type, int id = 1, const std::string& extra = "") {
 // What the factory makes of each kind number: a record of the kind, a skip
 // because this player does not read the kind yet, or a skip because the
 // number names no kind. Both skips are logged.
-enum class Result { Built, NotSupported, Unknown };
+enum class Result { Built, BuiltWithWarning, NotSupported, Unknown };
 
 struct FactoryCase {
     int type;
@@ -39,11 +39,11 @@ TEST(ObjectCommandFactory, BuildsTheKindsItReadsAndSkipsTheRestWithAWarning) {
         {35, Result::Built, "End Scene"},
         {1000, Result::Built, "カスタム"},
         {1234, Result::Built, "カスタム"},
-        {0, Result::NotSupported, "Template Move Settings"},
-        {6, Result::NotSupported, ""},
-        {32, Result::NotSupported, "Reset Switch/Variable"},
+        {0, Result::Built, "Template Move Settings"},
+        {6, Result::Built, ""},
+        {32, Result::Built, "Reset Switch/Variable"},
         {46, Result::Built, "Disable Layer Display"},
-        {50, Result::NotSupported, "Execute Script"},
+        {50, Result::BuiltWithWarning, "Execute Script"},  // warns: no script text,
         {56, Result::Built, "Remember Audio Position"},
         {14, Result::Unknown, ""},
         {15, Result::Unknown, ""},
@@ -66,6 +66,11 @@ TEST(ObjectCommandFactory, BuildsTheKindsItReadsAndSkipsTheRestWithAWarning) {
                 EXPECT_EQ(record->getCommandType(), static_cast<Type>(c.type));
                 EXPECT_EQ(record->getId(), 4u);
                 EXPECT_TRUE(log.lines.empty());
+                break;
+            case Result::BuiltWithWarning:
+                ASSERT_NE(record, nullptr);
+                EXPECT_EQ(record->getCommandType(), static_cast<Type>(c.type));
+                EXPECT_FALSE(log.lines.empty());
                 break;
             case Result::NotSupported:
                 EXPECT_EQ(record, nullptr);
@@ -123,10 +128,10 @@ TEST(ObjectCommandData, SharedKeysReadWithoutPresenceTests) {
         EXPECT_EQ(record->getIgnored(), c.ignored);
         EXPECT_EQ(record->getInstanceConfigurable(), c.instanceConfigurable);
     }
-    // An absent "commandType" reads as kind 0.
-    LogCapture log;
-    EXPECT_EQ(ObjectCommandData::create(parseJson(R"({"id": 1})")), nullptr);
-    EXPECT_TRUE(log.contains("kind 0"));
+    // An absent "commandType" reads as kind 0, the template move.
+    const auto move = ObjectCommandData::create(parseJson(R"({"id": 1})"));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->getCommandType(), static_cast<Type>(0));
 }
 
 TEST(ObjectCommandCustomData, PluginKindsKeepTheirNumberAndTheirParametersAsText) {
@@ -157,7 +162,8 @@ TEST(ObjectCommandData, ListsSkipWhatTheFactoryRefusesAndKeepTheLaterOfTwoIds) {
     const IdTable<ObjectCommandData> list = ObjectCommandData::createList({doc.Begin(), doc.Size()});
     std::vector<std::pair<int64_t, Type>> order;
     for (const auto& [id, record] : list) order.emplace_back(id, record->getCommandType());
-    EXPECT_EQ(order, (std::vector<std::pair<int64_t, Type>>{{3, Type::SceneTerminate}, {1, Type::Disable}}));
+    EXPECT_EQ(order, (std::vector<std::pair<int64_t, Type>>{
+                         {3, Type::SceneTerminate}, {1, Type::Disable}, {4, static_cast<Type>(0)}}));
     EXPECT_TRUE(log.contains("element 3 is not an object"));
     EXPECT_TRUE(log.contains("unknown kind 14"));
 }

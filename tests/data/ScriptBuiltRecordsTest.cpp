@@ -148,7 +148,7 @@ TEST_F(ScriptBuiltRecords, CommandsFromScriptsCarryTheirKindAndThePresets) {
 
 TEST_F(ScriptBuiltRecords, KindsWithoutAScriptRoadAreRefusedWithAWarning) {
     JS::RootedObject o(cx(), object("{}"));
-    for (int type : {34, 50, 6, 0, 14, 1000}) {
+    for (int type : {34, 50, 6, 14, 1000}) {
         SCOPED_TRACE(type);
         LogCapture log;
         EXPECT_EQ(ObjectCommandData::createFromScript(static_cast<CommandType>(type), cx(), o), nullptr);
