@@ -216,8 +216,7 @@ PlayData* PlayObjectData::gameManagerPlayData() {
 }
 
 zerv::Scene* PlayObjectData::gameManagerCurrentScene() {
-    // The game manager does not keep the running scene yet: no scene runs.
-    return nullptr;
+    return GameManager::hasInstance() ? GameManager::getInstance()->getCurrentScene() : nullptr;
 }
 
 engine::RefPtr<PlayObjectData> PlayObjectData::create(ObjectData* objectData) {
