@@ -2,14 +2,23 @@
 
 #include "app/BaseLayer.h"
 #include "engine/base/RefPtr.h"
+#include "input/InputEventListener.h"
 
-// The alternative canvas layer that shows "Loading" before the game canvas.
-//
-// So far it is an empty layer: it shows no text and never changes scene.
-class LoadingScene : public zerv::BaseLayer {
+// The alternative canvas layer that shows "Loading" and, after a hundred
+// frame intervals, builds the game canvas for the next scene.
+class LoadingScene : public zerv::BaseLayer, public InputEventListener {
 public:
+    static constexpr int WAIT_FRAMES = 100;
+    static constexpr float LABEL_FONT_SIZE = 24.0f;
+
     static engine::RefPtr<LoadingScene> create();
+
+    // Shows nothing of its own each frame.
+    void update(float dt) override;
+    // Builds the game canvas (not run) and resets the input state.
+    void changeScene();
 
 protected:
     LoadingScene() = default;
+    bool init() override;
 };

@@ -5,6 +5,8 @@
 #include "AppTestSupport.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "app/LoadingScene.h"
+#include "engine/text/Label.h"
 #include "data/FlowLinkData.h"
 #include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
@@ -167,6 +169,20 @@ TEST_F(GameSceneTest, TheSceneAdvancesByTheFixedStepAndStopsWhenTheQuitSwitchIsO
     layer->update(1.0f / 60.0f);
     EXPECT_EQ(scene->getElapsedTime(), stopped);
     EXPECT_EQ(currentSceneId(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadingScene, ShowsLoadingAndWaitsAHundredFrameIntervals) {
+    engine::RefPtr<LoadingScene> layer = LoadingScene::create();
+    ASSERT_TRUE(layer);
+    auto* label = dynamic_cast<engine::Label*>(layer->getChildByTag(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Loading");
+    EXPECT_EQ(label->getPosition(), engine::Vec2(16.0f, 32.0f));
+    EXPECT_EQ(layer->getNumberOfRunningActions(), 1u);
 }
 
 }  // namespace
