@@ -250,6 +250,13 @@ void ObjectData::readSettings(const JsonReader& in) {
     _moveRestrictionSettingFlag = in.getBool("moveRestrictionSettingFlag", _moveRestrictionSettingFlag);
     _moveRestrictionSettingList = FolderTree::readTable<ObjectMoveRestrictionSettingData>(
         in.getArray("moveRestrictionSettingList"), "move restriction setting");
+    _physicsPartList.clear();
+    for (const rapidjson::Value* element : flattenPhysicsParts(in.getArray("physicsPartList"))) {
+        if (engine::RefPtr<PhysicsPartData> part = PhysicsPartData::create(*element)) {
+            const int64_t priority = part->getPriority();
+            _physicsPartList.set(priority, std::move(part));
+        }
+    }
 }
 
 void ObjectData::readActionLinks(std::span<const rapidjson::Value> elements) {

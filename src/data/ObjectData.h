@@ -27,6 +27,7 @@
 #include "data/ObjectMoveRestrictionSettingData.h"
 #include "data/ObjectPhysicsSettingData.h"
 #include "data/ObjectViewportLightSettingData.h"
+#include "data/PhysicsPartData.h"
 #include "data/SwitchData.h"
 #include "data/VariableData.h"
 #include "engine/base/Ref.h"
@@ -226,8 +227,10 @@ public:
     const IdTable<ObjectMoveRestrictionSettingData>& getMoveRestrictionSettingList() const {
         return _moveRestrictionSettingList;
     }
-    // The physics parts (the "physicsPartList" folder tree, flattened by
-    // flattenPhysicsParts and keyed by priority) join here with their records.
+    // The physics parts: the "physicsPartList" folder tree flattened by
+    // flattenPhysicsParts and keyed by priority (the later of two equal
+    // priorities wins).
+    const IdTable<PhysicsPartData>& getPhysicsPartList() const { return _physicsPartList; }
 
     // The setting of this id; null when there is none.
     ObjectFireBulletSettingData* getFireBulletSettingData(int id) const;
@@ -406,6 +409,7 @@ private:
     IdTable<ObjectInvincibleSettingData> _invincibleSettingList;
     IdTable<ObjectDamagedSettingData> _damagedSettingList;
     IdTable<ObjectMoveRestrictionSettingData> _moveRestrictionSettingList;
+    IdTable<PhysicsPartData> _physicsPartList;
     IdTable<VariableData> _variableList;
     IdTable<SwitchData> _switchList;
     int _priorityInPhysics = 0;
