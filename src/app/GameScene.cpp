@@ -198,7 +198,7 @@ void GameScene::renderScene(zerv::Scene* scene) {
     if (!_renderTexture || !_renderTexture->getParent() || !scene) return;
     engine::Director* director = engine::Director::getInstance();
     scene->setVisible(true);
-    _renderTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+    _renderTexture->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
     scene->visit(director->getRenderer(), engine::Mat4::IDENTITY, 0);
     _renderTexture->end();
     _renderTexture->setVisible(true);
