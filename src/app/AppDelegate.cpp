@@ -27,6 +27,7 @@
 #include "engine/imgui/IMGUIGLViewImpl.h"
 #include "engine/render/GLViewImpl.h"
 #include "engine/script/ScriptModules.h"
+#include "app/ScriptLabelRenderer.h"
 #include "engine/script/ScriptingCore.h"
 #include "input/InputManager.h"
 #include "platform/AppFolders.h"
@@ -191,6 +192,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         zerv::DebugManager::getInstance()->setFullScreen(screenSettings != 0);
     }
 
+    zerv::ScriptLabelRenderer::install();
     engine::ScriptingCore* scripting = engine::ScriptingCore::getInstance();
     engine::js_module_register();
     log("# ScriptingCore Start");
