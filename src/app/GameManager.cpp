@@ -475,18 +475,20 @@ bool GameManager::isExistConfigData() const {
     return engine::FileUtils::getInstance()->isFileExist(_saveDir + ConfigFile::FILE_NAME);
 }
 
-// The project definition cannot take the settings document yet: the file is
-// read and checked, and the project's own settings stay.
 bool GameManager::loadConfig() {
     if (!_projectData || !isExistConfigData()) return false;
     rapidjson::Document document;
-    ConfigFile::read(getSaveConfigPath(), document);
-    return false;
+    if (!ConfigFile::read(getSaveConfigPath(), document)) return false;
+    _projectData->deserializeConfig(document);
+    return true;
 }
 
-// The project definition cannot give its settings as a document yet.
 bool GameManager::saveConfig() {
-    return false;
+    if (!_projectData) {
+        engine::Log::warning("GameManager: no project is loaded; the settings file is not saved");
+        return false;
+    }
+    return ConfigFile::write(getSaveConfigPath(), _projectData->serializeConfig());
 }
 
 // --- application folder ---------------------------------------------------------------------------------
