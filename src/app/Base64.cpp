@@ -16,7 +16,9 @@ int sextet(char c) {
     return -1;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ std::string Base64::encode(std::span<const uint8_t> bytes) {
         text += ALPHABET[(bits >> 12) & 0x3F];
         text += "==";
     } else if (rest == 2) {
-        const uint32_t bits = (static_cast<uint32_t>(bytes[i]) << 16) | (static_cast<uint32_t>(bytes[i + 1]) << 8);
+        const uint32_t bits =
+            (static_cast<uint32_t>(bytes[i]) << 16) | (static_cast<uint32_t>(bytes[i + 1]) << 8);
         text += ALPHABET[(bits >> 18) & 0x3F];
         text += ALPHABET[(bits >> 12) & 0x3F];
         text += ALPHABET[(bits >> 6) & 0x3F];

@@ -15,7 +15,8 @@ bool ConfigFile::read(const std::string& path, rapidjson::Document& document) {
 
     std::string text;
     if (files->getContents(path, text) != engine::FileUtils::Status::OK) {
-        engine::Log::warning("The settings file %s cannot be read; the project's settings stay", path.c_str());
+        engine::Log::warning("The settings file %s cannot be read; the project's settings stay",
+                             path.c_str());
         return false;
     }
     if (text.empty()) {

@@ -93,8 +93,9 @@ FileUtils::Status FileUtilsRuntime::getContents(const std::string& filename, std
         problem = "its padding count is larger than its enciphered part";
     }
     if (problem) {
-        Log::warning("The enciphered resource %s cannot be deciphered: %s (%zu bytes, padding %zu); read as it is",
-                     filename.c_str(), problem, data.size(), padding);
+        Log::warning(
+            "The enciphered resource %s cannot be deciphered: %s (%zu bytes, padding %zu); read as it is",
+            filename.c_str(), problem, data.size(), padding);
         buffer = std::move(data);
         return Status::OK;
     }

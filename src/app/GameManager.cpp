@@ -409,6 +409,9 @@ void GameManager::startProjectData(int sceneId) {
 
     if (!createAndStartScene(sceneId, true)) return;
     setCursorVisible(_projectData->getDisplayMousePointer());
+    // The game layer follows the flow links of the new scene.
+    if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get()))
+        gameScene->initCurSceneLinkDataList(sceneId);
 }
 
 void GameManager::restartProjectData() {
@@ -427,6 +430,8 @@ void GameManager::restartProjectData() {
 
     finalPlugins();
     if (auto* baseLayer = dynamic_cast<zerv::BaseLayer*>(_currentLayer.get())) baseLayer->reset();
+    if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get()))
+        gameScene->initCurSceneLinkDataList(sceneId);
     clearCarriedObjectLists();
     EffectManager::getInstance()->getEffectList().clear();
     ParticleManager::getInstance()->removeAllParticles();

@@ -56,7 +56,8 @@ TEST(ConfigFile, AFailedSaveIsLoggedAndKeepsTheOldFile) {
         // The folder is missing: nothing can be written.
         apptest::LogCapture log;
         EXPECT_FALSE(ConfigFile::write(dir.path() + "missing/config.json", settings));
-        EXPECT_TRUE(log.contains("The settings file " + dir.path() + "missing/config.json could not be saved"));
+        EXPECT_TRUE(
+            log.contains("The settings file " + dir.path() + "missing/config.json could not be saved"));
     }
     {
         // The target cannot be replaced (a folder holding a file stands

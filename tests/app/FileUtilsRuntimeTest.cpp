@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "AppTestSupport.h"
-#include "support/ResourceEncipher.h"
 #include "app/Base64.h"
 #include "app/FileUtilsRuntime.h"
+#include "support/ResourceEncipher.h"
 
 namespace {
 
@@ -40,14 +40,14 @@ TEST(ResourceWorkingKey, MixesOneByteForEachSignificantByteOfTheLength) {
         {"L = 0 leaves the key", "ABCD", 0, "ABCD"},
         {"one significant byte", "ABCD", 0x41, std::string{1, 'B', 'C', 'D'}},
         {"bytes past the key take L's bytes", "a", 0x030201, std::string{'a' ^ 1, 2, 3}},
-        {"a zero or one byte of L past the key becomes 1", "a", 0x01000105,
-         std::string{'a' ^ 5, 1, 1, 1}},
+        {"a zero or one byte of L past the key becomes 1", "a", 0x01000105, std::string{'a' ^ 5, 1, 1, 1}},
         {"a zero byte of L inside the key leaves it", "abc", 0x010005, std::string{'a' ^ 5, 'b', 'c' ^ 1}},
         {"four significant bytes", "ab", 0x04030207, std::string{'a' ^ 7, 'b' ^ 2, 3, 4}},
         {"the key ends at its first zero byte", std::string("ab\0cd", 5), 0x10, std::string{'a' ^ 0x10, 'b'}},
         {"only 32 key bytes count", std::string(40, 'z'), 0, std::string(32, 'z')},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileUtilsRuntime::makeWorkingKey(c.key, c.length), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(FileUtilsRuntime::makeWorkingKey(c.key, c.length), c.expected) << c.what;
 }
 
 TEST(ResourceWorkingKey, NeverHoldsAZeroByte) {
@@ -76,7 +76,8 @@ TEST(ResourceDecipher, RefusesKeysOutsideOneToThirtyTwoBytesAndClearsTheOutput) 
 
 TEST(ResourceDecipher, ALastPartialBlockIsCompletedWithZerosWithoutReadingPastTheInput) {
     const std::vector<uint8_t> plain(32, 0x5A);
-    const std::vector<uint8_t> cipher = ResourceEncipher::encryptTwofishCbc("sixteen byte key", plain, TEST_IV);
+    const std::vector<uint8_t> cipher =
+        ResourceEncipher::encryptTwofishCbc("sixteen byte key", plain, TEST_IV);
     // 20 bytes: one whole block and four bytes of the next, on the heap
     // exactly, so a sanitizer build sees any read past them.
     const auto partial = std::make_unique<uint8_t[]>(20);
@@ -262,7 +263,8 @@ TEST(ResourceFileInstall, TheInstalledLayerServesEveryReadAndKeepsTheSearchPaths
     EXPECT_EQ(runtime->getSearchPaths(), std::vector<std::string>{dir.path()});
     runtime->setIv(TEST_IV);
     runtime->setKey("key");
-    apptest::writeFile(dir.path() + "data/a.json", ResourceEncipher::encipherFile("{\"x\": 1}", "key", TEST_IV));
+    apptest::writeFile(dir.path() + "data/a.json",
+                       ResourceEncipher::encipherFile("{\"x\": 1}", "key", TEST_IV));
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("data/a.json"), "{\"x\": 1}");
 
     FileUtils::setDelegate(nullptr);
@@ -282,7 +284,8 @@ protected:
     std::string projectFile() const { return dir.path() + "game/data/project.json"; }
     void putInfo(const std::string& text) { apptest::writeFile(dir.path() + "game/data/info.json", text); }
     std::string infoWithKey(const std::vector<uint8_t>& keyPlain) {
-        const std::vector<uint8_t> cipher = ResourceEncipher::encryptTwofishCbc(TEST_STARTUP_KEY, keyPlain, TEST_IV);
+        const std::vector<uint8_t> cipher =
+            ResourceEncipher::encryptTwofishCbc(TEST_STARTUP_KEY, keyPlain, TEST_IV);
         return "{\"key\": \"" + engine::Base64::encode(cipher) + "\"}";
     }
 
@@ -324,7 +327,8 @@ TEST_F(ResourceKeyPreparation, KeysOfEveryLengthAndOnesEndingAtAZeroByte) {
     for (const Case& c : cases) {
         putInfo(infoWithKey(c.plain));
         ASSERT_TRUE(files.prepareKey(projectFile()));
-        apptest::writeFile(dir.path() + "probe.bin", ResourceEncipher::encipherFile("probe", c.expectedKey, TEST_IV));
+        apptest::writeFile(dir.path() + "probe.bin",
+                           ResourceEncipher::encipherFile("probe", c.expectedKey, TEST_IV));
         EXPECT_EQ(files.getStringFromFile(dir.path() + "probe.bin"), "probe") << c.expectedKey;
     }
 }
@@ -419,7 +423,8 @@ TEST(ResourceCipherSettings, BrokenSettingsAreRefusedWithTheReason) {
 // The player's own settings file holds a three-character start-up key and a
 // 16-byte vector, and a key enciphered for them is prepared.
 TEST(ResourceCipherSettings, ThePlayersOwnSettingsPrepareAKey) {
-    const std::string path = std::string(ZERV_SOURCE_DIR) + "/resources/" + FileUtilsRuntime::CIPHER_SETTINGS_FILE;
+    const std::string path =
+        std::string(ZERV_SOURCE_DIR) + "/resources/" + FileUtilsRuntime::CIPHER_SETTINGS_FILE;
     std::string startupKey;
     FileUtilsRuntime::Iv iv{};
     ASSERT_TRUE(ResourceEncipher::readCipherSettings(path, startupKey, iv));
@@ -432,7 +437,8 @@ TEST(ResourceCipherSettings, ThePlayersOwnSettingsPrepareAKey) {
     apptest::TempDir dir;
     apptest::writeFile(dir.path() + "data/info.json", ResourceEncipher::infoJson("game key", startupKey, iv));
     ASSERT_TRUE(files.prepareKey(dir.path() + "data/project.json"));
-    apptest::writeFile(dir.path() + "data/project.json", ResourceEncipher::encipherFile("{}", "game key", iv));
+    apptest::writeFile(dir.path() + "data/project.json",
+                       ResourceEncipher::encipherFile("{}", "game key", iv));
     EXPECT_EQ(files.getStringFromFile(dir.path() + "data/project.json"), "{}");
 }
 

@@ -169,7 +169,8 @@ TEST_F(ProjectLifeCycleTest, ProjectFolderOfAProjectFile) {
                           {"data/project.json", ""},
                           {"project.json", ""},
                           {"C:\\game\\data\\project.json", ""}};
-    for (const Case& c : cases) EXPECT_EQ(GameManager::getProjectPathFromProjectFile(c.file), c.folder) << c.file;
+    for (const Case& c : cases)
+        EXPECT_EQ(GameManager::getProjectPathFromProjectFile(c.file), c.folder) << c.file;
 }
 
 TEST_F(ProjectLifeCycleTest, TheStartSceneComesFromTheFlowElseTheFirstSceneThatIsNoFolder) {
@@ -200,7 +201,13 @@ TEST_F(ProjectLifeCycleTest, StartRunsTheSceneOnTheGameLayerWithTheProjectsInput
     EXPECT_EQ(scene->getTag(), GameManager::SCENE_TAG);
     EXPECT_TRUE(scene->isRunning());
     EXPECT_EQ(scene->getScenePhase(), zerv::Scene::EnumPhase::Started);
-    EXPECT_EQ(InputManager::getInstance()->getInputMappingData(), manager->getProjectData()->getInputMapping());
+    EXPECT_EQ(InputManager::getInstance()->getInputMappingData(),
+              manager->getProjectData()->getInputMapping());
+    // The game layer follows the new scene's flow links.
+    auto* gameScene = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_NE(gameScene, nullptr);
+    EXPECT_EQ(gameScene->getLinkListSceneId(), 30);
+    EXPECT_EQ(gameScene->getTransitionState(), GameScene::TransitionState::Idle);
 
     // A start at a given scene ends the running one.
     engine::RefPtr<zerv::Scene> first = scene;
@@ -235,6 +242,7 @@ TEST_F(ProjectLifeCycleTest, RestartGoesBackToTheStartSceneWithTheSamePlayDataRe
 
     manager->restartProjectData();
     EXPECT_EQ(runningSceneId(), 30);
+    EXPECT_EQ(dynamic_cast<GameScene*>(manager->getCurrentLayer())->getLinkListSceneId(), 30);
     EXPECT_NE(manager->getCurrentScene(), before.get());
     EXPECT_EQ(before->getScenePhase(), zerv::Scene::EnumPhase::Ended);
     // The same play data, back at its initial values; the play time goes on.
@@ -388,7 +396,8 @@ TEST_F(ProjectLifeCycleTest, PlusAndMinusChangeTheWorkerThreadsInUse) {
     const int before = ThreadManager::getUsedThreadCount();
     pressKey(InputKeyboardData::KEY_PLUS);
     manager->update(0.0f);
-    EXPECT_EQ(ThreadManager::getUsedThreadCount(), std::min(before + 1, ThreadManager::MAX_USED_THREAD_COUNT));
+    EXPECT_EQ(ThreadManager::getUsedThreadCount(),
+              std::min(before + 1, ThreadManager::MAX_USED_THREAD_COUNT));
     releaseKey(InputKeyboardData::KEY_PLUS);
     pressKey(InputKeyboardData::KEY_MINUS);
     manager->update(0.0f);

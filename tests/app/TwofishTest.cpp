@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ResourceEncipher.h"
 #include "app/FileUtilsRuntime.h"
 #include "app/Twofish.h"
+#include "support/ResourceEncipher.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST(Twofish, DeciphersThePublishedKnownAnswerVectors) {
          "9F589F5CF6122C32B6BFEC2F2AE8C35A"},
         {"0123456789ABCDEFFEDCBA98765432100011223344556677", "00000000000000000000000000000000",
          "CFD1D2E5A9BE9CDF501F13B892BD2248"},
-        {"0123456789ABCDEFFEDCBA987654321000112233445566778899AABBCCDDEEFF", "00000000000000000000000000000000",
-         "37527BE0052334B89F0CFCCAE87CFA20"},
+        {"0123456789ABCDEFFEDCBA987654321000112233445566778899AABBCCDDEEFF",
+         "00000000000000000000000000000000", "37527BE0052334B89F0CFCCAE87CFA20"},
         {"BCA724A54533C6987E14AA827952F921", "6B459286F3FFD28D49F15B1581B08E42",
          "5D9D4EEFFA9151575524F115815A12E0"},
     };
@@ -52,8 +52,8 @@ TEST(Twofish, DeciphersThePublishedKnownAnswerVectors) {
         // The test tool's forward direction gives the published cipher text.
         const std::vector<uint8_t> key = fromHex(c.key);
         const engine::FileUtilsRuntime::Iv zero{};
-        EXPECT_EQ(testsupport::ResourceEncipher::encryptTwofishCbc(
-                      std::string(key.begin(), key.end()), fromHex(c.plain), zero),
+        EXPECT_EQ(testsupport::ResourceEncipher::encryptTwofishCbc(std::string(key.begin(), key.end()),
+                                                                   fromHex(c.plain), zero),
                   fromHex(c.cipher))
             << c.key;
     }

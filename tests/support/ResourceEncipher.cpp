@@ -17,8 +17,12 @@ namespace {
 
 constexpr size_t BLOCK = engine::Twofish::BLOCK_SIZE;
 
-uint32_t rol(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-uint32_t ror(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+uint32_t rol(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
+uint32_t ror(uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 uint32_t loadWord(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -74,8 +78,8 @@ std::vector<uint8_t> ResourceEncipher::encryptTwofishCbc(std::string_view key, s
     return out;
 }
 
-std::string ResourceEncipher::encipherFile(std::string_view content, std::string_view resourceKey, const Iv& iv,
-                                           uint8_t padByte) {
+std::string ResourceEncipher::encipherFile(std::string_view content, std::string_view resourceKey,
+                                           const Iv& iv, uint8_t padByte) {
     const size_t padding = (BLOCK - content.size() % BLOCK) % BLOCK;
     std::vector<uint8_t> plain(content.begin(), content.end());
     plain.resize(content.size() + padding, padByte);
@@ -94,7 +98,8 @@ std::string ResourceEncipher::infoJsonKey(std::string_view resourceKey, std::str
     return engine::Base64::encode(encryptTwofishCbc(startupKey, plain, iv));
 }
 
-std::string ResourceEncipher::infoJson(std::string_view resourceKey, std::string_view startupKey, const Iv& iv) {
+std::string ResourceEncipher::infoJson(std::string_view resourceKey, std::string_view startupKey,
+                                       const Iv& iv) {
     return "{\"key\": \"" + infoJsonKey(resourceKey, startupKey, iv) + "\"}\n";
 }
 
@@ -120,7 +125,8 @@ bool ResourceEncipher::readCipherSettings(const std::string& path, std::string& 
         !vector->value.IsString() || vector->value.GetStringLength() != 2 * iv.size())
         return false;
     for (size_t i = 0; i < iv.size(); ++i)
-        iv[i] = static_cast<uint8_t>(std::stoi(std::string(vector->value.GetString() + 2 * i, 2), nullptr, 16));
+        iv[i] =
+            static_cast<uint8_t>(std::stoi(std::string(vector->value.GetString() + 2 * i, 2), nullptr, 16));
     startupKey.assign(key->value.GetString(), key->value.GetStringLength());
     return true;
 }
