@@ -32,7 +32,7 @@ const JSClassOps kWrapperOps = {
 };
 
 constexpr uint32_t kWrapperFlags = JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE;
-// Plain classes: no spec, extension or object operations.
+// Plain classes: no ClassSpec, ClassExtension or ObjectOps.
 const JSClass kNodeClass = {"Node", kWrapperFlags, &kWrapperOps, nullptr, nullptr, nullptr};
 const JSClass kLayerClass = {"Layer", kWrapperFlags, &kWrapperOps, nullptr, nullptr, nullptr};
 
