@@ -1,5 +1,7 @@
 #include "app/CameraRotation.h"
 
+#include "app/EaseOut.h"
+
 namespace zerv {
 
 engine::RefPtr<CameraRotation> CameraRotation::create(float value) {
@@ -53,13 +55,7 @@ float CameraRotation::setValue(float target, float seconds) {
 
 void CameraRotation::step() {
     _preValue = _value;
-    const float d = getDuration();
-    if (_startValue == _targetValue || d <= 0.0f) {
-        _value = _targetValue;
-        return;
-    }
-    const float left = d - getElapsed();
-    _value = _targetValue + (_startValue - _targetValue) * left * left / (d * d);
+    _value = easeOut(_startValue, _targetValue, getElapsed(), getDuration());
 }
 
 void CameraRotation::finish() {

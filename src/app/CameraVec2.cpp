@@ -1,5 +1,7 @@
 #include "app/CameraVec2.h"
 
+#include "app/EaseOut.h"
+
 namespace zerv {
 
 engine::RefPtr<CameraVec2> CameraVec2::create(const engine::Vec2& value) {
@@ -56,14 +58,7 @@ engine::Vec2 CameraVec2::setValue(const engine::Vec2& target, float seconds) {
 
 void CameraVec2::step() {
     _preValue = _value;
-    const float d = getDuration();
-    if (_startValue == _targetValue || d <= 0.0f) {
-        _value = _targetValue;
-        return;
-    }
-    const float left = d - getElapsed();
-    _value.x = _targetValue.x + (_startValue.x - _targetValue.x) * left * left / (d * d);
-    _value.y = _targetValue.y + (_startValue.y - _targetValue.y) * left * left / (d * d);
+    _value = easeOut(_startValue, _targetValue, getElapsed(), getDuration());
 }
 
 void CameraVec2::finish() {

@@ -1,5 +1,7 @@
 #include "app/TimerFloat.h"
 
+#include "app/EaseOut.h"
+
 namespace zerv {
 
 engine::RefPtr<TimerFloat> TimerFloat::create(float initialValue) {
@@ -55,16 +57,9 @@ float TimerFloat::setValue(float target, float seconds) {
 
 void TimerFloat::reset() { _value = _targetValue = _startValue = _oldValue = _initialValue; }
 
-// Ease out: the remaining distance shrinks with the square of the time left.
 void TimerFloat::step() {
     _oldValue = _value;
-    const float d = getDuration();
-    if (_startValue == _targetValue || d <= 0.0f) {
-        _value = _targetValue;
-        return;
-    }
-    const float left = d - getElapsed();
-    _value = _targetValue + (_startValue - _targetValue) * left * left / (d * d);
+    _value = easeOut(_startValue, _targetValue, getElapsed(), getDuration());
 }
 
 void TimerFloat::finish() {

@@ -1,5 +1,7 @@
 #include "app/TimerVec2.h"
 
+#include "app/EaseOut.h"
+
 namespace zerv {
 
 engine::RefPtr<TimerVec2> TimerVec2::create(const engine::Vec2& initialValue) {
@@ -55,17 +57,9 @@ engine::Vec2 TimerVec2::setValue(const engine::Vec2& target, float seconds) {
 
 void TimerVec2::reset() { _value = _targetValue = _startValue = _oldValue = _initialValue; }
 
-// Ease out: the remaining distance shrinks with the square of the time left.
 void TimerVec2::step() {
     _oldValue = _value;
-    const float d = getDuration();
-    if (_startValue == _targetValue || d <= 0.0f) {
-        _value = _targetValue;
-        return;
-    }
-    const float left = d - getElapsed();
-    _value.x = _targetValue.x + (_startValue.x - _targetValue.x) * left * left / (d * d);
-    _value.y = _targetValue.y + (_startValue.y - _targetValue.y) * left * left / (d * d);
+    _value = easeOut(_startValue, _targetValue, getElapsed(), getDuration());
 }
 
 void TimerVec2::finish() {
