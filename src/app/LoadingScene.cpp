@@ -8,6 +8,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/text/Label.h"
 #include "input/InputManager.h"
+#include "presentation/FontManager.h"
 
 engine::RefPtr<LoadingScene> LoadingScene::create() {
     engine::RefPtr<LoadingScene> layer(new LoadingScene());
@@ -16,9 +17,8 @@ engine::RefPtr<LoadingScene> LoadingScene::create() {
 
 bool LoadingScene::init() {
     if (!zerv::BaseLayer::init()) return false;
-    // The interface's Latin system font stands for Arial.
     if (engine::RefPtr<engine::Label> label =
-            engine::Label::createWithSystemFont("Loading", "Arial", LABEL_FONT_SIZE)) {
+            FontManager::getInstance()->createWithArialFont("Loading", static_cast<int>(LABEL_FONT_SIZE))) {
         label->setPosition(engine::Vec2(16.0f, 32.0f));
         addChild(label.get(), 0, 0);
     }
