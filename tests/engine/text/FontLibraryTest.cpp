@@ -48,6 +48,7 @@ TEST(FontLibrary, SystemFontNamesMapToLatinOrCjkFirst) {
 }
 
 TEST(FontLibrary, MissingOrBrokenFontFilesFallBackToTheDefaultFontWithOneLogLine) {
+    FontLibrary::destroyInstance();  // missing files are logged once per library
     texttest::LogCapture log;
     FontLibrary* library = FontLibrary::getInstance();
     std::vector<std::string> chain = library->fontChainForFile("fonts/missing-font.ttf");

@@ -119,6 +119,7 @@ TEST(Label, AlignmentPlacesLinesInTheBox) {
 }
 
 TEST(Label, TrueTypeFilesMissingFilesAndSizes) {
+    engine::FontLibrary::destroyInstance();  // missing files are logged once per library
     texttest::LogCapture log;
     engine::FontLibrary* library = engine::FontLibrary::getInstance();
     RefPtr<Label> cjk = Label::createWithTTF("漢", library->getCjkFontPath(), 30);
@@ -234,6 +235,7 @@ TEST(Label, SystemFontNameAndSizeChangeTheAtlas) {
 namespace {
 
 TEST(Label, SamplingSetOnTheLabelsTextureReachesEveryPageOfItsFont) {
+    engine::FontAtlasCache::removeUnusedFontAtlases();  // a fresh atlas with one page
     RefPtr<Label> label = Label::createWithSystemFont("", "MS Mincho", 56);
     ASSERT_TRUE(label);
     ASSERT_TRUE(label->getTexture()) << "a TrueType label has a texture before it has text";
