@@ -20,6 +20,7 @@
 #include "app/LoadingScene.h"
 #include "app/ThreadManager.h"
 #include "data/JsonReader.h"
+#include "data/ObjectReappearData.h"
 #include "data/ObjectTakeoverStatesData.h"
 #include "data/PlayData.h"
 #include "data/ProjectData.h"
@@ -56,6 +57,7 @@
 #include "presentation/MovieManager.h"
 #include "presentation/ParticleManager.h"
 #include "presentation/PrimitiveManager.h"
+#include "scene/PortalTouchedData.h"
 #include "scene/Scene.h"
 #include "script/DllPluginManager.h"
 #include "script/JsPlugins.h"
@@ -383,6 +385,42 @@ bool GameManager::createAndStartScene(int sceneId, bool applyScreenSettings) {
 
 void GameManager::clearCarriedObjectLists() {
     _sceneEndTakeoverStatesObjectList.clear();
+    _portalTouchedPlayerList.clear();
+    _sceneChangeReappearObjectList.clear();
+    _notReappearObjectList.clear();
+    _commandReappearObjectList.clear();
+}
+
+void GameManager::removeTakeoverStatesObject(int sceneId, int sceneLayerId) {
+    std::erase_if(
+        _sceneEndTakeoverStatesObjectList, [&](const engine::RefPtr<zerv::ObjectTakeoverStatesData>& state) {
+            return state && state->getSceneId() == sceneId && state->getSceneLayerId() == sceneLayerId;
+        });
+}
+
+void GameManager::setSceneChangeReappearObjectList(ObjectReappearDataList list) {
+    _sceneChangeReappearObjectList = std::move(list);
+}
+
+void GameManager::setCommandReappearObjectList(ObjectReappearDataList list) {
+    _commandReappearObjectList = std::move(list);
+}
+
+void GameManager::setNotReappearObjectList(ObjectReappearDataList list) {
+    _notReappearObjectList = std::move(list);
+}
+
+void GameManager::setPortalTouchedPlayerList(PortalTouchedDataList list) {
+    _portalTouchedPlayerList = std::move(list);
+}
+
+void GameManager::setIgnoreCreatePlayerList(IgnoreCreateObjectDataList list) {
+    _ignoreCreatePlayerList = std::move(list);
+}
+
+engine::RefPtr<GameManager::IgnoreCreateObjectData> GameManager::IgnoreCreateObjectData::create(
+    int playerId, int objectId) {
+    return engine::RefPtr<IgnoreCreateObjectData>(new IgnoreCreateObjectData(playerId, objectId));
 }
 
 void GameManager::startProjectData(int sceneId) {

@@ -17,11 +17,13 @@ class Scene;
 
 namespace zerv {
 class ObjectTakeoverStatesData;
+class PortalTouchedData;
 class Scene;
 class Timer;
 }
 
 namespace zerv::data {
+class ObjectReappearData;
 class PlayData;
 class ProjectData;
 }  // namespace zerv::data
@@ -37,6 +39,29 @@ class ProjectData;
 // the plugins, releases the managers and the script host, then the manager.
 class GameManager : public engine::Ref {
 public:
+    // A player object that a portal carries into the next scene: its player
+    // number (object variable 13) and definition. The next scene does not
+    // make that player again at a start point.
+    class IgnoreCreateObjectData : public engine::Ref {
+    public:
+        static engine::RefPtr<IgnoreCreateObjectData> create(int playerId, int objectId);
+
+        int getPlayerId() const { return _playerId; }
+        void setPlayerId(int playerId) { _playerId = playerId; }
+        int getObjectId() const { return _objectId; }
+        void setObjectId(int objectId) { _objectId = objectId; }
+
+    private:
+        IgnoreCreateObjectData(int playerId, int objectId) : _playerId(playerId), _objectId(objectId) {}
+
+        int _playerId;
+        int _objectId;
+    };
+
+    using ObjectReappearDataList = std::vector<engine::RefPtr<zerv::data::ObjectReappearData>>;
+    using PortalTouchedDataList = std::vector<engine::RefPtr<zerv::PortalTouchedData>>;
+    using IgnoreCreateObjectDataList = std::vector<engine::RefPtr<IgnoreCreateObjectData>>;
+
     static constexpr int UPDATE_PRIORITY = 1;
     static constexpr int PHYSICS_ITERATIONS = 30;
     // 48 pixels are one metre.
@@ -180,6 +205,25 @@ public:
     std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>>& getSceneEndTakeoverStatesObjectList() {
         return _sceneEndTakeoverStatesObjectList;
     }
+    // Drops the take-over states of that scene and layer (the layer has
+    // placed its objects).
+    void removeTakeoverStatesObject(int sceneId, int sceneLayerId);
+
+    // What becomes of deleted placed objects beyond their scene: those that
+    // come back at the next build of their scene, those that come back only
+    // by command, and those that never come back.
+    ObjectReappearDataList& getSceneChangeReappearObjectList() { return _sceneChangeReappearObjectList; }
+    void setSceneChangeReappearObjectList(ObjectReappearDataList list);
+    ObjectReappearDataList& getCommandReappearObjectList() { return _commandReappearObjectList; }
+    void setCommandReappearObjectList(ObjectReappearDataList list);
+    ObjectReappearDataList& getNotReappearObjectList() { return _notReappearObjectList; }
+    void setNotReappearObjectList(ObjectReappearDataList list);
+    // The objects a portal is carrying, and the players they make
+    // superfluous at the start points of the next scene.
+    PortalTouchedDataList& getPortalTouchedPlayerList() { return _portalTouchedPlayerList; }
+    void setPortalTouchedPlayerList(PortalTouchedDataList list);
+    IgnoreCreateObjectDataList& getIgnoreCreatePlayerList() { return _ignoreCreatePlayerList; }
+    void setIgnoreCreatePlayerList(IgnoreCreateObjectDataList list);
 
     int getPrevSceneId() const { return _prevSceneId; }
     int getNextSceneId() const { return _nextSceneId; }
@@ -295,7 +339,8 @@ private:
     // Makes the scene of sceneId, shows it on the current layer and starts
     // it; false (logged) when it cannot be made or shown.
     bool createAndStartScene(int sceneId, bool applyScreenSettings);
-    // The objects carried between scenes are forgotten.
+    // The objects carried between scenes and the reappearance lists of
+    // deleted placed objects are forgotten.
     void clearCarriedObjectLists();
     void updateRestartKeys();
 
@@ -309,6 +354,11 @@ private:
     engine::RefPtr<engine::Layer> _currentLayer;
     engine::RefPtr<zerv::Scene> _currentScene;
     std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>> _sceneEndTakeoverStatesObjectList;
+    ObjectReappearDataList _sceneChangeReappearObjectList;
+    ObjectReappearDataList _notReappearObjectList;
+    ObjectReappearDataList _commandReappearObjectList;
+    PortalTouchedDataList _portalTouchedPlayerList;
+    IgnoreCreateObjectDataList _ignoreCreatePlayerList;
 
     SceneStateRequest _sceneStateRequest = SceneStateRequest::None;
     std::string _requestProjectFilePath;

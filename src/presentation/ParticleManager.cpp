@@ -34,3 +34,5 @@ ParticleManager::~ParticleManager() = default;
 void ParticleManager::update(float) {}
 
 void ParticleManager::removeAllParticles() {}
+
+void ParticleManager::setVisible(int, bool) {}

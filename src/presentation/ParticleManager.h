@@ -6,8 +6,8 @@
 // The particles shown over the running scene: updated once a frame by the
 // scene, all removed when the scene ends. Made on the first getInstance, released by purge.
 //
-// Not built yet: it holds no particles; update and removeAllParticles do
-// nothing.
+// Not built yet: it holds no particles; update, removeAllParticles and
+// setVisible do nothing.
 class ParticleManager : public engine::Ref {
 public:
     static ParticleManager* getInstance();
@@ -20,6 +20,8 @@ public:
     virtual void update(float dt);
     // Ends and removes every particle.
     virtual void removeAllParticles();
+    // Shows or hides the particles of a layer with its layer.
+    virtual void setVisible(int layerId, bool visible);
 
 protected:
     ParticleManager() = default;

@@ -25,4 +25,8 @@ void Camera::end() {}
 
 void Camera::update(float) {}
 
+bool Camera::isPositionScreenWithinCamera(const engine::Rect&, const engine::Vec2&) const {
+    return true;
+}
+
 }  // namespace zerv

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "engine/base/OrderedMap.h"
+#include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 #include "engine/core/Layer.h"
 #include "engine/render/Camera.h"
 
@@ -20,7 +22,8 @@ class SceneLayer;
 //
 // Not built yet: it keeps the scene, the shown layer and the scene layers;
 // start, end, update and resetMenuCameras do nothing and there are no engine cameras
-// (getMenuCamera and getTopMostCamera give null).
+// (getMenuCamera and getTopMostCamera give null). Its view covers everything:
+// isPositionScreenWithinCamera answers true.
 class Camera : public engine::Ref {
 public:
     using LayerList = engine::OrderedMap<int64_t, engine::RefPtr<SceneLayer>>;
@@ -44,6 +47,10 @@ public:
     // The shown layer goes back to (0, 0) and the camera follows nothing.
     virtual void end();
     virtual void update(float dt);
+
+    // Whether a corner of the rectangle (scene coordinates) lies in the
+    // view widened by margin on each side.
+    virtual bool isPositionScreenWithinCamera(const engine::Rect& rect, const engine::Vec2& margin) const;
 
 protected:
     Camera() = default;

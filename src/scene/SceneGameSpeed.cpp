@@ -15,4 +15,6 @@ bool SceneGameSpeed::init(data::SceneData* sceneData) {
 
 void SceneGameSpeed::update(float) {}
 
+void SceneGameSpeed::removeObject(Object*) {}
+
 }  // namespace zerv

@@ -6,17 +6,21 @@
 
 namespace zerv {
 
+class Object;
+
 // The game speed of a scene: the time scales that objects, effects, tiles and
 // menus run at while a speed change lasts. The scene makes it from its
 // definition and updates it once a frame.
 //
-// Not built yet: it keeps the scene definition; every speed is normal and
-// update does nothing.
+// Not built yet: it keeps the scene definition; every speed is normal,
+// update does nothing and no object is a target.
 class SceneGameSpeed : public engine::Ref {
 public:
     static engine::RefPtr<SceneGameSpeed> create(data::SceneData* sceneData);
 
     virtual void update(float dt);
+    // The object leaves every target list (it leaves its layer).
+    virtual void removeObject(Object* object);
 
     data::SceneData* getSceneData() const { return _sceneData.get(); }
 

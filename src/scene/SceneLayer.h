@@ -1,34 +1,52 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "app/TimerFloat.h"
+#include "app/TimerVec2.h"
 #include "collision/CollisionDetaction.h"
+#include "collision/Slope.h"
+#include "collision/TileMap.h"
 #include "data/LayerData.h"
+#include "data/ObjectReappearData.h"
 #include "data/SceneData.h"
+#include "data/ScenePartObjectData.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "object/Object.h"
+#include "object/OthersLoopCourse.h"
 #include "presentation/RenderTextureCtrl.h"
+#include "scene/PhysicsBase.h"
+#include "scene/Portal.h"
 
 namespace zerv {
 
+class ObjectTakeoverStatesData;
 class Scene;
 
 // One layer of the running scene, or one layer of the menu scene shown over
-// it: the node that holds the layer's tile maps, objects, portals, slopes,
-// courses and physics parts, its collision detections and its render
-// texture. The scene makes one per layer and runs its early update, update
-// and late update every frame.
+// it: the node that owns what is placed on the layer. It builds, from the
+// scene definition, its tile maps (with hidden copies around a looping
+// scene), the players at their start points, the placed objects whose
+// appear condition holds, its portals, slopes and loop courses. It keeps
+// the bookkeeping by which placed objects appear later, disappear and come
+// back, and it orders its objects for drawing.
 //
-// Not built yet: a layer is an empty node with its id, type, scene, scene
-// data and layer data. It places nothing: its object list stays as set (the
-// scene reads it), it has no detections and no render-texture controller
-// unless they are set, and earlyUpdate, update, lateUpdate, loopVertical,
-// loopHorizontal, createShader, createReappearObject and end do nothing.
-// isDisplay is true.
+// Children: the tile-map node, the object-set node (objects and the
+// physics parts among them), the node in front of the objects and the node
+// of additive particles.
+//
+// Not built yet: the frame phases (earlyUpdate, update, lateUpdate, the
+// loops) do nothing; the collision detections, the physics parts and
+// joints, and the render texture are not made (the create* members below
+// and addCollisionDetaction do nothing; a layer is drawn directly); there
+// are no scene sprites and no layer shaders, and isDisplay is true.
 class SceneLayer : public engine::Node {
 public:
     // A layer's own type is Scene or Menu. As a query argument
@@ -39,56 +57,168 @@ public:
         SceneAndMenu = 2,
     };
 
+    // The parent of the layer's objects and of the physics parts among
+    // them; a class of its own so that it is told apart from the layer's
+    // other nodes.
+    class changeRunningNode : public engine::Node {
+    public:
+        static engine::RefPtr<changeRunningNode> create();
+
+    protected:
+        changeRunningNode() = default;
+    };
+
+    using TileMapList = std::vector<engine::RefPtr<TileMap>>;
     using ObjectList = std::vector<engine::RefPtr<Object>>;
+    using ScenePartObjectList = std::vector<engine::RefPtr<data::ScenePartObjectData>>;
+    using ReappearDataList = std::vector<engine::RefPtr<data::ObjectReappearData>>;
+    using PortalList = std::vector<engine::RefPtr<Portal>>;
+    using PhysicsObjectList = std::vector<engine::RefPtr<PhysicsBase>>;
+    using SlopeList = Slope::SlopeList;
+    using LoopCourseList = std::vector<engine::RefPtr<OthersLoopCourse>>;
     using DetectionList = std::vector<engine::RefPtr<CollisionDetaction>>;
 
-    // A scene layer of sceneData; null without a scene.
+    static constexpr int INITIAL_ALPHA = 255;
+    // Nodes added to a menu layer are drawn by the menu camera.
+    static constexpr unsigned short MENU_CAMERA_MASK = 2;
+
+    // A scene layer of sceneData; null without a scene or scene data.
     static engine::RefPtr<SceneLayer> create(Scene* scene, data::SceneData* sceneData, int layerId,
                                              bool portalMove, bool blendAdditive, int startPointGroupIndex);
     // A menu layer of the menu scene's sceneData, of the given size; null
-    // without a scene.
+    // without a scene or scene data.
     static engine::RefPtr<SceneLayer> createMenu(Scene* scene, data::SceneData* sceneData, int layerId,
                                                  const engine::Size& size, bool blendAdditive);
     ~SceneLayer() override;
 
-    virtual EnumType getType() const { return _type; }
-    virtual void setType(EnumType type) { _type = type; }
+    // --- members ----------------------------------------------------------------------------
+    virtual engine::Node* getTileMapNode() const { return _tileMapNode.get(); }
+    virtual void setTileMapNode(engine::Node* node) { _tileMapNode = node; }
+    // The layer's own tile map first, then its loop copies.
+    virtual const TileMapList& getTileMapList() const { return _tileMapList; }
+    virtual void setTileMapList(TileMapList list) { _tileMapList = std::move(list); }
+    virtual changeRunningNode* getObjectSetNode() const { return _objectSetNode.get(); }
+    virtual void setObjectSetNode(changeRunningNode* node) { _objectSetNode = node; }
+    virtual engine::Node* getObjectFrontNode() const { return _objectFrontNode.get(); }
+    virtual void setObjectFrontNode(engine::Node* node) { _objectFrontNode = node; }
+    virtual engine::Node* getAdditiveParticleNode() const { return _additiveParticleNode.get(); }
+    virtual void setAdditiveParticleNode(engine::Node* node) { _additiveParticleNode = node; }
     Scene* getScene() const { return _scene; }
-    int getLayerId() const { return _layerId; }
-    void setLayerId(int layerId) { _layerId = layerId; }
-    data::SceneData* getSceneData() const { return _sceneData.get(); }
-    data::LayerData* getLayerData() const { return _layerData.get(); }
+    virtual data::LayerData* getLayerData() const { return _layerData.get(); }
+    virtual void setLayerData(data::LayerData* layerData) { _layerData = layerData; }
+    // The objects in update order; never holds null.
+    virtual const ObjectList& getObjectList() const { return _objectList; }
+    virtual void setObjectList(ObjectList objects) { _objectList = std::move(objects); }
+    // The objects in order of creation.
+    virtual const ObjectList& getCreateObjectList() const { return _createObjectList; }
+    virtual void setCreateObjectList(ObjectList objects) { _createObjectList = std::move(objects); }
+    // Placed objects whose appear condition did not hold yet.
+    virtual const ScenePartObjectList& getUncreateObjectList() const { return _uncreateObjectList; }
+    virtual void setUncreateObjectList(ScenePartObjectList parts) { _uncreateObjectList = std::move(parts); }
+    // Deleted placed objects waiting for their reappear condition.
+    virtual const ReappearDataList& getDeleteObjectList() const { return _deleteObjectList; }
+    virtual void setDeleteObjectList(ReappearDataList list) { _deleteObjectList = std::move(list); }
+    virtual const PortalList& getPortalObjectList() const { return _portalObjectList; }
+    virtual void setPortalObjectList(PortalList list) { _portalObjectList = std::move(list); }
+    virtual const PhysicsObjectList& getPhysicsObjectList() const { return _physicsObjectList; }
+    virtual void setPhysicsObjectList(PhysicsObjectList list) { _physicsObjectList = std::move(list); }
+    virtual const SlopeList& getSlopeList() const { return _slopeList; }
+    virtual void setSlopeList(SlopeList list) { _slopeList = std::move(list); }
+    virtual const LoopCourseList& getLoopCourseList() const { return _loopCourseList; }
+    virtual void setLoopCourseList(LoopCourseList list) { _loopCourseList = std::move(list); }
+    // The layer's id in its scene data (1-based for scene layers).
+    virtual int getLayerId() const { return _layerId; }
+    virtual void setLayerId(int layerId) { _layerId = layerId; }
+    virtual data::SceneData* getSceneData() const { return _sceneData.get(); }
+    virtual void setSceneData(data::SceneData* sceneData) { _sceneData = sceneData; }
 
-    // The layer's objects in update order. A null entry ends the list for
-    // every walk of it.
-    const ObjectList& getObjectList() const { return _objectList; }
-    void setObjectList(ObjectList objects) { _objectList = std::move(objects); }
-
-    // One wall detection per object group; the scene registers their nodes
-    // once, on the layer's first updated frame, and then sets the flag.
-    const DetectionList& getGroupWallCollisionDetections() const { return _groupWallCollisionDetections; }
-    void setGroupWallCollisionDetections(DetectionList list) {
-        _groupWallCollisionDetections = std::move(list);
+    // One detection per object group of each kind, and the common one; the
+    // scene registers the wall detections' nodes on the layer's first
+    // updated frame, and then sets the flag.
+    virtual const DetectionList& getGroupCollisionDetections() const { return _groupCollisionDetections; }
+    virtual void setGroupCollisionDetections(DetectionList list) {
+        _groupCollisionDetections = std::move(list);
     }
-    const DetectionList& getGroupCollisionDetections() const { return _groupCollisionDetections; }
-    void setGroupCollisionDetections(DetectionList list) { _groupCollisionDetections = std::move(list); }
-    const DetectionList& getGroupRoughWallCollisionDetections() const {
+    virtual CollisionDetaction* getCommonCollisionDetection() const {
+        return _commonCollisionDetection.get();
+    }
+    virtual void setCommonCollisionDetection(CollisionDetaction* detection) {
+        _commonCollisionDetection = detection;
+    }
+    virtual const DetectionList& getGroupRoughWallCollisionDetections() const {
         return _groupRoughWallCollisionDetections;
     }
-    void setGroupRoughWallCollisionDetections(DetectionList list) {
+    virtual void setGroupRoughWallCollisionDetections(DetectionList list) {
         _groupRoughWallCollisionDetections = std::move(list);
     }
-    CollisionDetaction* getCommonCollisionDetection() const { return _commonCollisionDetection.get(); }
-    void setCommonCollisionDetection(CollisionDetaction* detection) { _commonCollisionDetection = detection; }
-    bool getWallCollisionInit() const { return _wallCollisionInit; }
-    void setWallCollisionInit(bool done) { _wallCollisionInit = done; }
+    virtual const DetectionList& getGroupWallCollisionDetections() const {
+        return _groupWallCollisionDetections;
+    }
+    virtual void setGroupWallCollisionDetections(DetectionList list) {
+        _groupWallCollisionDetections = std::move(list);
+    }
+    // The wall detection of an object group; null for none.
+    CollisionDetaction* getGroupWallCollisionDetection(int group) const;
+    virtual bool getWallCollisionInit() const { return _wallCollisionInit; }
+    virtual void setWallCollisionInit(bool done) { _wallCollisionInit = done; }
 
+    virtual bool getBlendAdditive() const { return _blendAdditive; }
+    virtual void setBlendAdditive(bool additive) { _blendAdditive = additive; }
     // The controller the layer is drawn through; null when it is drawn
     // directly.
-    RenderTextureCtrl* getRenderTexture() const { return _renderTexture.get(); }
-    void setRenderTexture(RenderTextureCtrl* ctrl) { _renderTexture = ctrl; }
+    virtual RenderTextureCtrl* getRenderTexture() const { return _renderTexture.get(); }
+    virtual void setRenderTexture(RenderTextureCtrl* ctrl) { _renderTexture = ctrl; }
+    virtual bool getBlendAdditiveFlag() const { return _blendAdditiveFlag; }
+    virtual void setBlendAdditiveFlag(bool additive) { _blendAdditiveFlag = additive; }
 
-    // Frame phases run by the scene.
+    // The next object id of the layer (0 when the layer is built);
+    // publishObjectId hands it out and counts on.
+    int getObjectId() const { return _objectId; }
+    int publishObjectId() { return _objectId++; }
+
+    // 0 stops the layer's update.
+    virtual int getActiveFlg() const { return _activeFlg; }
+    virtual void setActiveFlg(int active) { _activeFlg = active; }
+    virtual bool getIsVisible() const { return _isVisible; }
+    // The layer's particles are shown and hidden with it.
+    void setIsVisible(bool visible);
+    virtual EnumType getType() const { return _type; }
+    virtual void setType(EnumType type) { _type = type; }
+    // Opacity 0 to 255 and the offset of a sliding menu layer.
+    virtual TimerFloat* getAlphaValue() const { return _alphaValue.get(); }
+    virtual void setAlphaValue(TimerFloat* timer) { _alphaValue = timer; }
+    virtual TimerVec2* getPositionValue() const { return _positionValue.get(); }
+    virtual void setPositionValue(TimerVec2* timer) { _positionValue = timer; }
+    // The menu layer leaves the scene when its fade reaches 0.
+    virtual bool getRemoveSelfFlag() const { return _removeSelfFlag; }
+    virtual void setRemoveSelfFlag(bool remove) { _removeSelfFlag = remove; }
+    virtual bool getIsShaderColorDarkMask() const { return _isShaderColorDarkMask; }
+    virtual void setIsShaderColorDarkMask(bool darkMask) { _isShaderColorDarkMask = darkMask; }
+    // How many descendants the layer had when it was built.
+    virtual int getInitChildrenCount() const { return _initChildrenCount; }
+    virtual void setInitChildrenCount(int count) { _initChildrenCount = count; }
+    // How many more frames a hidden menu layer updates its objects (-1:
+    // always).
+    virtual int getMenuWorkMargin() const { return _menuWorkMargin; }
+    virtual void setMenuWorkMargin(int margin) { _menuWorkMargin = margin; }
+    // True until the layer's first update.
+    bool getFirstFrame() const { return _firstFrame; }
+
+    // --- nodes -------------------------------------------------------------------------------
+    // On a menu layer the node and its descendants first take the menu
+    // camera's mask.
+    using engine::Node::addChild;
+    void addChild(engine::Node* child, int localZOrder, int tag) override;
+    void addChild(engine::Node* child, int localZOrder, const std::string& name) override;
+    // Slides the layer to target over the seconds (a menu layer's move).
+    using engine::Node::setPosition;
+    void setPosition(const engine::Vec2& target, float seconds);
+    // A tile map holds a node, or the layer holds an object.
+    bool isExist() const;
+    // The number of all descendants of the node.
+    static int getCountChildrenRecursively(const engine::Node* node);
+
+    // --- frame phases, run by the scene ---------------------------------------------------
     virtual void earlyUpdate(float dt);
     void update(float dt) override;
     virtual void lateUpdate(float dt);
@@ -101,10 +231,80 @@ public:
     // Applies the scene's filter effects aimed at the layer, on the layer
     // the scene is shown on.
     virtual void createShader(engine::Layer* layer);
+
+    // --- appearance, disappearance and reappearance ------------------------------------------
+    // Appear condition 1 always holds; 0 holds while the placed position is
+    // in the current scene's camera view widened by the definition's tile
+    // margin; any other never.
+    bool checkObjectAppearCondition(const data::ScenePartObjectData* part) const;
+    // By the definition's reappear condition: 0 once the initial position
+    // has left the view and come back; 1 at once (the entry leaves the
+    // scene-change list); 2 and 3 never.
+    bool checkObjectReappearCondition(data::ObjectReappearData* reappearData);
+    // Out of the view widened by the disappear margin, or out of HP, when
+    // the definition asks for it.
+    bool checkObjectDisappearCondition(Object* object) const;
+    // Makes the placed object (nothing for a test-play-only definition).
+    void appearObject(data::ScenePartObjectData* part);
+    // Makes again an object that left no placed part to appear from.
+    void reappearObject(data::ObjectReappearData* reappearData);
+    // Makes a placed object from the state its scene left when it ended;
+    // the caller adds it to the layer.
+    engine::RefPtr<Object> createTakeoverStatesObject(ObjectTakeoverStatesData* state,
+                                                      data::ScenePartObjectData* part);
+    void addObject(Object* object);
+    // Takes the object off the layer. Unless noReappear, or the object is a
+    // connected one, records how it may come back by its definition's
+    // reappear condition.
+    void removeObject(Object* object, bool noReappear);
+    // The placed part of this layer a reappear entry of this scene stands
+    // for; null for none.
+    data::ScenePartObjectData* getInitiallyPlacedScenePartObjectDataForReappearData(
+        const data::ObjectReappearData* reappearData) const;
+    // Whether the game manager's list holds an entry of this scene for the
+    // part.
+    bool checkNotReappearObject(const data::ScenePartObjectData* part) const;
+    bool checkCommandReappearObject(const data::ScenePartObjectData* part) const;
+    bool checkSceneChangeReappearObject(const data::ScenePartObjectData* part) const;
+    // Every such entry leaves the command list; the first leaves the
+    // scene-change list.
+    void removeCommandReappearObject(const data::ScenePartObjectData* part);
+    void removeSceneChangeReappearObject(const data::ScenePartObjectData* part);
+    // The first scene-end take-over state of this scene, layer and part.
+    ObjectTakeoverStatesData* getObjectTakeoverStatesAsScene(const data::ScenePartObjectData* part) const;
+    bool checkObjectTakeoverStatesAsScene(const data::ScenePartObjectData* part) const;
+    // A command brings back the deleted objects of a definition on this
+    // layer, whatever their reappear condition.
+    void reappearObjectByAction(int objectId);
+    // A command enables and shows every object of a definition.
+    void enableObjectByAction(int objectId);
     // Brings back the deleted objects whose reappear condition holds.
     virtual void createReappearObject();
-    // Removes every object (the scene ends).
+    // A copy of an object carried from another scene, placed at position;
+    // null for a test-play-only object or when none can be made.
+    engine::RefPtr<Object> addOtherSceneObject(Object* source, const engine::Vec2& position);
+    // Removes every object without recording reappearance (the scene ends).
     virtual void end();
+
+    // --- display order ------------------------------------------------------------------------
+    // Reorders the children of the object-set node by the project's game
+    // type; connected objects go right behind or in front of their owner.
+    void updateObjectDispPriority();
+    // By local z order, ascending; equal ones keep their order.
+    static void sortObjectByLocalZOrder(ObjectList& objects);
+
+    // --- parts built elsewhere ---------------------------------------------------------------
+    virtual void createGroupCollisionDetections(bool withCommon);
+    virtual void createGroupRoughWallCollisionDetections();
+    virtual void createGroupWallCollisionDetections();
+    // Registers the object with the layer's detections.
+    virtual void addCollisionDetaction(Object* object);
+    // The physics parts and joints of the layer, and of one object.
+    virtual void createPhysicsObject(data::SceneData* sceneData);
+    virtual void createPhysicsObjectWithObject(Object* object);
+    // The controller the layer is drawn through, at that z order; false
+    // when it cannot be made.
+    virtual bool createRenderTexture(bool blendAdditive, int zOrder);
 
 protected:
     SceneLayer() = default;
@@ -112,24 +312,88 @@ protected:
                       bool blendAdditive, int startPointGroupIndex);
     virtual bool initMenu(Scene* scene, data::SceneData* sceneData, int layerId, const engine::Size& size,
                           bool blendAdditive);
+    void initChildren();
+    void initTileMapList(data::SceneData* sceneData, data::LayerData* layerData, bool isMenu,
+                         const engine::Size& size);
+    void initObject(data::SceneData* sceneData, int layerId, bool isMenu, bool portalMove,
+                    int startPointGroupIndex);
+    void initObjectList(data::SceneData* sceneData, int layerId, int sceneId, bool isMenu, bool portalMove,
+                        int startPointGroupIndex);
 
 private:
+    // One candidate placement of a player character at a start point.
+    struct StartPointObjectData {
+        engine::RefPtr<data::ScenePartObjectData> part;
+        int objectId = -1;
+        int playerId = -1;
+        int partIndex = 0;
+    };
+    using StartPointCandidates = std::vector<std::vector<StartPointObjectData>>;
+
     bool initCommon(Scene* scene, data::SceneData* sceneData, int layerId, const engine::Size& size,
                     bool blendAdditive);
+    int sceneId() const;
+    bool isMenuScene() const;
+    StartPointCandidates collectStartPoints(const ScenePartObjectList& parts, bool portalMove,
+                                            int startPointGroupIndex) const;
+    std::vector<StartPointObjectData> chooseStartPoints(const StartPointCandidates& candidates) const;
+    engine::RefPtr<Object> createStartPointObject(const StartPointObjectData& chosen);
+    engine::RefPtr<Object> createPlacedObject(data::ScenePartObjectData* part);
+    void initPortals(data::SceneData* sceneData, int layerId);
+    void initOthers(data::SceneData* sceneData, int layerId, bool isMenu);
+    // Whether a camera test of the current scene sees the rectangle (scene
+    // coordinates) widened by a margin of tiles; false without a current
+    // scene or camera.
+    bool isWithinCurrentCamera(const engine::Rect& rect, int marginTiles) const;
+    // Object variable 20 of the kind plus 1 becomes the scene's count of the
+    // kind, and the object takes it.
+    void takeInstanceCount(Object* object, int objectId);
+    void addViewportLightObject(Object* object);
+    // The placed part appears when its condition holds, else waits.
+    void appearOrWait(data::ScenePartObjectData* part);
+    // What a deleted object leaves behind, by its reappear condition.
+    void recordReappearance(Object* object);
+    // An object ahead of its connections drawn behind it and before those
+    // drawn in front, each recursively.
+    void appendWithConnections(Object* object, std::vector<engine::Node*>& order,
+                               std::unordered_set<const Object*>& placed) const;
 
     Scene* _scene = nullptr;
-    EnumType _type = EnumType::Scene;
+    engine::RefPtr<engine::Node> _tileMapNode;
+    TileMapList _tileMapList;
+    engine::RefPtr<changeRunningNode> _objectSetNode;
+    engine::RefPtr<engine::Node> _objectFrontNode;
+    engine::RefPtr<engine::Node> _additiveParticleNode;
+    engine::RefPtr<data::LayerData> _layerData;
+    ObjectList _objectList;
+    ObjectList _createObjectList;
+    ScenePartObjectList _uncreateObjectList;
+    ReappearDataList _deleteObjectList;
+    PortalList _portalObjectList;
+    PhysicsObjectList _physicsObjectList;
+    SlopeList _slopeList;
+    LoopCourseList _loopCourseList;
     int _layerId = 0;
     engine::RefPtr<data::SceneData> _sceneData;
-    engine::RefPtr<data::LayerData> _layerData;
-    bool _blendAdditive = false;
-    ObjectList _objectList;
     DetectionList _groupCollisionDetections;
+    engine::RefPtr<CollisionDetaction> _commonCollisionDetection;
     DetectionList _groupRoughWallCollisionDetections;
     DetectionList _groupWallCollisionDetections;
-    engine::RefPtr<CollisionDetaction> _commonCollisionDetection;
     bool _wallCollisionInit = false;
+    bool _blendAdditive = false;
     engine::RefPtr<RenderTextureCtrl> _renderTexture;
+    bool _blendAdditiveFlag = false;
+    int _objectId = 0;
+    int _activeFlg = 1;
+    bool _isVisible = true;
+    EnumType _type = EnumType::Scene;
+    engine::RefPtr<TimerFloat> _alphaValue;
+    engine::RefPtr<TimerVec2> _positionValue;
+    bool _removeSelfFlag = false;
+    bool _firstFrame = false;
+    bool _isShaderColorDarkMask = false;
+    int _initChildrenCount = 0;
+    int _menuWorkMargin = -1;
 };
 
 }  // namespace zerv

@@ -3,6 +3,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Layer.h"
+#include "scene/ViewportLightSceneLayer.h"
 
 namespace zerv {
 
@@ -14,7 +15,8 @@ class Scene;
 // is attached; the scene updates it once a frame.
 //
 // Not built yet: it keeps the scene and the shown layer; createViewportLight,
-// update and the emptying of its layer list do nothing (it has no lights).
+// update and the emptying of its layer list do nothing (it has no lights),
+// and no layer has a light holder.
 class ViewportLight : public engine::Ref {
 public:
     static engine::RefPtr<ViewportLight> create(Scene* scene);
@@ -28,6 +30,8 @@ public:
     // Drops the light holders of the scene layers (the scene is detached).
     virtual void removeAllViewportLightSceneLayers();
     virtual void update(float dt);
+    // The light holder of the scene layer with that id; null for none.
+    virtual ViewportLightSceneLayer* getViewportLightSceneLayer(int /*layerId*/) const { return nullptr; }
 
 protected:
     ViewportLight() = default;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <string>
 #include <vector>
@@ -8,7 +9,11 @@
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/ThreadManager.h"
+#include "data/ObjectData.h"
+#include "data/ObjectReappearData.h"
+#include "data/ObjectTakeoverStatesData.h"
 #include "data/PlayData.h"
+#include "data/PlayObjectData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
@@ -27,6 +32,7 @@
 #include "presentation/MovieManager.h"
 #include "presentation/ParticleManager.h"
 #include "presentation/PrimitiveManager.h"
+#include "scene/PortalTouchedData.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -79,6 +85,14 @@ std::string project(bool withStartLink, bool withScenes = true) {
            flow + R"(, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "sceneList": [)" +
            scenes + "]}";
+}
+
+// The play state of a small object kind.
+engine::RefPtr<zerv::data::PlayObjectData> somePlayState() {
+    rapidjson::Document doc;
+    doc.Parse(R"({"id": 1, "name": "Thing", "folder": false})");
+    const engine::RefPtr<zerv::data::ObjectData> definition = zerv::data::ObjectData::create(doc);
+    return zerv::data::PlayObjectData::create(definition.get());
 }
 
 void purgeManagers() {
@@ -286,6 +300,47 @@ TEST_F(ProjectLifeCycleTest, StopEndsTheSceneAndDropsTheProjectButKeepsThePlaySt
     manager->stopProjectData();
     manager->startProjectData(20);
     EXPECT_EQ(manager->getCurrentScene(), nullptr);
+}
+
+TEST_F(ProjectLifeCycleTest, RestartAndStopForgetWhatWasCarriedBetweenScenes) {
+    load(project(true));
+    manager->startProjectData(20);
+    const auto fill = [&] {
+        manager->getSceneEndTakeoverStatesObjectList().push_back(
+            zerv::ObjectTakeoverStatesData::create(somePlayState().get()));
+        manager->getSceneChangeReappearObjectList().push_back(zerv::data::ObjectReappearData::create());
+        manager->getCommandReappearObjectList().push_back(zerv::data::ObjectReappearData::create());
+        manager->getNotReappearObjectList().push_back(zerv::data::ObjectReappearData::create());
+        manager->getPortalTouchedPlayerList().push_back(zerv::PortalTouchedData::create(nullptr, {}, 1, 0));
+    };
+    const auto expectEmpty = [&](const char* after) {
+        EXPECT_TRUE(manager->getSceneEndTakeoverStatesObjectList().empty()) << after;
+        EXPECT_TRUE(manager->getSceneChangeReappearObjectList().empty()) << after;
+        EXPECT_TRUE(manager->getCommandReappearObjectList().empty()) << after;
+        EXPECT_TRUE(manager->getNotReappearObjectList().empty()) << after;
+        EXPECT_TRUE(manager->getPortalTouchedPlayerList().empty()) << after;
+    };
+    fill();
+    manager->restartProjectData();
+    expectEmpty("restart");
+    fill();
+    manager->stopProjectData();
+    expectEmpty("stop");
+}
+
+TEST_F(ProjectLifeCycleTest, RemovingTheTakeOverStatesOfASceneLayerKeepsTheOthersInOrder) {
+    const auto state = [](int sceneId, int layerId) {
+        auto record = zerv::ObjectTakeoverStatesData::create(somePlayState().get());
+        record->setSceneId(sceneId);
+        record->setSceneLayerId(layerId);
+        return record;
+    };
+    auto& list = manager->getSceneEndTakeoverStatesObjectList();
+    list = {state(1, 1), state(1, 2), state(2, 1), state(1, 1)};
+    const auto keptA = list[1];
+    const auto keptB = list[2];
+    manager->removeTakeoverStatesObject(1, 1);
+    EXPECT_EQ(list, (std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>>{keptA, keptB}));
 }
 
 TEST_F(ProjectLifeCycleTest, ASecondLoadKeepsTheProjectAndRebuildsThePlayData) {

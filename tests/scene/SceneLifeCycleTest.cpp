@@ -337,7 +337,8 @@ TEST_F(SceneEndTest, ASceneHeldOnlyByItsLayerAndTheManagerSurvivesItsEndAndThenG
 TEST_F(SceneEndTest, EndRecordsTheTakeOverStatesOfPlacedObjectsThatAskForThem) {
     engine::RefPtr<Scene> scene = makeScene(1);
     auto front = engine::makeRef<FakeLayer>(1, Kind::Scene);
-    scenetest::FakeObject* placed = front->add(project->getObjectData(2), 5);
+    // Held: ending the scene takes the objects off their layers.
+    const engine::RefPtr<scenetest::FakeObject> placed = front->add(project->getObjectData(2), 5);
     placed->placement = sceneData(1)->getScenePartObjectData(20);
     placed->sceneData = sceneData(1);
     front->add(project->getObjectData(2), 6);  // made at run time: no placement

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "data/OthersSlopeData.h"
+#include "data/SceneData.h"
+#include "engine/base/RefPtr.h"
+#include "engine/core/Node.h"
+
+namespace zerv {
+
+// A straight floor segment placed on a scene layer, one- or two-sided,
+// linked to the slopes that continue it at either end.
+//
+// Not built yet: a slope keeps its record and layer id; it has no geometry
+// and no body, and checkConnect links nothing.
+class Slope : public engine::Node {
+public:
+    using SlopeList = std::vector<engine::RefPtr<Slope>>;
+
+    // The slope of a slope part on layer layerId; null without a record.
+    static engine::RefPtr<Slope> create(data::OthersSlopeData* slopeData, int layerId,
+                                        data::SceneData* sceneData);
+
+    // Links the slope with the slopes of the list that continue it.
+    virtual void checkConnect(const SlopeList& slopes);
+    data::OthersSlopeData* getSlopeData() const { return _slopeData.get(); }
+    int getLayerId() const { return _layerId; }
+
+protected:
+    Slope() = default;
+    virtual bool init(data::OthersSlopeData* slopeData, int layerId, data::SceneData* sceneData);
+
+private:
+    engine::RefPtr<data::OthersSlopeData> _slopeData;
+    int _layerId = -1;
+};
+
+}  // namespace zerv

@@ -1,0 +1,13 @@
+#include "scene/ViewportLightSceneLayer.h"
+
+namespace zerv {
+
+engine::RefPtr<ViewportLightSceneLayer> ViewportLightSceneLayer::create(SceneLayer* layer,
+                                                                        ViewportLight* light) {
+    engine::RefPtr<ViewportLightSceneLayer> holder(new ViewportLightSceneLayer());
+    holder->_sceneLayer = layer;
+    holder->_viewportLight = light;
+    return holder;
+}
+
+}  // namespace zerv
