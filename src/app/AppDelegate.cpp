@@ -265,8 +265,12 @@ std::string AppDelegate::playerResourcesFolder() {
     fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
     if (error) return {};
     for (int level = 0; level < 3 && !folder.empty(); ++level) {
-        const fs::path candidate = folder / "resources";
-        if (fs::is_regular_file(candidate / "script" / "jsb_boot.js", error)) return candidate.string() + "/";
+        // Beside the binary in a build folder; under share/ once installed.
+        for (const fs::path& candidate :
+             {folder / "resources", folder / "share" / "zerv-player" / "resources"}) {
+            if (fs::is_regular_file(candidate / "script" / "jsb_boot.js", error))
+                return candidate.string() + "/";
+        }
         if (folder == folder.parent_path()) break;
         folder = folder.parent_path();
     }

@@ -41,8 +41,9 @@ public:
     // the file search paths find it (as given when they find none).
     static std::string projectFileFor(const platform::CommandLine& commandLine);
     // The player's own resources (the engine boot scripts): the first
-    // "resources/" holding "script/jsb_boot.js" in the executable's folder
-    // or one of its two parents; "" when there is none.
+    // "resources/" (or, installed, "share/zerv-player/resources/") holding
+    // "script/jsb_boot.js" in the executable's folder or one of its two
+    // parents; "" when there is none.
     static std::string playerResourcesFolder();
 
 private:

@@ -1,10 +1,6 @@
 #include "app/ConfigFile.h"
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
-#include "app/AtomicFileWriter.h"
-#include "data/JsonReader.h"
+#include "app/JsonFile.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
@@ -23,7 +19,7 @@ bool ConfigFile::read(const std::string& path, rapidjson::Document& document) {
         engine::Log::warning("The settings file %s is empty; the project's settings stay", path.c_str());
         return false;
     }
-    if (!zerv::data::JsonReader::parse(text, document, path)) return false;
+    if (!JsonFile::parse(text, document, path)) return false;
     if (!document.IsObject()) {
         engine::Log::warning("The settings file %s is not a JSON object; the project's settings stay",
                              path.c_str());
@@ -34,16 +30,14 @@ bool ConfigFile::read(const std::string& path, rapidjson::Document& document) {
 }
 
 std::string ConfigFile::toText(const rapidjson::Value& document) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.SetIndent(' ', 4);
-    document.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    std::string text;
+    JsonFile::toText(document, text);
+    return text;
 }
 
 bool ConfigFile::write(const std::string& path, const rapidjson::Value& document) {
     std::string error;
-    if (AtomicFileWriter::write(path, toText(document), &error)) return true;
+    if (JsonFile::write(path, document, &error)) return true;
     engine::Log::warning("The settings file %s could not be saved: %s", path.c_str(), error.c_str());
     return false;
 }

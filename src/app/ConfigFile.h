@@ -6,9 +6,9 @@
 
 // The player's settings file, "config.json" in the save folder, as a JSON
 // document: reading through the resource file layer (so an enciphered file
-// is read too), writing pretty-printed with an indent of 4 spaces, plain,
-// aside and then renamed over the old file. What the document holds is the
-// project definition's business (its settings serialisation).
+// is read too), writing as every file of the player's own (JsonFile). What
+// the document holds is the project definition's business (its settings
+// serialisation).
 class ConfigFile {
 public:
     static constexpr const char* FILE_NAME = "config.json";
@@ -18,10 +18,10 @@ public:
     // the reason in the log); the document is then null.
     static bool read(const std::string& path, rapidjson::Document& document);
 
-    // The text written for a document.
+    // The text written for a document ("" when the writer refuses it).
     static std::string toText(const rapidjson::Value& document);
 
-    // Replaces the file at path by the document. A failure is logged and
-    // leaves the old file as it was.
+    // Replaces the file at path by the document. A failure (of the writer or
+    // of the file) is logged and leaves the old file as it was.
     static bool write(const std::string& path, const rapidjson::Value& document);
 };

@@ -5,10 +5,13 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <unistd.h>
+
 #include <chrono>
-#include <cinttypes>
 #include <cmath>
 #include <cstdarg>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <numbers>
 
@@ -19,10 +22,15 @@
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "app/ThreadManager.h"
+#include "app/TranslationTable.h"
 #include "data/JsonReader.h"
+#include "data/MoveSettingData.h"
 #include "data/ObjectReappearData.h"
 #include "data/ObjectTakeoverStatesData.h"
 #include "data/PlayData.h"
+#include "data/PlayObjectData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
 #include "data/ProjectPath.h"
 #include "data/SceneData.h"
@@ -30,6 +38,7 @@
 #include "data/TransitionFlowData.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Layer.h"
@@ -68,6 +77,17 @@ engine::RefPtr<GameManager>& instanceSlot() {
     static engine::RefPtr<GameManager> instance;
     return instance;
 }
+
+// The translations of the player's own texts, built from the built-in table
+// on first use and dropped by purge.
+std::unique_ptr<TranslationTable>& translationMapSlot() {
+    static std::unique_ptr<TranslationTable> map;
+    return map;
+}
+
+constexpr const char* DEFAULT_EDITOR_LOCALE = "en_US";
+constexpr int FILE_SLOT_VARIABLE = static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot);
+constexpr int FILE_EXISTS_SWITCH = static_cast<int>(zerv::data::EnumProjectSystemSwitch::FileExists);
 
 struct ApplicationPath {
     std::mutex mutex;
@@ -135,18 +155,25 @@ GameManager::GameManager()
 GameManager::~GameManager() = default;
 
 GameManager* GameManager::getInstance() {
-    engine::RefPtr<GameManager>& instance = instanceSlot();
-    if (!instance) {
-        instance = engine::RefPtr<GameManager>(new GameManager());
-        engine::Director::getInstance()->getScheduler()->scheduleUpdate(instance.get(), UPDATE_PRIORITY,
-                                                                        false);
-        ThreadManager::threadLog("_gameManager: 0x%" PRIxPTR, reinterpret_cast<uintptr_t>(instance.get()));
-        // A restart event of the raw input queue restarts the project.
-        InputDataRaw::restartHandler = [] {
-            if (hasInstance()) getInstance()->restartProjectData();
-        };
-    }
-    return instance.get();
+    if (!instanceSlot()) install(engine::RefPtr<GameManager>(new GameManager()));
+    return instanceSlot().get();
+}
+
+void GameManager::setInstance(engine::RefPtr<GameManager> manager) {
+    purge();
+    if (manager) install(std::move(manager));
+}
+
+void GameManager::install(engine::RefPtr<GameManager> manager) {
+    instanceSlot() = manager;
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(manager.get(), UPDATE_PRIORITY, false);
+    // The kernel id of the thread that made the manager (the main thread),
+    // so the pool's lines can be told from the main thread's.
+    ThreadManager::threadLog("_gameManager: made on thread %d", static_cast<int>(::gettid()));
+    // A restart event of the raw input queue restarts the project.
+    InputDataRaw::restartHandler = [] {
+        if (hasInstance()) getInstance()->restartProjectData();
+    };
 }
 
 bool GameManager::hasInstance() {
@@ -154,9 +181,11 @@ bool GameManager::hasInstance() {
 }
 
 void GameManager::purge() {
+    translationMapSlot().reset();
     engine::RefPtr<GameManager>& instance = instanceSlot();
     if (!instance) return;
     engine::RefPtr<GameManager> manager = instance;
+    InputDataRaw::restartHandler = nullptr;
 
     if (engine::RefPtr<zerv::Scene> scene = manager->_currentScene) scene->end(false);
     manager->finalPlugins();
@@ -279,8 +308,10 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
         return reportLoadFailure(projectFilePath, describeJsonError(text));
 
     if (!_projectData) {
-        engine::RefPtr<zerv::data::ProjectData> projectData =
-            zerv::data::ProjectData::create(document, projectPath, _editorLocale);
+        // The game's texts follow the user's system language when the
+        // project offers it (any language, not only those of the menu).
+        engine::RefPtr<zerv::data::ProjectData> projectData = zerv::data::ProjectData::create(
+            document, projectPath, engine::Application::getCurrentLanguageShortName());
         if (!projectData) {
             return reportLoadFailure(
                 projectFilePath,
@@ -290,6 +321,7 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
         _projectData = projectData;
     }
     _playData = zerv::data::PlayData::create(_projectData.get());
+    updateFileExistSwitch();
     loadConfig();
     return true;
 }
@@ -423,12 +455,17 @@ engine::RefPtr<GameManager::IgnoreCreateObjectData> GameManager::IgnoreCreateObj
     return engine::RefPtr<IgnoreCreateObjectData>(new IgnoreCreateObjectData(playerId, objectId));
 }
 
+void GameManager::cancelSceneChange() {
+    if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get())) gameScene->cancelSceneChange();
+}
+
 void GameManager::startProjectData(int sceneId) {
     if (!_projectData) {
         engine::Log::warning("GameManager: no project is loaded; scene %d is not started", sceneId);
         return;
     }
     InputManager::getInstance()->setInputMappingData(_projectData->getInputMapping());
+    cancelSceneChange();
     if (engine::RefPtr<zerv::Scene> running = _currentScene) {
         running->end(true);
         _currentScene = nullptr;
@@ -453,6 +490,7 @@ void GameManager::startProjectData(int sceneId) {
 }
 
 void GameManager::restartProjectData() {
+    cancelSceneChange();
     engine::RefPtr<zerv::Scene> running = _currentScene;
     if (!running) return;
     const zerv::data::SceneData* runningData = running->getSceneData();
@@ -490,6 +528,7 @@ void GameManager::restartProjectData() {
 
 void GameManager::stopProjectData() {
     if (!_projectData) return;
+    cancelSceneChange();
     if (engine::RefPtr<zerv::Scene> running = _currentScene) running->end(true);
     _projectData = nullptr;
     finalPlugins();
@@ -602,7 +641,76 @@ engine::RefPtr<engine::Scene> GameManager::createCanvas(int sceneId, bool loadin
         engine::Log::warning("GameManager: the canvas layer for scene %d could not be made", sceneId);
     }
     setCurrentLayer(layer.get());
+    createLoadingScene();
     return scene;
+}
+
+void GameManager::startCanvas(bool loading) {
+    setNextSceneId(0);
+    if (engine::RefPtr<engine::Scene> canvas = createCanvas(0, loading))
+        engine::Director::getInstance()->runWithScene(canvas.get());
+}
+
+void GameManager::restartCanvas(bool loading) {
+    setNextSceneId(0);
+    engine::RefPtr<engine::Scene> canvas = createCanvas(0, loading);
+    if (!canvas) return;
+    engine::Director* director = engine::Director::getInstance();
+    director->stopAnimation();
+    director->replaceScene(canvas.get());
+    director->startAnimation();
+}
+
+engine::RefPtr<engine::Scene> GameManager::changeCanvas(int sceneId, bool loading) {
+    setNextSceneId(sceneId);
+    engine::RefPtr<engine::Scene> canvas = createCanvas(_nextSceneId, loading);
+    if (InputManager::hasInstance()) InputManager::getInstance()->reset(false);
+    return canvas;
+}
+
+engine::RefPtr<engine::Scene> GameManager::changeCanvas() {
+    engine::RefPtr<engine::Scene> canvas = createCanvas(_nextSceneId, false);
+    if (InputManager::hasInstance()) InputManager::getInstance()->reset(false);
+    return canvas;
+}
+
+zerv::Scene* GameManager::getLoadingScene() const {
+    return _loadingScene.get();
+}
+
+void GameManager::setLoadingScene(zerv::Scene* scene) {
+    _loadingScene = scene;
+}
+
+bool GameManager::createLoadingScene() {
+    const int loadingSceneId = _projectData ? _projectData->getLoadingSceneId() : -1;
+    if (loadingSceneId < 0) return true;
+    zerv::data::SceneData* sceneData = _projectData->getSceneData(loadingSceneId);
+    engine::RefPtr<zerv::Scene> scene =
+        sceneData ? zerv::Scene::create(sceneData, -1, zerv::Scene::EnumCreateType::Loading) : nullptr;
+    if (!scene) {
+        engine::Log::warning("GameManager: the loading scene %d %s; scene changes go on without it",
+                             loadingSceneId, sceneData ? "cannot be made" : "is not a scene of the project");
+        return false;
+    }
+    _loadingScene = scene;
+    return true;
+}
+
+void GameManager::removeLoadingScene() {
+    if (!_loadingScene) return;
+    if (auto* layer = dynamic_cast<zerv::BaseLayer*>(_currentLayer.get());
+        layer && _loadingScene->getParent() == layer)
+        layer->removeChild(_loadingScene.get(), true);
+    _loadingScene = nullptr;
+}
+
+zerv::data::MoveSettingData* GameManager::getPortalData() const {
+    return _portalData.get();
+}
+
+void GameManager::setPortalData(zerv::data::MoveSettingData* portalData) {
+    _portalData = portalData;
 }
 
 engine::Layer* GameManager::getCurrentLayer() const {
@@ -633,6 +741,100 @@ zerv::Timer* GameManager::getLoadingTimer() const {
 
 zerv::Timer* GameManager::getTimer() const {
     return _timer.get();
+}
+
+// --- requests of the running scene ---------------------------------------------------------------------
+
+void GameManager::checkRequestVariableAndSwitch() {
+    zerv::Scene* scene = _currentScene.get();
+    if (!scene || !scene->getRequestSwitchInit()) return;
+    if (_playData) _playData->reset(true);
+    for (zerv::Object* object : scene->getObjectAllNrArray(zerv::SceneLayer::EnumType::SceneAndMenu)) {
+        if (zerv::data::PlayObjectData* playObjectData = object ? object->getPlayObjectData() : nullptr)
+            playObjectData->reset(true);
+    }
+    scene->setRequestSwitchInit(false);
+}
+
+void GameManager::checkRequestSave() {
+    zerv::Scene* scene = _currentScene.get();
+    if (!scene || !scene->getRequestSwitchSaveFile()) return;
+    saveData();
+    scene->setRequestSwitchSaveFile(false);
+}
+
+void GameManager::checkRequestDelete() {
+    zerv::Scene* scene = _currentScene.get();
+    if (!scene || !scene->getRequestSwitchDeleteFile()) return;
+    deleteData();
+    scene->setRequestSwitchDeleteFile(false);
+}
+
+void GameManager::checkRequestCopy() {
+    zerv::Scene* scene = _currentScene.get();
+    if (!scene || !scene->getRequestSwitchCopyFile()) return;
+    copyData();
+    scene->setRequestSwitchCopyFile(false);
+}
+
+bool GameManager::checkRequestLoad() {
+    zerv::Scene* scene = _currentScene.get();
+    if (!scene || !scene->getRequestSwitchLoadFile()) return false;
+    scene->setRequestSwitchLoadFile(false);
+    return isExistsSaveData();
+}
+
+// --- save slots -------------------------------------------------------------------------------------------
+
+std::string GameManager::getSaveFilePath(int slot) const {
+    return _saveDir + "play_" + std::to_string(slot) + ".json";
+}
+
+std::optional<int> GameManager::slotFromVariable(int variableId) const {
+    const zerv::data::PlayVariableData* variable =
+        _playData ? _playData->getCommonVariableData(variableId) : nullptr;
+    if (!variable) return std::nullopt;
+    const double value = std::trunc(variable->getValue());
+    // Outside this range (or not a number) there is no slot to name.
+    if (!(value >= static_cast<double>(std::numeric_limits<int>::min()) &&
+          value <= static_cast<double>(std::numeric_limits<int>::max()))) {
+        engine::Log::warning("GameManager: variable %d holds %g, which names no save slot", variableId,
+                             variable->getValue());
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+void GameManager::updateFileExistSwitch() {
+    zerv::data::PlaySwitchData* fileExists =
+        _playData ? _playData->getCommonSwitchData(FILE_EXISTS_SWITCH) : nullptr;
+    if (!fileExists) return;
+    const std::optional<int> slot = slotFromVariable(FILE_SLOT_VARIABLE);
+    const bool exists = slot && engine::FileUtils::getInstance()->isFileExist(getSaveFilePath(*slot));
+    // Read-only to the game, not to the manager.
+    const bool readOnly = fileExists->getReadOnly();
+    fileExists->setReadOnly(false);
+    fileExists->setValue(exists);
+    fileExists->setReadOnly(readOnly);
+}
+
+void GameManager::deleteData() {
+    const std::optional<int> slot = slotFromVariable(FILE_SLOT_VARIABLE);
+    if (!slot) return;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = getSaveFilePath(*slot);
+    if (!files->isFileExist(path)) return;
+    if (!files->removeFile(path))
+        engine::Log::warning("GameManager: the save %s cannot be removed", path.c_str());
+    updateFileExistSwitch();
+}
+
+void GameManager::saveData() {}
+
+void GameManager::copyData() {}
+
+bool GameManager::isExistsSaveData() {
+    return false;
 }
 
 // --- physics -----------------------------------------------------------------------------------------------
@@ -761,6 +963,10 @@ int GameManager::getLogNumber() {
     return ActionLog::getLogNumber();
 }
 
-const char* GameManager::tr(const char* text, const char* /*context*/) {
-    return text;
+const char* GameManager::tr(const char* text, const char* context) {
+    std::unique_ptr<TranslationTable>& map = translationMapSlot();
+    if (!map) map = std::make_unique<TranslationTable>(TranslationTable::builtInTable());
+    const std::string& locale =
+        hasInstance() ? getInstance()->getEditorLocale() : std::string(DEFAULT_EDITOR_LOCALE);
+    return map->translate(text, context, locale);
 }

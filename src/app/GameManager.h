@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class Timer;
 }
 
 namespace zerv::data {
+class MoveSettingData;
 class ObjectReappearData;
 class PlayData;
 class ProjectData;
@@ -84,6 +86,9 @@ public:
     // The one manager, made on the first call; never null.
     static GameManager* getInstance();
     static bool hasInstance();
+    // Installs a manager made elsewhere (a test's recording subclass) as the
+    // one manager, purging the one before.
+    static void setInstance(engine::RefPtr<GameManager> manager);
     // Destroys the manager (and releases what it holds); the next
     // getInstance makes a new one.
     static void purge();
@@ -178,7 +183,9 @@ public:
     void setAppName(const std::string& name) { _appName = name; }
     const std::string& getAppVersion() const { return _appVersion; }
     void setAppVersion(const std::string& version) { _appVersion = version; }
-    // The interface language: "en_US", "ja_JP" or "zh_CN".
+    // The language of the player's own texts (menu, key names): "en_US",
+    // "ja_JP" or "zh_CN". The game's texts follow the project's main
+    // language instead, which the system locale picks at load.
     const std::string& getEditorLocale() const { return _editorLocale; }
     void setEditorLocale(const std::string& locale) { _editorLocale = locale; }
 
@@ -194,12 +201,38 @@ public:
     // manager) holding the game layer (or, with loading set, the loading
     // layer) and the game layer's render texture above it. The layer becomes
     // the current layer.
+    // When the project names a loading scene, that scene is made as the
+    // loading scene (not shown).
     engine::RefPtr<engine::Scene> createCanvas(int sceneId, bool loading);
+    // Previous := next, next := 0, and the canvas of scene 0 runs as the
+    // Director's first scene.
+    void startCanvas(bool loading);
+    // As startCanvas, but the canvas replaces the running scene while the
+    // Director's animation is stopped.
+    void restartCanvas(bool loading);
+    // Builds the canvas of sceneId, after previous := next and next :=
+    // sceneId, and resets the input state; the caller runs the canvas.
+    engine::RefPtr<engine::Scene> changeCanvas(int sceneId, bool loading);
+    // The same for the next scene id as it stands.
+    engine::RefPtr<engine::Scene> changeCanvas();
     engine::Layer* getCurrentLayer() const;
     void setCurrentLayer(engine::Layer* layer);
     // The running scene (held); null between scenes.
     zerv::Scene* getCurrentScene() const;
     void setCurrentScene(zerv::Scene* scene);
+    // The scene shown while the next scene's resources load (held); null
+    // when the project has none.
+    zerv::Scene* getLoadingScene() const;
+    void setLoadingScene(zerv::Scene* scene);
+    // Makes the project's loading scene (when its id is >= 0) the loading
+    // scene; false (logged) when the project names one that cannot be made.
+    bool createLoadingScene();
+    // Takes the loading scene off the current layer (when that is a layer
+    // base) and forgets it.
+    void removeLoadingScene();
+    // The portal settings of the portal move in progress; null otherwise.
+    zerv::data::MoveSettingData* getPortalData() const;
+    void setPortalData(zerv::data::MoveSettingData* portalData);
     // Take-over states of the objects of ended scenes, waiting for the next
     // scene to place them.
     std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>>& getSceneEndTakeoverStatesObjectList() {
@@ -235,8 +268,16 @@ public:
 
     int getLoadBit() const { return _loadBit; }
     void setLoadBit(int loadBit) { _loadBit = loadBit; }
+    // The loading wait of a scene change: 0 idle, 1 asked, 2 timing, 3
+    // done without showing the loading scene, 4 showing it, 5 shown, 6 done.
     int getStateLoading() const { return _stateLoading; }
     void setStateLoading(int state) { _stateLoading = state; }
+    // Background loading of the next scene's textures: 0 idle, 1 textures
+    // requested, 2 all requested textures loaded. Nothing is loaded in the
+    // background yet, so it stays idle unless set.
+    enum class EnumStateLoadResources : int { Idle = 0, Requested = 1, Loaded = 2 };
+    EnumStateLoadResources getStateLoadResouces() const { return _stateLoadResources; }
+    void setStateLoadResouces(EnumStateLoadResources state) { _stateLoadResources = state; }
     zerv::Timer* getLoadingTimer() const;
     bool getNeedTerminateScene() const { return _needTerminateScene; }
     void setNeedTerminateScene(bool need) { _needTerminateScene = need; }
@@ -269,6 +310,36 @@ public:
     // Frames counted outside scene and portal moves.
     int getFrame() const { return _frame; }
     void setFrame(int frame) { _frame = frame; }
+
+    // --- requests of the running scene -----------------------------------------------------
+    // The initialise request (project switch 1): the play data and the play
+    // data of every object of the scene (scene layers and shown menu
+    // layers) back to their initial values, keeping instance ids; then the
+    // request is cleared.
+    void checkRequestVariableAndSwitch();
+    // The save, delete and copy requests: each one that is raised runs its
+    // slot operation and is cleared.
+    void checkRequestSave();
+    void checkRequestDelete();
+    void checkRequestCopy();
+    // The load request: cleared; true when the slot of FileSlot holds a save
+    // to load.
+    bool checkRequestLoad();
+
+    // --- save slots ----------------------------------------------------------------------
+    // The save folder followed by "play_<slot>.json".
+    std::string getSaveFilePath(int slot) const;
+    // FileExists (project switch 13, read-only to the game) tells whether
+    // the file of the FileSlot slot exists.
+    void updateFileExistSwitch();
+    // Removes the file of the FileSlot slot, when there is one, then
+    // updates FileExists.
+    virtual void deleteData();
+    // Not built yet: writing, copying and reading slots. saveData and
+    // copyData write nothing; isExistsSaveData finds no save.
+    virtual void saveData();
+    virtual void copyData();
+    virtual bool isExistsSaveData();
 
     // --- physics ------------------------------------------------------------------------
     engine::PhysicsWorld* getPhysicsWorld() const;
@@ -311,10 +382,10 @@ public:
     static void setLogNumber(int logNumber);
     static int getLogNumber();
 
-    // The translation of `text` into the user-interface language under
-    // `context`, or the text itself when there is none. No translation
-    // tables are loaded yet, so this is always the text itself; callers pass
-    // texts that live for the whole run (literals).
+    // The translation of a text of the player's own (menu texts, key names)
+    // into the editor locale under `context` (an unknown context reads the
+    // empty one), or the text itself when the built-in table has none. A
+    // translation stays valid until purge.
     static const char* tr(const char* text, const char* context);
 
 protected:
@@ -342,6 +413,14 @@ private:
     // The objects carried between scenes and the reappearance lists of
     // deleted placed objects are forgotten.
     void clearCarriedObjectLists();
+    // A scene change of the game layer still waiting to load is given up.
+    void cancelSceneChange();
+    // Registers a new manager: its update, its line in the thread log, the
+    // restart handler of the raw input.
+    static void install(engine::RefPtr<GameManager> manager);
+    // The slot a slot variable names (truncated toward zero); nothing
+    // (logged) when its value is not a finite number within int range.
+    std::optional<int> slotFromVariable(int variableId) const;
     void updateRestartKeys();
 
     int64_t _lastWallClockSeconds = 0;
@@ -353,6 +432,8 @@ private:
     engine::RefPtr<zerv::data::PlayData> _playData;
     engine::RefPtr<engine::Layer> _currentLayer;
     engine::RefPtr<zerv::Scene> _currentScene;
+    engine::RefPtr<zerv::Scene> _loadingScene;
+    engine::RefPtr<zerv::data::MoveSettingData> _portalData;
     std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>> _sceneEndTakeoverStatesObjectList;
     ObjectReappearDataList _sceneChangeReappearObjectList;
     ObjectReappearDataList _notReappearObjectList;
@@ -368,6 +449,7 @@ private:
     int _nextSceneId = -1;
     int _loadBit = LOAD_BIT_ALL;
     int _stateLoading = 0;
+    EnumStateLoadResources _stateLoadResources = EnumStateLoadResources::Idle;
     engine::RefPtr<zerv::Timer> _loadingTimer;
     bool _needTerminateScene = false;
     bool _needPortalMove = false;

@@ -11,6 +11,7 @@
 #include "data/PlaySwitchData.h"
 #include "data/ProjectData.h"
 #include "data/SceneData.h"
+#include "data/Timer.h"
 #include "data/TransitionFlowData.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
@@ -167,22 +168,30 @@ void GameScene::update(float /*measuredDt*/) {
         if (zerv::Scene* scene = getScene()) {
             scene->update(dt);
             renderScene(scene);
-            serveRequests(dt);
+            // A load takes over the rest of the frame (its time is not
+            // taken).
+            if (serveRequests(dt)) return;
         }
         const bool linked = checkSceneLinkCondition();
         if (linked || manager->getNeedTerminateScene()) {
             const bool terminated = manager->getNeedTerminateScene();
             manager->setNeedTerminateScene(false);
             if (!terminated) manager->setIsSceneMoving(true);
-            changeScene(false);
+            startSceneChange(false);
         } else if (manager->getNeedPortalMove() && manager->getNextSceneId() >= 0) {
             manager->setNeedPortalMove(false);
             manager->setIsPortalMoving(true);
-            changeScene(true);
+            startSceneChange(true);
         }
-    } else if (_moveObjectDuration > 0.0f) {
-        _moveObjectDuration = std::max(0.0f, _moveObjectDuration - dt);
+    } else {
+        if (_transitionState == TransitionState::Leaving && updateLoadingWait())
+            changeScene(_changeThroughPortal);
+        if (_moveObjectDuration > 0.0f) _moveObjectDuration = std::max(0.0f, _moveObjectDuration - dt);
     }
+
+    // The loading scene runs while it is shown.
+    zerv::Scene* loading = manager->getLoadingScene();
+    if (loading && loading == manager->getCurrentScene()) loading->update(dt);
 
     _lastUpdateSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -205,20 +214,105 @@ void GameScene::renderScene(zerv::Scene* scene) {
     scene->setVisible(false);
 }
 
-void GameScene::serveRequests(float dt) {
-    // The switch/variable, save, delete, copy and load requests are served by
-    // the game manager's request handlers once they exist; the play data's
-    // own per-frame work runs here.
-    if (zerv::data::PlayData* playData = GameManager::getInstance()->getPlayData()) playData->update(dt);
+bool GameScene::serveRequests(float dt) {
+    GameManager* manager = GameManager::getInstance();
+    manager->checkRequestVariableAndSwitch();
+    manager->checkRequestSave();
+    manager->checkRequestDelete();
+    manager->checkRequestCopy();
+    if (zerv::data::PlayData* playData = manager->getPlayData()) playData->update(dt);
+    if (!manager->checkRequestLoad()) return false;
+    calcLoadDataEffect();
+    return true;
+}
+
+void GameScene::calcLoadDataEffect() {}
+
+void GameScene::startSceneChange(bool portal) {
+    _leavingScene = getScene();
+    _changeThroughPortal = portal;
+    _transitionState = TransitionState::Leaving;
+    // Without a loading scene the wait is over at once.
+    if (updateLoadingWait()) changeScene(portal);
+}
+
+bool GameScene::updateLoadingWait() {
+    if (_transitionState == TransitionState::Entering) return true;
+    GameManager* manager = GameManager::getInstance();
+    engine::RefPtr<zerv::Scene> loading = manager->getLoadingScene();
+    if (!loading) return true;
+
+    zerv::Timer* timer = manager->getLoadingTimer();
+    const bool loaded = manager->getStateLoadResouces() != GameManager::EnumStateLoadResources::Requested;
+    const bool forced =
+        zerv::DebugManager::hasInstance() && zerv::DebugManager::getInstance()->getForceLoadingDisplay();
+    switch (manager->getStateLoading()) {
+        case 0:
+            manager->setStateLoading(1);
+            break;
+        case 1:
+            timer->start();
+            manager->setStateLoading(2);
+            break;
+        case 2:
+            if (loaded && !forced) {
+                manager->setStateLoading(3);
+            } else if (timer->getSeconds() > LOADING_SHOW_AFTER_SECONDS) {
+                manager->setStateLoading(4);
+            }
+            break;
+        case 4:
+            if (zerv::Scene* current = manager->getCurrentScene()) current->stop();
+            addChild(loading.get(), LOADING_SCENE_Z, GameManager::SCENE_TAG);
+            loading->start(this, true);
+            if (!loading->isRunning()) loading->onEnter();
+            manager->setStateLoading(5);
+            break;
+        case 5:
+            if (forced ? timer->getSeconds() > LOADING_FORCED_SECONDS : loaded) {
+                hideLoadingScene();
+                manager->setStateLoading(6);
+            }
+            break;
+        default:
+            break;
+    }
+    const int state = manager->getStateLoading();
+    if (state != 3 && state != 6) return false;
+    manager->setStateLoading(0);
+    timer->reset();
+    return true;
+}
+
+void GameScene::hideLoadingScene() {
+    zerv::Scene* loading = GameManager::getInstance()->getLoadingScene();
+    if (!loading || loading->getParent() != this) return;
+    loading->stop();
+    removeChild(loading, true);
+}
+
+void GameScene::cancelSceneChange() {
+    if (_transitionState != TransitionState::Leaving) return;
+    GameManager* manager = GameManager::getInstance();
+    hideLoadingScene();
+    manager->setStateLoading(0);
+    manager->getLoadingTimer()->reset();
+    if (_leavingScene) manager->setCurrentScene(_leavingScene.get());
+    _leavingScene = nullptr;
+    _transitionState = TransitionState::Idle;
+    manager->setIsSceneMoving(false);
+    manager->setIsPortalMoving(false);
 }
 
 void GameScene::changeScene(bool portal) {
     GameManager* manager = GameManager::getInstance();
     const int nextSceneId = manager->getNextSceneId();
     InputManager::getInstance()->reset(false);
-    if (engine::RefPtr<zerv::Scene> running = manager->getCurrentScene()) {
-        running->end(true);
-        manager->setCurrentScene(nullptr);
+    // The scene captured when the change started; a loading scene shown
+    // meanwhile is not the one left.
+    if (engine::RefPtr<zerv::Scene> leaving = std::move(_leavingScene)) {
+        leaving->end(true);
+        if (manager->getCurrentScene() == leaving.get()) manager->setCurrentScene(nullptr);
     }
 
     const zerv::data::ProjectData* project = manager->getProjectData();

@@ -26,8 +26,10 @@ class FlowLinkInputConditionData;
 // shows), serves the requests the scene raised and decides when the scene
 // changes through the project's transition flow.
 //
-// A scene change is made at once (the old scene ends, the next one is made
-// and started); the timed transition effects are not run yet.
+// A scene change waits only for the loading wait (the project's loading
+// scene is shown while the next scene's resources take longer than a
+// second); the old scene then ends and the next one is made and started at
+// once. The timed transition effects are not run yet.
 class GameScene : public zerv::BaseLayer, public InputEventListener {
 public:
     static constexpr int UPDATE_PRIORITY = 2;
@@ -40,6 +42,12 @@ public:
     static constexpr int START_LINK_SCENE_ID = -1;
     // The project-common switch that ends the game.
     static constexpr int QUIT_THE_GAME_SWITCH = 12;
+    // The loading scene is shown above the scenes while it waits.
+    static constexpr int LOADING_SCENE_Z = 1100;
+    // Seconds of loading after which the loading scene is shown, and its
+    // least showing time while the menu forces it.
+    static constexpr float LOADING_SHOW_AFTER_SECONDS = 1.0f;
+    static constexpr float LOADING_FORCED_SECONDS = 2.0f;
 
     enum class TransitionState : int { Idle = 0, Leaving = 1, Entering = 2, LoadFade = 3 };
 
@@ -57,6 +65,18 @@ public:
     // True when a link of the current list fired; it has then set the next
     // scene, the link index and the start-point group.
     bool checkSceneLinkCondition();
+    // The loading wait of a scene change, asked once a frame until it
+    // answers true: at once without a loading scene; otherwise the loading
+    // scene is shown once loading has taken a second and taken away when it
+    // ends (or, while the menu forces it, after two seconds).
+    bool updateLoadingWait();
+    // Gives up a scene change still waiting to load: the loading scene goes,
+    // the scene being left is current again and the move flags clear. Used
+    // before the project is started, restarted or stopped.
+    void cancelSceneChange();
+    // Not built yet: the load from a save slot (its fade, the restored scene
+    // and objects). Nothing happens.
+    void calcLoadDataEffect();
     // The current scene of the game manager.
     zerv::Scene* getScene() const;
     // Ends the engine's loop.
@@ -103,9 +123,16 @@ private:
     // Draws the scene into the render texture (only when that is on the
     // stage); the scene's nodes are otherwise kept hidden.
     void renderScene(zerv::Scene* scene);
-    void serveRequests(float dt);
-    // Leaves the current scene for the game manager's next scene.
+    // The initialise, save, delete and copy requests, the play data's own
+    // update, then the load request; true when a load starts.
+    bool serveRequests(float dt);
+    // Starts leaving the current scene; the change is made once the loading
+    // wait is over.
+    void startSceneChange(bool portal);
+    // Leaves the scene being left for the game manager's next scene.
     void changeScene(bool portal);
+    // Stops the loading scene and takes it off this layer, when it is shown.
+    void hideLoadingScene();
     bool evaluateInput(const zerv::data::FlowLinkData& link) const;
     static bool evaluateInputCondition(const zerv::data::FlowLinkInputConditionData& condition);
     bool evaluateSwitchVariable(const zerv::data::FlowLinkData& link, bool allMode) const;
@@ -128,4 +155,8 @@ private:
     double _lastUpdateSeconds = 0.0;
     engine::RefPtr<engine::RenderTexture> _renderTexture;
     bool _initialCalcMoveEffect = true;
+    // The scene a change is leaving (a loading scene shown meanwhile does not
+    // replace it) and whether the change goes through a portal.
+    engine::RefPtr<zerv::Scene> _leavingScene;
+    bool _changeThroughPortal = false;
 };

@@ -34,7 +34,13 @@ void LoadingScene::update(float /*dt*/) {}
 
 void LoadingScene::changeScene() {
     GameManager* manager = GameManager::getInstance();
-    // The canvas made here is not run: nothing shows it.
-    manager->createCanvas(manager->getNextSceneId(), false);
+    engine::RefPtr<engine::Scene> canvas = manager->createCanvas(manager->getNextSceneId(), false);
     InputManager::getInstance()->reset(false);
+    if (!canvas) return;
+    // The game canvas takes the place of this one (the game layer is the
+    // current layer from now on, so it must be the one shown).
+    engine::Director* director = engine::Director::getInstance();
+    director->stopAnimation();
+    director->replaceScene(canvas.get());
+    director->startAnimation();
 }

@@ -5,7 +5,7 @@
 #include "input/InputEventListener.h"
 
 // The alternative canvas layer that shows "Loading" and, after a hundred
-// frame intervals, builds the game canvas for the next scene.
+// frame intervals, replaces its canvas by the game canvas of the next scene.
 class LoadingScene : public zerv::BaseLayer, public InputEventListener {
 public:
     static constexpr int WAIT_FRAMES = 100;
@@ -15,7 +15,8 @@ public:
 
     // Shows nothing of its own each frame.
     void update(float dt) override;
-    // Builds the game canvas (not run) and resets the input state.
+    // Builds the game canvas of the next scene, resets the input state and
+    // runs the canvas in place of the running one.
     void changeScene();
 
 protected:

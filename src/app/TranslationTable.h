@@ -16,8 +16,11 @@ public:
         std::string text;
     };
 
-    // The player's own table.
-    static TranslationTable& builtIn();
+    using TextMap = std::map<std::string, std::vector<LocaleText>>;
+
+    // The player's own flat list (the game manager builds its table from it
+    // on first use).
+    static const char* const* builtInTable();
     explicit TranslationTable(const char* const* flatTable);
 
     // The translation of `text` into `locale` under `context` (an unknown
@@ -26,7 +29,10 @@ public:
     // A returned translation lives as long as the table.
     const char* translate(const char* text, const char* context, const std::string& locale) const;
     size_t size(const std::string& context) const;
+    // The texts of a context with their translations; empty for an unknown
+    // context.
+    const TextMap& texts(const std::string& context) const;
 
 private:
-    std::map<std::string, std::map<std::string, std::vector<LocaleText>>> _map;
+    std::map<std::string, TextMap> _map;
 };

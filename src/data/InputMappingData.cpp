@@ -4,6 +4,7 @@
 
 #include "app/GameManager.h"
 #include "data/JsonReader.h"
+#include "engine/base/Log.h"
 
 namespace zerv::data {
 namespace {
@@ -59,6 +60,10 @@ bool InputMappingData::init(const rapidjson::Value& json) {
     for (const BuiltInKey& key : BUILT_IN_KEYS)
         _operationKeyList.set(key.id, OperationKey::create(key.id, GameManager::tr(key.name, "")));
     for (const rapidjson::Value& element : JsonReader(json).getArray("operationKeyList")) {
+        if (!element.IsObject()) {
+            engine::Log::warning("operation key list: an entry that is not an object is left out");
+            continue;
+        }
         engine::RefPtr<OperationKey> key = OperationKey::create(element);
         _operationKeyList.set(key->getId(), key);
     }

@@ -139,13 +139,19 @@ std::vector<std::string> JsonReader::getStringArray(std::string_view key) const 
     return out;
 }
 
-bool JsonReader::parse(std::string_view text, rapidjson::Document& doc, std::string_view source) {
+bool JsonReader::parse(std::string_view text, rapidjson::Document& doc, std::string_view source,
+                       bool nonFinite) {
     doc.SetNull();
     rapidjson::MemoryStream memory(text.data(), text.size());
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> bytes(memory);
     rapidjson::Reader reader;
     DepthLimitedHandler handler{doc};
-    auto generate = [&](rapidjson::Document&) { return !reader.Parse(bytes, handler).IsError(); };
+    auto generate = [&](rapidjson::Document&) {
+        const rapidjson::ParseResult result =
+            nonFinite ? reader.Parse<rapidjson::kParseNanAndInfFlag>(bytes, handler)
+                      : reader.Parse(bytes, handler);
+        return !result.IsError();
+    };
     doc.Populate(generate);
     if (!reader.HasParseError()) return true;
 

@@ -96,8 +96,11 @@ public:
 
     // Parses a whole text into doc. On failure doc is null, a warning naming
     // `source` with the reason and byte offset is logged, and false returned.
-    // Nesting deeper than MAX_DEPTH counts as a failure.
-    static bool parse(std::string_view text, rapidjson::Document& doc, std::string_view source);
+    // Nesting deeper than MAX_DEPTH counts as a failure. With nonFinite the
+    // numbers NaN, Infinity and -Infinity are read too (files the player
+    // wrote itself may hold them).
+    static bool parse(std::string_view text, rapidjson::Document& doc, std::string_view source,
+                      bool nonFinite = false);
 
     static const rapidjson::Value& nullValue();
 

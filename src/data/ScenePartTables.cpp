@@ -9,8 +9,12 @@ namespace zerv::data {
 
 void ScenePartTables::add(const rapidjson::Value& element) {
     const JsonReader in(element);
-    const auto type = static_cast<ScenePartData::EnumPartType>(in.getInt("partType"));
-    switch (type) {
+    if (!in.isObject()) {
+        engine::Log::warning("scene part list: an entry that is not an object is left out");
+        return;
+    }
+    const int partType = in.getInt("partType");
+    switch (static_cast<ScenePartData::EnumPartType>(partType)) {
         case ScenePartData::EnumPartType::Object:
             if (auto part = ScenePartObjectData::create(element)) {
                 const int64_t id = part->getId();
@@ -32,7 +36,10 @@ void ScenePartTables::add(const rapidjson::Value& element) {
             }
             return;
     }
-    // Other kinds (portals among them) are not placed through this list.
+    // Portal parts are not placed through this list; any other kind is not
+    // one the player knows.
+    if (partType != PORTAL_PART_TYPE)
+        engine::Log::warning("scene part %d: part type %d is unknown; left out", in.getInt("id"), partType);
 }
 
 void ScenePartTables::addFlattened(std::span<const rapidjson::Value> elements) {

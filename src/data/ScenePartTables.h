@@ -17,9 +17,13 @@ namespace zerv::data {
 // it. Portals are project-wide, so the portal table stays empty.
 class ScenePartTables {
 public:
+    // The part type of the editor's portal parts, which scenes list too.
+    static constexpr int PORTAL_PART_TYPE = 3;
+
     // Enters one part by its "partType": 0 a placed object, 1 a physics part,
-    // 2 an others part; any other kind, and a part that cannot be made, is
-    // skipped.
+    // 2 an others part; a portal part is skipped. An entry that is not an
+    // object, and a part of an unknown type, is left out with a warning; a
+    // part that cannot be made is skipped.
     void add(const rapidjson::Value& element);
     // Enters every part of the list; a part whose "folder" is true is not
     // entered itself, its "children" are entered in its place, recursively.

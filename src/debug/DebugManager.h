@@ -32,8 +32,15 @@ public:
     // becomes width x height (show all) and the content scale 1.
     void setWindowMagnify(float zoom, float width, float height);
 
+    // While set, a scene change shows the project's loading scene for 2 s
+    // even when nothing is left to load. Off until the menu sets it.
+    bool getForceLoadingDisplay() const { return _forceLoadingDisplay; }
+    void setForceLoadingDisplay(bool force) { _forceLoadingDisplay = force; }
+
 private:
     DebugManager() = default;
+
+    bool _forceLoadingDisplay = false;
 };
 
 }  // namespace zerv

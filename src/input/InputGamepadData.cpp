@@ -109,9 +109,10 @@ void InputGamepadData::axis(int axis, float value) {
             positive->writeValue(v > DIRECTION_THRESHOLD ? 1.0f : 0.0f, false);
         return;
     }
-    // The known layouts have six axes; inputs past them are the derived
-    // stick directions, which no device axis may overwrite.
-    if (axis < 0 || axis >= AXIS_COUNT) return;
+    // Axis a lands on input 18 + a: the six axes of the known layouts, then
+    // (a device with more) the stick-direction inputs 24..31, which the next
+    // derivation of the directions overwrites; nothing lies beyond them.
+    if (axis < 0) return;
     const bool trigger = type == GAMEPAD_XBOX360 ? (axis == 4 || axis == 5) : (axis == 3 || axis == 4);
     if (InputData* input = getInput(AXIS_INPUT + axis)) input->writeValue(v, trigger);
 }

@@ -40,4 +40,17 @@ std::string UiLanguage::localeNameFromEnvironment() {
 
 int UiLanguage::fromEnvironment() { return fromLocaleName(localeNameFromEnvironment()); }
 
+std::string UiLanguage::shortNameFromLocaleName(std::string_view name) {
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return "en_US";
+    std::string shortName(name);
+    for (char& c : shortName)
+        if (c == '-') c = '_';
+    return shortName;
+}
+
+std::string UiLanguage::shortNameFromEnvironment() {
+    return shortNameFromLocaleName(localeNameFromEnvironment());
+}
+
 }  // namespace platform

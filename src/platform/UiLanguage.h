@@ -20,6 +20,11 @@ public:
     static int fromLocaleName(std::string_view name);
     // The locale name the environment gives ("" when none is set).
     static std::string localeNameFromEnvironment();
+    // The language and region of a locale name, in the form game projects
+    // name their languages: "de_DE.UTF-8@euro" gives "de_DE", "zh-CN" gives
+    // "zh_CN", "fr" stays "fr"; "C", "POSIX" and "" give "en_US".
+    static std::string shortNameFromLocaleName(std::string_view name);
+    static std::string shortNameFromEnvironment();
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@
 namespace {
 
 const std::string BOM = "\xEF\xBB\xBF";
+
+// The build copies the player's resources beside its binaries, so a build
+// folder anywhere finds its own copy (this binary lies in <build>/tests/).
+TEST(AppDelegateResources, TheBuildFolderHoldsThePlayersResources) {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    EXPECT_EQ(AppDelegate::playerResourcesFolder(), (build / "resources").string() + "/");
+    EXPECT_TRUE(fs::is_regular_file(build / "resources" / "script" / "jsb.js"));
+    EXPECT_TRUE(fs::is_regular_file(build / "resources" / "resource_cipher.json"));
+}
 
 TEST(AppDelegateLanguage, UiLanguageChoosesTheLocaleAndTheInterfaceFont) {
     struct Case {

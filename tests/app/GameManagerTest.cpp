@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,7 +16,12 @@
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "app/ThreadManager.h"
+#include "data/GameInformationData.h"
+#include "data/InputMappingData.h"
+#include "data/OperationKey.h"
 #include "data/PlayData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
 #include "data/Timer.h"
 #include "debug/DebugManager.h"
@@ -25,6 +34,7 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/script/ScriptingCore.h"
+#include "input/InputController.h"
 #include "input/InputManager.h"
 #include "platform/AppFolders.h"
 #include "presentation/FontManager.h"
@@ -90,8 +100,13 @@ TEST_F(GameManagerTest, CreationSchedulesTheUpdateBetweenInputAndGameSceneAndLog
     scheduler->unscheduleUpdate(&before);
     scheduler->unscheduleUpdate(&after);
 
+    // The thread log names the thread that made the manager, not where the
+    // manager lies in memory.
     const std::string threadLog = apptest::readFile(dir.path() + "thread.log");
-    EXPECT_TRUE(std::regex_search(threadLog, std::regex("_gameManager: 0x[0-9a-f]+"))) << threadLog;
+    EXPECT_NE(threadLog.find("_gameManager: made on thread " + std::to_string(::gettid()) + "\r\n"),
+              std::string::npos)
+        << threadLog;
+    EXPECT_EQ(threadLog.find("0x"), std::string::npos) << threadLog;
 
     EXPECT_EQ(manager->getPrevSceneId(), -1);
     EXPECT_EQ(manager->getNextSceneId(), -1);
@@ -416,6 +431,121 @@ TEST_F(GameManagerTest, PurgeReleasesTheManagersAndUnschedulesThem) {
 
     // The next call makes a new manager.
     EXPECT_TRUE(GameManager::getInstance());
+}
+
+TEST_F(GameManagerTest, TrTranslatesThePlayersOwnTextsIntoTheEditorLocale) {
+    GameManager* manager = GameManager::getInstance();
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* context;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ja_JP", "Cancel", "", "キャンセル"},
+        {"ja_JP", "OK", "", "OK"},
+        {"ja_JP", "x2", "", "２倍"},
+        {"zh_CN", "Close", "", "关闭"},
+        {"zh_CN", "Object Count: %d", "", "对象数量: %d"},
+        {"ja_JP", "Close", "no such context", "閉じる"},  // read in the empty context
+        {"en_US", "Cancel", "", "Cancel"},
+        {"de_DE", "Cancel", "", "Cancel"},
+        {"ja_JP", "Not a text of the menu", "", "Not a text of the menu"},
+    };
+    for (const Case& c : cases) {
+        manager->setEditorLocale(c.locale);
+        EXPECT_EQ(GameManager::tr(c.text, c.context), c.expected) << c.locale << " " << c.text;
+    }
+    const char* missing = "Not a text of the menu";
+    EXPECT_EQ(GameManager::tr(missing, ""), missing) << "the argument itself comes back";
+
+    // Key names: the reserved key names of the input and the built-in
+    // operation keys of a loaded project.
+    manager->setEditorLocale("ja_JP");
+    InputController::clearReservedTables();
+    EXPECT_EQ(InputController::getKeyCodeNamePc(4), "左クリック");
+    EXPECT_EQ(InputController::getKeyCodeNamePc(24), "ホイール(上)");
+    InputController::clearReservedTables();
+    manager->setEditorLocale("zh_CN");
+    ASSERT_TRUE(manager->loadJsonFile(writeProject(apptest::projectJson())));
+    const zerv::data::InputMappingData* mapping = manager->getProjectData()->getInputMapping();
+    ASSERT_NE(mapping, nullptr);
+    ASSERT_NE(mapping->getOperationKey(27), nullptr);
+    EXPECT_EQ(mapping->getOperationKey(27)->getName(), "取消");
+    EXPECT_EQ(mapping->getOperationKey(13)->getName(), "左摇杆(上)");
+
+    // Without a manager the texts stand as they are.
+    GameManager::purge();
+    EXPECT_EQ(std::string(GameManager::tr("Cancel", "")), "Cancel");
+}
+
+TEST_F(GameManagerTest, TheGameLanguageFollowsTheSystemLocaleWhenTheProjectOffersIt) {
+    struct Case {
+        const char* locale;
+        const char* languages;
+        std::string mainLanguage;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", R"(["en_US", "de_DE"])", "de_DE"},
+        {"ja_JP.UTF-8", R"(["en_US", "ja_JP"])", "ja_JP"},
+        {"zh_CN.UTF-8", R"(["zh_CN", "en_US"])", "zh_CN"},
+        {"fr_FR.UTF-8", R"(["en_US", "de_DE"])", "en_US"},  // not offered: the project's own
+        {"C", R"(["ja_JP", "en_US"])", "en_US"},
+    };
+    apptest::EnvOverride all("LC_ALL", std::nullopt);
+    apptest::EnvOverride messages("LC_MESSAGES", std::nullopt);
+    int game = 0;
+    for (const Case& c : cases) {
+        apptest::EnvOverride lang("LANG", c.locale);
+        std::string json = apptest::projectJson();
+        const std::string languages = R"("language": ["en_US"])";
+        json.replace(json.find(languages), languages.size(), std::string(R"("language": )") + c.languages);
+        GameManager* manager = GameManager::getInstance();
+        ASSERT_TRUE(manager->loadJsonFile(writeProject(json, "Game" + std::to_string(++game))));
+        EXPECT_EQ(manager->getProjectData()->getGameInformation()->getMainLanguage(), c.mainLanguage)
+            << c.locale;
+        // The player's own texts keep the editor locale.
+        EXPECT_EQ(manager->getEditorLocale(), "en_US");
+        GameManager::purge();
+    }
+}
+
+TEST_F(GameManagerTest, FileExistsTellsWhetherTheSlotOfFileSlotHasAFile) {
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_TRUE(manager->loadJsonFile(writeProject(apptest::projectJson())));
+    zerv::data::PlayData* playData = manager->getPlayData();
+    zerv::data::PlayVariableData* fileSlot =
+        playData->getCommonVariableData(static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot));
+    zerv::data::PlaySwitchData* fileExists =
+        playData->getCommonSwitchData(static_cast<int>(zerv::data::EnumProjectSystemSwitch::FileExists));
+    apptest::writeFile(manager->createAndGetSaveDir() + "play_2.json", "{}");
+    apptest::writeFile(manager->createAndGetSaveDir() + "play_-1.json", "{}");
+    EXPECT_EQ(manager->getSaveFilePath(2), manager->getSaveDir() + "play_2.json");
+
+    struct Case {
+        double slot;
+        bool exists;
+    };
+    const Case cases[] = {
+        {2.7, true}, {3.0, false}, {-1.5, true}, {std::nan(""), false}, {1e12, false}, {2.0, true},
+    };
+    for (const Case& c : cases) {
+        fileSlot->initValue(c.slot);
+        manager->updateFileExistSwitch();
+        EXPECT_EQ(fileExists->getValue(), c.exists) << c.slot;
+        // The switch stays read-only to the game.
+        EXPECT_TRUE(fileExists->getReadOnly());
+    }
+
+    // Deleting removes the slot's file and updates the switch; a slot
+    // without a file leaves it as it was.
+    fileSlot->initValue(2.0);
+    manager->deleteData();
+    EXPECT_FALSE(std::filesystem::exists(manager->getSaveFilePath(2)));
+    EXPECT_FALSE(fileExists->getValue());
+    fileExists->initValue(true);
+    manager->deleteData();
+    EXPECT_TRUE(fileExists->getValue());
 }
 
 }  // namespace

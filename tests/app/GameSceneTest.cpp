@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/GameManager.h"
@@ -10,6 +13,7 @@
 #include "data/FlowLinkData.h"
 #include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
 #include "data/SceneData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -41,9 +45,10 @@ std::string conditions(bool useInput, bool timeElapsed = false, int time300 = 0)
            (timeElapsed ? "true" : "false") + R"(, "timeElapsed300": )" + std::to_string(time300);
 }
 
-// Screens: 1 the start, 2 scene 10, 3 scene 20; screen 9 is missing.
-std::string project(const std::string& links) {
-    return R"({
+// Screens: 1 the start, 2 scene 10, 3 scene 20; screen 9 is missing. Scene
+// 30 is on no screen. `members` adds members to the project.
+std::string project(const std::string& links, const std::string& members = "") {
+    return R"({)" + members + R"(
       "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
       "gameInformation": {"title": "Links", "language": ["en_US"], "mainLanguage": "en_US"},
       "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
@@ -56,8 +61,22 @@ std::string project(const std::string& links) {
         {"id": 10, "name": "A", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
          "layer1": {"name": "front", "tile": {}}},
         {"id": 20, "name": "B", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "layer1": {"name": "front", "tile": {}}},
+        {"id": 30, "name": "Loading", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
          "layer1": {"name": "front", "tile": {}}}]})";
 }
+
+// Project variables 30 and 31, both starting at 0, and (when initOn) the
+// initialise switch 1 starting on.
+std::string playMembers(bool initOn = false) {
+    return std::string(R"("variableList": [
+        {"id": 30, "name": "a", "folder": false, "initialValue": 0, "toBeSaved": true, "memo": ""},
+        {"id": 31, "name": "b", "folder": false, "initialValue": 0, "toBeSaved": true, "memo": ""}],
+      "switchList": [{"id": 1, "name": "Init", "folder": false, "initialValue": )") +
+           (initOn ? "true" : "false") + R"(, "toBeSaved": false, "memo": ""}],)";
+}
+
+constexpr float FRAME = 1.0f / 60.0f;
 
 class GameSceneTest : public ::testing::Test {
 protected:
@@ -80,9 +99,9 @@ protected:
         engine::FileUtils::getInstance()->setWritablePath(_writable);
     }
 
-    GameScene* load(const std::string& links) {
+    GameScene* load(const std::string& links, const std::string& members = "") {
         const std::string path = dir.path() + "Game/data/project.json";
-        apptest::writeFile(path, project(links));
+        apptest::writeFile(path, project(links, members));
         EXPECT_TRUE(GameManager::getInstance()->loadJsonFile(path));
         canvas = GameManager::getInstance()->createCanvas(0, false);
         if (!canvas) return nullptr;
@@ -93,6 +112,17 @@ protected:
     static int currentSceneId() {
         const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
         return scene && scene->getSceneData() ? scene->getSceneData()->getId() : -1;
+    }
+    // One frame of the manager and the game layer.
+    static void frame(GameScene* layer) {
+        GameManager::getInstance()->update(FRAME);
+        layer->update(FRAME);
+    }
+    static zerv::data::PlaySwitchData* commonSwitch(zerv::data::EnumProjectSystemSwitch id) {
+        return GameManager::getInstance()->getPlayData()->getCommonSwitchData(static_cast<int>(id));
+    }
+    static zerv::data::PlayVariableData* variable(int id) {
+        return GameManager::getInstance()->getPlayData()->getCommonVariableData(id);
     }
 
     apptest::TempDir dir;
@@ -171,6 +201,169 @@ TEST_F(GameSceneTest, TheSceneAdvancesByTheFixedStepAndStopsWhenTheQuitSwitchIsO
     EXPECT_EQ(currentSceneId(), 20);
 }
 
+// The slot operations record themselves with variables 30 and 31 as they
+// stand when called; no slot holds a save.
+class RecordingManager : public GameManager {
+public:
+    std::vector<std::string> calls;
+
+    void saveData() override { record("save"); }
+    void deleteData() override {
+        record("delete");
+        GameManager::deleteData();
+    }
+    void copyData() override { record("copy"); }
+    bool isExistsSaveData() override {
+        record("load");
+        return false;
+    }
+
+private:
+    void record(const std::string& name) {
+        const auto* playData = getPlayData();
+        calls.push_back(name + " " + std::to_string(int(playData->getCommonVariableData(30)->getValue())) +
+                        "," + std::to_string(int(playData->getCommonVariableData(31)->getValue())));
+    }
+};
+
+TEST_F(GameSceneTest, TheScenesRequestsAreServedOnceInTheirOrderAndCleared) {
+    auto recording = engine::RefPtr<RecordingManager>(new RecordingManager());
+    GameManager::setInstance(recording);
+    InputManager::getInstance()->init(nullptr);
+    GameScene* layer = load(flowLink(1, 1, 2, 0, conditions(false)), playMembers());
+    ASSERT_NE(layer, nullptr);
+    frame(layer);
+    ASSERT_EQ(currentSceneId(), 10);
+    zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+    using Switch = zerv::data::EnumProjectSystemSwitch;
+    const Switch requests[] = {Switch::Init, Switch::SaveFile, Switch::LoadFile, Switch::CopyFile,
+                               Switch::DeleteFile};
+
+    // All five at once: the initialise request first (variable 30 is back to
+    // 0 for the others), then save, delete, copy and load.
+    for (Switch id : requests) commonSwitch(id)->setValue(true);
+    variable(30)->setValue(9);
+    frame(layer);
+    EXPECT_EQ(recording->calls, (std::vector<std::string>{"save 0,0", "delete 0,0", "copy 0,0", "load 0,0"}));
+    for (Switch id : requests) EXPECT_FALSE(commonSwitch(id)->getValue()) << static_cast<int>(id);
+    EXPECT_FALSE(scene->getRequestSwitchInit());
+    EXPECT_FALSE(scene->getRequestSwitchSaveFile());
+    EXPECT_FALSE(scene->getRequestSwitchDeleteFile());
+    EXPECT_FALSE(scene->getRequestSwitchCopyFile());
+    EXPECT_FALSE(scene->getRequestSwitchLoadFile());
+
+    // Served once: the next frame asks for nothing.
+    recording->calls.clear();
+    frame(layer);
+    EXPECT_TRUE(recording->calls.empty());
+
+    // The play data's own update runs between copy and load: a value
+    // requested without delay is there for the load only.
+    commonSwitch(Switch::CopyFile)->setValue(true);
+    commonSwitch(Switch::LoadFile)->setValue(true);
+    variable(31)->requestValue(7, 0.0f);
+    frame(layer);
+    EXPECT_EQ(recording->calls, (std::vector<std::string>{"copy 0,0", "load 0,7"}));
+    // No save to load: the scene goes on.
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+    EXPECT_EQ(GameManager::getInstance()->getCurrentScene(), scene);
+}
+
+TEST_F(GameSceneTest, TheInitialiseSwitchResetsThePlayStateAndGoesOff) {
+    struct Case {
+        const char* name;
+        bool initiallyOn;
+        bool readOnly;
+        double afterSecondFrame;  // variable 30, set to 5 before the frame
+        bool switchOn;
+    };
+    const Case cases[] = {
+        {"turned on", false, false, 5, false},
+        // The scene leaves a read-only switch on, but the reset it asks for
+        // puts the switch back to its initial value.
+        {"read-only, turned on", false, true, 5, false},
+        // Read-only and on from the start: a reset every frame.
+        {"read-only, initially on", true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        GameScene* layer = load(flowLink(1, 1, 2, 0, conditions(false)), playMembers(c.initiallyOn));
+        ASSERT_NE(layer, nullptr) << c.name;
+        frame(layer);
+        ASSERT_EQ(currentSceneId(), 10) << c.name;
+        zerv::data::PlaySwitchData* init = commonSwitch(zerv::data::EnumProjectSystemSwitch::Init);
+        init->setReadOnly(c.readOnly);
+        init->initValue(true);
+
+        variable(30)->setValue(5);
+        frame(layer);
+        EXPECT_EQ(variable(30)->getValue(), 0) << c.name;
+        EXPECT_FALSE(GameManager::getInstance()->getCurrentScene()->getRequestSwitchInit()) << c.name;
+
+        variable(30)->setValue(5);
+        frame(layer);
+        EXPECT_EQ(variable(30)->getValue(), c.afterSecondFrame) << c.name;
+        EXPECT_EQ(init->getValue(), c.switchOn) << c.name;
+        EXPECT_EQ(init->getReadOnly(), c.readOnly) << c.name;
+
+        canvas->onExit();
+        canvas = nullptr;
+        GameManager::purge();
+    }
+}
+
+TEST_F(GameSceneTest, TheLoadingSceneIsShownWhileTheNextScenesResourcesTakeLong) {
+    // Start to scene 10; scene 10 to scene 20 once it has run a frame.
+    GameScene* layer =
+        load(flowLink(1, 1, 2, 0, conditions(false)) + "," + flowLink(2, 2, 3, 0, conditions(false, true, 0)),
+             R"("loadingSceneId": 30,)");
+    ASSERT_NE(layer, nullptr);
+    GameManager* manager = GameManager::getInstance();
+    engine::RefPtr<zerv::Scene> loading = manager->getLoadingScene();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->getSceneData()->getId(), 30);
+    EXPECT_EQ(loading->getCreateType(), zerv::Scene::EnumCreateType::Loading);
+    EXPECT_EQ(loading->getParent(), nullptr);
+
+    // Nothing to load: the loading wait lets the first change through
+    // within a few frames, without showing the loading scene.
+    int frames = 0;
+    while (currentSceneId() != 10 && frames < 10) {
+        frame(layer);
+        ++frames;
+        EXPECT_NE(manager->getCurrentScene(), loading.get());
+    }
+    ASSERT_EQ(currentSceneId(), 10);
+    EXPECT_LE(frames, 4);
+    engine::RefPtr<zerv::Scene> first = manager->getCurrentScene();
+
+    // The next scene's textures take long: after a second of loading the
+    // loading scene is shown and runs.
+    manager->setStateLoadResouces(GameManager::EnumStateLoadResources::Requested);
+    for (int i = 0; i < 3; ++i) frame(layer);
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Leaving);
+    EXPECT_TRUE(manager->getIsSceneMoving());
+    EXPECT_EQ(manager->getCurrentScene(), first.get());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    frame(layer);
+    frame(layer);
+    EXPECT_EQ(manager->getCurrentScene(), loading.get());
+    EXPECT_EQ(loading->getParent(), layer);
+    EXPECT_EQ(first->getScenePhase(), zerv::Scene::EnumPhase::Stopped);
+    const float elapsed = loading->getElapsedTime();
+    frame(layer);
+    EXPECT_GT(loading->getElapsedTime(), elapsed);
+
+    // Loading ends: the loading scene goes and the next scene starts.
+    manager->setStateLoadResouces(GameManager::EnumStateLoadResources::Loaded);
+    frame(layer);
+    EXPECT_EQ(currentSceneId(), 20);
+    EXPECT_EQ(loading->getParent(), nullptr);
+    EXPECT_EQ(first->getScenePhase(), zerv::Scene::EnumPhase::Ended);
+    EXPECT_EQ(manager->getStateLoading(), 0);
+    EXPECT_FALSE(manager->getIsSceneMoving());
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+}
+
 }  // namespace
 
 namespace {
@@ -183,6 +376,46 @@ TEST(LoadingScene, ShowsLoadingAndWaitsAHundredFrameIntervals) {
     EXPECT_EQ(label->getString(), "Loading");
     EXPECT_EQ(label->getPosition(), engine::Vec2(16.0f, 32.0f));
     EXPECT_EQ(layer->getNumberOfRunningActions(), 1u);
+}
+
+TEST(LoadingScene, TheLoadingLayerHandsOverToTheGameCanvasOfTheNextScene) {
+    GameManager::purge();
+    engine::Director::purge();
+    apptest::TempDir dir;
+    GameManager::setApplicationPath(dir.path());
+    const std::string path = dir.path() + "Game/data/project.json";
+    apptest::writeFile(path, project(flowLink(1, 1, 2, 0, conditions(false))));
+    GameManager* manager = GameManager::getInstance();
+    ASSERT_TRUE(manager->loadJsonFile(path));
+
+    manager->startCanvas(true);
+    engine::Director* director = engine::Director::getInstance();
+    EXPECT_EQ(manager->getNextSceneId(), 0);
+    ASSERT_NE(dynamic_cast<LoadingScene*>(manager->getCurrentLayer()), nullptr);
+    director->mainLoop(FRAME);
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    EXPECT_EQ(manager->getCurrentLayer()->getParent(), director->getRunningScene());
+
+    // "Loading" for a hundred frame intervals, then the game canvas runs and
+    // its game layer starts the flow.
+    int frames = 1;
+    while (dynamic_cast<LoadingScene*>(manager->getCurrentLayer()) &&
+           frames < 2 * LoadingScene::WAIT_FRAMES) {
+        director->mainLoop(FRAME);
+        ++frames;
+    }
+    EXPECT_GE(frames, LoadingScene::WAIT_FRAMES);
+    EXPECT_LE(frames, LoadingScene::WAIT_FRAMES + 3);
+    director->mainLoop(FRAME);
+    auto* gameLayer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
+    ASSERT_NE(gameLayer, nullptr);
+    EXPECT_EQ(gameLayer->getParent(), director->getRunningScene());
+    ASSERT_NE(manager->getCurrentScene(), nullptr);
+    EXPECT_EQ(manager->getCurrentScene()->getSceneData()->getId(), 10);
+
+    GameManager::purge();
+    engine::Director::purge();
+    GameManager::setApplicationPath("");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -22,8 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using Info = ThreadManager::ThreadInfo;
 
-// Runs before any other test of this file changes the process-wide count.
-TEST(ThreadManagerCount, StartsWithTwoThreads) { EXPECT_EQ(ThreadManager::getUsedThreadCount(), 2); }
+// The count is process-wide and other cases change it: a fresh process of
+// this binary (the thread-safe death-test style runs one) tells the start.
+TEST(ThreadManagerCount, StartsWithTwoThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(ThreadManager::getUsedThreadCount()), ::testing::ExitedWithCode(2), "");
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

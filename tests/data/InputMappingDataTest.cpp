@@ -119,6 +119,18 @@ TEST(InputMappingData, AProjectKeyReplacingABuiltInKeyMovesToTheEnd) {
     EXPECT_EQ(mapping->getOperationKey(3)->getName(), "Jump");
 }
 
+TEST(InputMappingData, OperationKeysThatAreNotObjectsAreLeftOutWithAWarning) {
+    test::LogCapture log;
+    const auto mapping = InputMappingData::create(parseJson(R"({"operationKeyList": [
+        1, "Jump", null, [30], {"id": 30, "name": "Menu"}]})"));
+    std::vector<uint32_t> expected = kBuiltInIds;
+    expected.push_back(30);
+    // No nameless key 0 among them.
+    EXPECT_EQ(keyIds(*mapping), expected);
+    EXPECT_EQ(log.lines.size(), 4u);
+    EXPECT_TRUE(log.contains("operation key list: an entry that is not an object is left out"));
+}
+
 TEST(InputMappingData, RowsConvertPcInputAndKeepTheirOrderThroughSerialisation) {
     const auto mapping = InputMappingData::create(parseJson(R"({"inputMappingList": [
         {"id": 4, "system": true, "keyId": 1, "custom1Input": 2, "custom2Input": 3, "diInput": 4, "pcInput": 97},

@@ -201,6 +201,36 @@ TEST(SceneData, PartFoldersAreFlattenedInDocumentOrder) {
     EXPECT_EQ(scene->getScenePartObjectData(100), nullptr);
 }
 
+TEST(SceneData, PartsThatAreNotObjectsOrOfAnUnknownTypeAreLeftOutWithAWarning) {
+    struct Case {
+        const char* name;
+        std::string part;
+        const char* warning;  // null: left out quietly
+    };
+    const Case cases[] = {
+        {"a number", "5", "an entry that is not an object is left out"},
+        {"a text", R"("part")", "an entry that is not an object is left out"},
+        {"a list in a folder", R"({"id": 100, "name": "f", "folder": true, "children": [[1]]})",
+         "an entry that is not an object is left out"},
+        {"an unknown type", partJson(8, 9, 0), "scene part 8: part type 9 is unknown; left out"},
+        {"a portal part", partJson(9, 3, 0), nullptr},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        const auto scene = makeScene(R"("scenePartList": [)" + c.part + "," + partJson(7, 0, 0) + "]");
+        ASSERT_NE(scene, nullptr) << c.name;
+        // Only the good part is placed; nothing becomes a part with id 0.
+        EXPECT_EQ(keys(scene->getScenePartObjectList()), (std::vector<int64_t>{7})) << c.name;
+        EXPECT_TRUE(scene->getScenePartPhysicsList().empty()) << c.name;
+        EXPECT_TRUE(scene->getScenePartOthersList().empty()) << c.name;
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning)) << c.name;
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << c.name << ": " << log.lines.front();
+        }
+    }
+}
+
 TEST(ScenePartData, AFolderReadOnItsOwnKeepsItsChildrenByKind) {
     const std::string folder = R"({"id": 1, "name": "f", "folder": true, "children": [)" + partJson(3, 0, 0) +
                                "," + partJson(4, 2, 0, R"("othersType": 9)") + "," + partJson(5, 7, 0) + "]}";

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RawInputTestSupport.h"
@@ -153,7 +154,8 @@ TEST_F(RestartTest, ARestartRunsInTheMiddleOfTheReplayAndLaterEventsStillApply) 
 
 TEST(InputDataRawRestart, WithoutAHandlerARestartIsLoggedAndSkipped) {
     auto raw = InputDataRaw::create();
-    ASSERT_EQ(InputDataRaw::restartHandler, nullptr);
+    // Another test's game manager may have left its handler behind.
+    const auto handler = std::exchange(InputDataRaw::restartHandler, nullptr);
     std::vector<std::string> lines;
     auto previous =
         engine::Log::setSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
@@ -161,6 +163,7 @@ TEST(InputDataRawRestart, WithoutAHandlerARestartIsLoggedAndSkipped) {
     raw->registerKeyPressed(59, 65);
     frame(*raw);
     engine::Log::setSink(previous);
+    InputDataRaw::restartHandler = handler;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("restart"), std::string::npos) << lines[0];
     EXPECT_TRUE(raw->getKeyboard()->getInputData(59)->getPressed());

@@ -266,6 +266,24 @@ TEST_F(InputGamepadDataTest, UnknownPadsTurnEachAxisIntoTwoDigitalInputs) {
     for (int index = 24; index < 32; ++index) EXPECT_EQ(input(index)->getPressed(), index == 31) << index;
 }
 
+TEST_F(InputGamepadDataTest, AxesPastTheSixthOfAKnownLayoutLandOnTheDirectionInputs) {
+    connect(XBOX);
+    raw->registerAxis(0, 6, 0.9f);    // input 24
+    raw->registerAxis(0, 13, -0.7f);  // input 31
+    raw->registerAxis(0, 14, 1.0f);   // past the inputs: nothing
+    raw->registerAxis(0, -1, 1.0f);   // no axis: nothing (not button 17)
+    frame();
+    // Each reached its input; the directions of the resting sticks, derived
+    // at the end of the frame, then wrote 0 over them.
+    EXPECT_FLOAT_EQ(input(24)->getPreviousValue(), 0.9f);
+    EXPECT_FLOAT_EQ(input(31)->getPreviousValue(), -0.7f);
+    EXPECT_FLOAT_EQ(input(24)->getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(input(31)->getValue(), 0.0f);
+    EXPECT_FALSE(input(17)->getPressed());
+    for (int index = 25; index < 31; ++index)
+        EXPECT_FLOAT_EQ(input(index)->getPreviousValue(), 0.0f) << index;
+}
+
 TEST_F(InputGamepadDataTest, StickDirectionsAreDerivedForTheKnownLayouts) {
     struct Row {
         int target;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "TestEnvironment.h"
 
@@ -58,6 +59,24 @@ TEST(UiLanguage, TakesTheFirstNonEmptyOfLcAllLcMessagesAndLang) {
             << c.lcAll.value_or("(unset)") << " / " << c.lcMessages.value_or("(unset)") << " / "
             << c.lang.value_or("(unset)");
     }
+}
+
+TEST(UiLanguage, ShortNameIsTheLanguageAndRegionOfAnyLocale) {
+    // clang-format off
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de_DE"}, {"de_DE.UTF-8@euro", "de_DE"}, {"ja_JP.eucJP", "ja_JP"},
+        {"zh-CN", "zh_CN"},       {"fr", "fr"},                  {"sr_RS@latin", "sr_RS"},
+        {"C", "en_US"},           {"POSIX", "en_US"},            {"C.UTF-8", "en_US"},
+        {"", "en_US"},
+    };
+    // clang-format on
+    for (const auto& [locale, shortName] : cases)
+        EXPECT_EQ(UiLanguage::shortNameFromLocaleName(locale), shortName) << locale;
+
+    platform_test::ScopedEnv all("LC_ALL", std::nullopt);
+    platform_test::ScopedEnv messages("LC_MESSAGES", "de_AT.UTF-8");
+    platform_test::ScopedEnv lang("LANG", "ja_JP.UTF-8");
+    EXPECT_EQ(UiLanguage::shortNameFromEnvironment(), "de_AT");
 }
 
 }  // namespace

@@ -52,4 +52,8 @@ std::string Application::getCurrentLanguageCode() {
     }
 }
 
+std::string Application::getCurrentLanguageShortName() {
+    return platform::UiLanguage::shortNameFromEnvironment();
+}
+
 }  // namespace engine

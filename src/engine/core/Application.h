@@ -43,6 +43,9 @@ public:
     static LanguageType getCurrentLanguage();
     // Its two-letter code ("en", "zh", "ja").
     static std::string getCurrentLanguageCode();
+    // The language and region of the user's locale, whatever the language
+    // ("de_DE", "ja_JP", "en_US" without a locale).
+    static std::string getCurrentLanguageShortName();
 };
 
 }  // namespace engine

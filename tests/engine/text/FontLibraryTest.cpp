@@ -48,7 +48,10 @@ TEST(FontLibrary, SystemFontNamesMapToLatinOrCjkFirst) {
 }
 
 TEST(FontLibrary, MissingOrBrokenFontFilesFallBackToTheDefaultFontWithOneLogLine) {
-    FontLibrary::destroyInstance();  // missing files are logged once per library
+    // A library that has not met these names yet (another case, or an
+    // earlier repeat, may have).
+    FontAtlasCache::purgeCachedData();
+    FontLibrary::destroyInstance();
     texttest::LogCapture log;
     FontLibrary* library = FontLibrary::getInstance();
     std::vector<std::string> chain = library->fontChainForFile("fonts/missing-font.ttf");

@@ -75,7 +75,9 @@ TEST(Label, LinesWrappingAndSpaces) {
         EXPECT_EQ(label->getStringNumLines(), c.lines);
         EXPECT_EQ(label->getLetterCount(), c.letters);
         EXPECT_FLOAT_EQ(label->getContentSize().height, lineHeight * float(c.lines));
-        if (c.width > 0) EXPECT_FLOAT_EQ(label->getContentSize().width, c.width);
+        if (c.width > 0) {
+            EXPECT_FLOAT_EQ(label->getContentSize().width, c.width);
+        }
     }
     // A wrapped second line starts at the left edge again.
     label->setDimensions(a * 4, 0);
@@ -119,7 +121,9 @@ TEST(Label, AlignmentPlacesLinesInTheBox) {
 }
 
 TEST(Label, TrueTypeFilesMissingFilesAndSizes) {
-    engine::FontLibrary::destroyInstance();  // missing files are logged once per library
+    // A library that has not met the missing file yet.
+    engine::FontAtlasCache::purgeCachedData();
+    engine::FontLibrary::destroyInstance();
     texttest::LogCapture log;
     engine::FontLibrary* library = engine::FontLibrary::getInstance();
     RefPtr<Label> cjk = Label::createWithTTF("漢", library->getCjkFontPath(), 30);
@@ -235,7 +239,8 @@ TEST(Label, SystemFontNameAndSizeChangeTheAtlas) {
 namespace {
 
 TEST(Label, SamplingSetOnTheLabelsTextureReachesEveryPageOfItsFont) {
-    engine::FontAtlasCache::removeUnusedFontAtlases();  // a fresh atlas with one page
+    // The pages below are made after the sampling is set: a fresh atlas.
+    engine::FontAtlasCache::purgeCachedData();
     RefPtr<Label> label = Label::createWithSystemFont("", "MS Mincho", 56);
     ASSERT_TRUE(label);
     ASSERT_TRUE(label->getTexture()) << "a TrueType label has a texture before it has text";
