@@ -88,8 +88,7 @@ std::string ResourceManager::registerData(const std::string& path) {
 
 std::string ResourceManager::loadDataFile(const std::string& key, const std::string& path) {
     std::string bytes;
-    if (path.empty() ||
-        engine::FileUtils::getInstance()->getContents(path, bytes) != engine::FileUtils::Status::OK) {
+    if (!ssReadFile(path, bytes)) {
         ssDebugPrint("Can't load project data > %s", path.c_str());
         return {};
     }
@@ -119,6 +118,12 @@ ResourceSet* ResourceManager::addDataSet(const std::string& key, std::unique_ptr
 ResourceSet* ResourceManager::getData(const std::string& key) const {
     const auto it = _sets.find(key);
     return it == _sets.end() ? nullptr : it->second.get();
+}
+
+bool ssReadFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    return !path.empty() &&
+           engine::FileUtils::getInstance()->getContents(path, bytes) == engine::FileUtils::Status::OK;
 }
 
 }  // namespace ss

@@ -59,4 +59,8 @@ private:
     std::map<std::string, std::unique_ptr<ResourceSet>> _sets;
 };
 
+// Reads a whole data file through the engine's file layer (search paths,
+// enciphered resources); false when it cannot be read.
+bool ssReadFile(const std::string& path, std::string& bytes);
+
 }  // namespace ss
