@@ -6,11 +6,17 @@
 #include "app/GameManager.h"
 #include "data/ProjectPath.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/TextureCache.h"
 
 namespace ss {
 namespace {
 
 std::unique_ptr<ResourceManager>& instance() {
+    // Sets release their texture slots and cached textures when destroyed:
+    // those singletons are made first so that, at exit, they outlive a
+    // registry nobody purged.
+    [[maybe_unused]] static const bool madeBefore =
+        (engine::TextureCache::getInstance(), SsRenderPlatform::getInstance(), true);
     static std::unique_ptr<ResourceManager> manager;
     return manager;
 }

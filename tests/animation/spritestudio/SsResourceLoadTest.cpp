@@ -247,4 +247,18 @@ TEST_F(SsResourceLoadTest, AFullSlotTableLeavesANewMapWithoutTexture) {
     EXPECT_EQ(ss::ssLoadTexture(image, 0, 0), 7);
 }
 
+// A registry still holding sets when the process ends releases their slots
+// and textures while the texture table and the texture cache still exist.
+TEST_F(SsResourceLoadTest, ARegistryLeftAtExitEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: singletons made in this case's order
+    project->writePng("hero.png", 2, 2);
+    const std::string path = writeFixture("hero.ssbp");
+    EXPECT_EXIT(
+        {
+            ss::ResourceManager::getInstance()->registerData(path);
+            std::exit(ss::ResourceManager::getInstance()->getDataSetCount() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
