@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include "SsTestSupport.h"
+#include "animation/spritestudio/CustomSprite.h"
+#include "animation/spritestudio/SsFrameStream.h"
 #include "animation/spritestudio/SsbpData.h"
 
 namespace {
@@ -182,6 +185,47 @@ TEST_F(SsbpCheckTest, SharedTablesCannotMakeTheCheckRunOn) {
     LogCapture log;
     EXPECT_EQ(ss::SsbpData::create(bytes, "shared.ssbp"), nullptr);
     EXPECT_EQ(log.count("more checking than the file size allows"), 1) << log.all();
+}
+
+// Files with a few bytes changed anywhere are either refused or, when they
+// pass, can be cached, decoded frame by frame and have their meshes read
+// without a read outside the image (the sanitizer build sees every read).
+TEST_F(SsbpCheckTest, FilesWithChangedBytesAreRefusedOrReadSafely) {
+    project->writePng("hero.png", 2, 2);
+    const std::string good = SsbpWriter::write(SsbpWriter::fixture());
+    std::mt19937 random(20240611);
+    int accepted = 0;
+    LogCapture log;  // keeps the refusals out of the test output
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = good;
+        const int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i) bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+        auto data = ss::SsbpData::create(bytes, "changed.ssbp");
+        if (!data) continue;
+        ++accepted;
+        for (int p = 0; p < data->getAnimePackCount(); ++p) {
+            const ss::SsAnimePackRecord pack = data->getAnimePack(p);
+            for (int a = 0; a < pack.animationCount; ++a) {
+                const ss::SsAnimationRecord animation = data->getAnimation(pack, a);
+                for (int f = animation.startFrame; f <= animation.endFrame; ++f) {
+                    ss::SsFrameStream stream = data->getFrameStream(pack, animation, f);
+                    for (ss::SsFrameRecord record; stream.next(record);) {
+                    }
+                    ASSERT_FALSE(stream.failed()) << "a checked stream decodes: " << stream.getError();
+                }
+                for (int i = 0; i < pack.partCount; ++i) {
+                    if (data->getPart(pack, i).type != ss::SS_PART_MESH) continue;
+                    ss::CustomSprite part(nullptr, data->getPart(pack, i), false);
+                    part.setMesh(*data, animation, i);
+                    for (uint16_t index : part.getMeshIndices()) ASSERT_LT(index, part.getMeshVertexCount());
+                }
+            }
+        }
+        registry()->addDataSet("changed", std::move(data), project->root(), "");
+    }
+    // Most single changes land on bytes the player never reads.
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 2000);
 }
 
 }  // namespace
