@@ -223,7 +223,7 @@ TEST_F(SsbpCheckTest, FilesWithChangedBytesAreRefusedOrReadSafely) {
         }
         registry()->addDataSet("changed", std::move(data), project->root(), "");
     }
-    // Most single changes land on bytes the player never reads.
+    // Changes to values any file may hold pass; those to offsets and counts do not.
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, 2000);
 }
