@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "animation/spritestudio/SsEffectElementBase.h"
+#include "animation/spritestudio/SsbpData.h"
+
+namespace ss {
+
+// Effect behaviour type 13. A random start size and scale factor.
+class ParticleElementSize : public SsEffectElementBase {
+public:
+    static constexpr int TYPE = 13;
+
+    // The values of a behaviour record, from its first value word.
+    ParticleElementSize(const SsbpData& data, uint32_t values) : SsEffectElementBase(TYPE) {
+        sizeXMin = data.readF32(uint64_t(values));
+        sizeXMax = data.readF32(uint64_t(values) + 4);
+        sizeYMin = data.readF32(uint64_t(values) + 8);
+        sizeYMax = data.readF32(uint64_t(values) + 12);
+        scaleFactorMin = data.readF32(uint64_t(values) + 16);
+        scaleFactorMax = data.readF32(uint64_t(values) + 20);
+    }
+
+    float sizeXMin = 0.0f;
+    float sizeXMax = 0.0f;
+    float sizeYMin = 0.0f;
+    float sizeYMax = 0.0f;
+    float scaleFactorMin = 0.0f;
+    float scaleFactorMax = 0.0f;
+};
+
+}  // namespace ss

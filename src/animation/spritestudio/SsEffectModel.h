@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/spritestudio/SsEffectNode.h"
+
+namespace ss {
+
+class SsbpData;
+class SsCellCache;
+
+// One effect of a data set: its settings and its nodes in record order,
+// each linked as the last child of the node at its parent index (nodes
+// with a negative parent stay unlinked).
+class SsEffectModel {
+public:
+    // The effect file record at index, its cells from the cell cache.
+    static std::unique_ptr<SsEffectModel> create(const SsbpData& data, int index, const SsCellCache& cells);
+
+    const std::string& getName() const { return _name; }
+    // 0 means 30.
+    int getFps() const { return _fps; }
+    bool isLockRandSeed() const { return _lockRandSeed; }
+    int getLockedSeed() const { return _lockedSeed; }
+    // Percent.
+    int getLayoutScaleX() const { return _layoutScaleX; }
+    int getLayoutScaleY() const { return _layoutScaleY; }
+
+    const std::vector<std::unique_ptr<SsEffectNode>>& getNodes() const { return _nodes; }
+    // Node 0; null for an effect without nodes.
+    const SsEffectNode* getRoot() const { return _nodes.empty() ? nullptr : _nodes.front().get(); }
+
+private:
+    SsEffectModel() = default;
+
+    std::string _name;
+    int _fps = 0;
+    bool _lockRandSeed = false;
+    int _lockedSeed = 0;
+    int _layoutScaleX = 100;
+    int _layoutScaleY = 100;
+    std::vector<std::unique_ptr<SsEffectNode>> _nodes;
+};
+
+}  // namespace ss
