@@ -48,6 +48,9 @@ struct BlendFunc {
     }
 
     constexpr bool operator==(const BlendFunc& o) const {
+        if (src == o.src && dst == o.dst && srcAlpha == o.srcAlpha && dstAlpha == o.dstAlpha &&
+            equation == o.equation && equationAlpha == o.equationAlpha)
+            return true;
         return src == o.src && dst == o.dst && effectiveSrcAlpha() == o.effectiveSrcAlpha() &&
                effectiveDstAlpha() == o.effectiveDstAlpha() && equation == o.equation &&
                effectiveEquationAlpha() == o.effectiveEquationAlpha();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Mat4.h"
@@ -12,6 +14,13 @@
 namespace engine {
 
 class Texture2D;
+
+// Uniform values with their locations in a built program, as a draw was
+// recorded with them (shared, never changed once made).
+struct RecordedUniforms {
+    std::vector<std::pair<GLint, UniformValue>> values;
+    uint64_t hash = 0;
+};
 
 // A program with a set of uniform values of its own. Nodes hold one; the
 // renderer takes its values (and the program's own) when a draw is recorded
@@ -85,10 +94,13 @@ private:
     uint32_t _version = 0;
 
     // Renderer bookkeeping: the values recorded last, for reuse while they
-    // have not changed.
-    uint64_t _recordedFlush = 0;
+    // have not changed (across frames), and their entry in the flush being
+    // recorded.
+    std::shared_ptr<const RecordedUniforms> _recordedUniforms;
     uint32_t _recordedVersion = 0;
     uint32_t _recordedProgramVersion = 0;
+    uint32_t _recordedLinkCount = 0;
+    uint64_t _recordedFlush = 0;
     uint32_t _recordedSnapshot = 0;
 };
 

@@ -139,9 +139,10 @@ void Renderer::newFlush() {
 }
 
 void Renderer::resetQueues() {
-    _queues.clear();
-    _queues.emplace_back();
-    _queues[0].flushCount = _flushCount;
+    // Queues are kept with their storage: a frame records about as much as
+    // the one before.
+    _queueCount = 0;
+    openQueue(false);
     _groupStack.assign(1, 0);
     _droppedGroups = 0;
     _vertices.clear();
@@ -149,7 +150,6 @@ void Renderer::resetQueues() {
     _callbacks.clear();
     _textures.clear();
     _snapshots.clear();
-    _snapshotsByHash.clear();
 }
 
 bool Renderer::recording() const {
@@ -181,44 +181,42 @@ uint32_t Renderer::textureIndex(Texture2D* texture) {
 bool Renderer::snapshotIndex(GLProgramState* state, uint32_t& index) {
     GLProgram* program = state ? state->getGLProgram() : nullptr;
     if (!program) return false;
-    // Unchanged since it was last recorded in this flush: the same values.
-    if (state->_recordedFlush == _flushCount && state->_recordedVersion == state->getVersion() &&
-        state->_recordedProgramVersion == program->getValuesVersion()) {
+    const uint32_t version = state->getVersion();
+    const uint32_t programVersion = program->getValuesVersion();
+    // Unchanged since it was last recorded in this flush: the same entry.
+    if (state->_recordedFlush == _flushCount && state->_recordedVersion == version &&
+        state->_recordedProgramVersion == programVersion) {
         index = state->_recordedSnapshot;
         return true;
     }
-    _scratchValues.clear();
-    program->appendValues(_scratchValues);
-    state->appendValues(_scratchValues);
-    uint64_t hash = (1469598103934665603ull ^ reinterpret_cast<uintptr_t>(program)) * 1099511628211ull;
-    for (const auto& [location, value] : _scratchValues) {
-        hash = (hash ^ static_cast<uint32_t>(location)) * 1099511628211ull;
-        hash = value.hash(hash);
+    // The values are gathered again only when they (or the program's build)
+    // changed; draws recorded earlier keep the values they were given.
+    std::shared_ptr<const RecordedUniforms> uniforms = state->_recordedUniforms;
+    if (!uniforms || state->_recordedVersion != version || state->_recordedProgramVersion != programVersion ||
+        state->_recordedLinkCount != program->getLinkCount()) {
+        auto made = std::make_shared<RecordedUniforms>();
+        program->appendValues(made->values);
+        state->appendValues(made->values);
+        uint64_t hash = (1469598103934665603ull ^ reinterpret_cast<uintptr_t>(program)) * 1099511628211ull;
+        for (const auto& [location, value] : made->values) {
+            hash = (hash ^ static_cast<uint32_t>(location)) * 1099511628211ull;
+            hash = value.hash(hash);
+        }
+        made->hash = hash;
+        uniforms = std::move(made);
+        state->_recordedUniforms = uniforms;
+        state->_recordedVersion = version;
+        state->_recordedProgramVersion = programVersion;
+        state->_recordedLinkCount = program->getLinkCount();
     }
-    // States with the same program and values share one snapshot (and so
-    // batch together).
-    auto found = _snapshotsByHash.find(hash);
-    if (found != _snapshotsByHash.end()) {
-        const Snapshot& s = _snapshots[found->second];
-        if (s.program.get() == program && s.values == _scratchValues)
-            index = found->second;
-        else
-            found = _snapshotsByHash.end();
-    }
-    if (found == _snapshotsByHash.end()) {
-        Snapshot s;
-        s.program = program;
-        s.values = _scratchValues;
-        s.hash = hash;
-        s.samplesTexture = program->samplesTexture();
-        s.textureSlots = s.values.empty() && program->getTextureSlotVariant() != nullptr;
-        index = static_cast<uint32_t>(_snapshots.size());
-        _snapshots.push_back(std::move(s));
-        _snapshotsByHash.emplace(hash, index);
-    }
+    Snapshot s;
+    s.program = program;
+    s.samplesTexture = program->samplesTexture();
+    s.textureSlots = uniforms->values.empty() && program->getTextureSlotVariant() != nullptr;
+    s.uniforms = std::move(uniforms);
+    index = static_cast<uint32_t>(_snapshots.size());
+    _snapshots.push_back(std::move(s));
     state->_recordedFlush = _flushCount;
-    state->_recordedVersion = state->getVersion();
-    state->_recordedProgramVersion = program->getValuesVersion();
     state->_recordedSnapshot = index;
     return true;
 }
@@ -326,19 +324,26 @@ int Renderer::pushGroup(float globalZ, bool pinEnds) {
         ++_droppedGroups;
         return -1;
     }
-    const int id = static_cast<int>(_queues.size());
     Command c;
     c.kind = Kind::Group;
     c.globalZ = globalZ;
-    c.index = id;
+    c.index = static_cast<int>(_queueCount);
     Queue& parent = queue();
     if (globalZ != 0.0f) parent.hasGlobalZ = true;
     parent.commands.push_back(c);
-    _queues.emplace_back();
-    _queues.back().flushCount = _flushCount;
-    _queues.back().pinEnds = pinEnds;
+    const int id = openQueue(pinEnds);
     _groupStack.push_back(id);
     return id;
+}
+
+int Renderer::openQueue(bool pinEnds) {
+    if (_queueCount == _queues.size()) _queues.emplace_back();
+    Queue& q = _queues[_queueCount];
+    q.commands.clear();
+    q.hasGlobalZ = false;
+    q.pinEnds = pinEnds;
+    q.flushCount = _flushCount;
+    return static_cast<int>(_queueCount++);
 }
 
 void Renderer::popGroup() {
@@ -354,13 +359,13 @@ void Renderer::popGroup() {
 }
 
 void Renderer::clearGroup(int queueId, uint64_t flushCount) {
-    if (flushCount != _flushCount || queueId <= 0 || queueId >= static_cast<int>(_queues.size())) return;
+    if (flushCount != _flushCount || queueId <= 0 || queueId >= static_cast<int>(_queueCount)) return;
     _queues[queueId].commands.clear();
 }
 
 size_t Renderer::getPendingCommandCount() const {
     size_t count = 0;
-    for (const Queue& q : _queues) count += q.commands.size();
+    for (size_t i = 0; i < _queueCount; ++i) count += _queues[i].commands.size();
     return count;
 }
 
@@ -507,8 +512,19 @@ void Renderer::collect(int queueId, int depth) {
     }
 }
 
+bool Renderer::sameUniforms(uint32_t a, uint32_t b) const {
+    if (a == b) return true;
+    // Program states of their own with the same program and values draw
+    // alike.
+    const Snapshot& x = _snapshots[a];
+    const Snapshot& y = _snapshots[b];
+    if (x.program != y.program) return false;
+    if (x.uniforms == y.uniforms) return true;
+    return x.uniforms->hash == y.uniforms->hash && x.uniforms->values == y.uniforms->values;
+}
+
 bool Renderer::fits(const Batch& b, const Command& c) const {
-    if (b.snapshot != c.snapshot || b.blend != c.blend) return false;
+    if (b.blend != c.blend || !sameUniforms(b.snapshot, c.snapshot)) return false;
     const Snapshot& s = _snapshots[c.snapshot];
     if (!s.samplesTexture) return true;
     for (uint32_t i = 0; i < b.textureCount; ++i)
@@ -598,7 +614,7 @@ void Renderer::drawBatch(const Batch& b, const Mat4& projection) {
     // The recorded values go up unless they are what the program holds.
     const uint64_t stamp = (uint64_t(_uploadEpoch) << 32) | (uint64_t(b.snapshot) + 1);
     const bool upload = program->_uploadedValues != stamp;
-    for (const auto& [location, value] : s.values) {
+    for (const auto& [location, value] : s.uniforms->values) {
         if (value.getType() == UniformValue::Type::Texture) {
             // Bound every time: batches of other programs use these units too.
             Texture2D* texture = value.getTexture();
@@ -621,15 +637,19 @@ void Renderer::drawBatch(const Batch& b, const Mat4& projection) {
         for (uint32_t i = 0; i < b.textureCount; ++i) GLContext::bindTexture2D(i, names[i]);
     }
     applyBlend(b.blend);
+    // The index range is given so the driver reads only the batch's
+    // vertices, not the whole buffer.
+    const GLuint lastIndex = b.vertexCount - 1;
     if (b.indexed) {
         GLContext::bindVertexArray(_vaoIndexed);
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                                 reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)),
-                                 static_cast<GLint>(b.firstVertex));
+        glDrawRangeElementsBaseVertex(GL_TRIANGLES, 0, lastIndex, static_cast<GLsizei>(b.indexCount),
+                                      GL_UNSIGNED_INT,
+                                      reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)),
+                                      static_cast<GLint>(b.firstVertex));
     } else {
         GLContext::bindVertexArray(_vaoQuads);
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT, nullptr,
-                                 static_cast<GLint>(b.firstVertex));
+        glDrawRangeElementsBaseVertex(GL_TRIANGLES, 0, lastIndex, static_cast<GLsizei>(b.indexCount),
+                                      GL_UNSIGNED_INT, nullptr, static_cast<GLint>(b.firstVertex));
     }
     ++_drawnBatches;
     _drawnVertices += b.vertexCount;

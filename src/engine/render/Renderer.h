@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -212,8 +211,7 @@ private:
     // A program with the uniform values a draw was recorded with.
     struct Snapshot {
         RefPtr<GLProgram> program;
-        std::vector<std::pair<GLint, UniformValue>> values;
-        uint64_t hash = 0;
+        std::shared_ptr<const RecordedUniforms> uniforms;
         bool samplesTexture = true;
         bool textureSlots = false;  // may batch different textures
     };
@@ -247,11 +245,14 @@ private:
                        uint32_t indexCount);
     void newFlush();
     void resetQueues();
+    // A cleared queue (reusing one of an earlier flush); returns its id.
+    int openQueue(bool pinEnds);
 
     // Flush: gather the steps, upload, draw.
     void collect(int queueId, int depth);
     void addToBatch(const Command& c);
     bool fits(const Batch& b, const Command& c) const;
+    bool sameUniforms(uint32_t a, uint32_t b) const;
     void closeBatch();
     void upload();
     void drawBatch(const Batch& b, const Mat4& projection);
@@ -260,7 +261,8 @@ private:
     bool ensureGLObjects();
     void ensureQuadIndices(uint32_t quads);
 
-    std::vector<Queue> _queues;
+    std::vector<Queue> _queues;  // the first _queueCount are in use
+    size_t _queueCount = 0;
     std::vector<int> _groupStack;
     int _droppedGroups = 0;  // groups opened while not recording
     std::vector<V3F_C4B_T2F> _vertices;
@@ -268,8 +270,6 @@ private:
     std::vector<std::function<void()>> _callbacks;
     std::vector<RefPtr<Texture2D>> _textures;
     std::vector<Snapshot> _snapshots;
-    std::unordered_map<uint64_t, uint32_t> _snapshotsByHash;
-    std::vector<std::pair<GLint, UniformValue>> _scratchValues;
     uint64_t _flushCount = 0;
     bool _rendering = false;
 
