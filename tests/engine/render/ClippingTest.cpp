@@ -207,6 +207,29 @@ TEST_F(ClippingTest, RectangleRegionStaysOnThePictureUnderAMovedCamera) {
     }
 }
 
+// Draws a full sheet into a render texture while it is visited.
+class PassNode : public engine::Node {
+public:
+    RefPtr<engine::RenderTexture> rt = engine::RenderTexture::create(64, 64);
+    void visit(engine::Renderer* renderer, const engine::Mat4&, uint32_t) override {
+        rt->beginWithClear(0, 0, 0, 1);
+        whiteSheet(64, 64)->visit(renderer, engine::Mat4::IDENTITY, 0);
+        rt->end();
+    }
+};
+
+TEST_F(ClippingTest, ClippingAroundARenderTexturePassDoesNotReachIntoIt) {
+    RefPtr<ClippingRectangleNode> clip = ClippingRectangleNode::create(Rect(0, 0, 10, 10));
+    RefPtr<PassNode> pass(new PassNode());
+    clip->addChild(pass.get());
+    scene->addChild(clip.get());
+    frame();
+    RefPtr<engine::Image> image = pass->rt->newImage();
+    ASSERT_TRUE(image);
+    const unsigned char* p = image->getData() + (32 * 64 + 32) * 4;
+    EXPECT_PRED2(same, (Color4B{p[0], p[1], p[2], p[3]}), kWhite) << "the middle of the texture is drawn";
+}
+
 TEST_F(ClippingTest, StencilClipsToTheStencilShape) {
     RefPtr<DrawNode> stencil = DrawNode::create();
     stencil->drawDot(Vec2(0, 0), 40, Color4F::WHITE);
