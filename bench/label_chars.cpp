@@ -1,17 +1,22 @@
 // 2,000 one-character labels, the way message windows draw text (one label
 // per character), in a hidden window (run it under xvfb-run when there is
-// no display). The target is well under 4 ms of CPU per frame.
+// no display), side by side with one font size and with two sizes that
+// alternate (two atlases interleaved). The target is well under 4 ms of CPU
+// per frame, with one draw call for both.
 //
-//   BM_VisitAndRender   one whole frame: clear, visit, record the quads,
-//                       upload, draw (one draw call: the labels share their
-//                       font's atlas); on a machine without a GPU part of the
-//                       time is Mesa's software rasterizer
-//   BM_VisitAndRecord   the engine's own CPU side: visit and record
-//   BM_RelayoutText     a new text on every label (a message window whose
-//                       text changed): each label set up again in place
+//   BM_VisitAndRender/sizes:N  one whole frame: clear, visit, record the
+//                              quads, upload, draw; on a machine without a
+//                              GPU part of the time is Mesa's software
+//                              rasterizer
+//   BM_VisitAndRecord/sizes:N  the engine's own CPU side: visit and record
+//   BM_RelayoutText            a new text on every label (a message window
+//                              whose text changed): each label set up again
+//                              in place
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,21 +39,34 @@ const char* const kText =
     "The quick brown fox jumps over the lazy dog. 吾輩は猫である。名前はまだ無い。"
     "どこで生れたかとんと見当がつかぬ。0123456789!?";
 
-struct LabelField {
-    engine::RefPtr<engine::GLViewImpl> view;
-    engine::RefPtr<engine::Scene> scene;
-    std::vector<engine::Label*> labels;
-    std::vector<std::string> characters;
-
-    bool setUp() {
+bool haveWindow() {
+    static engine::RefPtr<engine::GLViewImpl> view;
+    static bool ok = [] {
         if (!std::getenv("DISPLAY")) return false;
         view = engine::GLViewImpl::createHidden("label_chars", 960, 640);
         if (!view) return false;
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::SHOW_ALL);
-        engine::Director* director = engine::Director::getInstance();
-        director->setOpenGLView(view.get());
+        engine::Director::getInstance()->setOpenGLView(view.get());
         engine::Renderer::install();
+        return true;
+    }();
+    return ok;
+}
 
+// Font sizes of the labels: one size, or two alternating.
+float sizeOf(int sizes, int i) {
+    return sizes == 2 && i % 2 ? 24.0f : 16.0f;
+}
+
+struct LabelField {
+    engine::RefPtr<engine::Scene> scene;
+    std::vector<engine::Label*> labels;
+    std::vector<std::string> characters;
+    int sizes = 1;
+
+    bool setUp(int sizeCount) {
+        if (!haveWindow()) return false;
+        sizes = sizeCount;
         std::u32string text;
         engine::Utf8::toUtf32(kText, text);
         for (char32_t c : text) {
@@ -60,7 +78,7 @@ struct LabelField {
         scene = engine::Scene::create();
         for (int i = 0; i < kLabels; ++i) {
             engine::RefPtr<engine::Label> label = engine::Label::createWithTTF(
-                engine::TTFConfig(font, 16), characters[size_t(i) % characters.size()]);
+                engine::TTFConfig(font, sizeOf(sizes, i)), characters[size_t(i) % characters.size()]);
             if (!label) return false;
             label->setAnchorPoint(engine::Vec2(0, 1));
             label->setAliasTexParameters();
@@ -68,20 +86,25 @@ struct LabelField {
             scene->addChild(label.get());
             labels.push_back(label.get());
         }
-        director->runWithScene(scene.get());
-        director->mainLoop();  // enter the scene, upload the atlas, build the programs
+        // The first frame renders the letters and builds the programs.
+        engine::Renderer::getInstance()->drawScene(*scene);
+        glFinish();
         return true;
     }
 };
 
-LabelField* field() {
-    static LabelField f;
-    static bool ready = f.setUp();
-    return ready ? &f : nullptr;
+LabelField* field(int sizes) {
+    static std::map<int, std::unique_ptr<LabelField>> fields;
+    auto& f = fields[sizes];
+    if (!f) {
+        f = std::make_unique<LabelField>();
+        if (!f->setUp(sizes)) f.reset();
+    }
+    return f.get();
 }
 
 void BM_VisitAndRender(benchmark::State& state) {
-    LabelField* f = field();
+    LabelField* f = field(static_cast<int>(state.range(0)));
     if (!f) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -92,10 +115,10 @@ void BM_VisitAndRender(benchmark::State& state) {
     state.counters["draw_calls"] = double(renderer->getDrawnBatches());
     state.counters["vertices"] = double(renderer->getDrawnVertices());
 }
-BENCHMARK(BM_VisitAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitAndRender)->ArgName("sizes")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_VisitAndRecord(benchmark::State& state) {
-    LabelField* f = field();
+    LabelField* f = field(static_cast<int>(state.range(0)));
     if (!f) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -106,10 +129,10 @@ void BM_VisitAndRecord(benchmark::State& state) {
         renderer->clear();
     }
 }
-BENCHMARK(BM_VisitAndRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitAndRecord)->ArgName("sizes")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_RelayoutText(benchmark::State& state) {
-    LabelField* f = field();
+    LabelField* f = field(1);
     if (!f) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;

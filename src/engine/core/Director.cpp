@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -48,24 +49,24 @@ Director::~Director() {
 // --- the loop ---------------------------------------------------------------------
 
 void Director::run() {
-    using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
+    using Clock = FramePacer::Clock;
+    FramePacer pacer(_animationInterval);
+    float pacedInterval = 0.0f;
     while (!_ended) {
         if (_openGLView && _openGLView->windowShouldClose()) {
             end();
             mainLoop();
             break;
         }
-        mainLoop();
-        const auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(static_cast<double>(_animationInterval)));
-        next += interval;
-        const auto now = Clock::now();
-        if (next > now) {
-            std::this_thread::sleep_until(next);
-        } else if (now - next > interval * 4) {
-            next = now;  // fell far behind (a slow frame): do not race to catch up
+        if (pacedInterval != _animationInterval) {
+            // Waiting for the display paces frames only when its refresh
+            // matches the interval; otherwise the loop sleeps.
+            pacedInterval = _animationInterval;
+            pacer.setInterval(pacedInterval);
+            pacer.setVsync(_openGLView && _openGLView->enableVsync(pacedInterval));
         }
+        mainLoop();
+        std::this_thread::sleep_until(pacer.frameEnded(Clock::now()));
     }
 }
 
@@ -95,6 +96,10 @@ void Director::drawScene(float delta) {
     _lastFrameStart = start;
     _hasLastFrameStart = true;
 
+    // Fixed step: the delta is the animation interval (or the step given),
+    // never the measured frame time. The game counts frames (timers, speeds
+    // in dots per frame), so a slow frame slows the game down rather than
+    // making objects jump; the pacing in run() never makes frames up.
     if (_nextDeltaTimeZero) {
         _deltaTime = 0.0f;
         _nextDeltaTimeZero = false;

@@ -37,7 +37,8 @@ enum class MATRIX_STACK_TYPE {
 //   6. the frame counter advances and the view swaps buffers.
 // The step is fixed: the loop never feeds the measured frame time to the
 // game. run() paces frames at the animation interval until end() or until the
-// window is closed.
+// window is closed: with the display's vsync when it matches the interval,
+// else by sleeping; a late frame is not made up (FramePacer).
 class Director {
 public:
     enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _2D };

@@ -39,6 +39,11 @@ public:
     virtual void setFullscreen(bool fullscreen) = 0;
     virtual bool isFullscreen() const = 0;
     virtual void setCursorVisible(bool visible) = 0;
+    // Lets swapBuffers wait for the display so that frames come once per
+    // interval (seconds). True when the display offers that (a refresh rate
+    // that is a whole multiple of 1 / interval, and swap control); false,
+    // with waiting off, when it does not: the loop then sleeps instead.
+    virtual bool enableVsync(float /*interval*/) { return false; }
 
     // The frame size in pixels. Implementations resize the window and call
     // the base, which recomputes the design-resolution mapping.

@@ -43,20 +43,11 @@ void main() {
 }
 )";
 
-// Stencil layers in use by the clipping nodes being drawn right now (render
-// time, main thread): layer n owns stencil bit 1 << n.
-int& activeLayers() {
-    static int layers = 0;
-    return layers;
-}
-
-// The stencil state a clipping node found when it began.
+// What a clipping node found when it began (restored at its end).
 struct SavedStencil {
     bool clipped = false;  // false: too deep, drawn unclipped
-    GLboolean enabled = GL_FALSE;
-    GLint writeMask = 0, func = GL_ALWAYS, ref = 0, valueMask = 0;
-    GLint fail = GL_KEEP, passDepthFail = GL_KEEP, passDepthPass = GL_KEEP;
-    GLint clearValue = 0;
+    Renderer::StencilState stencil;
+    Renderer::ColorMask colorMask;
 };
 
 GLProgram* alphaTestProgram() {
@@ -136,8 +127,8 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     auto saved = std::make_shared<SavedStencil>();
     const float z = getGlobalZOrder();
 
-    renderer->addCustomCommand(z, [saved, inverted] {
-        int& layers = activeLayers();
+    renderer->addCustomCommand(z, [saved, inverted, renderer] {
+        const int layers = renderer->getStencilLayers();
         if (layers >= kStencilBits) {
             static bool warned = false;
             if (!warned)
@@ -148,57 +139,49 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
             return;
         }
         saved->clipped = true;
-        saved->enabled = glIsEnabled(GL_STENCIL_TEST);
-        glGetIntegerv(GL_STENCIL_WRITEMASK, &saved->writeMask);
-        glGetIntegerv(GL_STENCIL_FUNC, &saved->func);
-        glGetIntegerv(GL_STENCIL_REF, &saved->ref);
-        glGetIntegerv(GL_STENCIL_VALUE_MASK, &saved->valueMask);
-        glGetIntegerv(GL_STENCIL_FAIL, &saved->fail);
-        glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &saved->passDepthFail);
-        glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &saved->passDepthPass);
-        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &saved->clearValue);
-
+        saved->stencil = renderer->getStencil();
+        saved->colorMask = renderer->getColorMask();
         const GLuint bit = 1u << layers;
-        ++layers;
-        glEnable(GL_STENCIL_TEST);
+        renderer->setStencilLayers(layers + 1);
+        // The stencil's fragments write the layer's bit and no colour.
+        Renderer::StencilState writing;
+        writing.enabled = true;
+        writing.func = GL_NEVER;
+        writing.ref = inverted ? 0 : static_cast<GLint>(bit);
+        writing.valueMask = bit;
+        writing.fail = GL_REPLACE;
+        writing.writeMask = bit;
+        renderer->setStencil(writing);
         // Start the layer's bit as "outside" everywhere (set when inverted).
-        glStencilMask(bit);
         glClearStencil(inverted ? 0xff : 0);
         glClear(GL_STENCIL_BUFFER_BIT);
-        glClearStencil(saved->clearValue);
-        // The stencil's fragments write the bit and no colour.
-        glStencilFunc(GL_NEVER, inverted ? 0 : bit, bit);
-        glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glClearStencil(0);
+        renderer->setColorMask({false, false, false, false});
     });
 
     const Mat4 transform = parentTransform * getNodeToParentTransform();
     _stencil->visit(renderer, transform, parentFlags | FLAGS_TRANSFORM_DIRTY);
 
-    renderer->addCustomCommand(z, [saved] {
+    renderer->addCustomCommand(z, [saved, renderer] {
         if (!saved->clipped) return;
-        const int layers = activeLayers();
         // Drawn where this layer's bit and those of the enclosing layers are set.
-        const GLuint upToHere = (1u << layers) - 1u;
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0);
-        glStencilFunc(GL_EQUAL, static_cast<GLint>(upToHere), upToHere);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        const GLuint upToHere = (1u << renderer->getStencilLayers()) - 1u;
+        Renderer::StencilState testing;
+        testing.enabled = true;
+        testing.func = GL_EQUAL;
+        testing.ref = static_cast<GLint>(upToHere);
+        testing.valueMask = upToHere;
+        testing.writeMask = 0;
+        renderer->setStencil(testing);
+        renderer->setColorMask(saved->colorMask);
     });
 
     Node::visit(renderer, parentTransform, parentFlags);
 
-    renderer->addCustomCommand(z, [saved] {
+    renderer->addCustomCommand(z, [saved, renderer] {
         if (!saved->clipped) return;
-        --activeLayers();
-        glStencilMask(static_cast<GLuint>(saved->writeMask));
-        glStencilFunc(static_cast<GLenum>(saved->func), saved->ref, static_cast<GLuint>(saved->valueMask));
-        glStencilOp(static_cast<GLenum>(saved->fail), static_cast<GLenum>(saved->passDepthFail),
-                    static_cast<GLenum>(saved->passDepthPass));
-        if (saved->enabled)
-            glEnable(GL_STENCIL_TEST);
-        else
-            glDisable(GL_STENCIL_TEST);
+        renderer->setStencilLayers(renderer->getStencilLayers() - 1);
+        renderer->setStencil(saved->stencil);
     });
 }
 

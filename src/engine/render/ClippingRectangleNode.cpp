@@ -5,40 +5,41 @@
 #include <memory>
 
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
 
-// The scissor state a clipping node found when it began (restored at its end).
-struct SavedScissor {
-    GLboolean enabled = GL_FALSE;
-    GLint box[4] = {0, 0, 0, 0};
-};
-
-// A rectangle in design points as a scissor box of the current target.
-void scissorBoxFor(const Rect& rect, Renderer* renderer, GLint box[4]) {
-    float sx = 1.0f, sy = 1.0f, ox = 0.0f, oy = 0.0f;
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (renderer->getFramebuffer() == 0 && view) {
-        // The window: design points to the letterboxed viewport's pixels.
-        const Size& design = view->getDesignResolutionSize();
-        const GLint* vp = renderer->getViewport();
-        if (design.width > 0.0f && design.height > 0.0f) {
-            sx = static_cast<float>(vp[2]) / design.width;
-            sy = static_cast<float>(vp[3]) / design.height;
-            ox = static_cast<float>(vp[0]);
-            oy = static_cast<float>(vp[1]);
+// A rectangle in world space as a scissor box of the current target: its
+// corners through the projection being drawn with, then the viewport. A
+// corner behind a perspective camera leaves the whole viewport.
+Renderer::ScissorState scissorFor(const Rect& rect, const Renderer& renderer) {
+    const GLint* vp = renderer.getViewport();
+    Renderer::ScissorState box{true, vp[0], vp[1], vp[2], vp[3]};
+    const Mat4& p = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const float* m = p.m;
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+    const float xs[2] = {rect.getMinX(), rect.getMaxX()}, ys[2] = {rect.getMinY(), rect.getMaxY()};
+    for (float x : xs) {
+        for (float y : ys) {
+            const float w = m[3] * x + m[7] * y + m[15];
+            if (!(w > 0.0f)) return box;
+            const float nx = (m[0] * x + m[4] * y + m[12]) / w;
+            const float ny = (m[1] * x + m[5] * y + m[13]) / w;
+            const float px = static_cast<float>(vp[0]) + (nx + 1.0f) * 0.5f * static_cast<float>(vp[2]);
+            const float py = static_cast<float>(vp[1]) + (ny + 1.0f) * 0.5f * static_cast<float>(vp[3]);
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
         }
     }
-    const float x0 = ox + rect.getMinX() * sx, x1 = ox + rect.getMaxX() * sx;
-    const float y0 = oy + rect.getMinY() * sy, y1 = oy + rect.getMaxY() * sy;
-    box[0] = static_cast<GLint>(std::lround(std::min(x0, x1)));
-    box[1] = static_cast<GLint>(std::lround(std::min(y0, y1)));
-    box[2] = std::max<GLint>(0, static_cast<GLint>(std::lround(std::max(x0, x1))) - box[0]);
-    box[3] = std::max<GLint>(0, static_cast<GLint>(std::lround(std::max(y0, y1))) - box[1]);
+    box.x = static_cast<GLint>(std::lround(minX));
+    box.y = static_cast<GLint>(std::lround(minY));
+    box.width = std::max<GLsizei>(0, static_cast<GLsizei>(std::lround(maxX)) - box.x);
+    box.height = std::max<GLsizei>(0, static_cast<GLsizei>(std::lround(maxY)) - box.y);
+    return box;
 }
 
 }  // namespace
@@ -81,34 +82,25 @@ void ClippingRectangleNode::visit(Renderer* renderer, const Mat4& parentTransfor
         return;
     }
     const Rect world = getWorldClippingRect();
-    auto saved = std::make_shared<SavedScissor>();
+    auto saved = std::make_shared<Renderer::ScissorState>();
     renderer->addCustomCommand(getGlobalZOrder(), [saved, world, renderer] {
-        saved->enabled = glIsEnabled(GL_SCISSOR_TEST);
-        glGetIntegerv(GL_SCISSOR_BOX, saved->box);
-        GLint box[4];
-        scissorBoxFor(world, renderer, box);
+        *saved = renderer->getScissor();
+        Renderer::ScissorState box = scissorFor(world, *renderer);
         if (saved->enabled) {
             // Inside another clipping rectangle: the overlap of both.
-            const GLint x0 = std::max(box[0], saved->box[0]);
-            const GLint y0 = std::max(box[1], saved->box[1]);
-            const GLint x1 = std::min(box[0] + box[2], saved->box[0] + saved->box[2]);
-            const GLint y1 = std::min(box[1] + box[3], saved->box[1] + saved->box[3]);
-            box[0] = x0;
-            box[1] = y0;
-            box[2] = std::max<GLint>(0, x1 - x0);
-            box[3] = std::max<GLint>(0, y1 - y0);
+            const GLint x0 = std::max(box.x, saved->x);
+            const GLint y0 = std::max(box.y, saved->y);
+            const GLint x1 = std::min(box.x + box.width, saved->x + saved->width);
+            const GLint y1 = std::min(box.y + box.height, saved->y + saved->height);
+            box.x = x0;
+            box.y = y0;
+            box.width = std::max<GLint>(0, x1 - x0);
+            box.height = std::max<GLint>(0, y1 - y0);
         }
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(box[0], box[1], box[2], box[3]);
+        renderer->setScissor(box);
     });
     Node::visit(renderer, parentTransform, parentFlags);
-    renderer->addCustomCommand(getGlobalZOrder(), [saved] {
-        glScissor(saved->box[0], saved->box[1], saved->box[2], saved->box[3]);
-        if (saved->enabled)
-            glEnable(GL_SCISSOR_TEST);
-        else
-            glDisable(GL_SCISSOR_TEST);
-    });
+    renderer->addCustomCommand(getGlobalZOrder(), [saved, renderer] { renderer->setScissor(*saved); });
 }
 
 }  // namespace engine

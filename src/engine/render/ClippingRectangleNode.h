@@ -11,11 +11,14 @@ namespace engine {
 // The clipping region is given in this node's space: its origin is taken to
 // world space (convertToWorldSpace, through the node's parents) and its size
 // is multiplied by the scales of this node and all its ancestors; rotations
-// and cameras are not followed (callers compensate for camera zoom and
-// offset themselves). The resulting rectangle is in design points: on the
-// window it is mapped through the letterboxed viewport (design resolution
-// and window zoom), inside a render texture one point is one texture pixel.
-// A clipping node inside another one clips to the overlap of both.
+// are not followed. When drawn, the world rectangle goes through the
+// projection it is drawn with (the visiting camera's view, or a render
+// texture's) onto the target's viewport, so the region stays on the picture
+// under a moved or zoomed camera. With the default camera it is in design
+// points: on the window it is mapped through the letterboxed viewport
+// (design resolution and window zoom), inside a render texture one point is
+// one texture pixel. A clipping node inside another one clips to the overlap
+// of both.
 class ClippingRectangleNode : public Node {
 public:
     static RefPtr<ClippingRectangleNode> create();

@@ -48,6 +48,34 @@ std::string programLog(GLuint program) {
     return log.c_str();
 }
 
+// Whether any active uniform of the program is a sampler.
+bool hasSampler(GLuint program) {
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        char name[64];
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+        switch (type) {
+            case GL_SAMPLER_1D:
+            case GL_SAMPLER_2D:
+            case GL_SAMPLER_3D:
+            case GL_SAMPLER_CUBE:
+            case GL_SAMPLER_2D_RECT:
+            case GL_SAMPLER_2D_ARRAY:
+            case GL_SAMPLER_2D_SHADOW:
+            case GL_SAMPLER_BUFFER:
+            case GL_INT_SAMPLER_2D:
+            case GL_UNSIGNED_INT_SAMPLER_2D:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 GLuint compile(GLenum type, const std::string& source) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
@@ -115,7 +143,8 @@ bool GLProgram::link() {
 
 void GLProgram::releaseProgram() {
     // Names of an older context died with it; only delete our own.
-    if (_program && GLContext::isActive() && _generation == currentGeneration()) glDeleteProgram(_program);
+    if (_program && GLContext::isActive() && _generation == currentGeneration())
+        GLContext::deleteProgram(_program);
     _program = 0;
     _locationCache.clear();
     _locP = _locMV = _locMVP = -1;
@@ -153,6 +182,7 @@ bool GLProgram::build() {
     glBindAttribLocation(program, VERTEX_ATTRIB_POSITION, ATTRIBUTE_NAME_POSITION);
     glBindAttribLocation(program, VERTEX_ATTRIB_COLOR, ATTRIBUTE_NAME_COLOR);
     glBindAttribLocation(program, VERTEX_ATTRIB_TEX_COORD, ATTRIBUTE_NAME_TEX_COORD);
+    glBindAttribLocation(program, VERTEX_ATTRIB_TEX_SLOT, ATTRIBUTE_NAME_TEX_SLOT);
     for (const auto& [name, index] : _extraAttributes) glBindAttribLocation(program, index, name.c_str());
     glLinkProgram(program);
     glDetachShader(program, vs);
@@ -167,20 +197,29 @@ bool GLProgram::build() {
         return false;
     }
     _program = program;
+    ++_linkCount;
     _locP = glGetUniformLocation(program, UNIFORM_NAME_P_MATRIX);
     _locMV = glGetUniformLocation(program, UNIFORM_NAME_MV_MATRIX);
     _locMVP = glGetUniformLocation(program, UNIFORM_NAME_MVP_MATRIX);
     _projectionUploaded = false;
+    _uploadedValues = 0;
 
-    // Samplers are fixed per program: CC_TextureN on unit N, u_texture on 0.
-    glUseProgram(program);
+    // Samplers are fixed per program: CC_TextureN on unit N, u_texture on 0,
+    // the slots CC_SlotN on unit N.
+    GLContext::useProgram(program);
     for (int unit = 0; unit < 4; ++unit) {
         const std::string name = "CC_Texture" + std::to_string(unit);
         GLint loc = glGetUniformLocation(program, name.c_str());
         if (loc >= 0) glUniform1i(loc, unit);
     }
+    for (int unit = 0; unit < MAX_TEXTURE_SLOTS; ++unit) {
+        const std::string name = "CC_Slot" + std::to_string(unit);
+        GLint loc = glGetUniformLocation(program, name.c_str());
+        if (loc >= 0) glUniform1i(loc, unit);
+    }
     GLint loc = glGetUniformLocation(program, UNIFORM_NAME_U_TEXTURE);
     if (loc >= 0) glUniform1i(loc, 0);
+    _samplesTexture = hasSampler(program);
     // Every kept value goes up again into the new program.
     for (auto& [name, pending] : _pending) {
         pending.location = glGetUniformLocation(program, name.c_str());
@@ -189,14 +228,33 @@ bool GLProgram::build() {
     return true;
 }
 
+bool GLProgram::samplesTexture() {
+    ensureBuilt();
+    return _samplesTexture;
+}
+
+void GLProgram::appendValues(std::vector<std::pair<GLint, UniformValue>>& out) {
+    if (!ensureBuilt()) return;
+    for (const auto& [name, pending] : _pending)
+        if (pending.location >= 0) out.emplace_back(pending.location, pending.value);
+}
+
 bool GLProgram::use() {
-    if (!ensureBuilt()) return false;
-    glUseProgram(_program);
+    if (!bind()) return false;
+    // Values the renderer uploaded may have replaced the kept ones.
+    const bool all = _uploadedValues != 0;
+    _uploadedValues = 0;
     for (auto& [name, pending] : _pending) {
-        if (!pending.dirty) continue;
+        if (!pending.dirty && !all) continue;
         pending.value.upload(pending.location);
         pending.dirty = false;
     }
+    return true;
+}
+
+bool GLProgram::bind() {
+    if (!ensureBuilt()) return false;
+    GLContext::useProgram(_program);
     return true;
 }
 
@@ -227,11 +285,13 @@ void GLProgram::setPending(const std::string& name, const UniformValue& value) {
                          ? glGetUniformLocation(_program, name.c_str())
                          : -1;
         _pending.emplace(name, p);
+        ++_valuesVersion;
         return;
     }
     if (it->second.value == value) return;
     it->second.value = value;
     it->second.dirty = true;
+    ++_valuesVersion;
 }
 
 void GLProgram::setUniformInt(const std::string& name, int value) {

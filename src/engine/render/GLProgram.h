@@ -28,18 +28,30 @@ namespace engine {
 // those words.
 //
 // Uniform values set by name are kept with the program and uploaded when it
-// is next used, so they can be set before any context exists.
+// is next used, so they can be set before any context exists. The renderer
+// takes them (with the values of the program state) when a draw is
+// recorded, so a value changed between two draws of one frame gives each
+// draw its own value.
+//
+// A program may have a texture-slot variant: the same picture drawn from one
+// of several textures chosen per vertex (samplers CC_Slot0..7 on units 0..7,
+// slot number in the integer attribute a_texSlot, location 3). The renderer
+// draws sprites of different textures in one call through it.
 class GLProgram : public Ref {
 public:
     enum VertexAttrib : GLuint {
         VERTEX_ATTRIB_POSITION = 0,
         VERTEX_ATTRIB_COLOR = 1,
-        VERTEX_ATTRIB_TEX_COORD = 2
+        VERTEX_ATTRIB_TEX_COORD = 2,
+        VERTEX_ATTRIB_TEX_SLOT = 3
     };
+    // Samplers of a texture-slot variant.
+    static constexpr int MAX_TEXTURE_SLOTS = 8;
 
     static constexpr const char* ATTRIBUTE_NAME_POSITION = "a_position";
     static constexpr const char* ATTRIBUTE_NAME_COLOR = "a_color";
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
+    static constexpr const char* ATTRIBUTE_NAME_TEX_SLOT = "a_texSlot";
 
     static constexpr const char* UNIFORM_NAME_P_MATRIX = "CC_PMatrix";
     static constexpr const char* UNIFORM_NAME_MV_MATRIX = "CC_MVMatrix";
@@ -74,6 +86,9 @@ public:
     // Builds when needed and makes the program current; false when it cannot
     // be used (no context, build error). Pending uniform values are uploaded.
     bool use();
+    // The same without uploading the kept values (the renderer uploads the
+    // values it recorded).
+    bool bind();
     // The GL name (built when needed); 0 without a context or on error.
     GLuint getProgram();
     // True unless a build failed in the current context.
@@ -110,10 +125,26 @@ public:
     const std::string& getVertexSource() const { return _vertexSource; }
     const std::string& getFragmentSource() const { return _fragmentSource; }
 
+    // Whether the program samples a texture (built when needed; true when
+    // unsure). Draws of a program that samples none batch whatever their
+    // texture.
+    bool samplesTexture();
+    // Grows by one each time a program-level value changes.
+    uint32_t getValuesVersion() const { return _valuesVersion; }
+    // Grows by one each time the program is built (uniform locations change).
+    uint32_t getLinkCount() const { return _linkCount; }
+    // The program-level values with their locations in the built program.
+    void appendValues(std::vector<std::pair<GLint, UniformValue>>& out);
+
+    void setTextureSlotVariant(GLProgram* variant) { _slotVariant = variant; }
+    GLProgram* getTextureSlotVariant() const { return _slotVariant.get(); }
+
 protected:
     GLProgram() = default;
 
 private:
+    friend class Renderer;
+
     struct PendingUniform {
         UniformValue value;
         GLint location = -1;
@@ -140,6 +171,13 @@ private:
     GLint _locP = -1, _locMV = -1, _locMVP = -1;
     Mat4 _lastProjection;
     bool _projectionUploaded = false;
+    bool _samplesTexture = true;
+    uint32_t _valuesVersion = 0;
+    uint32_t _linkCount = 0;
+    RefPtr<GLProgram> _slotVariant;
+
+    // Renderer bookkeeping: which recorded values are in the program now.
+    uint64_t _uploadedValues = 0;
 };
 
 }  // namespace engine

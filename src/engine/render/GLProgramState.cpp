@@ -1,6 +1,7 @@
 #include "engine/render/GLProgramState.h"
 
 #include "engine/core/Director.h"
+#include "engine/render/GLContext.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramStateCache.h"
 #include "engine/render/Texture2D.h"
@@ -31,7 +32,10 @@ RefPtr<GLProgramState> GLProgramState::clone() const {
 }
 
 void GLProgramState::setGLProgram(GLProgram* program) {
+    if (_program.get() == program) return;
     _program = program;
+    for (Entry& e : _uniforms) e.linkCount = 0;
+    ++_version;
 }
 
 const UniformValue* GLProgramState::find(const std::string& name) const {
@@ -43,11 +47,32 @@ const UniformValue* GLProgramState::find(const std::string& name) const {
 void GLProgramState::set(const std::string& name, const UniformValue& value) {
     for (auto& e : _uniforms) {
         if (e.name == name) {
+            if (e.value == value) return;
             e.value = value;
+            ++_version;
             return;
         }
     }
     _uniforms.push_back({name, value});
+    ++_version;
+}
+
+GLint GLProgramState::locationOf(Entry& entry) {
+    const uint32_t link = _program->getLinkCount();
+    if (entry.linkCount != link || link == 0) {
+        entry.location = _program->getUniformLocation(entry.name);
+        entry.linkCount = _program->getLinkCount();
+    }
+    return entry.location;
+}
+
+void GLProgramState::appendValues(std::vector<std::pair<GLint, UniformValue>>& out) {
+    if (!_program || !_program->getProgram()) return;
+    for (Entry& e : _uniforms) {
+        const GLint loc = locationOf(e);
+        // Samplers are kept even without a location: their texture is bound.
+        if (loc >= 0 || e.value.getType() == UniformValue::Type::Texture) out.emplace_back(loc, e.value);
+    }
 }
 
 void GLProgramState::setUniformInt(const std::string& name, int value) {
@@ -80,18 +105,15 @@ void GLProgramState::setUniformTexture(const std::string& name, Texture2D* textu
 bool GLProgramState::apply(const Mat4& projection) {
     if (!_program || !_program->use()) return false;
     _program->setUniformsForBuiltins(projection);
-    bool boundExtraTexture = false;
-    for (const auto& e : _uniforms) {
-        GLint loc = _program->getUniformLocation(e.name);
+    for (Entry& e : _uniforms) {
         if (e.value.getType() == UniformValue::Type::Texture) {
             Texture2D* texture = e.value.getTexture();
-            glActiveTexture(GL_TEXTURE0 + e.value.getTextureUnit());
-            glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : 0);
-            boundExtraTexture = true;
+            GLContext::bindTexture2D(static_cast<GLuint>(e.value.getTextureUnit()),
+                                     texture ? texture->getName() : 0);
         }
-        e.value.upload(loc);
+        e.value.upload(locationOf(e));
     }
-    if (boundExtraTexture) glActiveTexture(GL_TEXTURE0);
+    GLContext::activeTexture(0);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Mat4.h"
@@ -13,10 +15,20 @@ namespace engine {
 
 class Texture2D;
 
+// Uniform values with their locations in a built program, as a draw was
+// recorded with them (shared, never changed once made).
+struct RecordedUniforms {
+    std::vector<std::pair<GLint, UniformValue>> values;
+    uint64_t hash = 0;
+};
+
 // A program with a set of uniform values of its own. Nodes hold one; the
-// renderer applies it before a batch is drawn, so nodes sharing one state
-// (and texture and blend function) are drawn in one call. A texture uniform
-// takes the next free texture unit from 1 (unit 0 is the node's texture).
+// renderer takes its values (and the program's own) when a draw is recorded
+// and applies them before the batch is drawn, so nodes whose states hold
+// the same program and values (and texture and blend function) are drawn in
+// one call, and a value changed between two draws of one frame gives each
+// draw its own value. A texture uniform takes the next free texture unit
+// from 1 (unit 0 is the node's texture).
 class GLProgramState : public Ref {
 public:
     static RefPtr<GLProgramState> create(GLProgram* program);
@@ -53,21 +65,43 @@ public:
     // The same with the director's current projection.
     bool apply();
 
+    // Grows by one each time a value or the program changes.
+    uint32_t getVersion() const { return _version; }
+    // The values with their locations in the built program (resolved once
+    // per build, not per draw).
+    void appendValues(std::vector<std::pair<GLint, UniformValue>>& out);
+
 protected:
     GLProgramState() = default;
 
 private:
+    friend class Renderer;
+
     struct Entry {
         std::string name;
         UniformValue value;
+        GLint location = -1;
+        uint32_t linkCount = 0;  // of the program the location is for (0: none yet)
     };
 
     const UniformValue* find(const std::string& name) const;
     void set(const std::string& name, const UniformValue& value);
+    GLint locationOf(Entry& entry);
 
     RefPtr<GLProgram> _program;
     std::vector<Entry> _uniforms;
     int _nextTextureUnit = 1;
+    uint32_t _version = 0;
+
+    // Renderer bookkeeping: the values recorded last, for reuse while they
+    // have not changed (across frames), and their entry in the flush being
+    // recorded.
+    std::shared_ptr<const RecordedUniforms> _recordedUniforms;
+    uint32_t _recordedVersion = 0;
+    uint32_t _recordedProgramVersion = 0;
+    uint32_t _recordedLinkCount = 0;
+    uint64_t _recordedFlush = 0;
+    uint32_t _recordedSnapshot = 0;
 };
 
 }  // namespace engine

@@ -109,7 +109,8 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         releaseGlfw();
         return false;
     }
-    // The director paces the frames; swapping must not wait for the display.
+    // Swapping does not wait for the display until the loop asks for it
+    // (enableVsync): tests and tools draw as fast as they can.
     glfwSwapInterval(0);
     GLContext::contextCreated();
 
@@ -157,6 +158,28 @@ void GLViewImpl::swapBuffers() {
     // A hidden window is never shown: its back buffer stays readable after
     // the frame (tests read the picture back).
     if (_window && _visible) glfwSwapBuffers(_window);
+}
+
+bool GLViewImpl::enableVsync(float interval) {
+    if (!_window) return false;
+    glfwMakeContextCurrent(_window);
+    // A hidden window never swaps; nothing would wait.
+    int swaps = 0;
+    if (_visible && interval > 0.0f &&
+        (glfwExtensionSupported("GLX_EXT_swap_control") || glfwExtensionSupported("GLX_MESA_swap_control") ||
+         glfwExtensionSupported("GLX_SGI_swap_control"))) {
+        GLFWmonitor* monitor = glfwGetWindowMonitor(_window);
+        if (!monitor) monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        // Refreshes per frame: 1 at 60 Hz for 1/60 s, 2 at 120 Hz. A rate that
+        // is no whole multiple (144 Hz) cannot pace the game's fixed step.
+        const double perFrame = mode ? mode->refreshRate * static_cast<double>(interval) : 0.0;
+        const double whole = std::round(perFrame);
+        if (whole >= 1.0 && std::abs(perFrame - whole) <= 0.02 * whole) swaps = static_cast<int>(whole);
+    }
+    glfwSwapInterval(swaps);
+    Log::info("GLViewImpl: %s", swaps ? "frames wait for the display" : "no waiting for the display");
+    return swaps > 0;
 }
 
 bool GLViewImpl::windowShouldClose() {

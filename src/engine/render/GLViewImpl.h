@@ -54,6 +54,7 @@ public:
     void setCursorVisible(bool visible) override;
     void setFrameSize(float width, float height) override;
     void setFrameZoomFactor(float zoomFactor) override;
+    bool enableVsync(float interval) override;
 
     // --- window ------------------------------------------------------------------
     // Full screen on the primary monitor at its current mode.

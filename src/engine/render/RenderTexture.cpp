@@ -19,6 +19,10 @@ struct RenderTexture::Pass {
     // Saved by onBegin for onEnd.
     GLuint previousFramebuffer = 0;
     GLint previousViewport[4] = {0, 0, 0, 0};
+    Renderer::ScissorState previousScissor;
+    Renderer::StencilState previousStencil;
+    Renderer::ColorMask previousColorMask;
+    int previousStencilLayers = 0;
     bool bound = false;
 };
 
@@ -90,8 +94,8 @@ bool RenderTexture::ensureFramebuffer() {
     const GLuint textureName = _texture->getName();
     if (!textureName) return false;
     _glGeneration = GLContext::generation();
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    Renderer* renderer = Renderer::getInstance();
+    const GLuint previous = renderer->getFramebuffer();
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
@@ -110,11 +114,18 @@ bool RenderTexture::ensureFramebuffer() {
         releaseFramebuffer();
         return false;
     }
-    // A new texture starts cleared, not with whatever memory held.
+    // A new texture starts cleared, not with whatever memory held: all of
+    // it, whatever clipping or masks are in force.
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | (_depthStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    renderer->restoreState();
     return true;
 }
 
@@ -209,29 +220,34 @@ void RenderTexture::onBegin(Pass& pass) {
     Director* director = Director::getInstance();
     pass.previousFramebuffer = renderer->getFramebuffer();
     std::copy(renderer->getViewport(), renderer->getViewport() + 4, pass.previousViewport);
+    pass.previousScissor = renderer->getScissor();
+    pass.previousStencil = renderer->getStencil();
+    pass.previousColorMask = renderer->getColorMask();
+    pass.previousStencilLayers = renderer->getStencilLayers();
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, pass.projection);
     pass.bound = ensureFramebuffer();
     if (!pass.bound) return;
     renderer->bindFramebuffer(_fbo);
     renderer->setViewport(0, 0, _width, _height);
+    // Clipping and masks around the pass belong to the other target.
+    renderer->setScissor({});
+    renderer->setStencil({});
+    renderer->setColorMask({});
+    renderer->setStencilLayers(0);
     GLbitfield flags = pass.clearFlags;
     if (!_depthStencil) flags &= GL_COLOR_BUFFER_BIT;
     if (flags) {
-        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // The masks are at their defaults (everything written) here; the
+        // depth mask is the one value left to open.
         glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
         if (flags & GL_DEPTH_BUFFER_BIT) {
             glDepthMask(GL_TRUE);
             glClearDepth(pass.clearDepth);
         }
-        if (flags & GL_STENCIL_BUFFER_BIT) {
-            glStencilMask(0xff);
-            glClearStencil(pass.clearStencil);
-        }
+        if (flags & GL_STENCIL_BUFFER_BIT) glClearStencil(pass.clearStencil);
         glClear(flags);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
+        // The renderer writes its depth mask back after this command.
     }
 }
 
@@ -242,6 +258,10 @@ void RenderTexture::onEnd(Pass& pass) {
     renderer->bindFramebuffer(pass.previousFramebuffer);
     renderer->setViewport(pass.previousViewport[0], pass.previousViewport[1], pass.previousViewport[2],
                           pass.previousViewport[3]);
+    renderer->setScissor(pass.previousScissor);
+    renderer->setStencil(pass.previousStencil);
+    renderer->setColorMask(pass.previousColorMask);
+    renderer->setStencilLayers(pass.previousStencilLayers);
 }
 
 // --- read-back and drawing

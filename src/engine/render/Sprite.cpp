@@ -85,7 +85,6 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!Node::init()) return false;
-    if (rotated) Log::warning("Sprite: rotated texture rectangles are not supported; drawn unrotated");
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     _flippedX = _flippedY = false;
     _unflippedOffsetFromCenter = Vec2::ZERO;
@@ -94,7 +93,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     _texture = nullptr;
     setTexture(texture);
     updateBlendFunc();
-    setTextureRect(rect, false, rect.size);
+    setTextureRect(rect, rotated, rect.size);
     return true;
 }
 
@@ -121,7 +120,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
         Log::warning("Sprite: no sprite frame given");
         return false;
     }
-    if (!initWithTexture(frame->getTexture(), frame->getRect(), false)) return false;
+    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
     setSpriteFrame(frame);
     return true;
 }
@@ -149,8 +148,9 @@ void Sprite::setTextureRect(const Rect& rect) {
     setTextureRect(rect, false, rect.size);
 }
 
-void Sprite::setTextureRect(const Rect& rect, bool /*rotated*/, const Size& untrimmedSize) {
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     _rect = rect;
+    _rectRotated = rotated;
     _originalContentSize = untrimmedSize;
     Node::setContentSize(untrimmedSize);
     updateStretchFactor();
@@ -162,12 +162,12 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     _spriteFrame = frame;
     _unflippedOffsetFromCenter = frame->getOffset();
     if (frame->getTexture() != _texture.get()) setTexture(frame->getTexture());
-    setTextureRect(frame->getRect(), false, frame->getOriginalSize());
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
     if (!_spriteFrame || _spriteFrame->getTexture() != _texture.get() || _spriteFrame->getRect() != _rect)
-        _spriteFrame = SpriteFrame::createWithTexture(_texture.get(), _rect, false,
+        _spriteFrame = SpriteFrame::createWithTexture(_texture.get(), _rect, _rectRotated,
                                                       _unflippedOffsetFromCenter, _originalContentSize);
     return _spriteFrame.get();
 }
@@ -243,24 +243,37 @@ void Sprite::setGLProgram(GLProgram* program) {
 
 void Sprite::updateQuad() const {
     // Texture coordinates: the rectangle over the texture's pixels, the first
-    // row at v = 0; flips swap the edges.
+    // row at v = 0; flips swap the edges. A rotated rectangle lies a quarter
+    // turn clockwise in the texture: the picture's left edge is the
+    // rectangle's top row, its bottom edge the rectangle's left column.
+    const float spanX = _rectRotated ? _rect.size.height : _rect.size.width;
+    const float spanY = _rectRotated ? _rect.size.width : _rect.size.height;
     float left = 0.0f, right = 1.0f, top = 0.0f, bottom = 1.0f;
     if (_texture) {
         const float w = static_cast<float>(_texture->getPixelsWide());
         const float h = static_cast<float>(_texture->getPixelsHigh());
         if (w > 0.0f && h > 0.0f) {
             left = _rect.origin.x / w;
-            right = (_rect.origin.x + _rect.size.width) / w;
+            right = (_rect.origin.x + spanX) / w;
             top = _rect.origin.y / h;
-            bottom = (_rect.origin.y + _rect.size.height) / h;
+            bottom = (_rect.origin.y + spanY) / h;
         }
     }
-    if (_flippedX) std::swap(left, right);
-    if (_flippedY) std::swap(top, bottom);
-    _quad.bl.texCoords = {left, bottom};
-    _quad.br.texCoords = {right, bottom};
-    _quad.tl.texCoords = {left, top};
-    _quad.tr.texCoords = {right, top};
+    if (_rectRotated) {
+        if (_flippedX) std::swap(top, bottom);
+        if (_flippedY) std::swap(left, right);
+        _quad.bl.texCoords = {left, top};
+        _quad.br.texCoords = {left, bottom};
+        _quad.tl.texCoords = {right, top};
+        _quad.tr.texCoords = {right, bottom};
+    } else {
+        if (_flippedX) std::swap(left, right);
+        if (_flippedY) std::swap(top, bottom);
+        _quad.bl.texCoords = {left, bottom};
+        _quad.br.texCoords = {right, bottom};
+        _quad.tl.texCoords = {left, top};
+        _quad.tr.texCoords = {right, top};
+    }
 
     // Vertices: the rectangle placed in its untrimmed area, then stretched.
     Vec2 relative = _unflippedOffsetFromCenter;

@@ -14,7 +14,8 @@
 namespace engine {
 
 // A textured quad: a rectangle of a texture (pixels, origin at the texture's
-// top-left) drawn over the node's content size.
+// top-left) drawn over the node's content size. A rotated rectangle (a
+// frame packed a quarter turn clockwise, see SpriteFrame) is drawn upright.
 //
 // The content size follows the texture rectangle; setting another content
 // size stretches the picture over it (setStretchEnabled(false) keeps the
@@ -50,6 +51,7 @@ public:
     virtual void setTextureRect(const Rect& rect);
     virtual void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     const Rect& getTextureRect() const { return _rect; }
+    bool isTextureRectRotated() const { return _rectRotated; }
     virtual void setSpriteFrame(SpriteFrame* frame);
     // The frame last set, or a frame of the current texture and rectangle.
     virtual SpriteFrame* getSpriteFrame() const;
@@ -104,6 +106,7 @@ private:
     bool _stretchEnabled = true;
     bool _flippedX = false;
     bool _flippedY = false;
+    bool _rectRotated = false;
     bool _opacityModifyRGB = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 

@@ -1,6 +1,5 @@
 #include "engine/render/SpriteFrame.h"
 
-#include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -17,8 +16,8 @@ RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture2D* texture, const Rec
 
 RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                                    const Vec2& offset, const Size& originalSize) {
-    if (rotated) Log::warning("SpriteFrame: rotated frames are not supported; drawn unrotated");
     RefPtr<SpriteFrame> frame(new SpriteFrame());
+    frame->_rotated = rotated;
     frame->_texture = texture;
     frame->_rect = rect;
     frame->_offset = offset;
@@ -27,7 +26,7 @@ RefPtr<SpriteFrame> SpriteFrame::createWithTexture(Texture2D* texture, const Rec
 }
 
 RefPtr<SpriteFrame> SpriteFrame::clone() const {
-    return createWithTexture(_texture.get(), _rect, false, _offset, _originalSize);
+    return createWithTexture(_texture.get(), _rect, _rotated, _offset, _originalSize);
 }
 
 }  // namespace engine

@@ -13,7 +13,10 @@ namespace engine {
 
 // A rectangle of a texture (in pixels, origin at the texture's top-left)
 // that a sprite shows. A trimmed frame also has the size of the untrimmed
-// picture and the offset of the rectangle's centre from the picture's.
+// picture and the offset of the rectangle's centre from the picture's. A
+// rotated frame was packed turned a quarter clockwise: its rectangle keeps
+// the picture's upright size, and it covers rect.height x rect.width pixels
+// of the texture from rect.origin.
 class SpriteFrame : public Ref {
 public:
     static RefPtr<SpriteFrame> create(const std::string& filename, const Rect& rect);
@@ -27,8 +30,8 @@ public:
     void setTexture(Texture2D* texture) { _texture = texture; }
     const Rect& getRect() const { return _rect; }
     void setRect(const Rect& rect) { _rect = rect; }
-    // Rotated frames (packed sideways) are not supported; always false.
-    bool isRotated() const { return false; }
+    bool isRotated() const { return _rotated; }
+    void setRotated(bool rotated) { _rotated = rotated; }
     const Vec2& getOffset() const { return _offset; }
     void setOffset(const Vec2& offset) { _offset = offset; }
     const Size& getOriginalSize() const { return _originalSize; }
@@ -42,6 +45,7 @@ private:
     Rect _rect;
     Vec2 _offset;
     Size _originalSize;
+    bool _rotated = false;
 };
 
 }  // namespace engine

@@ -51,8 +51,15 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::releaseName() {
-    if (_name && GLContext::isActive() && _generation == GLContext::generation()) glDeleteTextures(1, &_name);
+    if (_name && GLContext::isActive() && _generation == GLContext::generation())
+        GLContext::deleteTexture(_name);
     _name = 0;
+}
+
+void Texture2D::uploadNowWhenPossible() {
+    // Textures made on the loader thread or before the window wait for
+    // their first use on the context's thread.
+    if (GLContext::isContextThread()) ensureUploaded();
 }
 
 bool Texture2D::initWithImage(Image* image) {
@@ -90,6 +97,7 @@ bool Texture2D::initWithData(const void* data, size_t dataLen, PixelFormat forma
     _premultiplied = false;
     _renderTarget = false;
     _lostWarned = false;
+    uploadNowWhenPossible();
     return true;
 }
 
@@ -107,6 +115,7 @@ bool Texture2D::initAsRenderTarget(int pixelsWide, int pixelsHigh, PixelFormat f
     _premultiplied = true;
     _renderTarget = true;
     _lostWarned = false;
+    uploadNowWhenPossible();
     return true;
 }
 
@@ -117,7 +126,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
         return false;
     if (isUploaded()) {
         const GLFormat f = glFormatOf(_pixelFormat);
-        glBindTexture(GL_TEXTURE_2D, _name);
+        GLContext::bindTexture2D(0, _name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, f.format, GL_UNSIGNED_BYTE, data);
         return true;
@@ -153,7 +162,7 @@ void Texture2D::setTexParameters(const TexParams& params) {
     _params = params;
     _paramsDirty = true;
     if (isUploaded()) {
-        glBindTexture(GL_TEXTURE_2D, _name);
+        GLContext::bindTexture2D(0, _name);
         applyParams();
     }
 }
@@ -183,7 +192,7 @@ bool Texture2D::ensureUploaded() {
     const GLFormat f = glFormatOf(_pixelFormat);
     glGenTextures(1, &_name);
     _generation = GLContext::generation();
-    glBindTexture(GL_TEXTURE_2D, _name);
+    GLContext::bindTexture2D(0, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, f.internalFormat, _pixelsWide, _pixelsHigh, 0, f.format, GL_UNSIGNED_BYTE,
                  _renderTarget ? nullptr : _pixels.data());
@@ -208,9 +217,9 @@ Texture2D* Texture2D::getWhiteTexture() {
         t->retain();
         const unsigned char pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255,
                                           255, 255, 255, 255, 255, 255, 255, 255};
+        t->_keepPixels = true;  // before the upload, which would drop them
         t->initWithData(pixels, sizeof(pixels), PixelFormat::RGBA8888, 2, 2, Size(2, 2));
         t->_premultiplied = true;
-        t->_keepPixels = true;
         return t;
     }();
     return white;

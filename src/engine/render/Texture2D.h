@@ -14,9 +14,11 @@ namespace engine {
 
 class Image;
 
-// A 2D texture. The pixels are kept on the CPU until the first draw with a
-// current GL context uploads them (getName), so textures can be made and
-// measured without a window. Pixel rows start at the top of the picture.
+// A 2D texture. Made while a GL context is current (on its thread), it is
+// uploaded at once and keeps no copy of its pixels. Made without one (logic
+// tests, no window yet), it keeps the pixels until the first use with a
+// context uploads them (getName), so textures can be made and measured
+// without a window. Pixel rows start at the top of the picture.
 class Texture2D : public Ref {
 public:
     using PixelFormat = engine::PixelFormat;
@@ -83,7 +85,10 @@ protected:
     Texture2D() = default;
 
 private:
+    friend class Renderer;
+
     bool ensureUploaded();
+    void uploadNowWhenPossible();
     void applyParams();
     void releaseName();
 
@@ -102,6 +107,11 @@ private:
     uint32_t _generation = 0;
     bool _lostWarned = false;
     bool _keepPixels = false;  // survives a new context (the white texture)
+
+    // Renderer bookkeeping: the texture's entry among the textures recorded
+    // since the last flush.
+    uint64_t _recordedFlush = 0;
+    uint32_t _recordedIndex = 0;
 };
 
 }  // namespace engine

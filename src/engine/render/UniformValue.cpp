@@ -84,6 +84,20 @@ void UniformValue::upload(GLint location) const {
     }
 }
 
+uint64_t UniformValue::hash(uint64_t seed) const {
+    auto mix = [&seed](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) seed = (seed ^ bytes[i]) * 1099511628211ull;
+    };
+    mix(&_type, sizeof(_type));
+    mix(&_int, sizeof(_int));
+    const size_t floats = _type == Type::Mat4 ? 16 : 4;
+    mix(_floats.data(), floats * sizeof(float));
+    const Texture2D* texture = _texture.get();
+    mix(&texture, sizeof(texture));
+    return seed;
+}
+
 bool UniformValue::operator==(const UniformValue& o) const {
     return _type == o._type && _int == o._int && _floats == o._floats && _texture.get() == o._texture.get();
 }

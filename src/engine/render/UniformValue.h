@@ -38,6 +38,8 @@ public:
     void upload(GLint location) const;
 
     bool operator==(const UniformValue& o) const;
+    // Mixes the value into a running hash (FNV-1a).
+    uint64_t hash(uint64_t seed) const;
 
 private:
     Type _type = Type::Int;

@@ -7,6 +7,7 @@
 #include "RenderTestUtil.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/ClippingRectangleNode.h"
 #include "engine/render/DrawNode.h"
@@ -167,6 +168,66 @@ TEST_F(ClippingTest, RectangleRegionInsideARenderTextureIsInTexturePixels) {
     expectInside(82, 60, false);
     expectInside(50, 37, false);
     expectInside(50, 122, false);
+}
+
+TEST_F(ClippingTest, RectangleRegionStaysOnThePictureUnderAMovedCamera) {
+    // Drawn only by a user camera; the camera moves and zooms, the clipped
+    // sheet must stay on the region as the picture moves.
+    RefPtr<engine::Camera> camera = engine::Camera::create();
+    camera->setCameraFlag(engine::CameraFlag::USER1);
+    scene->addChild(camera.get());
+    RefPtr<ClippingRectangleNode> clip = ClippingRectangleNode::create(Rect(100, 80, 60, 40));
+    clip->addChild(whiteSheet(320, 240).get());
+    clip->setCameraMask(2);
+    scene->addChild(clip.get());
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scale;
+        Rect expected;  // window pixels
+    };
+    const Case cases[] = {
+        {"still", {0, 0}, 1.0f, {100, 80, 60, 40}},
+        {"moved", {-50, 20}, 1.0f, {150, 60, 60, 40}},
+        {"zoomed out", {0, 0}, 2.0f, {50, 40, 30, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->setPosition(c.position);
+        camera->setScale(c.scale);
+        frame();
+        const Rect& e = c.expected;
+        const int x0 = int(e.getMinX()), x1 = int(e.getMaxX()), y0 = int(e.getMinY()), y1 = int(e.getMaxY());
+        expectInside(x0 + 1, y0 + 1, true);
+        expectInside(x1 - 1, y1 - 1, true);
+        expectInside(x0 - 2, (y0 + y1) / 2, false);
+        expectInside(x1 + 1, (y0 + y1) / 2, false);
+        expectInside((x0 + x1) / 2, y0 - 2, false);
+        expectInside((x0 + x1) / 2, y1 + 1, false);
+    }
+}
+
+// Draws a full sheet into a render texture while it is visited.
+class PassNode : public engine::Node {
+public:
+    RefPtr<engine::RenderTexture> rt = engine::RenderTexture::create(64, 64);
+    void visit(engine::Renderer* renderer, const engine::Mat4&, uint32_t) override {
+        rt->beginWithClear(0, 0, 0, 1);
+        whiteSheet(64, 64)->visit(renderer, engine::Mat4::IDENTITY, 0);
+        rt->end();
+    }
+};
+
+TEST_F(ClippingTest, ClippingAroundARenderTexturePassDoesNotReachIntoIt) {
+    RefPtr<ClippingRectangleNode> clip = ClippingRectangleNode::create(Rect(0, 0, 10, 10));
+    RefPtr<PassNode> pass(new PassNode());
+    clip->addChild(pass.get());
+    scene->addChild(clip.get());
+    frame();
+    RefPtr<engine::Image> image = pass->rt->newImage();
+    ASSERT_TRUE(image);
+    const unsigned char* p = image->getData() + (32 * 64 + 32) * 4;
+    EXPECT_PRED2(same, (Color4B{p[0], p[1], p[2], p[3]}), kWhite) << "the middle of the texture is drawn";
 }
 
 TEST_F(ClippingTest, StencilClipsToTheStencilShape) {

@@ -205,22 +205,25 @@ TEST_F(SpriteRenderTest, SpritesSharingATextureAreOneDrawCall) {
     EXPECT_PRED2(same, at(311, 151), kWhite);
 }
 
-TEST_F(SpriteRenderTest, ChangingTextureBlendOrProgramStateStartsANewBatch) {
+TEST_F(SpriteRenderTest, ChangingBlendOrProgramStateStartsANewBatch) {
     RefPtr<Texture2D> a = quadrantTexture();
     RefPtr<Texture2D> b = quadrantTexture();
-    // a a b b a : three batches.
+    // a a b b a : textures alone do not split the batch.
     addSprite(a.get(), 10, 10, 8, 8);
     addSprite(a.get(), 30, 10, 8, 8);
     addSprite(b.get(), 50, 10, 8, 8);
     addSprite(b.get(), 70, 10, 8, 8);
     addSprite(a.get(), 90, 10, 8, 8);
     frame();
-    EXPECT_EQ(engine::Renderer::getInstance()->getDrawnBatches(), 3u);
+    EXPECT_EQ(engine::Renderer::getInstance()->getDrawnBatches(), 1u);
 
+    // Another blend function splits it; a state of its own with the same
+    // program and values does not.
     scene->removeAllChildren();
     addSprite(a.get(), 10, 10, 8, 8);
     addSprite(a.get(), 30, 10, 8, 8)->setBlendFunc(engine::BlendFunc::ADDITIVE);
-    RefPtr<Sprite> own = addSprite(a.get(), 50, 10, 8, 8);
+    addSprite(a.get(), 50, 10, 8, 8);
+    RefPtr<Sprite> own = addSprite(b.get(), 70, 10, 8, 8);
     own->setGLProgramState(own->getGLProgramState()->clone().get());
     frame();
     EXPECT_EQ(engine::Renderer::getInstance()->getDrawnBatches(), 3u);
