@@ -174,11 +174,13 @@ void GameScene::update(float /*measuredDt*/) {
             const bool terminated = manager->getNeedTerminateScene();
             manager->setNeedTerminateScene(false);
             if (!terminated) manager->setIsSceneMoving(true);
-            changeScene(false);
+            const engine::RefPtr<FlowLinkData> link =
+                linked ? _curSceneLinkDataList[_targetSceneLinkDataIdx] : nullptr;
+            changeScene(false, link.get());
         } else if (manager->getNeedPortalMove() && manager->getNextSceneId() >= 0) {
             manager->setNeedPortalMove(false);
             manager->setIsPortalMoving(true);
-            changeScene(true);
+            changeScene(true, nullptr);
         }
     } else if (_moveObjectDuration > 0.0f) {
         _moveObjectDuration = std::max(0.0f, _moveObjectDuration - dt);
@@ -206,13 +208,15 @@ void GameScene::renderScene(zerv::Scene* scene) {
 }
 
 void GameScene::serveRequests(float dt) {
-    // The switch/variable, save, delete, copy and load requests are served by
-    // the game manager's request handlers once they exist; the play data's
-    // own per-frame work runs here.
-    if (zerv::data::PlayData* playData = GameManager::getInstance()->getPlayData()) playData->update(dt);
+    // The save, delete, copy and load requests are served by the game
+    // manager's save-slot handlers once they exist; the play data's own
+    // per-frame work runs here.
+    GameManager* manager = GameManager::getInstance();
+    manager->checkRequestVariableAndSwitch();
+    if (zerv::data::PlayData* playData = manager->getPlayData()) playData->update(dt);
 }
 
-void GameScene::changeScene(bool portal) {
+void GameScene::changeScene(bool portal, const FlowLinkData* link) {
     GameManager* manager = GameManager::getInstance();
     const int nextSceneId = manager->getNextSceneId();
     InputManager::getInstance()->reset(false);
@@ -240,6 +244,15 @@ void GameScene::changeScene(bool portal) {
     }
     initCurSceneLinkDataList(nextSceneId);
     _initialCalcMoveEffect = false;
+    // What the link changes once the new scene is there.
+    if (scene && link && link->getPostMoveChangeSwitchVariable()) {
+        manager->calcSwichVariableChange(link->getPostMoveSwitchVariableAssignList(),
+                                         GameManager::EnumPlaceType::TransitionLinkPostMove, link->getId(),
+                                         -1, -1);
+        manager->updateObjectVariableAndSwitch();
+    }
+    if (scene && link && link->getPostMoveExecuteObjectAction())
+        manager->calcObjectActionProgram(link->getPostMoveObjectActionList());
     manager->setIsSceneMoving(false);
     manager->setIsPortalMoving(false);
 }
@@ -297,11 +310,34 @@ bool GameScene::evaluateInput(const FlowLinkData& link) const {
 }
 
 bool GameScene::evaluateSwitchVariable(const FlowLinkData& link, bool allMode) const {
-    // Switch and variable conditions are read through the game manager's
-    // switch/variable lookup, which is not available yet: none holds.
-    (void)link;
-    (void)allMode;
-    return false;
+    const GameManager* manager = GameManager::getInstance();
+    bool result = allMode;
+    for (const auto& condition : link.getSwitchVariableConditionList()) {
+        bool holds = false;
+        if (condition && condition->getSwtch()) {
+            GameManager::SwitchDataList switches;
+            manager->getSwitchVariableDataList(condition->getSwitchQualifierId(),
+                                               condition->getSwitchObjectId(), condition->getSwitchId(),
+                                               switches);
+            holds = std::any_of(switches.begin(), switches.end(), [&](const auto& switchData) {
+                return manager->checkSwitchCondition(condition->getSwitchValue(), switchData->getValue(),
+                                                     switchData->isState());
+            });
+        } else if (condition) {
+            GameManager::VariableDataList variables;
+            manager->getSwitchVariableDataList(condition->getVariableQualifierId(),
+                                               condition->getVariableObjectId(), condition->getVariableId(),
+                                               variables);
+            holds = std::any_of(variables.begin(), variables.end(), [&](const auto& variable) {
+                return manager->checkVariableCondition(
+                    condition->getCompareValueType(), variable->getValue(), condition->getCompareOperator(),
+                    condition->getComparedValue(), condition->getComparedVariableQualifierId(),
+                    condition->getComparedVariableObjectId(), condition->getComparedVariableId());
+            });
+        }
+        result = allMode ? result && holds : result || holds;
+    }
+    return result;
 }
 
 bool GameScene::checkSceneLinkCondition() {

@@ -104,8 +104,10 @@ private:
     // stage); the scene's nodes are otherwise kept hidden.
     void renderScene(zerv::Scene* scene);
     void serveRequests(float dt);
-    // Leaves the current scene for the game manager's next scene.
-    void changeScene(bool portal);
+    // Leaves the current scene for the game manager's next scene; a link
+    // that fired then applies its switch and variable changes and object
+    // actions.
+    void changeScene(bool portal, const zerv::data::FlowLinkData* link);
     bool evaluateInput(const zerv::data::FlowLinkData& link) const;
     static bool evaluateInputCondition(const zerv::data::FlowLinkInputConditionData& condition);
     bool evaluateSwitchVariable(const zerv::data::FlowLinkData& link, bool allMode) const;

@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "debug/DebugExecuteLogWindow.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace zerv {
 
 // The settings and debug menu drawn over the game. Made and initialised on
 // the first getInstance, released by purge.
 //
-// So far this is the life cycle, the menu font and the window operations the
-// start-up uses (full screen and magnification); the menu itself is not
-// drawn yet.
+// So far this is the life cycle, the menu font, the window operations the
+// start-up uses (full screen and magnification) and the action log console;
+// the menu itself is not drawn yet.
 class DebugManager : public engine::Ref {
 public:
     static DebugManager* getInstance();
@@ -32,8 +34,14 @@ public:
     // becomes width x height (show all) and the content scale 1.
     void setWindowMagnify(float zoom, float width, float height);
 
+    // The action log console, where every part of the runtime writes its
+    // diagnostic lines.
+    DebugExecuteLogWindow* getDebugExecuteLogWindow() const { return _debugExecuteLogWindow.get(); }
+
 private:
     DebugManager() = default;
+
+    engine::RefPtr<DebugExecuteLogWindow> _debugExecuteLogWindow;
 };
 
 }  // namespace zerv

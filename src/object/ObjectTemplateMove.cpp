@@ -1,0 +1,21 @@
+#include "object/ObjectTemplateMove.h"
+
+#include "data/ObjectCommandTemplateMoveData.h"
+
+namespace zerv {
+
+engine::RefPtr<ObjectTemplateMove> ObjectTemplateMove::create(Object* object) {
+    return engine::RefPtr<ObjectTemplateMove>(new ObjectTemplateMove(object));
+}
+
+ObjectTemplateMove::~ObjectTemplateMove() = default;
+
+data::ObjectCommandTemplateMoveData* ObjectTemplateMove::getObjCommand() const {
+    return _objCommand.get();
+}
+
+void ObjectTemplateMove::setObjCommand(data::ObjectCommandTemplateMoveData* command) {
+    _objCommand = command;
+}
+
+}  // namespace zerv
