@@ -1,7 +1,5 @@
 #include "object/ObjectTemplateMove.h"
 
-#include "data/ObjectCommandTemplateMoveData.h"
-
 namespace zerv {
 
 engine::RefPtr<ObjectTemplateMove> ObjectTemplateMove::create(Object* object) {

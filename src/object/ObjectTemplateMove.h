@@ -1,15 +1,12 @@
 #pragma once
 
+#include "data/ObjectCommandTemplateMoveData.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
 namespace zerv {
 
 class Object;
-
-namespace data {
-class ObjectCommandTemplateMoveData;
-}
 
 // The template move an object runs (a move pattern given by a command).
 //
