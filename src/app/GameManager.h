@@ -47,7 +47,9 @@ class SceneData;
 // and the play state, knows the current layer of the canvas, carries the
 // scene-change and portal-move state that the frame driver and the
 // transitions use, keeps the play time and frame count, steps the canvas's
-// physics world and writes the action log.
+// physics world and decides its contacts, tests and changes switches and
+// variables, loads scene resources ahead of time, changes the music on scene
+// moves and writes the action log.
 //
 // Made by the first getInstance, which schedules update on the Director at
 // priority 1 (after the input at 0, before the game scene at 2); purge ends

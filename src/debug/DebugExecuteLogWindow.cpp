@@ -17,7 +17,7 @@ void DebugExecuteLogWindow::addLog(const char* format, ...) {
     va_start(args, format);
     const std::string line = engine::Log::formatV(format, args);
     va_end(args);
-    engine::Log::warning("%s", line.c_str());
+    engine::Log::info("%s", line.c_str());
     ActionLog::write(true, line);
 }
 
