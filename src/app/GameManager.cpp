@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -21,10 +22,16 @@
 #include "app/DebugLog.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
+#include "app/SceneResourceList.h"
 #include "app/ThreadManager.h"
 #include "app/TranslationTable.h"
+#include "collision/Slope.h"
+#include "data/Helpers.h"
+#include "data/IfCallFunc.h"
 #include "data/JsonReader.h"
 #include "data/MoveSettingData.h"
+#include "data/ObjectActionExcecData.h"
+#include "data/ObjectCommandTemplateMoveData.h"
 #include "data/ObjectReappearData.h"
 #include "data/ObjectTakeoverStatesData.h"
 #include "data/PlayData.h"
@@ -34,31 +41,45 @@
 #include "data/ProjectData.h"
 #include "data/ProjectPath.h"
 #include "data/SceneData.h"
+#include "data/Sequence.h"
 #include "data/Timer.h"
 #include "data/TransitionFlowData.h"
+#include "data/ValueOperation.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/CallFunc.h"
+#include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Sequence.h"
 #include "engine/files/FileUtils.h"
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsShapeEdgeSegment.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramStateCache.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/script/ScriptingCore.h"
 #include "input/InputDataRaw.h"
 #include "input/InputGamepadData.h"
 #include "input/InputKeyboardData.h"
 #include "input/InputManager.h"
 #include "object/BulletManager.h"
+#include "object/Object.h"
+#include "object/ObjectAction.h"
+#include "object/ObjectDamageInvincible.h"
+#include "object/ObjectTemplateMove.h"
+#include "object/ObjectVisible.h"
+#include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
 #include "presentation/FontManager.h"
 #include "presentation/GuiManager.h"
@@ -66,10 +87,13 @@
 #include "presentation/MovieManager.h"
 #include "presentation/ParticleManager.h"
 #include "presentation/PrimitiveManager.h"
+#include "scene/PhysicsBase.h"
+#include "scene/PhysicsRopeParts.h"
 #include "scene/PortalTouchedData.h"
 #include "scene/Scene.h"
 #include "script/DllPluginManager.h"
 #include "script/JsPlugins.h"
+#include "script/ScriptFunctions.h"
 
 namespace {
 
@@ -131,6 +155,62 @@ std::string describeJsonError(const std::string& text) {
         return engine::Log::format("JSON nested deeper than %u levels", zerv::data::JsonReader::MAX_DEPTH);
     return engine::Log::format("JSON parse error at byte %zu: %s", reader.GetErrorOffset(),
                                rapidjson::GetParseError_En(reader.GetParseErrorCode()));
+}
+
+// Body groups: what a shape belongs to.
+constexpr int GROUP_OBJECT = 1;
+constexpr int GROUP_PART = 2;
+constexpr int GROUP_ROPE = 3;
+constexpr int GROUP_OBJECT_NO_PHYSICS = 4;
+constexpr int GROUP_TILE = -2;
+constexpr int GROUP_SLOPE = -3;
+
+engine::Node* nodeOfShape(const engine::PhysicsShape& shape) {
+    const engine::PhysicsBody* body = shape.getBody();
+    return body ? body->getNode() : nullptr;
+}
+
+// An object's body sits on its physics node, a child of the object.
+zerv::Object* objectOfShape(const engine::PhysicsShape& shape) {
+    const engine::Node* node = nodeOfShape(shape);
+    return node ? dynamic_cast<zerv::Object*>(node->getParent()) : nullptr;
+}
+
+// A physics part carries its body itself.
+zerv::PhysicsBase* partOfShape(const engine::PhysicsShape& shape) {
+    return dynamic_cast<zerv::PhysicsBase*>(nodeOfShape(shape));
+}
+
+// The layer of the object or part a shape belongs to; nothing when the
+// shape's owner cannot be found.
+std::optional<int> layerIdOfShape(const engine::PhysicsShape& shape) {
+    const int group = shape.getGroup();
+    if (group == GROUP_OBJECT || group == GROUP_OBJECT_NO_PHYSICS) {
+        if (const zerv::Object* object = objectOfShape(shape)) return object->getLayerId();
+        return std::nullopt;
+    }
+    if (const zerv::PhysicsBase* part = partOfShape(shape)) return part->getLayerId();
+    return std::nullopt;
+}
+
+// The body's non-collision groups, one bit per group, kept in its tag.
+int nonCollisionMaskOf(const engine::PhysicsShape& shape) {
+    const engine::PhysicsBody* body = shape.getBody();
+    return body ? body->getTag() : 0;
+}
+
+bool ignoresOtherObjectWalls(const zerv::Object* object) {
+    const zerv::ObjectTemplateMove* move = object ? object->getObjectTemplateMove() : nullptr;
+    const zerv::data::ObjectCommandTemplateMoveData* command = move ? move->getObjCommand() : nullptr;
+    return command && command->getIgnoreOtherObjectWallArea();
+}
+
+// Which side of the line from a through b p lies on: positive on the left
+// (above a line running to the right), 0 on the line.
+float crossFrom(const engine::Vec2& a, const engine::Vec2& b, const engine::Vec2& p) {
+    const engine::Vec2 d = b - a;
+    const engine::Vec2 v = p - a;
+    return v.y * d.x - v.x * d.y;
 }
 
 }  // namespace
@@ -280,8 +360,22 @@ void GameManager::updateRestartKeys() {
     if (input->isTriggeredKeyboard(InputKeyboardData::KEY_MINUS)) ThreadManager::changeUsedThreadCount(-1);
 }
 
-// No resources are loaded in the background yet.
-void GameManager::updateLoadResources() {}
+void GameManager::updateLoadResources() {
+    switch (_stateLoadResources) {
+        case EnumStateLoadResources::Requested: {
+            const bool allArrived = std::all_of(_loadResources.begin(), _loadResources.end(),
+                                                [](const auto& entry) { return entry.second == 1; });
+            if (allArrived) _stateLoadResources = EnumStateLoadResources::Loaded;
+            break;
+        }
+        case EnumStateLoadResources::Loaded:
+            _loadResources.clear();
+            _stateLoadResources = EnumStateLoadResources::Idle;
+            break;
+        case EnumStateLoadResources::Idle:
+            break;
+    }
+}
 
 // --- project ---------------------------------------------------------------------------------------
 
@@ -483,6 +577,8 @@ void GameManager::startProjectData(int sceneId) {
     zerv::DebugManager::getInstance();
 
     if (!createAndStartScene(sceneId, true)) return;
+    if (const zerv::data::SceneData* sceneData = _projectData->getSceneData(sceneId))
+        startSceneMusic(*sceneData);
     setCursorVisible(_projectData->getDisplayMousePointer());
     // The game layer follows the flow links of the new scene.
     if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get()))
@@ -523,7 +619,20 @@ void GameManager::restartProjectData() {
         engine::Log::warning("GameManager: the project has no scene to restart");
         return;
     }
-    createAndStartScene(sceneId, false);
+    if (!createAndStartScene(sceneId, false)) return;
+    if (const zerv::data::SceneData* sceneData = _projectData->getSceneData(sceneId))
+        startSceneMusic(*sceneData);
+}
+
+void GameManager::startSceneMusic(const zerv::data::SceneData& sceneData) {
+    AudioManager* audio = AudioManager::getInstance();
+    audio->stopAllBgmNonObject(0.0f);
+    audio->stopAllSe(0.0f);
+    audio->stopAllVoice(0.0f);
+    BgmInfo music;
+    music.bgmId = sceneData.getBgmId();
+    music.loop = sceneData.getLoopBgmFlag();
+    calcMoveBgmEffect(0.0f, zerv::data::EnumBgmChangeType::Change, false, {music}, false);
 }
 
 void GameManager::stopProjectData() {
@@ -745,17 +854,6 @@ zerv::Timer* GameManager::getTimer() const {
 
 // --- requests of the running scene ---------------------------------------------------------------------
 
-void GameManager::checkRequestVariableAndSwitch() {
-    zerv::Scene* scene = _currentScene.get();
-    if (!scene || !scene->getRequestSwitchInit()) return;
-    if (_playData) _playData->reset(true);
-    for (zerv::Object* object : scene->getObjectAllNrArray(zerv::SceneLayer::EnumType::SceneAndMenu)) {
-        if (zerv::data::PlayObjectData* playObjectData = object ? object->getPlayObjectData() : nullptr)
-            playObjectData->reset(true);
-    }
-    scene->setRequestSwitchInit(false);
-}
-
 void GameManager::checkRequestSave() {
     zerv::Scene* scene = _currentScene.get();
     if (!scene || !scene->getRequestSwitchSaveFile()) return;
@@ -875,9 +973,89 @@ void GameManager::updatePhysics(float dt) {
     }
 }
 
-// Every pair the engine's pre-filter lets through collides: the layer, part,
-// rope, slope and tile rules need the scene's objects and parts.
-bool GameManager::onContactBeginCallback(engine::PhysicsContact& /*contact*/) {
+int GameManager::getPhysicsIterations() const {
+    return _physicsWorld ? _physicsWorld->getIterations() : 0;
+}
+
+void GameManager::setPhysicsIterations(int iterations) {
+    if (_physicsWorld) _physicsWorld->setIterations(iterations);
+}
+
+void GameManager::setGravity(float magnitude, float direction) {
+    if (_physicsWorld)
+        _physicsWorld->setGravity(zerv::getVectorFromDegree(direction) * (magnitude * PIXELS_PER_METRE));
+}
+
+// The first rule that applies decides; shapes tell what they belong to by
+// their group.
+bool GameManager::onContactBeginCallback(engine::PhysicsContact& contact) {
+    engine::PhysicsShape* a = contact.getShapeA();
+    engine::PhysicsShape* b = contact.getShapeB();
+    if (!a || !b) return true;
+    const int groupA = a->getGroup();
+    const int groupB = b->getGroup();
+
+    // Two objects: only a template move that ignores other objects' walls
+    // lets them through each other.
+    if (groupA == GROUP_OBJECT && groupB == GROUP_OBJECT) {
+        const zerv::Object* objectA = objectOfShape(*a);
+        const zerv::Object* objectB = objectOfShape(*b);
+        return !ignoresOtherObjectWalls(objectA) && !ignoresOtherObjectWalls(objectB);
+    }
+
+    if (groupA > 0 && groupB > 0) {
+        const std::optional<int> layerA = layerIdOfShape(*a);
+        const std::optional<int> layerB = layerIdOfShape(*b);
+        if (layerA && layerB && *layerA != *layerB) return false;
+        if ((nonCollisionMaskOf(*a) & nonCollisionMaskOf(*b)) != 0) return false;
+        if ((a->getCategoryBitmask() & b->getCategoryBitmask()) == 0) return false;
+        if (groupA == GROUP_OBJECT_NO_PHYSICS || groupB == GROUP_OBJECT_NO_PHYSICS) return false;
+    }
+
+    if (groupA == GROUP_ROPE && groupB == GROUP_ROPE) {
+        const zerv::PhysicsBase* partA = partOfShape(*a);
+        const zerv::PhysicsBase* partB = partOfShape(*b);
+        return !partA || !partB || partA->getScenePartsId() != partB->getScenePartsId();
+    }
+    if (groupA == GROUP_ROPE || groupB == GROUP_ROPE) {
+        const engine::PhysicsShape& ropeShape = groupA == GROUP_ROPE ? *a : *b;
+        const engine::PhysicsShape& other = groupA == GROUP_ROPE ? *b : *a;
+        if (zerv::PhysicsBase* rope = partOfShape(ropeShape)) {
+            rope->setIsContacting(true);
+            const auto* segment = dynamic_cast<const zerv::PhysicsRopeParts*>(rope);
+            if (segment && segment->getIgnoreBody() && segment->getIgnoreBody() == other.getBody())
+                return false;
+        }
+    }
+
+    if ((groupA == GROUP_SLOPE && groupB > 0) || (groupB == GROUP_SLOPE && groupA > 0)) {
+        const engine::PhysicsShape& slopeShape = groupA == GROUP_SLOPE ? *a : *b;
+        const engine::PhysicsShape& other = groupA == GROUP_SLOPE ? *b : *a;
+        const auto* slope = dynamic_cast<const zerv::Slope*>(nodeOfShape(slopeShape));
+        const engine::Node* otherNode = nodeOfShape(other);
+        return !slope || !otherNode || checkPassSlope(*slope, otherNode->getPosition());
+    }
+
+    if ((groupA == GROUP_TILE && groupB > 0) || (groupB == GROUP_TILE && groupA > 0)) {
+        const engine::PhysicsShape& tileShape = groupA == GROUP_TILE ? *a : *b;
+        const engine::PhysicsShape& other = groupA == GROUP_TILE ? *b : *a;
+        const auto* edge = dynamic_cast<const engine::PhysicsShapeEdgeSegment*>(&tileShape);
+        const engine::Node* otherNode = nodeOfShape(other);
+        return !edge || !otherNode || checkPassTile(*edge, otherNode->getPosition());
+    }
+
+    if ((groupA == GROUP_OBJECT && groupB == GROUP_PART) ||
+        (groupA == GROUP_PART && groupB == GROUP_OBJECT)) {
+        const engine::PhysicsShape& objectShape = groupA == GROUP_OBJECT ? *a : *b;
+        const engine::PhysicsShape& partShape = groupA == GROUP_OBJECT ? *b : *a;
+        if (zerv::Object* object = objectOfShape(objectShape)) {
+            engine::RefPtr<zerv::Object::HitPhysicsObjData> record =
+                zerv::Object::HitPhysicsObjData::create();
+            record->setNormal(contact.getContactData()->normal);
+            record->setPhysicsBody(partShape.getBody());
+            object->getHitPhysicsObjList().push_back(record);
+        }
+    }
     return true;
 }
 
@@ -886,7 +1064,38 @@ bool GameManager::onContactPreSolveCallback(engine::PhysicsContact& /*contact*/,
     return true;
 }
 
-void GameManager::onContactSeparateCallback(engine::PhysicsContact& /*contact*/) {}
+void GameManager::onContactSeparateCallback(engine::PhysicsContact& contact) {
+    const engine::PhysicsShape* a = contact.getShapeA();
+    const engine::PhysicsShape* b = contact.getShapeB();
+    if (!a || !b) return;
+    const bool objectFirst = a->getGroup() == GROUP_OBJECT && b->getGroup() == GROUP_PART;
+    const bool partFirst = a->getGroup() == GROUP_PART && b->getGroup() == GROUP_OBJECT;
+    if (!objectFirst && !partFirst) return;
+    zerv::Object* object = objectOfShape(objectFirst ? *a : *b);
+    const engine::PhysicsBody* partBody = (objectFirst ? b : a)->getBody();
+    if (!object) return;
+    std::erase_if(object->getHitPhysicsObjList(),
+                  [partBody](const auto& record) { return !record || record->getPhysicsBody() == partBody; });
+}
+
+bool GameManager::checkPassSlope(const zerv::Slope& slope, const engine::Vec2& position) const {
+    const engine::Vec2 a = zerv::Scene::getPositionCocos2dFromScene(slope.getStartPoint());
+    const engine::Vec2 b = zerv::Scene::getPositionCocos2dFromScene(slope.getEndPoint());
+    const float side = crossFrom(a, b, position);
+    const zerv::data::OthersSlopeData* data = slope.getSlopeData();
+    if (!data) return true;
+    if (side < 0.0f && data->getPassableFromLower()) return false;
+    if (side > 0.0f && data->getPassableFromUpper()) return false;
+    return true;
+}
+
+bool GameManager::checkPassTile(const engine::PhysicsShapeEdgeSegment& edge,
+                                const engine::Vec2& position) const {
+    const engine::PhysicsBody* body = edge.getBody();
+    const engine::Node* tile = body ? body->getNode() : nullptr;
+    const engine::Vec2 origin = tile ? tile->getPosition() : engine::Vec2::ZERO;
+    return crossFrom(origin + edge.getPointA(), origin + edge.getPointB(), position) > 0.0f;
+}
 
 // --- view
 // ------------------------------------------------------------------------------------------------------
@@ -969,4 +1178,619 @@ const char* GameManager::tr(const char* text, const char* context) {
     const std::string& locale =
         hasInstance() ? getInstance()->getEditorLocale() : std::string(DEFAULT_EDITOR_LOCALE);
     return map->translate(text, context, locale);
+}
+
+// --- switches and variables
+// ------------------------------------------------------------------------------------------------------
+
+namespace {
+
+using zerv::data::PlayObjectData;
+using zerv::data::PlaySwitchData;
+using zerv::data::PlayVariableData;
+using zerv::data::SwitchVariableAssignData;
+using zerv::data::SwitchVariableConditionData;
+
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+constexpr int QUALIFIER_SINGLE = -1;
+constexpr int QUALIFIER_EVERY = -2;
+// Object ids that name objects relative to the asking one.
+constexpr int OBJECT_SELF = -2;
+constexpr int OBJECT_LOCKED = -5;
+constexpr int OBJECT_PARENT = -7;
+
+constexpr int systemSwitch(zerv::data::EnumObjectSystemSwitch id) {
+    return static_cast<int>(id);
+}
+
+int definitionIdOf(const zerv::Object& object) {
+    const zerv::data::ObjectData* definition = object.getObjectData();
+    return definition ? static_cast<int>(definition->getId()) : -1;
+}
+
+// The first object of the list with that instance id; null when none.
+zerv::Object* firstWithInstanceId(const GameManager::ObjectArray& objects, int instanceId) {
+    for (const auto& object : objects) {
+        if (object && object->getInstanceId() == instanceId) return object.get();
+    }
+    return nullptr;
+}
+
+// The records of an address: the common one, every instance's or one
+// instance's, per the qualifier (-1 already replaced by the single-instance
+// id).
+template <class Record, class Common, class Own>
+void collectRecords(const GameManager& manager, int qualifierId, int objectId, int id,
+                    std::vector<engine::RefPtr<Record>>& out, Common&& common, Own&& own) {
+    if (objectId == 0) {
+        if (Record* record = common(id)) out.emplace_back(record);
+        return;
+    }
+    if (objectId < 0 || (qualifierId != QUALIFIER_EVERY && qualifierId <= 0)) return;
+    const std::optional<GameManager::ObjectArray> objects = manager.getTargetObjectListByObjectId(objectId);
+    if (!objects) return;
+    if (qualifierId == QUALIFIER_EVERY) {
+        for (const auto& object : *objects) {
+            PlayObjectData* play = object->getPlayObjectData();
+            if (Record* record = play ? own(*play, id) : nullptr) out.emplace_back(record);
+        }
+        return;
+    }
+    zerv::Object* object = firstWithInstanceId(*objects, qualifierId);
+    PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+    if (Record* record = play ? own(*play, id) : nullptr) out.emplace_back(record);
+}
+
+// Reads an object's variable, then brings it into its limits.
+bool readObjectVariable(zerv::Object* object, int variableId, double& value) {
+    PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+    PlayVariableData* variable = play ? play->getVariableData(variableId) : nullptr;
+    if (!variable) return false;
+    value = variable->getValue();
+    play->adjustVariableData(variable);
+    return true;
+}
+
+}  // namespace
+
+int GameManager::getSingleInstanceId(int objectId) const {
+    const PlayVariableData* single =
+        _playData ? _playData->getVariableData(
+                        objectId, static_cast<int>(zerv::data::EnumObjectSystemVariable::SingleInstanceID))
+                  : nullptr;
+    return single ? static_cast<int>(single->getValue()) : 0;
+}
+
+void GameManager::getSwitchVariableDataList(int qualifierId, int objectId, int id,
+                                            SwitchDataList& out) const {
+    if (objectId > 0 && qualifierId == QUALIFIER_SINGLE) qualifierId = getSingleInstanceId(objectId);
+    collectRecords<PlaySwitchData>(
+        *this, qualifierId, objectId, id, out,
+        [this](int switchId) { return _playData ? _playData->getCommonSwitchData(switchId) : nullptr; },
+        [](PlayObjectData& play, int switchId) { return play.getSwitchData(switchId); });
+}
+
+void GameManager::getSwitchVariableDataList(int qualifierId, int objectId, int id,
+                                            VariableDataList& out) const {
+    if (objectId > 0 && qualifierId == QUALIFIER_SINGLE) qualifierId = getSingleInstanceId(objectId);
+    collectRecords<PlayVariableData>(
+        *this, qualifierId, objectId, id, out,
+        [this](int variableId) { return _playData ? _playData->getCommonVariableData(variableId) : nullptr; },
+        [](PlayObjectData& play, int variableId) { return play.getVariableData(variableId); });
+}
+
+bool GameManager::checkSwitchCondition(SwitchVariableConditionData::EnumSwitchValueType type, bool value,
+                                       PlaySwitchData::EnumState state) const {
+    using Type = SwitchVariableConditionData::EnumSwitchValueType;
+    switch (type) {
+        case Type::On:
+            return value;
+        case Type::Off:
+            return !value;
+        case Type::TurnedOn:
+            return state == PlaySwitchData::EnumState::SwitchedOn;
+        case Type::TurnedOff:
+            return state == PlaySwitchData::EnumState::SwitchedOff;
+    }
+    return false;
+}
+
+bool GameManager::checkVariableCondition(SwitchVariableConditionData::EnumCompareValueType type, double value,
+                                         SwitchVariableConditionData::EnumCompareOperator compareOperator,
+                                         double constant, int comparedQualifierId, int comparedObjectId,
+                                         int comparedVariableId) const {
+    using Type = SwitchVariableConditionData::EnumCompareValueType;
+    double operand = NOT_A_NUMBER;
+    if (type == Type::Constant) {
+        operand = constant;
+    } else if (type == Type::Variable) {
+        VariableDataList compared;
+        getSwitchVariableDataList(comparedQualifierId, comparedObjectId, comparedVariableId, compared);
+        if (compared.empty()) return false;
+        operand = compared.front()->getValue();
+    }
+    return zerv::data::ValueOperation::compare(static_cast<int32_t>(compareOperator), value, operand);
+}
+
+int GameManager::getSwitchValue(int objectId, int qualifierId, int switchId) const {
+    constexpr int NOT_FOUND = 2;
+    if (objectId == 0) {
+        const PlaySwitchData* common = _playData ? _playData->getCommonSwitchData(switchId) : nullptr;
+        return common ? (common->getValue() ? 1 : 0) : NOT_FOUND;
+    }
+    if (objectId < 0 || qualifierId == QUALIFIER_EVERY) return NOT_FOUND;
+    if (qualifierId == QUALIFIER_SINGLE) qualifierId = getSingleInstanceId(objectId);
+    const std::optional<ObjectArray> objects = getTargetObjectListByObjectId(objectId);
+    if (!objects) return NOT_FOUND;
+    for (const auto& object : *objects) {
+        if (object->getInstanceId() != qualifierId) continue;
+        const PlayObjectData* play = object->getPlayObjectData();
+        if (const PlaySwitchData* own = play ? play->getSwitchData(switchId) : nullptr)
+            return own->getValue() ? 1 : 0;
+    }
+    return NOT_FOUND;
+}
+
+bool GameManager::getVariableValue(int objectId, int qualifierId, int variableId, double& value,
+                                   zerv::Object* object) {
+    if (objectId == 0) {
+        PlayVariableData* common = _playData ? _playData->getCommonVariableData(variableId) : nullptr;
+        if (!common) return false;
+        value = common->getValue();
+        _playData->adjustCommonVariableData(common);
+        return true;
+    }
+    if (objectId > 0) {
+        if (qualifierId == QUALIFIER_SINGLE)
+            qualifierId = getSingleInstanceId(objectId);
+        else if (qualifierId < 0 && qualifierId != QUALIFIER_EVERY)
+            return false;
+        const std::optional<ObjectArray> objects = getTargetObjectListByObjectId(objectId);
+        if (!objects) return false;
+        // Every match is read (and adjusted); the last one read wins.
+        bool found = false;
+        for (const auto& candidate : *objects) {
+            if (qualifierId != QUALIFIER_EVERY && candidate->getInstanceId() != qualifierId) continue;
+            found = readObjectVariable(candidate.get(), variableId, value) || found;
+        }
+        return found;
+    }
+    if (!object) return false;
+    switch (objectId) {
+        case OBJECT_SELF:
+            return readObjectVariable(object, variableId, value);
+        case OBJECT_LOCKED: {
+            if (!_currentScene) return false;
+            bool found = false;
+            for (const auto& locked : _currentScene->getObjectAllLocked(
+                     object->getInstanceId(), zerv::SceneLayer::EnumType::SceneAndMenu))
+                found = readObjectVariable(locked.get(), variableId, value) || found;
+            return found;
+        }
+        case OBJECT_PARENT: {
+            const PlayObjectData* play = object->getPlayObjectData();
+            const int parentId = play ? play->getParentObjectInstanceId() : -1;
+            if (parentId < 0) return false;
+            return readObjectVariable(getTargetObjectByInstanceId(parentId), variableId, value);
+        }
+        default:
+            return false;
+    }
+}
+
+void GameManager::assignSwitchData(SwitchVariableAssignData::EnumSwitchAssignValue value,
+                                   PlaySwitchData* switchData) {
+    using Value = SwitchVariableAssignData::EnumSwitchAssignValue;
+    if (!switchData || switchData->getReadOnly()) return;
+    switch (value) {
+        case Value::On:
+            switchData->setValue(true);
+            break;
+        case Value::Off:
+            switchData->setValue(false);
+            break;
+        case Value::Toggle:
+            switchData->setValue(!switchData->getValue());
+            break;
+        default:
+            break;
+    }
+}
+
+void GameManager::assignVariableData(SwitchVariableAssignData::EnumVariavleAssignValue assignOperator,
+                                     PlayVariableData* variable, double operand) {
+    using Operator = SwitchVariableAssignData::EnumVariavleAssignValue;
+    if (!variable) return;
+    const auto code = static_cast<int32_t>(assignOperator);
+    if (code < static_cast<int32_t>(Operator::Set) || code > static_cast<int32_t>(Operator::Remainder))
+        return;
+    variable->setValue(zerv::data::ValueOperation::assign(code, variable->getValue(), operand));
+}
+
+zerv::Object* GameManager::getTargetObjectByInstanceId(int instanceId) const {
+    if (!_currentScene) return nullptr;
+    for (const auto& object : _currentScene->getObjectAll(zerv::SceneLayer::EnumType::SceneAndMenu)) {
+        if (object->getInstanceId() == instanceId) return object.get();
+    }
+    return nullptr;
+}
+
+std::optional<GameManager::ObjectArray> GameManager::getTargetObjectListByObjectId(int objectId) const {
+    if (!_currentScene) return std::nullopt;
+    ObjectArray objects;
+    for (const auto& object : _currentScene->getObjectAll(zerv::SceneLayer::EnumType::SceneAndMenu)) {
+        if (definitionIdOf(*object) == objectId) objects.push_back(object);
+    }
+    return objects;
+}
+
+GameManager::ObjectArray GameManager::getTargetObjectLocked(zerv::Object* object, int layerType) const {
+    if (!object || !_currentScene) return {};
+    zerv::SceneLayer::EnumType kind = static_cast<zerv::SceneLayer::EnumType>(layerType);
+    if (layerType < 0) {
+        const zerv::SceneLayer* layer = object->getSceneLayer();
+        kind = layer ? layer->getType() : zerv::SceneLayer::EnumType::Scene;
+    }
+    return _currentScene->getObjectAllLocked(object->getInstanceId(), kind);
+}
+
+double GameManager::calcScriptOperand(const SwitchVariableAssignData& assign, EnumPlaceType placeType,
+                                      int index, int a1, int a2, int a3) const {
+    const std::string& script = assign.getAssignScript();
+    if (script.empty()) return NOT_A_NUMBER;
+    const char* name = nullptr;
+    std::vector<int> args;
+    switch (placeType) {
+        case EnumPlaceType::SceneCourse:
+            name = "execSceneCourseSwitchVariableChange";
+            args = {a1, a2, a3, index};
+            break;
+        case EnumPlaceType::Portal:
+            name =
+                a3 == 0 ? "execPortalPreMoveSwitchVariableChange" : "execPortalPostMoveSwitchVariableChange";
+            args = {a1, a2, index};
+            break;
+        case EnumPlaceType::TransitionLinkPostMove:
+            name = "execTransitionLinkPostMoveSwitchVariableChange";
+            args = {a1, index};
+            break;
+    }
+    const std::optional<double> result = name ? callScriptFunctionNumber(name, args) : std::nullopt;
+    if (result) return *result;
+    const std::string line =
+        engine::Log::format("Runtime error in switchVariableChange(script: %s).", script.c_str());
+    zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->addLog("%s", line.c_str());
+    return NOT_A_NUMBER;
+}
+
+void GameManager::calcSwichVariableChange(const AssignDataList& list, EnumPlaceType placeType, int a1, int a2,
+                                          int a3) {
+    using ValueType = SwitchVariableAssignData::EnumVariableAssignValueType;
+    for (size_t index = 0; index < list.size(); ++index) {
+        const SwitchVariableAssignData* assign = list[index].get();
+        if (!assign) continue;
+
+        if (assign->getSwtch()) {
+            const int objectId = assign->getSwitchObjectId();
+            const int switchId = assign->getSwitchId();
+            if (objectId == 0) {
+                assignSwitchData(assign->getSwitchValue(),
+                                 _playData ? _playData->getCommonSwitchData(switchId) : nullptr);
+                continue;
+            }
+            if (objectId < 0) continue;
+            const std::optional<ObjectArray> objects = getTargetObjectListByObjectId(objectId);
+            if (!objects) continue;
+            int qualifierId = assign->getSwitchQualifierId();
+            if (qualifierId == QUALIFIER_EVERY) {
+                for (const auto& object : *objects) {
+                    PlayObjectData* play = object->getPlayObjectData();
+                    assignSwitchData(assign->getSwitchValue(),
+                                     play ? play->getSwitchData(switchId) : nullptr);
+                }
+                continue;
+            }
+            if (qualifierId == QUALIFIER_SINGLE) qualifierId = getSingleInstanceId(objectId);
+            if (qualifierId <= 0) continue;
+            zerv::Object* object = firstWithInstanceId(*objects, qualifierId);
+            PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+            assignSwitchData(assign->getSwitchValue(), play ? play->getSwitchData(switchId) : nullptr);
+            continue;
+        }
+
+        double operand = NOT_A_NUMBER;
+        switch (assign->getVariableAssignValueType()) {
+            case ValueType::Constant:
+                operand = assign->getAssignValue();
+                break;
+            case ValueType::Variable: {
+                const int sourceObjectId = assign->getAssignVariableObjectId();
+                const int sourceId = assign->getAssignVariableId();
+                if (sourceObjectId == 0) {
+                    const PlayVariableData* common =
+                        _playData ? _playData->getCommonVariableData(sourceId) : nullptr;
+                    // A missing source ends the list here.
+                    if (!common) return;
+                    operand = common->getValue();
+                    break;
+                }
+                if (sourceObjectId < 0) break;
+                int qualifierId = assign->getAssignVariableQualifierId();
+                if (qualifierId == QUALIFIER_SINGLE) qualifierId = getSingleInstanceId(sourceObjectId);
+                if (qualifierId < 1) break;
+                const std::optional<ObjectArray> objects = getTargetObjectListByObjectId(sourceObjectId);
+                const PlayVariableData* source = nullptr;
+                for (const auto& object : objects ? *objects : ObjectArray{}) {
+                    const PlayObjectData* play = object->getPlayObjectData();
+                    if (object->getInstanceId() != qualifierId || !play) continue;
+                    if ((source = play->getVariableData(sourceId))) break;
+                }
+                if (!source) return;
+                operand = source->getValue();
+                break;
+            }
+            case ValueType::Random:
+                operand = assign->getRandomOperand();
+                break;
+            case ValueType::Script:
+                operand = calcScriptOperand(*assign, placeType, static_cast<int>(index), a1, a2, a3);
+                break;
+        }
+
+        const int objectId = assign->getVariableObjectId();
+        const int variableId = assign->getVariableId();
+        const auto assignOperator = assign->getVariableAssignOperator();
+        if (objectId == 0) {
+            assignVariableData(assignOperator,
+                               _playData ? _playData->getCommonVariableData(variableId) : nullptr, operand);
+            continue;
+        }
+        if (objectId < 0) continue;
+        const std::optional<ObjectArray> objects = getTargetObjectListByObjectId(objectId);
+        if (!objects) continue;
+        int qualifierId = assign->getVariableQualifierId();
+        if (qualifierId == QUALIFIER_EVERY) {
+            for (const auto& object : *objects) {
+                PlayObjectData* play = object->getPlayObjectData();
+                assignVariableData(assignOperator, play ? play->getVariableData(variableId) : nullptr,
+                                   operand);
+            }
+            continue;
+        }
+        if (qualifierId == QUALIFIER_SINGLE) qualifierId = getSingleInstanceId(objectId);
+        if (qualifierId <= 0) continue;
+        zerv::Object* object = firstWithInstanceId(*objects, qualifierId);
+        PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+        if (!play) continue;
+        assignVariableData(assignOperator, play->getVariableData(variableId), operand);
+        play->adjustData();
+    }
+}
+
+void GameManager::calcObjectActionProgram(const ObjectActionExcecDataList& list) {
+    const auto play = [](zerv::Object* object, int actionId) {
+        // Held: playing an action may take the object off its layer.
+        const engine::RefPtr<zerv::Object> keep(object);
+        object->playAction(actionId, object->getDispDirection(), -1);
+        if (zerv::ObjectAction* action = object->getCurrentObjectAction()) action->update(0.0f);
+    };
+    for (const auto& entry : list) {
+        if (!entry) continue;
+        const int actionId = entry->getActionBox() ? entry->getActionId() : entry->getCommonActionId();
+        const std::optional<ObjectArray> objects = getTargetObjectListByObjectId(entry->getObjectId());
+        if (!objects) continue;
+        int qualifierId = entry->getQualifierId();
+        if (qualifierId == QUALIFIER_EVERY) {
+            for (const auto& object : *objects) play(object.get(), actionId);
+            continue;
+        }
+        if (qualifierId == QUALIFIER_SINGLE) qualifierId = getSingleInstanceId(entry->getObjectId());
+        if (qualifierId <= 0) continue;
+        if (zerv::Object* object = firstWithInstanceId(*objects, qualifierId)) play(object, actionId);
+    }
+}
+
+// --- requests and write-back
+// ------------------------------------------------------------------------------------------------------
+
+void GameManager::checkRequestVariableAndSwitch() {
+    const engine::RefPtr<zerv::Scene> scene = _currentScene;
+    if (!scene || !scene->getRequestSwitchInit()) return;
+    if (_playData) _playData->reset(true);
+    for (const auto& object : scene->getObjectAll(zerv::SceneLayer::EnumType::SceneAndMenu)) {
+        if (PlayObjectData* play = object->getPlayObjectData()) play->reset(true);
+    }
+    scene->setRequestSwitchInit(false);
+}
+
+void GameManager::updateByChangingVariableAndSwitch() {
+    updateObjectVariableAndSwitch();
+    updateFileExistSwitch();
+}
+
+void GameManager::updateObjectVariableAndSwitch() {
+    const engine::RefPtr<zerv::Scene> scene = _currentScene;
+    if (!scene) return;
+    for (const auto& object : scene->getObjectAll(zerv::SceneLayer::EnumType::SceneAndMenu)) {
+        object->checkCreateConnectObject(false, true);
+        if (object->getDisabled()) {
+            if (object->isVisible()) {
+                object->setVisible(false);
+                object->removeParticles(-2);
+            }
+        } else if (!object->isVisible()) {
+            object->setVisible(true);
+        }
+
+        const PlayObjectData* play = object->getPlayObjectData();
+        const PlaySwitchData* invincible =
+            play ? play->getSwitchData(systemSwitch(zerv::data::EnumObjectSystemSwitch::Invincible))
+                 : nullptr;
+        if (!invincible || !invincible->getValue()) continue;
+        const zerv::ObjectVisible* visible = object->getObjectVisible();
+        zerv::ObjectDamageInvincible* damage = visible ? visible->getObjectDamageInvincible() : nullptr;
+        if (damage && !damage->isInvincible()) damage->start(true);
+    }
+}
+
+// --- resource preloading
+// ------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// GIF images are decoded by the animation players, not the texture cache.
+bool isGifPath(const std::string& path) {
+    return path.find(".GIF") != std::string::npos || path.find(".gif") != std::string::npos;
+}
+
+}  // namespace
+
+void GameManager::preloadSceneData(zerv::data::SceneData* sceneData) {
+    if (!sceneData || !_projectData) return;
+    AudioManager* audio = AudioManager::getInstance();
+    for (const int seId : SceneResourceList(*_projectData, *sceneData).collectSoundEffects())
+        audio->preloadSe(seId, {});
+}
+
+void GameManager::loadResources(int sceneId) {
+    zerv::data::SceneData* sceneData = _projectData ? _projectData->getSceneData(sceneId) : nullptr;
+    if (!sceneData) {
+        engine::Log::warning("GameManager: no scene %d to load the resources of", sceneId);
+        return;
+    }
+    loadResources(sceneData);
+}
+
+void GameManager::loadResources(zerv::data::SceneData* sceneData) {
+    if (_stateLoadResources == EnumStateLoadResources::Requested || !sceneData || !_projectData) return;
+    for (const std::string& path : SceneResourceList(*_projectData, *sceneData).collectImages(true))
+        requestTexture(path);
+    _stateLoadResources = EnumStateLoadResources::Requested;
+}
+
+void GameManager::requestTexture(const std::string& path) {
+    if (_loadResources.contains(path) || isGifPath(path) ||
+        !engine::FileUtils::getInstance()->isFileExist(path))
+        return;
+    _loadResources[path] = 0;
+    // The completion names the path it was asked for, so it finds its entry
+    // whether the load succeeded or not.
+    engine::TextureCache::getInstance()->addImageAsync(path, [path](engine::Texture2D* texture) {
+        if (hasInstance()) getInstance()->onTextureLoaded(path, texture);
+    });
+}
+
+void GameManager::onTextureLoaded(const std::string& path, const engine::Texture2D* texture) {
+    const auto entry = _loadResources.find(path);
+    if (entry == _loadResources.end()) return;
+    if (!texture) engine::Log::warning("GameManager: the texture %s could not be loaded", path.c_str());
+    entry->second = 1;
+}
+
+void GameManager::clearLoadResources(int sceneId) {
+    zerv::data::SceneData* sceneData = _projectData ? _projectData->getSceneData(sceneId) : nullptr;
+    if (!sceneData) {
+        engine::Log::warning("GameManager: no scene %d to release the resources of", sceneId);
+        return;
+    }
+    clearLoadResources(sceneData);
+}
+
+void GameManager::clearLoadResources(zerv::data::SceneData* sceneData) {
+    if (_stateLoadResources == EnumStateLoadResources::Requested || !sceneData || !_projectData) return;
+    engine::TextureCache* cache = engine::TextureCache::getInstance();
+    for (const std::string& path : SceneResourceList(*_projectData, *sceneData).collectImages(false)) {
+        if (!isGifPath(path)) cache->removeTextureForKey(path);
+    }
+}
+
+void GameManager::clearAllLoadResources() {
+    engine::TextureCache::getInstance()->removeAllTextures();
+}
+
+// --- music on scene moves
+// ------------------------------------------------------------------------------------------------------
+
+void GameManager::calcMoveBgmEffect(float duration, zerv::data::EnumBgmChangeType changeType, bool fadeOut,
+                                    const BgmInfoList& list, bool preMove) {
+    const engine::RefPtr<zerv::Scene> scene = _currentScene;
+    if (!scene) return;
+    const BgmInfoList entries = list;
+    engine::Layer* layer = _currentLayer.get();
+    AudioManager* audio = AudioManager::getInstance();
+    // The change plays out through actions on the current layer.
+    const auto run = [layer](engine::RefPtr<engine::Action> action) {
+        if (layer && action) layer->runAction(action.get());
+    };
+
+    switch (changeType) {
+        case zerv::data::EnumBgmChangeType::Stop:
+            if (!fadeOut) {
+                // A running fade-out stops the music itself when it ends.
+                if (!_isBgmFadeOut) audio->stopAllBgm(0.0f);
+                return;
+            }
+            _isBgmFadeOut = true;
+            run(engine::Sequence::create(audio->fadeOutBgmVolume(duration, 0.0f),
+                                         engine::CallFunc::create([volume = audio->getBgmVolume()] {
+                                             AudioManager* bgm = AudioManager::getInstance();
+                                             bgm->stopAllBgm(0.0f);
+                                             bgm->setBgmVolume(volume, 0.0f);
+                                             if (hasInstance()) getInstance()->setIsBgmFadeOut(false);
+                                         }),
+                                         nullptr));
+            return;
+        case zerv::data::EnumBgmChangeType::Change:
+            break;
+        default:
+            return;
+    }
+
+    const float delay = _isBgmFadeOut ? duration : 0.01f;
+    const zerv::data::SceneData* sceneData = scene->getSceneData();
+    bool first = true;
+    _preloadBgmEnd.clear();
+    for (BgmInfo entry : entries) {
+        const bool sceneMusic = entry.bgmId == USE_SCENE_SETTING_BGM;
+        if (sceneMusic) {
+            if (!sceneData || static_cast<int>(sceneData->getPlayBgmType()) == 2) return;
+            entry.bgmId = sceneData->getBgmId();
+            entry.loop = sceneData->getLoopBgmFlag();
+            if (entry.bgmId < 0) {
+                // A scene without music silences the music no object owns.
+                run(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([] {
+                                                 AudioManager* bgm = AudioManager::getInstance();
+                                                 bgm->update(0.0f);
+                                                 bgm->stopAllBgmNonObject(0.0f);
+                                             }),
+                                             nullptr));
+                return;
+            }
+        }
+        if (entry.bgmId < 0) continue;
+        if (preMove) {
+            _preMoveBgmId = entry.bgmId;
+            _preMoveBgmLoopFlag = entry.loop ? 1 : 0;
+            if (sceneMusic) continue;
+        }
+
+        const int id = entry.bgmId;
+        audio->preloadBgm(id, [id](bool) {
+            if (hasInstance()) getInstance()->_preloadBgmEnd.push_back(id);
+        });
+        // The first entry replaces the music no object owns; the others join it.
+        const bool replaces = first;
+        const auto play = zerv::IfCallFunc::create([entry, replaces] {
+            if (!hasInstance()) return true;
+            const std::list<int>& loaded = getInstance()->getPreloadBgmEnd();
+            if (std::find(loaded.begin(), loaded.end(), entry.bgmId) == loaded.end()) return false;
+            AudioManager* bgm = AudioManager::getInstance();
+            bgm->update(0.0f);
+            if (replaces) bgm->stopAllBgmNonObject(0.0f);
+            bgm->playBgm(entry.bgmId, entry.loop, entry.volume, entry.pan, entry.pitch, 0.0f, 0.0f);
+            return true;
+        });
+        run(zerv::Sequence::create(engine::DelayTime::create(delay), play, nullptr));
+        first = false;
+    }
 }

@@ -1,40 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/BaseSceneChangeEffectData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
+#include "data/SwitchVariableAssignData.h"
+#include "data/SwitchVariableConditionData.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 
 namespace engine {
 class Layer;
 class PhysicsContact;
 class PhysicsContactPreSolve;
+class PhysicsShapeEdgeSegment;
 class PhysicsWorld;
 class Scene;
+class Texture2D;
 }  // namespace engine
 
 namespace zerv {
+class Object;
 class ObjectTakeoverStatesData;
 class PortalTouchedData;
 class Scene;
+class Slope;
 class Timer;
-}
+}  // namespace zerv
 
 namespace zerv::data {
 class MoveSettingData;
+class ObjectActionExcecData;
 class ObjectReappearData;
 class PlayData;
 class ProjectData;
+class SceneData;
 }  // namespace zerv::data
 
 // The central manager of the running game. It owns the project definition
 // and the play state, knows the current layer of the canvas, carries the
 // scene-change and portal-move state that the frame driver and the
 // transitions use, keeps the play time and frame count, steps the canvas's
-// physics world and writes the action log.
+// physics world and decides its contacts, tests and changes switches and
+// variables, loads scene resources ahead of time, changes the music on scene
+// moves and writes the action log.
 //
 // Made by the first getInstance, which schedules update on the Director at
 // priority 1 (after the input at 0, before the game scene at 2); purge ends
@@ -273,8 +289,7 @@ public:
     int getStateLoading() const { return _stateLoading; }
     void setStateLoading(int state) { _stateLoading = state; }
     // Background loading of the next scene's textures: 0 idle, 1 textures
-    // requested, 2 all requested textures loaded. Nothing is loaded in the
-    // background yet, so it stays idle unless set.
+    // requested, 2 all requested textures loaded.
     enum class EnumStateLoadResources : int { Idle = 0, Requested = 1, Loaded = 2 };
     EnumStateLoadResources getStateLoadResouces() const { return _stateLoadResources; }
     void setStateLoadResouces(EnumStateLoadResources state) { _stateLoadResources = state; }
@@ -352,6 +367,124 @@ public:
     // dynamic bodies by the air resistance.
     void updatePhysics(float dt);
 
+    // The world's solver iterations; 0 without a world.
+    int getPhysicsIterations() const;
+    void setPhysicsIterations(int iterations);
+    // World gravity: magnitude (metres per second squared) towards the
+    // direction, in degrees clockwise from up.
+    void setGravity(float magnitude, float direction);
+
+    // --- switches and variables ---------------------------------------------------------
+    // Where an assignment list is applied; it chooses the script function of
+    // a script operand.
+    enum class EnumPlaceType : int { SceneCourse = 0, Portal = 1, TransitionLinkPostMove = 2 };
+    using SwitchDataList = std::vector<engine::RefPtr<zerv::data::PlaySwitchData>>;
+    using VariableDataList = std::vector<engine::RefPtr<zerv::data::PlayVariableData>>;
+    using ObjectArray = std::vector<engine::RefPtr<zerv::Object>>;
+    using AssignDataList = std::vector<engine::RefPtr<zerv::data::SwitchVariableAssignData>>;
+    using ObjectActionExcecDataList = std::vector<engine::RefPtr<zerv::data::ObjectActionExcecData>>;
+
+    // Switches and variables are named by object id (0 the common list, a
+    // positive id an object definition) and instance qualifier (a positive
+    // instance id, -1 the kind's single instance, -2 every instance).
+
+    // Appends the matching switches (or variables) of the play state and of
+    // the current scene's objects to out.
+    void getSwitchVariableDataList(int qualifierId, int objectId, int id, SwitchDataList& out) const;
+    void getSwitchVariableDataList(int qualifierId, int objectId, int id, VariableDataList& out) const;
+    // Whether a switch showing value, whose last write made state, passes
+    // the condition type.
+    bool checkSwitchCondition(zerv::data::SwitchVariableConditionData::EnumSwitchValueType type, bool value,
+                              zerv::data::PlaySwitchData::EnumState state) const;
+    // Whether value op operand holds; the operand is the constant, the first
+    // compared variable found (none found: false) or not a number.
+    bool checkVariableCondition(zerv::data::SwitchVariableConditionData::EnumCompareValueType type,
+                                double value,
+                                zerv::data::SwitchVariableConditionData::EnumCompareOperator compareOperator,
+                                double constant, int comparedQualifierId, int comparedObjectId,
+                                int comparedVariableId) const;
+    // Applies the assignments in order. a1 to a3 are the caller's values
+    // handed to a script operand's function (portal id, end and after-move
+    // flag; the link id; the course's values).
+    void calcSwichVariableChange(const AssignDataList& list, EnumPlaceType placeType, int a1, int a2, int a3);
+    // 1 on, 0 off, 2 when there is no such switch.
+    int getSwitchValue(int objectId, int qualifierId, int switchId) const;
+    // Reads (and then brings into its limits) a variable; object id -2 is
+    // the asking object, -5 the objects it has locked, -7 its parent. False
+    // when there is none.
+    bool getVariableValue(int objectId, int qualifierId, int variableId, double& value, zerv::Object* object);
+    // Writes a switch or variable by the common rule: nothing for null or
+    // read-only, the previous value kept, a mirrored one left pending.
+    static void assignSwitchData(zerv::data::SwitchVariableAssignData::EnumSwitchAssignValue value,
+                                 zerv::data::PlaySwitchData* switchData);
+    static void assignVariableData(
+        zerv::data::SwitchVariableAssignData::EnumVariavleAssignValue assignOperator,
+        zerv::data::PlayVariableData* variable, double operand);
+    // The first object of the current scene (scene and shown menu layers)
+    // with that instance id; null without one.
+    zerv::Object* getTargetObjectByInstanceId(int instanceId) const;
+    // The objects of the current scene of that definition: an empty list
+    // when there are none, nothing without a current scene.
+    std::optional<ObjectArray> getTargetObjectListByObjectId(int objectId) const;
+    // The objects that object has locked, on the layers of layerType (0
+    // scene, 1 menu, 2 both; negative: the kind of the object's own layer).
+    ObjectArray getTargetObjectLocked(zerv::Object* object, int layerType) const;
+    // Makes the named instances play the named actions.
+    void calcObjectActionProgram(const ObjectActionExcecDataList& list);
+
+    // The per-object write-back after switches and variables changed.
+    void updateByChangingVariableAndSwitch();
+    // For every object of the current scene: connected objects by their
+    // switches, the Disabled switch on its visibility, the Invincible switch
+    // on its after-damage invincibility.
+    void updateObjectVariableAndSwitch();
+
+    // --- resource preloading ------------------------------------------------------------
+    // Preloads the sound effects the scene's tiles, placed objects' frames
+    // and sound commands play.
+    void preloadSceneData(zerv::data::SceneData* sceneData);
+    // Starts loading the textures of the scene's tiles and objects (and of
+    // its preloaded menu layers) in the background; nothing while a load
+    // runs.
+    void loadResources(zerv::data::SceneData* sceneData);
+    void loadResources(int sceneId);
+    // Drops the scene's textures from the texture cache; nothing while a
+    // load runs.
+    void clearLoadResources(zerv::data::SceneData* sceneData);
+    void clearLoadResources(int sceneId);
+    void clearAllLoadResources();
+    // The textures requested by the running load: path to 0 while loading,
+    // 1 once done.
+    const std::map<std::string, int>& getLoadResources() const { return _loadResources; }
+
+    // --- music on scene moves -------------------------------------------------------------
+    // A BGM id that stands for the current scene's own music.
+    static constexpr int USE_SCENE_SETTING_BGM = -1;
+    // One music entry of a change: a project sound id (USE_SCENE_SETTING_BGM
+    // or another negative value for none); volume, pan and pitch 0 take the
+    // sound's own.
+    struct BgmInfo {
+        int bgmId = USE_SCENE_SETTING_BGM;
+        bool loop = false;
+        int volume = 0;
+        int pan = 0;
+        int pitch = 0;
+    };
+    using BgmInfoList = std::vector<BgmInfo>;
+
+    // Changes the music over the following frames with actions on the
+    // current layer: type Stop stops it (fading out over duration with
+    // fadeOut); type Change plays the list, the first entry replacing what
+    // plays; preMove records the chosen music as the pre-move music.
+    void calcMoveBgmEffect(float duration, zerv::data::EnumBgmChangeType changeType, bool fadeOut,
+                           const BgmInfoList& list, bool preMove);
+    // The music of a loaded save.
+    const BgmInfoList& getLoadedBgm() const { return _loadedBgm; }
+    void setLoadedBgm(BgmInfoList list) { _loadedBgm = std::move(list); }
+    // Ids whose preload finished during the running change.
+    const std::list<int>& getPreloadBgmEnd() const { return _preloadBgmEnd; }
+    void setPreloadBgmEnd(std::list<int> ids) { _preloadBgmEnd = std::move(ids); }
+
     // --- view ----------------------------------------------------------------------------
     void setCursorVisible(bool visible);
 
@@ -406,6 +539,21 @@ private:
     bool onContactBeginCallback(engine::PhysicsContact& contact);
     bool onContactPreSolveCallback(engine::PhysicsContact& contact, engine::PhysicsContactPreSolve& solve);
     void onContactSeparateCallback(engine::PhysicsContact& contact);
+    // One-way slopes and tile edges: whether a body at position (engine
+    // coordinates) collides with them.
+    bool checkPassSlope(const zerv::Slope& slope, const engine::Vec2& position) const;
+    bool checkPassTile(const engine::PhysicsShapeEdgeSegment& edge, const engine::Vec2& position) const;
+
+    // The single-instance id of an object kind (its SingleInstanceID); 0
+    // when it has none.
+    int getSingleInstanceId(int objectId) const;
+    // The operand of a script assignment: the result of the place's script
+    // function, not a number (logged to the console) when it fails.
+    double calcScriptOperand(const zerv::data::SwitchVariableAssignData& assign, EnumPlaceType placeType,
+                             int index, int a1, int a2, int a3) const;
+    // Requests one texture when its file exists and is not a GIF.
+    void requestTexture(const std::string& path);
+    void onTextureLoaded(const std::string& path, const engine::Texture2D* texture);
     bool reportLoadFailure(const std::string& projectFilePath, const std::string& reason);
     // Makes the scene of sceneId, shows it on the current layer and starts
     // it; false (logged) when it cannot be made or shown.
@@ -421,6 +569,9 @@ private:
     // The slot a slot variable names (truncated toward zero); nothing
     // (logged) when its value is not a finite number within int range.
     std::optional<int> slotFromVariable(int variableId) const;
+    // Music, sound effects and voices stop at once, and the scene's own
+    // music starts.
+    void startSceneMusic(const zerv::data::SceneData& sceneData);
     void updateRestartKeys();
 
     int64_t _lastWallClockSeconds = 0;
@@ -474,4 +625,9 @@ private:
     engine::RefPtr<engine::PhysicsWorld> _physicsWorld;
     float _airResistance = 0.0f;
     bool _alivePhysicsObj = false;
+
+    std::map<std::string, int> _loadResources;
+
+    BgmInfoList _loadedBgm;
+    std::list<int> _preloadBgmEnd;
 };

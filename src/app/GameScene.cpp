@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/GameManager.h"
 #include "data/FlowLinkData.h"
@@ -177,15 +178,15 @@ void GameScene::update(float /*measuredDt*/) {
             const bool terminated = manager->getNeedTerminateScene();
             manager->setNeedTerminateScene(false);
             if (!terminated) manager->setIsSceneMoving(true);
-            startSceneChange(false);
+            startSceneChange(false, linked ? _curSceneLinkDataList[_targetSceneLinkDataIdx] : nullptr);
         } else if (manager->getNeedPortalMove() && manager->getNextSceneId() >= 0) {
             manager->setNeedPortalMove(false);
             manager->setIsPortalMoving(true);
-            startSceneChange(true);
+            startSceneChange(true, nullptr);
         }
     } else {
         if (_transitionState == TransitionState::Leaving && updateLoadingWait())
-            changeScene(_changeThroughPortal);
+            changeScene(_changeThroughPortal, std::exchange(_changeLink, nullptr).get());
         if (_moveObjectDuration > 0.0f) _moveObjectDuration = std::max(0.0f, _moveObjectDuration - dt);
     }
 
@@ -228,12 +229,13 @@ bool GameScene::serveRequests(float dt) {
 
 void GameScene::calcLoadDataEffect() {}
 
-void GameScene::startSceneChange(bool portal) {
+void GameScene::startSceneChange(bool portal, engine::RefPtr<FlowLinkData> link) {
     _leavingScene = getScene();
     _changeThroughPortal = portal;
     _transitionState = TransitionState::Leaving;
     // Without a loading scene the wait is over at once.
-    if (updateLoadingWait()) changeScene(portal);
+    _changeLink = std::move(link);
+    if (updateLoadingWait()) changeScene(portal, std::exchange(_changeLink, nullptr).get());
 }
 
 bool GameScene::updateLoadingWait() {
@@ -299,12 +301,13 @@ void GameScene::cancelSceneChange() {
     manager->getLoadingTimer()->reset();
     if (_leavingScene) manager->setCurrentScene(_leavingScene.get());
     _leavingScene = nullptr;
+    _changeLink = nullptr;
     _transitionState = TransitionState::Idle;
     manager->setIsSceneMoving(false);
     manager->setIsPortalMoving(false);
 }
 
-void GameScene::changeScene(bool portal) {
+void GameScene::changeScene(bool portal, const FlowLinkData* link) {
     GameManager* manager = GameManager::getInstance();
     const int nextSceneId = manager->getNextSceneId();
     InputManager::getInstance()->reset(false);
@@ -334,6 +337,15 @@ void GameScene::changeScene(bool portal) {
     }
     initCurSceneLinkDataList(nextSceneId);
     _initialCalcMoveEffect = false;
+    // What the link changes once the new scene is there.
+    if (scene && link && link->getPostMoveChangeSwitchVariable()) {
+        manager->calcSwichVariableChange(link->getPostMoveSwitchVariableAssignList(),
+                                         GameManager::EnumPlaceType::TransitionLinkPostMove, link->getId(),
+                                         -1, -1);
+        manager->updateObjectVariableAndSwitch();
+    }
+    if (scene && link && link->getPostMoveExecuteObjectAction())
+        manager->calcObjectActionProgram(link->getPostMoveObjectActionList());
     manager->setIsSceneMoving(false);
     manager->setIsPortalMoving(false);
 }
@@ -391,11 +403,34 @@ bool GameScene::evaluateInput(const FlowLinkData& link) const {
 }
 
 bool GameScene::evaluateSwitchVariable(const FlowLinkData& link, bool allMode) const {
-    // Switch and variable conditions are read through the game manager's
-    // switch/variable lookup, which is not available yet: none holds.
-    (void)link;
-    (void)allMode;
-    return false;
+    const GameManager* manager = GameManager::getInstance();
+    bool result = allMode;
+    for (const auto& condition : link.getSwitchVariableConditionList()) {
+        bool holds = false;
+        if (condition && condition->getSwtch()) {
+            GameManager::SwitchDataList switches;
+            manager->getSwitchVariableDataList(condition->getSwitchQualifierId(),
+                                               condition->getSwitchObjectId(), condition->getSwitchId(),
+                                               switches);
+            holds = std::any_of(switches.begin(), switches.end(), [&](const auto& switchData) {
+                return manager->checkSwitchCondition(condition->getSwitchValue(), switchData->getValue(),
+                                                     switchData->isState());
+            });
+        } else if (condition) {
+            GameManager::VariableDataList variables;
+            manager->getSwitchVariableDataList(condition->getVariableQualifierId(),
+                                               condition->getVariableObjectId(), condition->getVariableId(),
+                                               variables);
+            holds = std::any_of(variables.begin(), variables.end(), [&](const auto& variable) {
+                return manager->checkVariableCondition(
+                    condition->getCompareValueType(), variable->getValue(), condition->getCompareOperator(),
+                    condition->getComparedValue(), condition->getComparedVariableQualifierId(),
+                    condition->getComparedVariableObjectId(), condition->getComparedVariableId());
+            });
+        }
+        result = allMode ? result && holds : result || holds;
+    }
+    return result;
 }
 
 bool GameScene::checkSceneLinkCondition() {

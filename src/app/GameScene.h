@@ -126,11 +126,13 @@ private:
     // The initialise, save, delete and copy requests, the play data's own
     // update, then the load request; true when a load starts.
     bool serveRequests(float dt);
-    // Starts leaving the current scene; the change is made once the loading
-    // wait is over.
-    void startSceneChange(bool portal);
-    // Leaves the scene being left for the game manager's next scene.
-    void changeScene(bool portal);
+    // Starts leaving the current scene (for a fired flow link, or null); the
+    // change is made once the loading wait is over.
+    void startSceneChange(bool portal, engine::RefPtr<zerv::data::FlowLinkData> link);
+    // Leaves the scene being left for the game manager's next scene; a link
+    // that fired then applies its switch and variable changes and object
+    // actions.
+    void changeScene(bool portal, const zerv::data::FlowLinkData* link);
     // Stops the loading scene and takes it off this layer, when it is shown.
     void hideLoadingScene();
     bool evaluateInput(const zerv::data::FlowLinkData& link) const;
@@ -159,4 +161,7 @@ private:
     // replace it) and whether the change goes through a portal.
     engine::RefPtr<zerv::Scene> _leavingScene;
     bool _changeThroughPortal = false;
+    // The flow link that started the change, applied once the next scene is
+    // there.
+    engine::RefPtr<zerv::data::FlowLinkData> _changeLink;
 };

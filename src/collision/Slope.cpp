@@ -13,6 +13,14 @@ bool Slope::init(data::OthersSlopeData* slopeData, int layerId, data::SceneData*
     if (!engine::Node::init()) return false;
     _slopeData = slopeData;
     _layerId = layerId;
+    const engine::Vec2 start(static_cast<float>(slopeData->getStartX()),
+                             static_cast<float>(slopeData->getStartY()));
+    const engine::Vec2 end(static_cast<float>(slopeData->getEndX()),
+                           static_cast<float>(slopeData->getEndY()));
+    // A segment drawn right to left is kept left to right.
+    const bool leftToRight = end.x >= start.x;
+    _startPoint = leftToRight ? start : end;
+    _endPoint = leftToRight ? end : start;
     return true;
 }
 

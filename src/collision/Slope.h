@@ -5,6 +5,7 @@
 #include "data/OthersSlopeData.h"
 #include "data/SceneData.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 #include "engine/core/Node.h"
 
 namespace zerv {
@@ -12,8 +13,8 @@ namespace zerv {
 // A straight floor segment placed on a scene layer, one- or two-sided,
 // linked to the slopes that continue it at either end.
 //
-// Not built yet: a slope keeps its record and layer id; it has no geometry
-// and no body, and checkConnect links nothing.
+// Not built yet: a slope keeps its record, its layer id and its two ends;
+// it has no further geometry and no body, and checkConnect links nothing.
 class Slope : public engine::Node {
 public:
     using SlopeList = std::vector<engine::RefPtr<Slope>>;
@@ -26,6 +27,10 @@ public:
     virtual void checkConnect(const SlopeList& slopes);
     data::OthersSlopeData* getSlopeData() const { return _slopeData.get(); }
     int getLayerId() const { return _layerId; }
+    // The ends in scene coordinates, the left one first (the start's x is
+    // never greater than the end's).
+    const engine::Vec2& getStartPoint() const { return _startPoint; }
+    const engine::Vec2& getEndPoint() const { return _endPoint; }
 
 protected:
     Slope() = default;
@@ -34,6 +39,8 @@ protected:
 private:
     engine::RefPtr<data::OthersSlopeData> _slopeData;
     int _layerId = -1;
+    engine::Vec2 _startPoint;
+    engine::Vec2 _endPoint;
 };
 
 }  // namespace zerv

@@ -44,7 +44,8 @@ void DebugManager::purge() {
 DebugManager::~DebugManager() = default;
 
 bool DebugManager::init() {
-    return true;
+    _debugExecuteLogWindow = DebugExecuteLogWindow::create();
+    return _debugExecuteLogWindow != nullptr;
 }
 
 void DebugManager::setFontName(const std::string& name) {

@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "debug/DebugExecuteLogWindow.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace zerv {
 
 // The settings and debug menu drawn over the game. Made and initialised on
 // the first getInstance, released by purge.
 //
-// So far this is the life cycle, the menu font and the window operations the
-// start-up uses (full screen and magnification); the menu itself is not
-// drawn yet.
+// So far this is the life cycle, the menu font, the window operations the
+// start-up uses (full screen and magnification) and the action log console;
+// the menu itself is not drawn yet.
 class DebugManager : public engine::Ref {
 public:
     static DebugManager* getInstance();
@@ -36,11 +38,15 @@ public:
     // even when nothing is left to load. Off until the menu sets it.
     bool getForceLoadingDisplay() const { return _forceLoadingDisplay; }
     void setForceLoadingDisplay(bool force) { _forceLoadingDisplay = force; }
+    // The action log console, where every part of the runtime writes its
+    // diagnostic lines.
+    DebugExecuteLogWindow* getDebugExecuteLogWindow() const { return _debugExecuteLogWindow.get(); }
 
 private:
     DebugManager() = default;
 
     bool _forceLoadingDisplay = false;
+    engine::RefPtr<DebugExecuteLogWindow> _debugExecuteLogWindow;
 };
 
 }  // namespace zerv

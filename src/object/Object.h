@@ -8,10 +8,16 @@
 #include "engine/base/Vec2.h"
 #include "engine/core/Node.h"
 
+namespace engine {
+class PhysicsBody;
+}
+
 namespace zerv {
 
 class ObjectAction;
 class ObjectAfterImage;
+class ObjectTemplateMove;
+class ObjectVisible;
 class Player;
 class SceneLayer;
 
@@ -30,10 +36,11 @@ class ScenePartObjectData;
 // Not built yet: objects are made only through the three replaceable
 // factories, which stay null until the object runtime installs its creators
 // (callers treat a null factory like a factory that gives null). The further
-// members the scene layer calls answer neutral values: setters keep nothing;
-// getters give 0, -1, false, null, (0, 0) or an empty list. Only
-// setPhysicsBitMask acts: it gives the body of the physics node its layer's
-// bit.
+// members the scene layer and the game manager call answer neutral values:
+// setters and actions do nothing; getters give 0, -1, false, null, (0, 0) or
+// an empty list. Only setPhysicsBitMask acts (it gives the body of the
+// physics node its layer's bit), and the list of touched physics parts is
+// kept.
 class Object : public engine::Node {
 public:
     // A connected object drawn right behind (lowerPriority) or right in front
@@ -54,8 +61,28 @@ public:
         bool _lowerPriority;
     };
 
+    // A physics part the object touches: the contact normal and the part's
+    // body. The physics contact callbacks keep these records.
+    class HitPhysicsObjData : public engine::Ref {
+    public:
+        static engine::RefPtr<HitPhysicsObjData> create();
+        ~HitPhysicsObjData() override;
+
+        const engine::Vec2& getNormal() const { return _normal; }
+        void setNormal(const engine::Vec2& normal) { _normal = normal; }
+        engine::PhysicsBody* getPhysicsBody() const { return _physicsBody.get(); }
+        void setPhysicsBody(engine::PhysicsBody* body);
+
+    private:
+        HitPhysicsObjData() = default;
+
+        engine::Vec2 _normal;
+        engine::RefPtr<engine::PhysicsBody> _physicsBody;
+    };
+
     using ObjectList = std::vector<engine::RefPtr<Object>>;
     using ConnectObjectDispPriorityList = std::vector<engine::RefPtr<ConnectObjectDispPriority>>;
+    using HitPhysicsObjList = std::vector<engine::RefPtr<HitPhysicsObjData>>;
 
     // The factories: an object of a definition with its initial action,
     // position (scene coordinates), scale, rotation, move direction, course
@@ -139,6 +166,19 @@ public:
     // Releases what ties the object to the scene before it leaves its layer.
     virtual void finalize() {}
     virtual ObjectAfterImage* getObjectAfterImage() const { return nullptr; }
+    // Its visibility with the after-damage invincibility; null for none.
+    virtual ObjectVisible* getObjectVisible() const { return nullptr; }
+    // The template move it runs; null for none.
+    virtual ObjectTemplateMove* getObjectTemplateMove() const { return nullptr; }
+
+    // --- actions and switches ----------------------------------------------------------
+    // Makes the action current (a negative id: the definition's initial
+    // action) facing moveDirectionId.
+    virtual void playAction(int /*actionId*/, int /*moveDirectionId*/, int /*c*/) {}
+    // Creates or removes the connected objects by their switches.
+    virtual void checkCreateConnectObject(bool /*force*/, bool /*keepUnswitched*/) {}
+    // Removes the particles that follow the object (-2: all of them).
+    virtual void removeParticles(int /*particleId*/) {}
 
     // --- geometry (scene coordinates, y down) ------------------------------------------
     // Where the object is drawn.
@@ -163,6 +203,10 @@ public:
     // The body of the physics node takes the layer's category and collision
     // bit (getLayerPhysicsBitmask).
     virtual void setPhysicsBitMask(int layerId, int sceneId);
+    // The physics parts the object touches, as the contact callbacks record
+    // them.
+    HitPhysicsObjList& getHitPhysicsObjList() { return _hitPhysicsObjList; }
+    const HitPhysicsObjList& getHitPhysicsObjList() const { return _hitPhysicsObjList; }
 
 protected:
     Object() = default;
@@ -170,6 +214,7 @@ protected:
 private:
     ObjectList _connectObjectList;
     ConnectObjectDispPriorityList _connectObjectDispPriorityList;
+    HitPhysicsObjList _hitPhysicsObjList;
 };
 
 }  // namespace zerv

@@ -14,6 +14,8 @@ class ObjectAction : public engine::Ref {
 public:
     // The action's definition; its id is the action id.
     virtual data::ObjectActionData* getObjectActionData() const = 0;
+    // Advances the action's time and frame count by dt. Nothing runs yet.
+    virtual void update(float /*dt*/) {}
 
 protected:
     ObjectAction() = default;

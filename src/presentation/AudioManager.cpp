@@ -1,8 +1,11 @@
 #include "presentation/AudioManager.h"
 
+#include <utility>
+
 #include "data/SoundSettingData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/RefPtr.h"
+#include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 
@@ -16,13 +19,8 @@ engine::RefPtr<AudioManager>& instanceSlot() {
 }  // namespace
 
 AudioManager* AudioManager::getInstance() {
-    engine::RefPtr<AudioManager>& instance = instanceSlot();
-    if (!instance) {
-        instance = engine::RefPtr<AudioManager>(new AudioManager());
-        engine::Director::getInstance()->getScheduler()->scheduleUpdate(instance.get(), UPDATE_PRIORITY,
-                                                                        false);
-    }
-    return instance.get();
+    if (!instanceSlot()) setInstance(engine::RefPtr<AudioManager>(new AudioManager()));
+    return instanceSlot().get();
 }
 
 bool AudioManager::hasInstance() {
@@ -30,10 +28,16 @@ bool AudioManager::hasInstance() {
 }
 
 void AudioManager::purge() {
+    setInstance(nullptr);
+}
+
+void AudioManager::setInstance(engine::RefPtr<AudioManager> manager) {
     engine::RefPtr<AudioManager>& instance = instanceSlot();
-    if (!instance) return;
-    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(instance.get());
-    instance = nullptr;
+    if (!instance && !manager) return;
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (instance) scheduler->unscheduleUpdate(instance.get());
+    instance = std::move(manager);
+    if (instance) scheduler->scheduleUpdate(instance.get(), UPDATE_PRIORITY, false);
 }
 
 AudioManager::~AudioManager() = default;
@@ -48,3 +52,31 @@ bool AudioManager::init(const zerv::data::SoundSettingData* soundSetting) {
 }
 
 void AudioManager::update(float /*dt*/) {}
+
+void AudioManager::setBgmVolume(float volume, float /*seconds*/) {
+    _bgmMasterVolume = volume;
+}
+
+engine::RefPtr<engine::ActionInterval> AudioManager::fadeOutBgmVolume(float duration, float /*target*/) {
+    return engine::DelayTime::create(duration);
+}
+
+AudioManager::AudioInfo* AudioManager::playBgm(int, bool, int, int, int, float, float) {
+    return nullptr;
+}
+
+void AudioManager::preloadBgm(int /*id*/, PreloadCallback callback) {
+    if (callback) callback(false);
+}
+
+void AudioManager::stopAllBgm(float) {}
+
+void AudioManager::stopAllBgmNonObject(float) {}
+
+void AudioManager::preloadSe(int /*id*/, PreloadCallback callback) {
+    if (callback) callback(false);
+}
+
+void AudioManager::stopAllSe(float) {}
+
+void AudioManager::stopAllVoice(float) {}

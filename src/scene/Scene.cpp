@@ -176,6 +176,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     _gameSpeed = SceneGameSpeed::create(sceneData);
     _shake = SceneShake::create(sceneData);
 
+    manager->preloadSceneData(sceneData);
     _waitDuration300 = 0;
 
     createMenuLayers(project, courses);
@@ -368,6 +369,8 @@ void Scene::start(engine::Layer* layer, bool applyScreenSettings) {
 
     engine::Director::getInstance()->setNextDeltaTimeZero(true);
     _scenePhase = EnumPhase::Started;
+    manager->updateObjectVariableAndSwitch();
+    manager->updateFileExistSwitch();
 }
 
 void Scene::stop() {

@@ -88,7 +88,9 @@ public:
     // Makes the scene the game manager's current scene, shown on layer.
     // With applyScreenSettings the window follows the project's full-screen
     // and magnification settings; otherwise the play data's values are
-    // brought into their limits. The first frame gets a zero step.
+    // brought into their limits. The first frame gets a zero step. Last the
+    // objects take up their switches (connected objects, Disabled,
+    // Invincible).
     void start(engine::Layer* layer, bool applyScreenSettings);
     // The scene is no longer current; the next frame gets a zero step.
     void stop();

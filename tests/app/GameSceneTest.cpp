@@ -15,6 +15,7 @@
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "data/SceneData.h"
+#include "data/Timer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/files/FileUtils.h"
@@ -337,20 +338,26 @@ TEST_F(GameSceneTest, TheLoadingSceneIsShownWhileTheNextScenesResourcesTakeLong)
     engine::RefPtr<zerv::Scene> first = manager->getCurrentScene();
 
     // The next scene's textures take long: after a second of loading the
-    // loading scene is shown and runs.
+    // loading scene is shown and runs. The game manager's update, which
+    // would see the (empty) load complete, is held back; only its loading
+    // timer keeps running.
     manager->setStateLoadResouces(GameManager::EnumStateLoadResources::Requested);
-    for (int i = 0; i < 3; ++i) frame(layer);
+    const auto layerFrame = [layer, manager] {
+        manager->getLoadingTimer()->laptime();
+        layer->update(FRAME);
+    };
+    for (int i = 0; i < 3; ++i) layerFrame();
     EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Leaving);
     EXPECT_TRUE(manager->getIsSceneMoving());
     EXPECT_EQ(manager->getCurrentScene(), first.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-    frame(layer);
-    frame(layer);
+    layerFrame();
+    layerFrame();
     EXPECT_EQ(manager->getCurrentScene(), loading.get());
     EXPECT_EQ(loading->getParent(), layer);
     EXPECT_EQ(first->getScenePhase(), zerv::Scene::EnumPhase::Stopped);
     const float elapsed = loading->getElapsedTime();
-    frame(layer);
+    layerFrame();
     EXPECT_GT(loading->getElapsedTime(), elapsed);
 
     // Loading ends: the loading scene goes and the next scene starts.

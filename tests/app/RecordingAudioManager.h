@@ -1,0 +1,73 @@
+#pragma once
+
+// An audio manager that records the calls the game manager makes of it.
+
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "presentation/AudioManager.h"
+
+namespace apptest {
+
+class RecordingAudioManager : public AudioManager {
+public:
+    // Made the audio manager (until AudioManager::purge).
+    static RecordingAudioManager* install() {
+        auto manager = engine::makeRef<RecordingAudioManager>();
+        setInstance(manager);
+        return manager.get();
+    }
+
+    void update(float dt) override {
+        if (dt == 0.0f) calls.push_back("update 0");
+    }
+    void setBgmVolume(float volume, float seconds) override {
+        AudioManager::setBgmVolume(volume, seconds);
+        calls.push_back("volume " + number(volume));
+    }
+    AudioInfo* playBgm(int id, bool loop, int volume, int pan, int pitch, float fadeIn,
+                       float start) override {
+        calls.push_back("play " + std::to_string(id) + (loop ? " loop" : "") + " " + std::to_string(volume) +
+                        " " + std::to_string(pan) + " " + std::to_string(pitch) + " " + number(fadeIn) + " " +
+                        number(start));
+        return nullptr;
+    }
+    void preloadBgm(int id, PreloadCallback callback) override {
+        calls.push_back("preload " + std::to_string(id));
+        if (finishPreloads) {
+            callback(true);
+        } else {
+            pendingPreloads.push_back(std::move(callback));
+        }
+    }
+    void stopAllBgm(float seconds) override { calls.push_back("stop all " + number(seconds)); }
+    void stopAllBgmNonObject(float seconds) override {
+        calls.push_back("stop non-object " + number(seconds));
+    }
+    void preloadSe(int id, PreloadCallback) override { preloadedSe.push_back(id); }
+    void stopAllSe(float) override { calls.push_back("stop se"); }
+    void stopAllVoice(float) override { calls.push_back("stop voice"); }
+
+    // Runs the preloads held back so far.
+    void finishPending() {
+        auto pending = std::move(pendingPreloads);
+        pendingPreloads.clear();
+        for (auto& callback : pending) callback(true);
+    }
+
+    std::vector<std::string> calls;
+    std::vector<int> preloadedSe;
+    bool finishPreloads = true;
+    std::vector<PreloadCallback> pendingPreloads;
+
+private:
+    static std::string number(float value) {
+        std::string text = std::to_string(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        return text;
+    }
+};
+
+}  // namespace apptest
