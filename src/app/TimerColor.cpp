@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/Linear.h"
+
 namespace zerv {
 
 engine::RefPtr<TimerColor> TimerColor::create(const engine::Color3B& color) {
@@ -66,13 +68,11 @@ void TimerColor::reset() { _value = _endValue = _startValue = _previousValue = _
 void TimerColor::step() {
     _previousValue = _value;
     const float d = getDuration();
-    if (_startValue == _endValue || d <= 0.0f) {
-        _value = _endValue;
-        return;
-    }
     const float t = getElapsed();
+    // Per channel, truncated; a channel that does not change stays exact.
     const auto channel = [&](uint8_t from, uint8_t to) {
-        return static_cast<uint8_t>(static_cast<int>(((d - t) * from + t * to) / d));
+        return static_cast<uint8_t>(
+            static_cast<int>(linear(static_cast<float>(from), static_cast<float>(to), t, d)));
     };
     _value = engine::Color3B(channel(_startValue.r, _endValue.r), channel(_startValue.g, _endValue.g),
                              channel(_startValue.b, _endValue.b));

@@ -1,5 +1,7 @@
 #include "app/TimerFlip.h"
 
+#include "app/Linear.h"
+
 namespace zerv {
 
 engine::RefPtr<TimerFlip> TimerFlip::create() {
@@ -25,13 +27,7 @@ void TimerFlip::update(float dt) {
     EventTimer::update(dt);
     const EnumState state = getState();
     if (state == EnumState::Start || state == EnumState::Processing) {
-        const float d = getDuration();
-        if (_fromScale == _toScale || d <= 0.0f) {
-            _scale = _toScale;
-        } else {
-            const float e = getElapsed();
-            _scale = ((d - e) * _fromScale + e * _toScale) / d;
-        }
+        _scale = linear(_fromScale, _toScale, getElapsed(), getDuration());
     } else if (state == EnumState::End) {
         end();
     }

@@ -241,4 +241,16 @@ TEST(TimerColor, ChangesLinearlyPerChannelAndWrapsOnAdd) {
     EXPECT_EQ(color->getValue(), engine::Color3B(0, 100, 255));
 }
 
+TEST(TimerColor, AChannelThatDoesNotChangeNeverDriftsByRounding) {
+    // (d - e) * 100 + e * 100 over d falls just short of 100 in single
+    // precision for many steps; truncated, that would flicker to 99.
+    auto color = zerv::TimerColor::create({0, 100, 255});
+    color->setValue({255, 100, 200}, 0.3f);
+    while (color->getState() != State::Idle) {
+        color->update(kFrame);
+        EXPECT_EQ(color->getValue().g, 100) << color->getElapsed();
+    }
+    EXPECT_EQ(color->getValue(), engine::Color3B(255, 100, 200));
+}
+
 }  // namespace
