@@ -14,4 +14,9 @@ bool CameraObject::init(int id, data::OthersCameraData* cameraData) {
     return true;
 }
 
+void CameraObject::initCourse(int courseId, int startPointId, Scene* scene) {
+    if (!_objectCourseMove) _objectCourseMove = ObjectCourseMove::create(this, courseId, startPointId, scene);
+    if (_objectCourseMove) _objectCourseMove->reset();
+}
+
 }  // namespace zerv
