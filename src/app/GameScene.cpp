@@ -21,6 +21,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/LayerColor.h"
 #include "engine/input/InputDispatcher.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -125,6 +126,9 @@ bool GameScene::init(int /*sceneId*/) {
     if (engine::Sprite* sprite = _renderTexture->getSprite()) {
         sprite->setAnchorPoint(engine::Vec2::ZERO);
         if (sprite->getTexture()) sprite->getTexture()->setAliasTexParameters();
+        // Shown through the scene's menu camera, whose view stays still
+        // while the scene's camera moves the canvas's default camera.
+        sprite->setCameraMask(static_cast<unsigned short>(engine::CameraFlag::USER1), true);
     }
     // Nothing is shown until the first scene has been drawn into it.
     _renderTexture->setVisible(false);

@@ -14,7 +14,8 @@ T linear(const T& start, const T& target, float elapsed, float duration) {
     return ((duration - elapsed) * start + elapsed * target) / duration;
 }
 
-inline engine::Vec2 linear(const engine::Vec2& start, const engine::Vec2& target, float elapsed, float duration) {
+inline engine::Vec2 linear(const engine::Vec2& start, const engine::Vec2& target, float elapsed,
+                           float duration) {
     return {linear(start.x, target.x, elapsed, duration), linear(start.y, target.y, elapsed, duration)};
 }
 

@@ -23,6 +23,7 @@
 #include "engine/core/GLView.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/script/ScriptingCore.h"
+#include "input/InputManager.h"
 #include "object/BulletManager.h"
 #include "object/OthersCircleCourse.h"
 #include "object/OthersCurveCourse.h"
@@ -33,6 +34,7 @@
 #include "presentation/MovieManager.h"
 #include "presentation/ParticleManager.h"
 #include "presentation/PrimitiveManager.h"
+#include "scene/SceneInputAccess.h"
 
 namespace zerv {
 
@@ -169,7 +171,12 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
 
     _viewportLight = ViewportLight::create(this);
     _camera = Camera::create(this);
+    if (!_camera) return false;
     _camera->setLayerList(_sceneLayerList);
+    _cameraTargetPosition = ValueTimer<engine::Vec2>::create(engine::Vec2::ZERO);
+    _cameraTargetPosition->setInterpolation(&ValueTimer<engine::Vec2>::linearInterpolation);
+    _cameraChangeSeconds = ValueTimer<float>::create(0.0f);
+    _cameraChangeSeconds->setInterpolation(&ValueTimer<float>::linearInterpolation);
 
     _gravity = SceneGravity::create(sceneData);
     _water = SceneWater::create(sceneData);
@@ -345,6 +352,10 @@ void Scene::start(engine::Layer* layer, bool applyScreenSettings) {
     GameManager* manager = GameManager::getInstance();
     manager->setCurrentScene(this);
     setLayer(layer);
+    // Input reads the mouse and the objects of remembered presses through
+    // the current scene.
+    if (InputManager::hasInstance())
+        InputManager::getInstance()->setSceneAccess(SceneInputAccess::create().get());
 
     if (applyScreenSettings) {
         const data::ProjectData* project = manager->getProjectData();

@@ -23,6 +23,7 @@
 #include "scene/SceneShake.h"
 #include "scene/SceneTopMost.h"
 #include "scene/SceneWater.h"
+#include "scene/ValueTimer.h"
 #include "scene/ViewportLight.h"
 
 namespace zerv {
@@ -266,6 +267,12 @@ public:
     void setRenderTextureCtrlList(RenderTextureCtrlList list) { _renderTextureCtrlList = std::move(list); }
     Camera* getCamera() const { return _camera.get(); }
     void setCamera(Camera* camera) { _camera = camera; }
+    // The camera's target while several players share the view, and the
+    // seconds of a camera change; both move in straight lines.
+    ValueTimer<engine::Vec2>* getCameraTargetPosition() const { return _cameraTargetPosition.get(); }
+    void setCameraTargetPosition(ValueTimer<engine::Vec2>* timer) { _cameraTargetPosition = timer; }
+    ValueTimer<float>* getCameraChangeSeconds() const { return _cameraChangeSeconds.get(); }
+    void setCameraChangeSeconds(ValueTimer<float>* timer) { _cameraChangeSeconds = timer; }
     bool getOnePlayerInCameraFlag() const { return _onePlayerInCameraFlag; }
     void setOnePlayerInCameraFlag(bool flag) { _onePlayerInCameraFlag = flag; }
     SceneGravity* getGravity() const { return _gravity.get(); }
@@ -347,6 +354,8 @@ private:
     engine::RefPtr<SceneTopMost> _sceneTopMost;
     RenderTextureCtrlList _renderTextureCtrlList;
     engine::RefPtr<Camera> _camera;
+    engine::RefPtr<ValueTimer<engine::Vec2>> _cameraTargetPosition;
+    engine::RefPtr<ValueTimer<float>> _cameraChangeSeconds;
     bool _onePlayerInCameraFlag = false;
     engine::RefPtr<SceneGravity> _gravity;
     engine::RefPtr<SceneWater> _water;

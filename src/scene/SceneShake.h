@@ -3,6 +3,7 @@
 #include "data/SceneData.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 
 namespace zerv {
 
@@ -10,13 +11,15 @@ namespace zerv {
 // started by an object command lasts. The scene makes it from its
 // definition and updates it once a frame.
 //
-// Not built yet: it keeps the scene definition; no shake is ever started
-// and update does nothing.
+// Not built yet: it keeps the scene definition; no shake is ever started,
+// update does nothing and the offset stays (0, 0).
 class SceneShake : public engine::Ref {
 public:
     static engine::RefPtr<SceneShake> create(data::SceneData* sceneData);
 
     virtual void update(float dt);
+    // The offset the shake moves the view by this frame.
+    virtual const engine::Vec2& getMoveXY() const { return _moveXY; }
 
     data::SceneData* getSceneData() const { return _sceneData.get(); }
 
@@ -26,6 +29,7 @@ protected:
 
 private:
     engine::RefPtr<data::SceneData> _sceneData;
+    engine::Vec2 _moveXY;
 };
 
 }  // namespace zerv

@@ -28,8 +28,8 @@ TEST(ValueTimer, AStraightMoveSteppedByQuarterSecondsEndsFinishedThenIdle) {
         float value;
         State state;
     };
-    const std::vector<Step> steps = {{2.5f, State::Running},  {5.0f, State::Running}, {7.5f, State::Running},
-                                     {10.0f, State::Finished}, {10.0f, State::Idle},  {10.0f, State::Idle}};
+    const std::vector<Step> steps = {{2.5f, State::Running},   {5.0f, State::Running}, {7.5f, State::Running},
+                                     {10.0f, State::Finished}, {10.0f, State::Idle},   {10.0f, State::Idle}};
     for (size_t i = 0; i < steps.size(); ++i) {
         timer->update(0.25f);
         EXPECT_FLOAT_EQ(timer->getValue(), steps[i].value) << i;

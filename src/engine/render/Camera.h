@@ -71,9 +71,12 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    // Back to the default view for the director's projection and the
+    // current window size (see create()).
+    void initDefault();
+
 protected:
     Camera() = default;
-    void initDefault();
     void initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
     void initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
 

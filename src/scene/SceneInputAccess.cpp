@@ -1,0 +1,41 @@
+#include "scene/SceneInputAccess.h"
+
+#include "app/GameManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+
+namespace zerv {
+
+engine::RefPtr<SceneInputAccess> SceneInputAccess::create() {
+    return engine::RefPtr<SceneInputAccess>(new SceneInputAccess());
+}
+
+bool SceneInputAccess::getMouseGeometry(MouseGeometry& out) const {
+    if (!GameManager::hasInstance()) return false;
+    const GameManager* manager = GameManager::getInstance();
+    const Scene* scene = manager->getCurrentScene();
+    const Camera* camera = scene ? scene->getCamera() : nullptr;
+    if (!camera) return false;
+    out.visibleSize = engine::Director::getInstance()->getVisibleSize();
+    out.displaySize = camera->getDisplaySize();
+    out.sceneSize = engine::Size(scene->getSceneSize().x, scene->getSceneSize().y);
+    const engine::Layer* layer = manager->getCurrentLayer();
+    out.layerPosition = layer ? layer->getPosition() : engine::Vec2::ZERO;
+    out.cameraNodePosition = camera->getNodePosition();
+    return true;
+}
+
+bool SceneInputAccess::getInstanceTimeScale(int instanceId, float& timeScale) const {
+    if (!GameManager::hasInstance() || !GameManager::getInstance()->getTargetObjectByInstanceId(instanceId))
+        return false;
+    timeScale = 1.0f;
+    return true;
+}
+
+bool SceneInputAccess::isGamePaused() const {
+    return false;
+}
+
+}  // namespace zerv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "input/InputSceneAccess.h"
+
+namespace zerv {
+
+// What the input system learns of the current scene (the game manager's):
+// the mouse geometry from the scene's size, its camera and the layer it is
+// shown on, and whether the object behind a remembered press still exists.
+// A scene installs one when it starts; with no current scene it answers as
+// with no scene running.
+//
+// Not built yet: every object runs at time scale 1 (the scene's game speed
+// is not asked) and the game is never paused from the menu.
+class SceneInputAccess : public InputSceneAccess {
+public:
+    static engine::RefPtr<SceneInputAccess> create();
+
+    bool getMouseGeometry(MouseGeometry& out) const override;
+    bool getInstanceTimeScale(int instanceId, float& timeScale) const override;
+    bool isGamePaused() const override;
+
+protected:
+    SceneInputAccess() = default;
+};
+
+}  // namespace zerv
