@@ -356,11 +356,11 @@ TEST(PlayObjectData, SingleInstanceIdMovesToTheLowestLiveInstance) {
     FakeObject* sceneObject = scene.objects[0].get();
     playData->getObjectList().set(5, kind);
     single->setValue(3);
-    sceneObject->playObjectData->adjustData();
+    sceneObject->getPlayObjectData()->adjustData();
     EXPECT_EQ(single->getValue(), 4.0);
     // And from the menu layer only menu layers.
     single->setValue(3);
-    menuObject->playObjectData->adjustData();
+    menuObject->getPlayObjectData()->adjustData();
     EXPECT_EQ(single->getValue(), 2.0);
 }
 
