@@ -5,7 +5,8 @@
 namespace zerv {
 
 std::unique_ptr<LimitTileSet> LimitTileSet::create(int layerId, const engine::Rect& rect,
-                                                   const engine::Size& tileSize, const data::SceneData* sceneData) {
+                                                   const engine::Size& tileSize,
+                                                   const data::SceneData* sceneData) {
     std::unique_ptr<LimitTileSet> set(new LimitTileSet());
     const float x = rect.origin.x;
     const float y = rect.origin.y;

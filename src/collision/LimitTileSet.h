@@ -24,7 +24,8 @@ class LimitTileSet {
 public:
     using LimitTileList = std::vector<engine::RefPtr<LimitTile>>;
 
-    static std::unique_ptr<LimitTileSet> create(int layerId, const engine::Rect& rect, const engine::Size& tileSize,
+    static std::unique_ptr<LimitTileSet> create(int layerId, const engine::Rect& rect,
+                                                const engine::Size& tileSize,
                                                 const data::SceneData* sceneData);
     virtual ~LimitTileSet();
 

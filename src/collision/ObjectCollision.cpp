@@ -44,8 +44,8 @@ bool ObjectCollision::init(Object* object) {
 void ObjectCollision::reset() {
     _returnedPos = engine::Vec2::ZERO;
     _buriedInWallFlag = false;
-    for (ObjectPointerList* side :
-         {_leftWallObjectList.get(), _rightWallObjectList.get(), _upWallObjectList.get(), _downWallObjectList.get()})
+    for (ObjectPointerList* side : {_leftWallObjectList.get(), _rightWallObjectList.get(),
+                                    _upWallObjectList.get(), _downWallObjectList.get()})
         side->clear();
     _objectList.clear();
     _hitObjectList.clear();
@@ -74,8 +74,8 @@ void ObjectCollision::forgetObject(const Object* object) {
     eraseAll(_hitObjectList, object);
     eraseAll(_wallObjectList, object);
     Object* entry = const_cast<Object*>(object);
-    for (ObjectPointerList* side :
-         {_leftWallObjectList.get(), _rightWallObjectList.get(), _upWallObjectList.get(), _downWallObjectList.get()}) {
+    for (ObjectPointerList* side : {_leftWallObjectList.get(), _rightWallObjectList.get(),
+                                    _upWallObjectList.get(), _downWallObjectList.get()}) {
         while (side->contains(entry)) side->remove(entry);
     }
 }

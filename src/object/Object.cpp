@@ -207,7 +207,8 @@ engine::Vec2 Object::getCenterPosition() const {
     engine::Vec2 s;
     engine::Vec2 o;
     centreTerms(&s, &o);
-    return position + engine::Vec2(o.x, -o.y) + engine::Vec2(size.width * s.x / 2.0f, size.height * s.y / 2.0f);
+    return position + engine::Vec2(o.x, -o.y) +
+           engine::Vec2(size.width * s.x / 2.0f, size.height * s.y / 2.0f);
 }
 
 engine::Vec2 Object::getCenterDispPosition() const {
@@ -329,10 +330,11 @@ void Object::addConnectObjectDispPriority(Object* object, bool lowerPriority) {
 }
 
 void Object::removeConnectObjectDispPriority(Object* object) {
-    const auto found = std::find_if(_connectObjectDispPriorityList.begin(), _connectObjectDispPriorityList.end(),
-                                    [&](const engine::RefPtr<ConnectObjectDispPriority>& record) {
-                                        return record && record->getObject() == object;
-                                    });
+    const auto found =
+        std::find_if(_connectObjectDispPriorityList.begin(), _connectObjectDispPriorityList.end(),
+                     [&](const engine::RefPtr<ConnectObjectDispPriority>& record) {
+                         return record && record->getObject() == object;
+                     });
     if (found != _connectObjectDispPriorityList.end()) _connectObjectDispPriorityList.erase(found);
 }
 
@@ -382,7 +384,8 @@ void Object::setUpdateOneshot(bool fromLoad) {
         const engine::Vec2 cameraPosition = camera ? camera->getPosition() : engine::Vec2::ZERO;
         _objectPosInCamera = Scene::getPositionCocos2dFromScene(getPosition(), scene) - cameraPosition;
         if (courseId < 0) return;
-        engine::RefPtr<ObjectCourseMove> courseMove = ObjectCourseMove::create(this, courseId, coursePointId, scene);
+        engine::RefPtr<ObjectCourseMove> courseMove =
+            ObjectCourseMove::create(this, courseId, coursePointId, scene);
         if (courseMove && _courseMoveLoadData) {
             courseMove->setup(*_courseMoveLoadData);
             setCourseMoveLoadData(nullptr);
@@ -655,8 +658,9 @@ void Object::setUpArroundCharacterView() {
     _silhouetteOn = false;
     _transparentMaskOn = false;
     const data::ObjectAroundCharacterViewSettingData* setting =
-        _objectData && _objectData->getAroundCharacterViewSettingFlag() ? _objectData->getAroundCharacterViewSetting()
-                                                                         : nullptr;
+        _objectData && _objectData->getAroundCharacterViewSettingFlag()
+            ? _objectData->getAroundCharacterViewSetting()
+            : nullptr;
     if (!setting) return;
     _aroundViewTargetMask = (setting->getTileOn() ? OVERLAP_EFFECT_TARGET_TILE : 0) |
                             (setting->getObjectOn() ? OVERLAP_EFFECT_TARGET_OBJ : 0);

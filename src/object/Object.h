@@ -226,14 +226,15 @@ public:
         createReappearData = func ? func : &_createReappearData;
     }
     static engine::RefPtr<Object> _create(SceneLayer* layer, int objectId, int initialActionId,
-                                          const engine::Vec2& position, const engine::Vec2& scale, float rotation,
-                                          int moveDirectionId, int courseId, int coursePointId, int motionId);
-    static engine::RefPtr<Object> _createWithSceneDataAndScenePartObjectData(SceneLayer* layer,
-                                                                            data::ScenePartObjectData* placement,
-                                                                            int objectId);
+                                          const engine::Vec2& position, const engine::Vec2& scale,
+                                          float rotation, int moveDirectionId, int courseId,
+                                          int coursePointId, int motionId);
+    static engine::RefPtr<Object> _createWithSceneDataAndScenePartObjectData(
+        SceneLayer* layer, data::ScenePartObjectData* placement, int objectId);
     // The object made again with the arguments it was first made with and
     // its placement (looked up by the record's part id on the layer).
-    static engine::RefPtr<Object> _createReappearData(SceneLayer* layer, data::ObjectReappearData* reappearData);
+    static engine::RefPtr<Object> _createReappearData(SceneLayer* layer,
+                                                      data::ObjectReappearData* reappearData);
 
     // Live objects: +1 when one is made, -1 when one is destroyed.
     static int getObjectCount() { return _objectCount; }
@@ -258,7 +259,8 @@ public:
     // The player's rotation; 0 without a player.
     float getRotation() const override;
     // The player is drawn only as part of its object.
-    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
+    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform,
+               uint32_t parentFlags) override;
     // The three phases in order with the same step.
     void update(float dt) override;
     // Before the wall pass: the disabled and wait gates, the time step,
@@ -276,8 +278,8 @@ public:
     virtual bool init(SceneLayer* layer, int objectId, int initialActionId, const engine::Vec2& position,
                       const engine::Vec2& scale, float rotation, int moveDirectionId, int courseId,
                       int coursePointId, int motionId);
-    virtual bool initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::ScenePartObjectData* placement,
-                                                         int objectId);
+    virtual bool initWithSceneDataAndScenePartObjectData(SceneLayer* layer,
+                                                         data::ScenePartObjectData* placement, int objectId);
     // One action per action of the definition and per common action
     // setting; always true.
     bool initObjectActionList(data::ObjectData* objectData);
@@ -604,7 +606,9 @@ public:
     virtual void setRemoveLayerMoveFlag(bool flag) { _removeLayerMoveFlag = flag; }
     // Object-create commands waiting for their connection point.
     virtual const CommandList& getExecActionObjectCreateList() const { return _execActionObjectCreateList; }
-    virtual void setExecActionObjectCreateList(CommandList list) { _execActionObjectCreateList = std::move(list); }
+    virtual void setExecActionObjectCreateList(CommandList list) {
+        _execActionObjectCreateList = std::move(list);
+    }
     virtual engine::Node* getFrontPhysicsNode() const { return _frontPhysicsNode.get(); }
     virtual void setFrontPhysicsNode(engine::Node* node);
     virtual engine::Node* getBackPhysicsNode() const { return _backPhysicsNode.get(); }
@@ -636,7 +640,9 @@ public:
     virtual bool getHitStopChild() const { return _hitStopChild; }
     virtual void setHitStopChild(bool child) { _hitStopChild = child; }
     virtual const ConnectObjectLoadLists& getConnectObjectLoadList() const { return _connectObjectLoadList; }
-    virtual void setConnectObjectLoadList(ConnectObjectLoadLists list) { _connectObjectLoadList = std::move(list); }
+    virtual void setConnectObjectLoadList(ConnectObjectLoadLists list) {
+        _connectObjectLoadList = std::move(list);
+    }
     virtual CourseMoveLoadData* getCourseMoveLoadData() const { return _courseMoveLoadData.get(); }
     virtual void setCourseMoveLoadData(CourseMoveLoadData* loadData);
     // Wait counter in 1/300 s: positive waits that long, negative holds the
@@ -667,7 +673,9 @@ public:
     virtual engine::Node* getphysicsNode() const { return _physicsNode.get(); }
     virtual void setphysicsNode(engine::Node* node);
     virtual engine::Vec2 getPhysicsNodeOldPosition() const { return _physicsNodeOldPosition; }
-    virtual void setPhysicsNodeOldPosition(const engine::Vec2& position) { _physicsNodeOldPosition = position; }
+    virtual void setPhysicsNodeOldPosition(const engine::Vec2& position) {
+        _physicsNodeOldPosition = position;
+    }
     virtual engine::Vec2 getCollisionPushBackVec() const { return _collisionPushBackVec; }
     virtual void setCollisionPushBackVec(const engine::Vec2& vector) { _collisionPushBackVec = vector; }
     virtual engine::DrawNode* getTransparentMaskNode() const { return _transparentMaskNode.get(); }

@@ -12,7 +12,8 @@ engine::RefPtr<ObjectAction> ObjectAction::create(data::ObjectActionData* data, 
 
 ObjectAction::~ObjectAction() = default;
 
-bool ObjectAction::init(data::ObjectActionData* data, Object* object, bool isCommon, int commonActionSettingId) {
+bool ObjectAction::init(data::ObjectActionData* data, Object* object, bool isCommon,
+                        int commonActionSettingId) {
     _object = object;
     setIsCommon(isCommon);
     setCommonActionSettingId(commonActionSettingId);

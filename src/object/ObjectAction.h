@@ -41,10 +41,14 @@ public:
     // The action's definition; its id is the action id.
     virtual data::ObjectActionData* getObjectActionData() const { return _objectActionData.get(); }
     virtual void setObjectActionData(data::ObjectActionData* data);
-    virtual data::ObjectActionLinkData* getObjectActionLinkData() const { return _objectActionLinkData.get(); }
+    virtual data::ObjectActionLinkData* getObjectActionLinkData() const {
+        return _objectActionLinkData.get();
+    }
     virtual void setObjectActionLinkData(data::ObjectActionLinkData* link);
     virtual const NextLinkList& getNextObjectActionLinkList() const { return _nextObjectActionLinkList; }
-    virtual void setNextObjectActionLinkList(NextLinkList list) { _nextObjectActionLinkList = std::move(list); }
+    virtual void setNextObjectActionLinkList(NextLinkList list) {
+        _nextObjectActionLinkList = std::move(list);
+    }
     // The commands still to run, front first.
     virtual const CommandList& getObjCommandList() const { return _objCommandList; }
     virtual void setObjCommandList(CommandList list) { _objCommandList = std::move(list); }

@@ -26,7 +26,8 @@ public:
     static engine::RefPtr<ObjectCourseMove> create(CameraObject* cameraObject, int courseId, int startPointId,
                                                    Scene* scene);
     // The mover of an object; null without an object or a scene.
-    static engine::RefPtr<ObjectCourseMove> create(Object* object, int courseId, int startPointId, Scene* scene);
+    static engine::RefPtr<ObjectCourseMove> create(Object* object, int courseId, int startPointId,
+                                                   Scene* scene);
     ~ObjectCourseMove() override;
 
     virtual void update(float dt);

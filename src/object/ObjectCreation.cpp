@@ -49,8 +49,8 @@ int sceneIdOf(const SceneLayer* layer) {
 
 // The whole-number sum, saturated to the int range.
 int saturatedSum(int64_t a, int64_t b) {
-    return static_cast<int>(std::clamp<int64_t>(a + b, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(a + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -63,23 +63,24 @@ Object::CreateReappearDataFunc Object::createReappearData = &Object::_createReap
 // --- factories ---------------------------------------------------------------------------------
 
 engine::RefPtr<Object> Object::_create(SceneLayer* layer, int objectId, int initialActionId,
-                                       const engine::Vec2& position, const engine::Vec2& scale, float rotation,
-                                       int moveDirectionId, int courseId, int coursePointId, int motionId) {
+                                       const engine::Vec2& position, const engine::Vec2& scale,
+                                       float rotation, int moveDirectionId, int courseId, int coursePointId,
+                                       int motionId) {
     engine::RefPtr<Object> object(new Object());
-    return object->init(layer, objectId, initialActionId, position, scale, rotation, moveDirectionId, courseId,
-                        coursePointId, motionId)
+    return object->init(layer, objectId, initialActionId, position, scale, rotation, moveDirectionId,
+                        courseId, coursePointId, motionId)
                ? object
                : nullptr;
 }
 
-engine::RefPtr<Object> Object::_createWithSceneDataAndScenePartObjectData(SceneLayer* layer,
-                                                                         data::ScenePartObjectData* placement,
-                                                                         int objectId) {
+engine::RefPtr<Object> Object::_createWithSceneDataAndScenePartObjectData(
+    SceneLayer* layer, data::ScenePartObjectData* placement, int objectId) {
     engine::RefPtr<Object> object(new Object());
     return object->initWithSceneDataAndScenePartObjectData(layer, placement, objectId) ? object : nullptr;
 }
 
-engine::RefPtr<Object> Object::_createReappearData(SceneLayer* layer, data::ObjectReappearData* reappearData) {
+engine::RefPtr<Object> Object::_createReappearData(SceneLayer* layer,
+                                                   data::ObjectReappearData* reappearData) {
     if (!layer || !reappearData) return nullptr;
     data::ScenePartObjectData* placement = nullptr;
     if (const data::SceneData* sceneData = layer->getSceneData()) {
@@ -105,14 +106,14 @@ engine::RefPtr<Object> Object::_createReappearData(SceneLayer* layer, data::Obje
 // --- initialisation -------------------------------------------------------------------------------
 
 bool Object::init(SceneLayer* layer, int objectId, int initialActionId, const engine::Vec2& position,
-                  const engine::Vec2& scale, float rotation, int moveDirectionId, int courseId, int coursePointId,
-                  int motionId) {
+                  const engine::Vec2& scale, float rotation, int moveDirectionId, int courseId,
+                  int coursePointId, int motionId) {
     if (!engine::Node::init()) return false;
     _switchInfoCreateConnectObjectList.clear();
 
     const data::ProjectData* project = projectData();
-    data::ObjectData* definition = project && objectId >= 0 ? project->getObjectData(static_cast<uint32_t>(objectId))
-                                                            : nullptr;
+    data::ObjectData* definition =
+        project && objectId >= 0 ? project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
     if (!layer || !definition) {
         engine::Log::warning("Object: object %d %s; the object is not made", objectId,
                              layer ? "is not in the project" : "has no layer");
@@ -131,9 +132,9 @@ bool Object::init(SceneLayer* layer, int objectId, int initialActionId, const en
 
     // Without physics settings the physics switches stay off for good.
     if (!hasPhysicsSetting()) {
-        for (const EnumObjectSystemSwitch id : {EnumObjectSystemSwitch::AffectOtherObjects,
-                                                EnumObjectSystemSwitch::AffectedByOtherObjects,
-                                                EnumObjectSystemSwitch::FollowConnectedPhysics}) {
+        for (const EnumObjectSystemSwitch id :
+             {EnumObjectSystemSwitch::AffectOtherObjects, EnumObjectSystemSwitch::AffectedByOtherObjects,
+              EnumObjectSystemSwitch::FollowConnectedPhysics}) {
             if (data::PlaySwitchData* physicsSwitch = play->getSwitchData(static_cast<int>(id))) {
                 physicsSwitch->setValue(false);
                 physicsSwitch->setReadOnly(true);
@@ -193,8 +194,8 @@ bool Object::init(SceneLayer* layer, int objectId, int initialActionId, const en
     if (const ObjectAction* action = getCurrentObjectAction()) {
         if (const data::ObjectActionData* actionData = action->getObjectActionData()) {
             _objectMovement->getMoveSpeed()->setValue(static_cast<float>(actionData->getMoveSpeed()), 0.0f);
-            _objectMovement->getUpDownMoveSpeed()->setValue(static_cast<float>(actionData->getUpDownMoveSpeed()),
-                                                            0.0f);
+            _objectMovement->getUpDownMoveSpeed()->setValue(
+                static_cast<float>(actionData->getUpDownMoveSpeed()), 0.0f);
             _objectMovement->getTurnSpeed()->setValue(static_cast<float>(actionData->getTurnSpeed()), 0.0f);
             if (actionData->getJumpable()) setJumpAction(true);
         }
@@ -298,8 +299,8 @@ void Object::initPlayerAndPlacement(int motionId, const engine::Vec2& position, 
         if (animation->getMotionData(motion)) {
             const int direction = getAnimDirectionId(_objectData.get(), actionData, motion, false);
             if (_moveDirection < 0)
-                setDispDirection(calcDispDirection(direction >= 0 ? animation->getDirectionData(motion, direction)
-                                                                  : nullptr));
+                setDispDirection(calcDispDirection(
+                    direction >= 0 ? animation->getDirectionData(motion, direction) : nullptr));
             Player* player = createPlayer(animation);
             setPosition(position);
             setScale(scale);
@@ -364,8 +365,8 @@ bool Object::initWithSceneDataAndScenePartObjectData(SceneLayer* layer, data::Sc
     const engine::Vec2 scale(static_cast<float>(placement->getScalingX() * 0.01),
                              static_cast<float>(placement->getScalingY() * 0.01));
     if (!init(layer, objectId, placement->getInitialActionId(),
-              engine::Vec2(static_cast<float>(placement->getX()), static_cast<float>(placement->getY())), scale,
-              static_cast<float>(placement->getRotation()), -1, placement->getCourseScenePartId(),
+              engine::Vec2(static_cast<float>(placement->getX()), static_cast<float>(placement->getY())),
+              scale, static_cast<float>(placement->getRotation()), -1, placement->getCourseScenePartId(),
               placement->getCourseStartPointId(), -1))
         return false;
     const int sceneId = sceneIdOf(layer);
@@ -385,7 +386,8 @@ bool Object::initObjectActionList(data::ObjectData* objectData) {
             data::ObjectActionData* actionData = setting ? setting->getObjAction() : nullptr;
             if (!actionData) continue;
             const int actionId = static_cast<int>(actionData->getId());
-            actions.set(actionId, ObjectAction::create(actionData, this, true, static_cast<int>(setting->getId())));
+            actions.set(actionId,
+                        ObjectAction::create(actionData, this, true, static_cast<int>(setting->getId())));
             // The entry link leads from any action into the common one.
             if (data::ObjectActionLinkData* link = setting->getObjActionLink()) {
                 link->setActionIdPair({-1, actionId});
@@ -396,7 +398,8 @@ bool Object::initObjectActionList(data::ObjectData* objectData) {
     for (const auto& entry : objectData->getActionList()) {
         data::ObjectActionData* actionData = entry.second.get();
         if (!actionData) continue;
-        actions.set(static_cast<int64_t>(actionData->getId()), ObjectAction::create(actionData, this, false, -1));
+        actions.set(static_cast<int64_t>(actionData->getId()),
+                    ObjectAction::create(actionData, this, false, -1));
     }
     setObjectActionList(std::move(actions));
     for (const auto& entry : _objectActionList) {
@@ -495,7 +498,8 @@ void Object::finalize() {
             kind == SceneLayer::EnumType::Menu ? scene->getMenuLayerList() : scene->getSceneLayerList();
         for (const auto& entry : layers) {
             if (!entry.second) continue;
-            for (const engine::RefPtr<Object>& other : SceneLayer::ObjectList(entry.second->getObjectList())) {
+            for (const engine::RefPtr<Object>& other :
+                 SceneLayer::ObjectList(entry.second->getObjectList())) {
                 if (!other || other.get() == this) continue;
                 eraseContacts(other->getCollisionAttackHitList(), this);
                 eraseContacts(other->getCollisionHitAttackList(), this);
@@ -505,8 +509,8 @@ void Object::finalize() {
                 other->removeConnectObjectDispPriority(this);
                 eraseAll(other->getAttackObjectList(), this);
                 eraseAll(other->getChildrenObjectList(), this);
-                if (std::find(other->getConnectObjectList().begin(), other->getConnectObjectList().end(), this) !=
-                    other->getConnectObjectList().end()) {
+                if (std::find(other->getConnectObjectList().begin(), other->getConnectObjectList().end(),
+                              this) != other->getConnectObjectList().end()) {
                     ObjectList connected = other->getConnectObjectList();
                     eraseAll(connected, this);
                     other->setConnectObjectList(std::move(connected));

@@ -91,6 +91,9 @@ float Object::updateDuration(float dt) {
 // --- the three phases ---------------------------------------------------------------------------
 
 void Object::update(float dt) {
+    // The object may leave its layer in the first phase; the other two still
+    // run on it.
+    const engine::RefPtr<Object> self(this);
     objectUpdateBefore(dt);
     objectUpdateWallCollision(dt);
     objectUpdateAfter(dt);
@@ -198,7 +201,8 @@ void Object::recreateConnectObjectsAfterLoad() {
     _connectObjectLoadList.clear();
     GameManager* manager = GameManager::hasInstance() ? GameManager::getInstance() : nullptr;
     for (const ConnectObjectLoadList& entry : entries) {
-        const engine::RefPtr<Object> found(manager ? manager->getTargetObjectByInstanceId(entry.instanceId) : nullptr);
+        const engine::RefPtr<Object> found(manager ? manager->getTargetObjectByInstanceId(entry.instanceId)
+                                                   : nullptr);
         if (!found) continue;
         engine::RefPtr<ConnectObject> made = ConnectObject::create(this, entry.connectSettingId);
         if (!made) continue;
@@ -212,8 +216,10 @@ void Object::recreateConnectObjectsAfterLoad() {
         if (made->getphysicsNode() && found->getphysicsNode())
             made->getphysicsNode()->setPosition(found->getphysicsNode()->getPosition());
         if (const data::PlayObjectData* play = made->getPlayObjectData()) {
-            const data::PlayVariableData* scaleX = play->getVariableData(variableId(EnumObjectSystemVariable::ScalingX));
-            const data::PlayVariableData* scaleY = play->getVariableData(variableId(EnumObjectSystemVariable::ScalingY));
+            const data::PlayVariableData* scaleX =
+                play->getVariableData(variableId(EnumObjectSystemVariable::ScalingX));
+            const data::PlayVariableData* scaleY =
+                play->getVariableData(variableId(EnumObjectSystemVariable::ScalingY));
             if (scaleX && scaleY)
                 made->setScale(engine::Vec2(static_cast<float>(scaleX->getValue() * 0.01),
                                             static_cast<float>(scaleY->getValue() * 0.01)));
@@ -240,8 +246,9 @@ void Object::runUpdateOneshot() {
 
 void Object::switchOffPortalTouched() {
     data::PlaySwitchData* touched =
-        _playObjectData ? _playObjectData->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::PortalTouched))
-                        : nullptr;
+        _playObjectData
+            ? _playObjectData->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::PortalTouched))
+            : nullptr;
     if (!touched) return;
     const bool readOnly = touched->getReadOnly();
     touched->setReadOnly(false);
@@ -303,9 +310,11 @@ void Object::moveByMovement(float step, bool follow, bool affected) {
             if (!affected && autoGeneration) {
                 engine::Vec2 direction = movement->getDirection();
                 if (direction == engine::Vec2::ZERO)
-                    direction = gameType() == 0 ? engine::Vec2(1.0f, 0.0f) : getDirectionVector(_dispDirection);
+                    direction =
+                        gameType() == 0 ? engine::Vec2(1.0f, 0.0f) : getDirectionVector(_dispDirection);
                 _player->setCenterRotation(getDegreeFromVector(direction));
-            } else if (!affected && _objectData && _objectData->getGroup() != data::ObjectData::EnumObjGroup::Player) {
+            } else if (!affected && _objectData &&
+                       _objectData->getGroup() != data::ObjectData::EnumObjGroup::Player) {
                 _player->setCenterRotation(0.0f);
             }
         }
@@ -395,13 +404,14 @@ void Object::objectUpdateAfter(float) {
 }
 
 bool Object::writeBackVariable(EnumObjectSystemVariable id, double computed, double* result) {
-    data::PlayVariableData* variable = _playObjectData ? _playObjectData->getVariableData(variableId(id)) : nullptr;
+    data::PlayVariableData* variable =
+        _playObjectData ? _playObjectData->getVariableData(variableId(id)) : nullptr;
     if (!variable) {
         *result = computed;
         return false;
     }
-    const bool pending = variable->getType() == data::PlayVariableData::EnumType::External &&
-                         variable->isExternalValue();
+    const bool pending =
+        variable->getType() == data::PlayVariableData::EnumType::External && variable->isExternalValue();
     variable->setExternalValue(computed);
     *result = variable->getValue();
     return pending;
@@ -415,14 +425,16 @@ void Object::writeBackPositionAndScale(bool follow, bool affected) {
     const bool pendingY = writeBackVariable(EnumObjectSystemVariable::Y, display.y, &y);
     if (!follow && !affected) {
         const engine::Vec2 position = getPosition();
-        setPosition(pendingX ? static_cast<float>(x) : position.x, pendingY ? static_cast<float>(y) : position.y);
+        setPosition(pendingX ? static_cast<float>(x) : position.x,
+                    pendingY ? static_cast<float>(y) : position.y);
     }
     _externalValueXy = pendingX || pendingY;
 
     if (_objectData && _objectData->getFixedInCamera() && !isOnMenuLayer()) {
         const Scene* scene = currentScene();
         if (const Camera* camera = scene ? scene->getCamera() : nullptr)
-            _objectPosInCamera = Scene::getPositionCocos2dFromScene(getPosition(), scene) - camera->getPosition();
+            _objectPosInCamera =
+                Scene::getPositionCocos2dFromScene(getPosition(), scene) - camera->getPosition();
     }
 
     double scaleX = 0.0;
@@ -475,7 +487,8 @@ void Object::lateUpdate(float dt) {
     if (_objectData && _objectData->getFixedInCamera() && !isOnMenuLayer() && !_updateOneshot) {
         const Scene* scene = currentScene();
         if (const Camera* camera = scene ? scene->getCamera() : nullptr)
-            setPosition(Scene::getPositionSceneFromCocos2d(camera->getPosition() + _objectPosInCamera, scene));
+            setPosition(
+                Scene::getPositionSceneFromCocos2d(camera->getPosition() + _objectPosInCamera, scene));
     }
     if (_aroundViewTargetMask & OVERLAP_EFFECT_TARGET_OBJ) updateOverlapWithObjectsInFront();
 }
@@ -497,7 +510,8 @@ void Object::updateEffectsBySwitches() {
         const data::ObjectEffectSettingData* setting = effect ? effect->getEffectSettingData() : nullptr;
         if (!setting) continue;
         effect->setSwitchValueOld(effect->getSwitchValue());
-        const int switchId = setting->getObjectSwitch() ? setting->getObjectSwitchId() : setting->getSystemSwitchId();
+        const int switchId =
+            setting->getObjectSwitch() ? setting->getObjectSwitchId() : setting->getSystemSwitchId();
         effect->setSwitchValue(switchId == -1 || switchValue(setting->getObjectSwitch(), switchId));
     }
 }
@@ -558,7 +572,8 @@ void Object::loopHorizontal(bool showCopy) {
         if (!_objectSceneLoop) return;
         _objectSceneLoop->setVisible(true);
         _objectSceneLoop->update(0.0f);
-        _objectSceneLoop->setPosition(toEngine(getPosition()) + engine::Vec2(leftEdge ? width : -width, 0.0f));
+        _objectSceneLoop->setPosition(toEngine(getPosition()) +
+                                      engine::Vec2(leftEdge ? width : -width, 0.0f));
     } else if (_objectSceneLoop) {
         _objectSceneLoop->setVisible(false);
     }
@@ -647,8 +662,8 @@ void Object::clearCollision() {
 
 bool Object::isCollision() const {
     return !_collisionAttackHitList.empty() || !_collisionHitAttackList.empty() ||
-           !_collisionWallWallList.empty() || !_collisionPortalHitList.empty() || !_attackObjectList.empty() ||
-           _collisionWallWallChecked;
+           !_collisionWallWallList.empty() || !_collisionPortalHitList.empty() ||
+           !_attackObjectList.empty() || _collisionWallWallChecked;
 }
 
 void Object::updateCollision() {

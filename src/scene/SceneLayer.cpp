@@ -756,8 +756,8 @@ engine::RefPtr<Object> SceneLayer::createTakeoverStatesObject(ObjectTakeoverStat
                                     : engine::Vec2(1.0f, 1.0f);
     const float rotation = part ? static_cast<float>(part->getRotation()) : 0.0f;
     engine::RefPtr<Object> object =
-        Object::create(this, state->getObjectId(), state->getActionNo(), state->getPosition(), scale, rotation,
-                       state->getDispDirection(), -1, -1, state->getTakeOverAnimMotionId());
+        Object::create(this, state->getObjectId(), state->getActionNo(), state->getPosition(), scale,
+                       rotation, state->getDispDirection(), -1, -1, state->getTakeOverAnimMotionId());
     if (!object) {
         engine::Log::warning(
             "SceneLayer %d: object %d of part %u cannot be made from its take-over state; skipped", _layerId,
@@ -982,9 +982,9 @@ engine::RefPtr<Object> SceneLayer::addOtherSceneObject(Object* source, const eng
     int motionId = actionData ? actionData->getAnimMotionId() : -1;
     if (motionId < 0) motionId = source->getCurrentAnimMotionId();
 
-    engine::RefPtr<Object> object =
-        Object::create(this, objectId, actionId, position, engine::Vec2(source->getScaleX(), source->getScaleY()),
-                       source->getRotation(), source->getMoveDirection(), -1, -1, motionId);
+    engine::RefPtr<Object> object = Object::create(
+        this, objectId, actionId, position, engine::Vec2(source->getScaleX(), source->getScaleY()),
+        source->getRotation(), source->getMoveDirection(), -1, -1, motionId);
     if (!object) {
         engine::Log::warning("SceneLayer %d: object %d carried from another scene cannot be made; skipped",
                              _layerId, objectId);

@@ -114,7 +114,9 @@ public:
     }
 
     zerv::data::PlaySwitchData* ownSwitch(int id) const { return getPlayObjectData()->getSwitchData(id); }
-    zerv::data::PlayVariableData* ownVariable(int id) const { return getPlayObjectData()->getVariableData(id); }
+    zerv::data::PlayVariableData* ownVariable(int id) const {
+        return getPlayObjectData()->getVariableData(id);
+    }
 
     engine::RefPtr<RecordingInvincible> invincible;
     engine::RefPtr<RecordingAction> action;

@@ -170,7 +170,9 @@ public:
     const engine::Size& getContentSize() const override { return engine::Node::getContentSize(); }
 
     // A connection drawn behind (lowerPriority) or in front of this object.
-    void connect(zerv::Object* other, bool lowerPriority) { this->addConnectObjectDispPriority(other, lowerPriority); }
+    void connect(zerv::Object* other, bool lowerPriority) {
+        this->addConnectObjectDispPriority(other, lowerPriority);
+    }
 
     int finalized = 0;
     int unconnected = 0;
