@@ -133,7 +133,8 @@ void AudioManager::update(float dt) {
             }
         }
     }
-    for (const ChannelKind kind : {ChannelKind::Bgm, ChannelKind::Se, ChannelKind::Voice}) removeStopped(kind);
+    for (const ChannelKind kind : {ChannelKind::Bgm, ChannelKind::Se, ChannelKind::Voice})
+        removeStopped(kind);
 }
 
 void AudioManager::removeStopped(ChannelKind kind) {
@@ -225,8 +226,8 @@ AudioManager::AudioInfo* AudioManager::playVoice(int id) {
     return playVoice(id, record.loop, 0, 0, 0, 0.0f, 0.0f);
 }
 
-AudioManager::AudioInfo* AudioManager::play(ChannelKind kind, int id, bool loop, int volume, int pan, int pitch,
-                                            float fadeInSeconds, float startSeconds) {
+AudioManager::AudioInfo* AudioManager::play(ChannelKind kind, int id, bool loop, int volume, int pan,
+                                            int pitch, float fadeInSeconds, float startSeconds) {
     SoundRecord record;
     if (!_initialized || !findSound(kind, id, record)) return nullptr;
     const float target = static_cast<float>(volume != 0 ? volume : record.volume) * 0.01f;
@@ -285,7 +286,8 @@ void AudioManager::readLoopRegion(ChannelKind kind, const std::string& filePath,
     const LoopInfo loop = kind == ChannelKind::Bgm && engine::AudioEngine::isAudioEngineImpl()
                               ? getLoopInfoOfAudio(info.getAudioId())
                               : getLoopInfoOfFile(filePath);
-    if (loop.loopStart == engine::AudioEngine::NO_LOOP || loop.loopLength == engine::AudioEngine::NO_LOOP) return;
+    if (loop.loopStart == engine::AudioEngine::NO_LOOP || loop.loopLength == engine::AudioEngine::NO_LOOP)
+        return;
     // A file that claims no sample rate has no usable loop region.
     if (loop.sampleRate == 0) return;
     const double rate = loop.sampleRate;
@@ -308,7 +310,8 @@ void AudioManager::stop(ChannelKind kind, int id, float seconds, int audioId, bo
 }
 
 void AudioManager::stopEvery(ChannelKind kind, float seconds, bool nonObjectOnly) {
-    for (const auto& [id, instances] : channel(kind).list) stop(kind, id, seconds, kAllInstances, nonObjectOnly);
+    for (const auto& [id, instances] : channel(kind).list)
+        stop(kind, id, seconds, kAllInstances, nonObjectOnly);
 }
 
 void AudioManager::stopBgm(int id, float seconds, int audioId) {
@@ -362,9 +365,9 @@ void AudioManager::setMasterVolume(ChannelKind kind, float volume, float seconds
 }
 
 float AudioManager::channelScale(ChannelKind kind) const {
-    static constexpr EnumProjectSystemVariable variables[] = {
-        EnumProjectSystemVariable::BgmVolume, EnumProjectSystemVariable::SeVolume,
-        EnumProjectSystemVariable::VoiceVolume};
+    static constexpr EnumProjectSystemVariable variables[] = {EnumProjectSystemVariable::BgmVolume,
+                                                              EnumProjectSystemVariable::SeVolume,
+                                                              EnumProjectSystemVariable::VoiceVolume};
     return masterVolume(kind) * getVariableVolume(static_cast<int>(variables[static_cast<size_t>(kind)]));
 }
 
@@ -407,7 +410,8 @@ float AudioManager::getVariableVolume(int variableId) const {
     // value, 100 %.
     const zerv::data::PlayData* playData =
         GameManager::hasInstance() ? GameManager::getInstance()->getPlayData() : nullptr;
-    const zerv::data::PlayVariableData* data = playData ? playData->getCommonVariableData(variableId) : nullptr;
+    const zerv::data::PlayVariableData* data =
+        playData ? playData->getCommonVariableData(variableId) : nullptr;
     return data ? static_cast<float>(data->getValue() / 100.0) : 1.0f;
 }
 

@@ -74,7 +74,8 @@ public:
     // A sound effect first ends the sounding instances of its own id.
     virtual AudioInfo* playBgm(int id, bool loop, int volume, int pan, int pitch, float fadeInSeconds,
                                float startSeconds);
-    AudioInfo* playSe(int id, bool loop, int volume, int pan, int pitch, float fadeInSeconds, float startSeconds);
+    AudioInfo* playSe(int id, bool loop, int volume, int pan, int pitch, float fadeInSeconds,
+                      float startSeconds);
     AudioInfo* playVoice(int id, bool loop, int volume, int pan, int pitch, float fadeInSeconds,
                          float startSeconds);
     // With the sound's own volume, pan and pitch, from the start, no fade;

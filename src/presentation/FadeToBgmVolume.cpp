@@ -2,7 +2,8 @@
 
 #include "presentation/AudioManager.h"
 
-engine::RefPtr<FadeToBgmVolume> FadeToBgmVolume::create(float duration, float startVolume, float targetVolume) {
+engine::RefPtr<FadeToBgmVolume> FadeToBgmVolume::create(float duration, float startVolume,
+                                                        float targetVolume) {
     engine::RefPtr<FadeToBgmVolume> action(new FadeToBgmVolume());
     return action->initWithDurationVolume(duration, startVolume, targetVolume) ? action : nullptr;
 }

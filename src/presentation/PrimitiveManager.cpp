@@ -83,7 +83,8 @@ PrimitiveNode* PrimitiveManager::createDisk(float x, float y, float radius, cons
     return add(std::move(node));
 }
 
-PrimitiveNode* PrimitiveManager::createLine(float x1, float y1, float x2, float y2, const engine::Color4F& color) {
+PrimitiveNode* PrimitiveManager::createLine(float x1, float y1, float x2, float y2,
+                                            const engine::Color4F& color) {
     engine::RefPtr<PrimitiveNode> node = PrimitiveNode::createWithType(Type::Line);
     if (!node) return nullptr;
     node->setLine(x1, y1, x2, y2);
@@ -133,7 +134,8 @@ PrimitiveNode* PrimitiveManager::createEllipse(float x, float y, float radiusX, 
 }
 
 PrimitiveNode* PrimitiveManager::createPolygon(float x, float y, const engine::Vec2* points, int count,
-                                               const engine::Color4F& color, const engine::Color4F& fillColor) {
+                                               const engine::Color4F& color,
+                                               const engine::Color4F& fillColor) {
     engine::RefPtr<PrimitiveNode> node = PrimitiveNode::createWithType(Type::Polygon);
     if (!node) return nullptr;
     node->setPolygon(x, y, points, count);

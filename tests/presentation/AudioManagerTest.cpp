@@ -458,7 +458,8 @@ TEST_F(AudioManagerTest, PreloadsReportTheirFileKnownIdsOnly) {
     audio->preloadVoice(1, [&](bool loaded) { results.push_back(loaded ? "voice loaded" : "voice failed"); });
     {
         apptest::LogCapture quiet;
-        audio->preloadBgm(3, [&](bool loaded) { results.push_back(loaded ? "missing loaded" : "missing failed"); });
+        audio->preloadBgm(
+            3, [&](bool loaded) { results.push_back(loaded ? "missing loaded" : "missing failed"); });
         audio->preloadBgm(99, [&](bool) { results.push_back("unknown"); });
         for (int i = 0; i < 500 && results.size() < 4; ++i) {
             frames(1);
@@ -467,7 +468,8 @@ TEST_F(AudioManagerTest, PreloadsReportTheirFileKnownIdsOnly) {
         frames(3);
     }
     std::sort(results.begin(), results.end());
-    EXPECT_EQ(results, (std::vector<std::string>{"bgm loaded", "missing failed", "se loaded", "voice loaded"}));
+    EXPECT_EQ(results,
+              (std::vector<std::string>{"bgm loaded", "missing failed", "se loaded", "voice loaded"}));
 }
 
 TEST_F(AudioManagerTest, TheFadeActionMovesTheMusicMasterVolumeFromItsValueNow) {

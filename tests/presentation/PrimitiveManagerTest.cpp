@@ -211,8 +211,8 @@ TEST(PrimitiveRenderTest, APlateAndAnEllipseOutlineCoverTheirPixels) {
     };
     for (const auto& p : probes) {
         const Color4B pixel = testsupport::GLTestWindow::readPixel(p.x, p.y);
-        EXPECT_PRED2(rendertest::same, pixel, p.expected) << "at " << p.x << "," << p.y << ": "
-                                                            << rendertest::str(pixel);
+        EXPECT_PRED2(rendertest::same, pixel, p.expected)
+            << "at " << p.x << "," << p.y << ": " << rendertest::str(pixel);
     }
     scene = nullptr;
     PrimitiveManager::purge();
