@@ -81,6 +81,7 @@
 #include "object/ObjectVisible.h"
 #include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
+#include "presentation/FadeToBgmVolume.h"
 #include "presentation/FontManager.h"
 #include "presentation/GuiManager.h"
 #include "presentation/ImageManager.h"
