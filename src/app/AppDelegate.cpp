@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/ConfigFile.h"
 #include "app/FileUtilsRuntime.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/LogoScene.h"
+#include "app/ScriptLabelRenderer.h"
 #include "data/GameInformationData.h"
 #include "data/ProjectData.h"
 #include "debug/DebugManager.h"
@@ -27,7 +29,6 @@
 #include "engine/imgui/IMGUIGLViewImpl.h"
 #include "engine/render/GLViewImpl.h"
 #include "engine/script/ScriptModules.h"
-#include "app/ScriptLabelRenderer.h"
 #include "engine/script/ScriptingCore.h"
 #include "input/InputManager.h"
 #include "platform/AppFolders.h"
@@ -54,6 +55,11 @@ void log(const char* format, ...) {
 std::string glString(GLenum name) {
     const GLubyte* text = glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// The zoom of a window: never below its design size.
+int64_t zoomOf(bool magnify, int magnification) {
+    return magnify && magnification > 1 ? magnification : 1;
 }
 
 void onWindowIconified(GLFWwindow* /*window*/, int iconified) {
@@ -144,7 +150,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // below needs its screen size and settings.
     if (!gameManager->loadJsonFile(projectFile))
         return failStartup("Start-up stopped: the project " + projectFile + " could not be loaded");
-    const zerv::data::ProjectData* project = gameManager->getProjectData();
+    zerv::data::ProjectData* project = gameManager->getProjectData();
+
+    // The window must fit the display before it is made: a size beyond it
+    // ends in a window-system error rather than a message.
+    const engine::DisplayLimits limits = engine::GLViewImpl::queryDisplayLimits();
+    const std::string screenProblem = screenSizeProblem(*project, limits, projectFile);
+    if (!screenProblem.empty()) return failStartup("Start-up stopped: " + screenProblem);
+    const int zoomFactor =
+        chooseWindowZoom(*project, limits, gameManager->getSaveDir() + ConfigFile::FILE_NAME);
 
     log("# InputManager Init");
     InputManager::getInstance()->init(project->getInputMapping());
@@ -153,8 +167,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     const float width = static_cast<float>(project->getScreenWidth());
     const float height = static_cast<float>(project->getScreenHeight());
-    const float zoom =
-        project->getMagnifyWindow() ? static_cast<float>(project->getWindowMagnification()) : 1.0f;
+    const float zoom = static_cast<float>(zoomFactor);
 
     log("# Director GetInstance");
     engine::Director* director = engine::Director::getInstance();
@@ -236,6 +249,62 @@ void AppDelegate::writeStartupBanner() {
     log("%s", BANNER_RULE.c_str());
     log("# Language:%d", static_cast<int>(engine::Application::getCurrentLanguage()));
     log("%s", BANNER_RULE.c_str());
+}
+
+std::string AppDelegate::screenSizeProblem(const zerv::data::ProjectData& project,
+                                           const engine::DisplayLimits& limits,
+                                           const std::string& projectFile) {
+    const int64_t largest = limits.maxTextureSize;
+    const int64_t zoom = zoomOf(project.getInitMagnifyWindow(), project.getInitWindowMagnification());
+    struct Side {
+        const char* member;
+        int64_t size;
+    };
+    for (const Side side :
+         {Side{"screenWidth", project.getScreenWidth()}, Side{"screenHeight", project.getScreenHeight()}}) {
+        if (side.size < 1) {
+            return engine::Log::format("%s: \"%s\" is %lld; a window needs at least 1 pixel",
+                                       projectFile.c_str(), side.member, static_cast<long long>(side.size));
+        }
+        if (largest <= 0) continue;
+        if (side.size > largest) {
+            return engine::Log::format("%s: \"%s\" is %lld, more than the %lld pixels the display can hold",
+                                       projectFile.c_str(), side.member, static_cast<long long>(side.size),
+                                       static_cast<long long>(largest));
+        }
+        if (side.size * zoom > largest) {
+            return engine::Log::format(
+                "%s: \"%s\" %lld times \"windowMagnification\" %lld is %lld, more than the %lld pixels the "
+                "display can hold",
+                projectFile.c_str(), side.member, static_cast<long long>(side.size),
+                static_cast<long long>(zoom), static_cast<long long>(side.size * zoom),
+                static_cast<long long>(largest));
+        }
+    }
+    return {};
+}
+
+int AppDelegate::chooseWindowZoom(zerv::data::ProjectData& project, const engine::DisplayLimits& limits,
+                                  const std::string& configFile) {
+    const int64_t own = zoomOf(project.getInitMagnifyWindow(), project.getInitWindowMagnification());
+    const int64_t zoom = zoomOf(project.getMagnifyWindow(), project.getWindowMagnification());
+    if (zoom == own) return static_cast<int>(own);
+
+    const int64_t width = project.getScreenWidth() * zoom;
+    const int64_t height = project.getScreenHeight() * zoom;
+    const int64_t largest = limits.maxTextureSize;
+    const bool displayHolds = largest <= 0 || (width <= largest && height <= largest);
+    if (displayHolds && limits.fitsMonitor(width, height)) return static_cast<int>(zoom);
+
+    engine::Log::warning(
+        "%s: window magnification %d makes a window of %lldx%lld, larger than %s; the project's "
+        "magnification %d is used",
+        configFile.c_str(), project.getWindowMagnification(), static_cast<long long>(width),
+        static_cast<long long>(height), displayHolds ? "every monitor" : "the display can hold",
+        static_cast<int>(own));
+    project.setMagnifyWindow(project.getInitMagnifyWindow());
+    project.setWindowMagnification(project.getInitWindowMagnification());
+    return static_cast<int>(own);
 }
 
 std::string AppDelegate::editorLocaleFor(int uiLanguage) {

@@ -94,6 +94,8 @@ struct ProjectOptions {
     int screenSettings = 0;
     bool displayMousePointer = true;
     std::string title = "Start-up Fixture";
+    // More members, as JSON text ending with a comma (e.g. "\"imageList\": [],").
+    std::string extraMembers;
 };
 
 inline std::string projectJson(const ProjectOptions& options = {}) {
@@ -109,6 +111,7 @@ inline std::string projectJson(const ProjectOptions& options = {}) {
          << "\", \"language\": [\"en_US\"], \"mainLanguage\": \"en_US\"},\n"
          << "  \"soundSetting\": {\"bgmVolume\": 80, \"seVolume\": 70, \"voiceVolume\": 60},\n"
          << "  \"actionProgramSetting\": {}, \"objectActionProgramSettings\": {},\n"
+         << "  " << options.extraMembers << "\n"
          << "  \"transitionFlow\": {}, \"transitionPortalList\": [], \"playerCharacter\": [[], [], [], []]\n"
          << "}\n";
     return json.str();

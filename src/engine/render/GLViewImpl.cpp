@@ -36,7 +36,68 @@ void releaseGlfw() {
     if (openWindows() == 0) glfwTerminate();
 }
 
+// The hints of the player's windows: an OpenGL 3.3 core context with the
+// frame-buffer bits asked for.
+void setWindowHints(const GLContextAttrs& attrs, bool resizable, bool visible) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, attrs.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, attrs.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, attrs.multisamplingCount);
+    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+}
+
+int currentMaxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
 }  // namespace
+
+bool DisplayLimits::fitsMonitor(int64_t width, int64_t height) const {
+    if (monitorSizes.empty()) return true;
+    for (const Size& monitor : monitorSizes)
+        if (width <= static_cast<int64_t>(monitor.width) && height <= static_cast<int64_t>(monitor.height))
+            return true;
+    return false;
+}
+
+DisplayLimits GLViewImpl::queryDisplayLimits() {
+    DisplayLimits limits;
+    if (!initGlfw()) return limits;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]))
+            limits.monitorSizes.emplace_back(static_cast<float>(mode->width),
+                                             static_cast<float>(mode->height));
+    }
+    if (GLContext::isActive()) {
+        limits.maxTextureSize = currentMaxTextureSize();
+    } else {
+        setWindowHints(s_contextAttrs, false, false);
+        GLFWwindow* previous = glfwGetCurrentContext();
+        if (GLFWwindow* probe = glfwCreateWindow(1, 1, "", nullptr, nullptr)) {
+            glfwMakeContextCurrent(probe);
+            limits.maxTextureSize = currentMaxTextureSize();
+            glfwMakeContextCurrent(previous);
+            glfwDestroyWindow(probe);
+        } else {
+            Log::warning("GLViewImpl: no OpenGL 3.3 core context to ask for the largest texture");
+        }
+    }
+    releaseGlfw();
+    return limits;
+}
 
 RefPtr<GLViewImpl> GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, 960, 640), 1.0f, false);
@@ -71,20 +132,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     if (!(frameZoomFactor > 0.0f)) frameZoomFactor = 1.0f;
     _frameZoomFactor = frameZoomFactor;
 
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_RED_BITS, s_contextAttrs.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, s_contextAttrs.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, s_contextAttrs.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, s_contextAttrs.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, s_contextAttrs.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, s_contextAttrs.stencilBits);
-    glfwWindowHint(GLFW_SAMPLES, s_contextAttrs.multisamplingCount);
-    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+    setWindowHints(s_contextAttrs, resizable, visible);
 
     const int width = static_cast<int>(std::lround(rect.size.width * frameZoomFactor));
     const int height = static_cast<int>(std::lround(rect.size.height * frameZoomFactor));

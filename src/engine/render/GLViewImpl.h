@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
@@ -22,6 +24,20 @@ struct GLContextAttrs {
     int multisamplingCount = 0;
 };
 
+// What the display can hold, asked before a window is opened so that its size
+// can be checked first.
+struct DisplayLimits {
+    // GL_MAX_TEXTURE_SIZE of a context like the window's: no window side nor
+    // render target may exceed it. 0 when no context could be made.
+    int maxTextureSize = 0;
+    // The current video mode size of each monitor; empty without monitors.
+    std::vector<Size> monitorSizes;
+
+    // Whether a window of that size fits on some monitor (true when there is
+    // none to ask).
+    bool fitsMonitor(int64_t width, int64_t height) const;
+};
+
 // The window on GLFW with an OpenGL 3.3 core context (GLEW loaded). The
 // frame size is the window's client area in pixels before the zoom factor;
 // the window itself is frame size x zoom large. Creating the view makes its
@@ -37,6 +53,10 @@ public:
     // A window that is never shown (tests draw into it and read it back;
     // swapBuffers leaves its back buffer alone).
     static RefPtr<GLViewImpl> createHidden(const std::string& viewName, float width, float height);
+
+    // The limits of the display: from the current context when there is
+    // one, else from a context made for the question on a window never shown.
+    static DisplayLimits queryDisplayLimits();
 
     static void setGLContextAttrs(const GLContextAttrs& attrs) { s_contextAttrs = attrs; }
     static const GLContextAttrs& getGLContextAttrs() { return s_contextAttrs; }
