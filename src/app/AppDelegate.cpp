@@ -254,7 +254,7 @@ void AppDelegate::writeStartupBanner() {
 std::string AppDelegate::screenSizeProblem(const zerv::data::ProjectData& project,
                                            const engine::DisplayLimits& limits,
                                            const std::string& projectFile) {
-    const int64_t largest = limits.maxTextureSize;
+    const int64_t largest = limits.largestSide();
     const int64_t zoom = zoomOf(project.getInitMagnifyWindow(), project.getInitWindowMagnification());
     struct Side {
         const char* member;
@@ -266,7 +266,6 @@ std::string AppDelegate::screenSizeProblem(const zerv::data::ProjectData& projec
             return engine::Log::format("%s: \"%s\" is %lld; a window needs at least 1 pixel",
                                        projectFile.c_str(), side.member, static_cast<long long>(side.size));
         }
-        if (largest <= 0) continue;
         if (side.size > largest) {
             return engine::Log::format("%s: \"%s\" is %lld, more than the %lld pixels the display can hold",
                                        projectFile.c_str(), side.member, static_cast<long long>(side.size),
@@ -292,8 +291,8 @@ int AppDelegate::chooseWindowZoom(zerv::data::ProjectData& project, const engine
 
     const int64_t width = project.getScreenWidth() * zoom;
     const int64_t height = project.getScreenHeight() * zoom;
-    const int64_t largest = limits.maxTextureSize;
-    const bool displayHolds = largest <= 0 || (width <= largest && height <= largest);
+    const int64_t largest = limits.largestSide();
+    const bool displayHolds = width <= largest && height <= largest;
     if (displayHolds && limits.fitsMonitor(width, height)) return static_cast<int>(zoom);
 
     engine::Log::warning(

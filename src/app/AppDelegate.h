@@ -53,15 +53,15 @@ public:
 
     // Why the project's screen cannot be opened: "screenWidth" or
     // "screenHeight" below 1, or a side, times the project's own
-    // magnification when it magnifies, beyond limits.maxTextureSize (when
-    // known): neither the window nor the render targets could hold it. The
-    // message names projectFile and the member; empty when the screen fits.
+    // magnification when it magnifies, beyond limits.largestSide(): neither
+    // the window nor the render targets could hold it. The message names
+    // projectFile and the member; empty when the screen fits.
     static std::string screenSizeProblem(const zerv::data::ProjectData& project,
                                          const engine::DisplayLimits& limits, const std::string& projectFile);
     // The zoom the window opens with: that of the magnification in force
     // (a magnification below 1, or none, is 1). When it is not the project's
-    // own, it came from the settings file: a window that would exceed the
-    // GL maximum or every monitor is refused with a warning naming
+    // own, it came from the settings file: a window that would exceed
+    // limits.largestSide() or every monitor is refused with a warning naming
     // configFile, and the project's own magnification and flag are put back
     // in force. Assumes screenSizeProblem found nothing.
     static int chooseWindowZoom(zerv::data::ProjectData& project, const engine::DisplayLimits& limits,

@@ -1,5 +1,6 @@
 #include "engine/render/GLViewImpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/GL.h"
@@ -55,6 +56,17 @@ void setWindowHints(const GLContextAttrs& attrs, bool resizable, bool visible) {
     glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
 }
 
+// Whether a frame side at a zoom makes a window side the window system
+// takes: at least one pixel, at most DisplayLimits::MAX_WINDOW_SIDE.
+bool windowSideFits(float side, float zoom) {
+    const double pixels = std::round(static_cast<double>(side) * static_cast<double>(zoom));
+    return pixels >= 1.0 && pixels <= DisplayLimits::MAX_WINDOW_SIDE;
+}
+
+bool windowFits(float width, float height, float zoom) {
+    return windowSideFits(width, zoom) && windowSideFits(height, zoom);
+}
+
 int currentMaxTextureSize() {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
@@ -62,6 +74,10 @@ int currentMaxTextureSize() {
 }
 
 }  // namespace
+
+int64_t DisplayLimits::largestSide() const {
+    return maxTextureSize > 0 ? std::min(maxTextureSize, MAX_WINDOW_SIDE) : MAX_WINDOW_SIDE;
+}
 
 bool DisplayLimits::fitsMonitor(int64_t width, int64_t height) const {
     if (monitorSizes.empty()) return true;
@@ -121,15 +137,15 @@ RefPtr<GLViewImpl> GLViewImpl::createHidden(const std::string& viewName, float w
 
 bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
                               bool resizable, bool visible) {
-    if (rect.size.width <= 0.0f || rect.size.height <= 0.0f) {
-        Log::error("GLViewImpl: window size %gx%g refused", static_cast<double>(rect.size.width),
-                   static_cast<double>(rect.size.height));
+    if (!(frameZoomFactor > 0.0f)) frameZoomFactor = 1.0f;
+    if (!windowFits(rect.size.width, rect.size.height, frameZoomFactor)) {
+        Log::error("GLViewImpl: window size %gx%g at zoom %g refused", static_cast<double>(rect.size.width),
+                   static_cast<double>(rect.size.height), static_cast<double>(frameZoomFactor));
         return false;
     }
     if (!initGlfw()) return false;
     setViewName(viewName);
     _visible = visible;
-    if (!(frameZoomFactor > 0.0f)) frameZoomFactor = 1.0f;
     _frameZoomFactor = frameZoomFactor;
 
     setWindowHints(s_contextAttrs, resizable, visible);
@@ -254,9 +270,9 @@ void GLViewImpl::applyWindowSize() {
 }
 
 void GLViewImpl::setFrameSize(float width, float height) {
-    if (width <= 0.0f || height <= 0.0f) {
-        Log::warning("GLViewImpl: frame size %gx%g refused", static_cast<double>(width),
-                     static_cast<double>(height));
+    if (width <= 0.0f || height <= 0.0f || (!_fullscreen && !windowFits(width, height, _frameZoomFactor))) {
+        Log::warning("GLViewImpl: frame size %gx%g at zoom %g refused", static_cast<double>(width),
+                     static_cast<double>(height), static_cast<double>(_frameZoomFactor));
         return;
     }
     GLView::setFrameSize(width, height);
@@ -265,6 +281,13 @@ void GLViewImpl::setFrameSize(float width, float height) {
 }
 
 void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
+    // Checked also in full screen: leaving it makes the window at this zoom.
+    if (zoomFactor > 0.0f && !windowFits(_windowedFrameSize.width, _windowedFrameSize.height, zoomFactor)) {
+        Log::warning("GLViewImpl: zoom %g refused: a window of %gx%g at it is too large",
+                     static_cast<double>(zoomFactor), static_cast<double>(_windowedFrameSize.width),
+                     static_cast<double>(_windowedFrameSize.height));
+        return;
+    }
     GLView::setFrameZoomFactor(zoomFactor);
     if (_fullscreen) {
         // The monitor stays covered: the frame shrinks or grows instead.

@@ -27,12 +27,19 @@ struct GLContextAttrs {
 // What the display can hold, asked before a window is opened so that its size
 // can be checked first.
 struct DisplayLimits {
+    // The largest window side the window system takes: X coordinates are
+    // signed 16-bit numbers.
+    static constexpr int MAX_WINDOW_SIDE = 32767;
+
     // GL_MAX_TEXTURE_SIZE of a context like the window's: no window side nor
     // render target may exceed it. 0 when no context could be made.
     int maxTextureSize = 0;
     // The current video mode size of each monitor; empty without monitors.
     std::vector<Size> monitorSizes;
 
+    // The largest side of a window and its render targets: the texture
+    // limit when known, never beyond MAX_WINDOW_SIDE.
+    int64_t largestSide() const;
     // Whether a window of that size fits on some monitor (true when there is
     // none to ask).
     bool fitsMonitor(int64_t width, int64_t height) const;
