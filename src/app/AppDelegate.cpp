@@ -152,35 +152,42 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return failStartup("Start-up stopped: the project " + projectFile + " could not be loaded");
     zerv::data::ProjectData* project = gameManager->getProjectData();
 
-    // The window must fit the display before it is made: a size beyond it
-    // ends in a window-system error rather than a message.
-    const engine::DisplayLimits limits = engine::GLViewImpl::queryDisplayLimits();
-    const std::string screenProblem = screenSizeProblem(*project, limits, projectFile);
-    if (!screenProblem.empty()) return failStartup("Start-up stopped: " + screenProblem);
-    const int zoomFactor =
-        chooseWindowZoom(*project, limits, gameManager->getSaveDir() + ConfigFile::FILE_NAME);
+    // A size no window can take stops the start-up before a window is made.
+    if (std::string problem = screenSizeProblem(*project, engine::DisplayLimits(), projectFile);
+        !problem.empty())
+        return failStartup("Start-up stopped: " + problem);
 
     log("# InputManager Init");
     InputManager::getInstance()->init(project->getInputMapping());
     log("# AudioManager Init");
     AudioManager::getInstance()->init(project->getSoundSetting());
 
-    const float width = static_cast<float>(project->getScreenWidth());
-    const float height = static_cast<float>(project->getScreenHeight());
-    const float zoom = static_cast<float>(zoomFactor);
-
     log("# Director GetInstance");
     engine::Director* director = engine::Director::getInstance();
     log("# GetOpenGLView");
+    engine::RefPtr<engine::IMGUIGLViewImpl> created;
     if (!director->getOpenGLView()) {
         log("# IMGUIGLViewImpl CreateWithRect");
-        const std::string& title = project->getGameInformation()->getTitle();
-        engine::RefPtr<engine::IMGUIGLViewImpl> created = engine::IMGUIGLViewImpl::createWithRect(
-            title, engine::Rect(0.0f, 0.0f, width, height), zoom, true);
-        if (!created) {
-            return failStartup(engine::Log::format(
-                "Start-up stopped: a window of %gx%g at zoom %g cannot be opened", width, height, zoom));
-        }
+        // Hidden and one pixel large until its size is checked against the
+        // largest texture, which only its context can tell: a window beyond
+        // the display's limits ends in a window-system error, not a message.
+        created =
+            engine::IMGUIGLViewImpl::createWithRect(project->getGameInformation()->getTitle(),
+                                                    engine::Rect(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, true, false);
+        if (!created)
+            return failStartup("Start-up stopped: no window with an OpenGL 3.3 core context can be opened");
+    }
+    const engine::DisplayLimits limits = engine::GLViewImpl::queryDisplayLimits();
+    if (std::string problem = screenSizeProblem(*project, limits, projectFile); !problem.empty())
+        return failStartup("Start-up stopped: " + problem);
+    const float zoom = static_cast<float>(
+        chooseWindowZoom(*project, limits, gameManager->getSaveDir() + ConfigFile::FILE_NAME));
+    const float width = static_cast<float>(project->getScreenWidth());
+    const float height = static_cast<float>(project->getScreenHeight());
+    if (created) {
+        created->setFrameZoomFactor(zoom);
+        created->setFrameSize(width, height);
+        created->setVisible(true);
         glfwSetWindowIconifyCallback(created->getWindow(), onWindowIconified);
         director->setOpenGLView(created.get());
     }

@@ -42,16 +42,16 @@ std::string mappingRow(int id, int keyId, int pcInput) {
 
 // What no file may be: something a read would wait on for ever or never
 // finish, or a file beyond its kind's limit.
-enum class Special { None, Fifo, DevZero, Folder, Huge };
+enum class Special { Fifo, DevZero, Folder, Huge };
 
 // Hostile project files, settings files, info.json files, images and
-// animation files through the real start-up: each case is refused with its
-// message or loaded with its warning, and none crashes, hangs or reads
-// without end. The player's data lies in a temporary folder.
+// animation files through the real load paths (the start-up where the
+// window or info.json takes part, the project load otherwise): each case is
+// refused with its message or loaded with its warning, and none crashes,
+// hangs or reads without end. The player's data lies in a temporary folder.
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         engine::Director::purge();
         GameManager::purge();
         _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
@@ -59,12 +59,9 @@ protected:
         GameManager::setApplicationPath(dir.path());
     }
     void TearDown() override {
-        _app.reset();
-        GameManager::purge();
-        engine::Director::purge();
+        endGame();
         GameManager::setApplicationPath("");
         GameManager::setLogNumber(0);
-        engine::FileUtils::setDelegate(nullptr);
         engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
         engine::FileUtils::getInstance()->setWritablePath(_writable);
     }
@@ -72,17 +69,66 @@ protected:
     std::string projectFile(const std::string& game) const {
         return dir.path() + game + "/data/project.json";
     }
-    std::string configFile(const std::string& game) const {
+    // Where the start-up finds a game's settings file (its save folder under
+    // the data home).
+    std::string startUpConfigFile(const std::string& game) const {
         return dir.path() + "xdg/zerv-player/" + game + "/save/config.json";
     }
 
-    // Puts something at path: text for Special::None.
-    static void place(const std::string& path, Special special, const std::string& text = "") {
+    // Runs the start-up of a game; true when it reached the logo. The
+    // application, the Director and the managers stay for the case to look
+    // at until endGame.
+    bool startUp(const std::string& project) {
+        _app.reset();
+        _app =
+            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+        _app->initGLContextAttrs();
+        return _app->applicationDidFinishLaunching();
+    }
+
+    // Loads a game's project, and with it its settings file from
+    // <game>/save/, as the start-up does before it opens the window.
+    zerv::data::ProjectData* load(const std::string& game) {
+        engine::FileUtils::getInstance()->setWritablePath(dir.path() + "writable/");
+        GameManager::setApplicationPath(dir.path() + game + "/");
+        GameManager* manager = GameManager::getInstance();
+        return manager->loadJsonFile(projectFile(game)) ? manager->getProjectData() : nullptr;
+    }
+    std::string loadConfigFile(const std::string& game) const {
+        return dir.path() + game + "/save/config.json";
+    }
+
+    static engine::GLViewImpl* view() {
+        return dynamic_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
+    }
+
+    // Ends the game of one case, so the next starts afresh.
+    void endGame() {
+        _app.reset();
+        GameManager::purge();
+        InputManager::purge();
+        engine::Director::purge();
+        engine::FileUtils::setDelegate(nullptr);
+    }
+
+    // Whether a press of the A key reaches the game as the OK key, through
+    // the input the start-up makes with the project's mapping in force.
+    static bool aKeyReachesTheOkKey(zerv::data::ProjectData* project) {
+        InputManager* input = InputManager::getInstance();
+        if (!input->getInputDataRaw()) input->init(project->getInputMapping());
+        int code = -1;
+        for (int k = 0; k < InputKeyboardData::KEY_CODE_COUNT && code < 0; ++k)
+            if (InputKeyboardData::getInternalKeyCode(k) == InputKeyboardData::KEY_A) code = k;
+        if (code < 0) return false;
+        input->getInputDataRaw()->registerKeyPressed(code, 0);
+        engine::Director::getInstance()->mainLoop();
+        return input->isPressed(OK_KEY, -1);
+    }
+
+    // Puts something that is no file to read at path.
+    static void place(const std::string& path, Special special) {
         fs::create_directories(fs::path(path).parent_path());
         switch (special) {
-            case Special::None:
-                apptest::writeFile(path, text);
-                break;
             case Special::Fifo:
                 ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
                 break;
@@ -100,30 +146,6 @@ protected:
         }
     }
 
-    // Runs the start-up of a game; true when it reached the logo. The
-    // application, the Director and the managers stay for the case to look
-    // at until endGame.
-    bool startUp(const std::string& project) {
-        _app.reset();
-        _app =
-            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
-        _app->initGLContextAttrs();
-        return _app->applicationDidFinishLaunching();
-    }
-
-    static engine::Size framebufferSize() {
-        auto* view = dynamic_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
-        return view ? view->getFramebufferSize() : engine::Size::ZERO;
-    }
-
-    // Ends the game of one case, so the next starts afresh.
-    void endGame() {
-        _app.reset();
-        GameManager::purge();
-        engine::Director::purge();
-        engine::FileUtils::setDelegate(nullptr);
-    }
-
     apptest::TempDir dir;
     apptest::EnvOverride dataHome{"XDG_DATA_HOME", dir.path() + "xdg"};
 
@@ -134,25 +156,38 @@ private:
 };
 
 TEST_F(HostileInputTest, ScreenSizesNoWindowCanHoldStopTheStartUpNamingTheMember) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     struct Case {
-        const char* game;
+        std::string game;
         int width;
         int height;
         bool magnify;
         int magnification;
         const char* member;  // null: the game starts
-        const char* problem;
+        std::string problem;
     };
+    // The largest texture, known once a window is open.
+    apptest::writeFile(projectFile("Fits"), apptest::projectJson({}));
+    ASSERT_TRUE(startUp(projectFile("Fits")));
+    const int largest = engine::GLViewImpl::queryDisplayLimits().maxTextureSize;
+    endGame();
+    ASSERT_GT(largest, 0);
+    ASSERT_LT(largest, engine::DisplayLimits::MAX_WINDOW_SIDE);
+    const std::string beyond = std::to_string(largest + 1);
+
     const Case cases[] = {
-        {"Fits", 320, 180, true, 2, nullptr, nullptr},
+        {"Magnified", 320, 180, true, 2, nullptr, ""},
         // Not magnifying, the project's magnification plays no part.
-        {"Unused", 320, 180, false, 2147483647, nullptr, nullptr},
+        {"Unused", 320, 180, false, 2147483647, nullptr, ""},
         {"Wide", 2147483647, 180, false, 1, "screenWidth", " is 2147483647, more than the "},
         {"Tall", 320, 2147483647, false, 1, "screenHeight", " is 2147483647, more than the "},
         {"Zero", 0, 180, false, 1, "screenWidth", " is 0; a window needs at least 1 pixel"},
         {"Negative", 320, -180, false, 1, "screenHeight", " is -180; a window needs at least 1 pixel"},
-        {"Magnified", 320, 180, true, 2147483647, "screenWidth",
+        {"HugeMagnification", 320, 180, true, 2147483647, "screenWidth",
          " 320 times \"windowMagnification\" 2147483647 is 687194767040, more than the "},
+        // Within what a window takes, beyond the largest texture.
+        {"BeyondTexture", largest + 1, 180, false, 1, "screenWidth",
+         " is " + beyond + ", more than the " + std::to_string(largest) + " pixels the display can hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);
@@ -165,70 +200,98 @@ TEST_F(HostileInputTest, ScreenSizesNoWindowCanHoldStopTheStartUpNamingTheMember
         apptest::writeFile(project, apptest::projectJson(options));
 
         apptest::LogCapture log;
-        const bool started = startUp(project);
-        EXPECT_EQ(started, c.member == nullptr);
+        EXPECT_EQ(startUp(project), c.member == nullptr) << ::testing::PrintToString(log.lines);
         if (c.member) {
             const std::string message = "Start-up stopped: " + project + ": \"" + c.member + "\"" + c.problem;
             EXPECT_TRUE(log.contains(message)) << message;
-            EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr);
+            EXPECT_EQ(view(), nullptr);
         } else {
             const float zoom = c.magnify ? static_cast<float>(c.magnification) : 1.0f;
-            EXPECT_EQ(framebufferSize(), engine::Size(320.0f * zoom, 180.0f * zoom));
+            ASSERT_NE(view(), nullptr);
+            EXPECT_EQ(view()->getFramebufferSize(), engine::Size(320.0f * zoom, 180.0f * zoom));
+            EXPECT_TRUE(view()->isVisible());
         }
         endGame();
     }
 }
 
-TEST_F(HostileInputTest, TheSettingsFileIsCheckedAndWhatItBreaksKeepsTheProjectsSettings) {
+TEST_F(HostileInputTest, AMagnificationFromTheSettingsFileMustFitTheDisplayOrTheProjectsIsUsed) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     // The smallest magnification whose window fits no monitor.
     int beyondMonitors = 1;
-    const engine::DisplayLimits limits = engine::GLViewImpl::queryDisplayLimits();
-    for (const engine::Size& monitor : limits.monitorSizes)
+    for (const engine::Size& monitor : engine::GLViewImpl::queryDisplayLimits().monitorSizes) {
         beyondMonitors = std::max(
             beyondMonitors,
             std::min(static_cast<int>(monitor.width) / 320, static_cast<int>(monitor.height) / 180) + 1);
+    }
     const std::string beyond = std::to_string(beyondMonitors);
+    struct Case {
+        const char* game;
+        std::string displayData;
+        int zoom;             // of the window that opens
+        std::string refused;  // the warning; empty: none
+    };
+    const Case cases[] = {
+        {"Magnification90", R"({"magnifyWindow": true, "windowMagnification": 90})", 2,
+         "window magnification 90 makes a window of 28800x16200, larger than "},
+        {"MagnificationMax", R"({"windowMagnification": 2147483647})", 2,
+         "window magnification 2147483647 makes a window of 687194767040x386547056460, larger than the "
+         "display "
+         "can hold"},
+        {"BeyondMonitors", R"({"windowMagnification": )" + beyond + "}", 2,
+         "window magnification " + beyond + " makes a window of "},
+        {"Smaller", R"({"magnifyWindow": false})", 1, ""},
+        // Of duplicate members the first counts.
+        {"Duplicates", R"({"windowMagnification": 1, "windowMagnification": 90})", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        apptest::ProjectOptions options;
+        options.magnifyWindow = true;
+        options.windowMagnification = 2;
+        const std::string project = projectFile(c.game);
+        apptest::writeFile(project, apptest::projectJson(options));
+        apptest::writeFile(startUpConfigFile(c.game), R"({"displayData": )" + c.displayData + "}");
+
+        apptest::LogCapture log;
+        ASSERT_TRUE(startUp(project)) << ::testing::PrintToString(log.lines);
+        if (!c.refused.empty()) {
+            const std::string warning = startUpConfigFile(c.game) + ": " + c.refused;
+            EXPECT_TRUE(log.contains(warning)) << warning;
+            EXPECT_TRUE(log.contains("; the project's magnification 2 is used"));
+        } else {
+            EXPECT_FALSE(log.contains("config.json")) << ::testing::PrintToString(log.lines);
+        }
+        EXPECT_EQ(view()->getFramebufferSize(), engine::Size(320.0f * c.zoom, 180.0f * c.zoom));
+        // The settings in force are those the window opened with.
+        const zerv::data::ProjectData* data = GameManager::getInstance()->getProjectData();
+        EXPECT_EQ(data->getMagnifyWindow() ? data->getWindowMagnification() : 1, c.zoom);
+        endGame();
+    }
+}
+
+TEST_F(HostileInputTest, SettingsFileValuesAreCheckedAndWhatTheFileBreaksKeepsTheProjectsSettings) {
     std::string manyRows;
     for (int i = 0; i < 20000; ++i) manyRows += (i ? ", " : "") + mappingRow(i + 100, 9, 40);
-
     struct Case {
         const char* game;
         std::string config;
         std::vector<std::string> logged;
-        engine::Size window = {640.0f, 360.0f};  // the project's 320x180 at 2
+        int magnification = 2;
         int bgmVolume = 80;
         size_t mappingRows = 1;
     };
     const Case cases[] = {
-        {"Magnification90",
-         R"({"displayData": {"magnifyWindow": true, "windowMagnification": 90}})",
-         {"config.json: window magnification 90 makes a window of 28800x16200, larger than ",
-          "; the project's magnification 2 is used"}},
-        {"MagnificationMax",
-         R"({"displayData": {"windowMagnification": 2147483647}})",
-         {"config.json: window magnification 2147483647 makes a window of 687194767040x386547056460"}},
-        {"BeyondMonitors",
-         R"({"displayData": {"windowMagnification": )" + beyond + "}}",
-         {"config.json: window magnification " + beyond + " makes a window of "}},
-        {"Smaller", R"({"displayData": {"magnifyWindow": false}})", {}, {320.0f, 180.0f}},
         {"WrongTypes",
          R"({"displayData": {"magnifyWindow": 1, "windowMagnification": "3"}})",
          {R"("displayData"."magnifyWindow" is not a boolean)", R"("windowMagnification" is not an integer)"}},
         {"Negative", R"({"displayData": {"windowMagnification": -3}})", {"window magnification -3 refused"}},
-        // Of duplicate members the first counts.
-        {"Duplicates",
-         R"({"displayData": {"windowMagnification": 1, "windowMagnification": 90}})",
-         {},
-         {320.0f, 180.0f}},
-        {"NonUtf8",
-         "{\"displayData\": {\"windowMagnification\": 1}, \"\xff\xfe\": \"\xc3\x28\x80\"}",
-         {},
-         {320.0f, 180.0f}},
+        {"NonUtf8", "{\"displayData\": {\"windowMagnification\": 3}, \"\xff\xfe\": \"\xc3\x28\x80\"}", {}, 3},
         {"Volumes",
          R"({"soundData": {"bgmVolume": 500, "seVolume": "x", "voiceVolume": -1}})",
          {R"("soundData"."bgmVolume" 500 is outside 0 to 100; 80 stays)", R"("seVolume" is not an integer)",
           R"("voiceVolume" -1 is outside 0 to 100; 60 stays)"}},
-        {"GoodVolume", R"({"soundData": {"bgmVolume": 0}})", {}, {640.0f, 360.0f}, 0},
+        {"GoodVolume", R"({"soundData": {"bgmVolume": 0}})", {}, 2, 0},
         {"NullRow",
          R"({"inputMapping": {"inputMappingList": [null]}})",
          {"settings file: input mapping row 0 is refused: it is not an object"}},
@@ -238,7 +301,7 @@ TEST_F(HostileInputTest, TheSettingsFileIsCheckedAndWhatItBreaksKeepsTheProjects
         {"ManyRows",
          R"({"inputMapping": {"inputMappingList": [)" + manyRows + "]}}",
          {"settings file: \"inputMappingList\" has 20000 rows; the 18976 beyond the first 1024 are refused"},
-         {640.0f, 360.0f},
+         2,
          80,
          zerv::data::InputMappingData::MAX_INPUT_MAPPING_COUNT + 1},
     };
@@ -248,45 +311,31 @@ TEST_F(HostileInputTest, TheSettingsFileIsCheckedAndWhatItBreaksKeepsTheProjects
         options.magnifyWindow = true;
         options.windowMagnification = 2;
         options.extraMembers = MAPPING;
-        const std::string project = projectFile(c.game);
-        apptest::writeFile(project, apptest::projectJson(options));
-        apptest::writeFile(configFile(c.game), c.config);
+        apptest::writeFile(projectFile(c.game), apptest::projectJson(options));
+        apptest::writeFile(loadConfigFile(c.game), c.config);
 
         apptest::LogCapture log;
-        ASSERT_TRUE(startUp(project));
+        zerv::data::ProjectData* data = load(c.game);
+        ASSERT_NE(data, nullptr);
         for (const std::string& line : c.logged) EXPECT_TRUE(log.contains(line)) << line;
         if (c.logged.empty()) {
-            EXPECT_FALSE(log.contains("settings file")) << "unexpected settings warning";
-            EXPECT_FALSE(log.contains("config.json")) << "unexpected settings warning";
+            EXPECT_FALSE(log.contains("settings file")) << ::testing::PrintToString(log.lines);
         }
-        EXPECT_EQ(framebufferSize(), c.window);
-
-        // The settings in force are those the window opened with.
-        const zerv::data::ProjectData* data = GameManager::getInstance()->getProjectData();
-        const int zoom = data->getMagnifyWindow() ? data->getWindowMagnification() : 1;
-        EXPECT_EQ(engine::Size(320.0f * zoom, 180.0f * zoom), c.window);
+        EXPECT_EQ(data->getWindowMagnification(), c.magnification);
+        EXPECT_TRUE(data->getMagnifyWindow());
         EXPECT_EQ(data->getSoundSetting()->getBgmVolume(), c.bgmVolume);
         EXPECT_EQ(data->getSoundSetting()->getSeVolume(), 70);
         EXPECT_EQ(data->getSoundSetting()->getVoiceVolume(), 60);
         EXPECT_EQ(data->getInputMapping()->getInputMappingCount(), c.mappingRows);
-
-        // The A key still reaches the game as the OK key.
-        engine::Director* director = engine::Director::getInstance();
-        director->mainLoop();
-        int code = -1;
-        for (int k = 0; k < InputKeyboardData::KEY_CODE_COUNT && code < 0; ++k)
-            if (InputKeyboardData::getInternalKeyCode(k) == InputKeyboardData::KEY_A) code = k;
-        ASSERT_GE(code, 0);
-        InputManager::getInstance()->getInputDataRaw()->registerKeyPressed(code, 0);
-        director->mainLoop();
-        EXPECT_TRUE(InputManager::getInstance()->isPressed(OK_KEY, -1));
+        EXPECT_TRUE(aKeyReachesTheOkKey(data));
         endGame();
     }
 }
 
 TEST_F(HostileInputTest, PathsThatLeadToNoFileAreRefusedWithoutWaitingOrReadingForEver) {
     // One image and one animation file that the project reads as it loads.
-    const std::string resources =
+    apptest::ProjectOptions options;
+    options.extraMembers =
         R"("imageList": [{"id": 1, "name": "pic", "folder": false, "filename": "img/pic.png",
             "srcFilename": "", "horzDivCount": 1, "vertDivCount": 1}],
            "animationOnlyList": [{"id": 1, "name": "fx", "folder": false}],)";
@@ -296,13 +345,13 @@ TEST_F(HostileInputTest, PathsThatLeadToNoFileAreRefusedWithoutWaitingOrReadingF
         Special special;
         const char* refused;  // what the file layer says of it
         const char* consequence;
-        bool starts = true;
+        bool loads = true;
     };
     const Case cases[] = {
-        {"InfoFifo", "data/info.json", Special::Fifo, "is a FIFO; only regular files are read", nullptr},
-        {"InfoZero", "data/info.json", Special::DevZero, "is a device; only regular files are read", nullptr},
-        {"ImageFifo", "img/pic.png", Special::Fifo, "is a FIFO", "image 1 \"pic\": "},
-        {"ImageZero", "img/pic.png", Special::DevZero, "is a device", "image 1 \"pic\": "},
+        {"ImageFifo", "img/pic.png", Special::Fifo, "is a FIFO; only regular files are read",
+         "image 1 \"pic\": "},
+        {"ImageZero", "img/pic.png", Special::DevZero, "is a device; only regular files are read",
+         "image 1 \"pic\": "},
         {"ImageFolder", "img/pic.png", Special::Folder, "is a folder", "image 1 \"pic\": "},
         {"AnimationFifo", "animations/001.json", Special::Fifo, "is a FIFO",
          "animation-only resource 1 \"fx\""},
@@ -318,23 +367,31 @@ TEST_F(HostileInputTest, PathsThatLeadToNoFileAreRefusedWithoutWaitingOrReadingF
     for (const Case& c : cases) {
         SCOPED_TRACE(c.game);
         const std::string game = dir.path() + c.game + "/";
-        if (std::string(c.file) != "data/project.json") {
-            apptest::ProjectOptions options;
-            options.extraMembers = resources;
-            apptest::writeFile(projectFile(c.game), apptest::projectJson(options));
-            apptest::writeFile(game + "animations/001.json",
-                               R"({"filename": "fx.gif", "animationInfoList": []})");
-            apptest::writeFile(game + "img/pic.png", "not a picture");
-            fs::remove(game + c.file);
-        }
+        apptest::writeFile(projectFile(c.game), apptest::projectJson(options));
+        apptest::writeFile(game + "animations/001.json",
+                           R"({"filename": "fx.gif", "animationInfoList": []})");
+        fs::remove(game + c.file);
         place(game + c.file, c.special);
 
         apptest::LogCapture log;
-        EXPECT_EQ(startUp(projectFile(c.game)), c.starts);
+        EXPECT_EQ(load(c.game) != nullptr, c.loads);
         EXPECT_TRUE(log.contains("\"" + game + c.file + "\" " + c.refused)) << c.refused;
-        if (c.consequence) {
-            EXPECT_TRUE(log.contains(c.consequence)) << c.consequence;
-        }
+        EXPECT_TRUE(log.contains(c.consequence)) << c.consequence;
+        endGame();
+    }
+
+    // info.json is read by the start-up, before the project.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    for (const Special special : {Special::Fifo, Special::DevZero}) {
+        const std::string game = special == Special::Fifo ? "InfoFifo" : "InfoZero";
+        SCOPED_TRACE(game);
+        apptest::writeFile(projectFile(game), apptest::projectJson({}));
+        const std::string info = dir.path() + game + "/data/info.json";
+        place(info, special);
+        apptest::LogCapture log;
+        EXPECT_TRUE(startUp(projectFile(game))) << ::testing::PrintToString(log.lines);
+        EXPECT_TRUE(log.contains("\"" + info + "\" is a " + (special == Special::Fifo ? "FIFO" : "device") +
+                                 "; only regular files are read"));
         endGame();
     }
 }

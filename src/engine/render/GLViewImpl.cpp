@@ -37,25 +37,6 @@ void releaseGlfw() {
     if (openWindows() == 0) glfwTerminate();
 }
 
-// The hints of the player's windows: an OpenGL 3.3 core context with the
-// frame-buffer bits asked for.
-void setWindowHints(const GLContextAttrs& attrs, bool resizable, bool visible) {
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_RED_BITS, attrs.redBits);
-    glfwWindowHint(GLFW_GREEN_BITS, attrs.greenBits);
-    glfwWindowHint(GLFW_BLUE_BITS, attrs.blueBits);
-    glfwWindowHint(GLFW_ALPHA_BITS, attrs.alphaBits);
-    glfwWindowHint(GLFW_DEPTH_BITS, attrs.depthBits);
-    glfwWindowHint(GLFW_STENCIL_BITS, attrs.stencilBits);
-    glfwWindowHint(GLFW_SAMPLES, attrs.multisamplingCount);
-    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
-}
-
 // Whether a frame side at a zoom makes a window side the window system
 // takes: at least one pixel, at most DisplayLimits::MAX_WINDOW_SIDE.
 bool windowSideFits(float side, float zoom) {
@@ -65,12 +46,6 @@ bool windowSideFits(float side, float zoom) {
 
 bool windowFits(float width, float height, float zoom) {
     return windowSideFits(width, zoom) && windowSideFits(height, zoom);
-}
-
-int currentMaxTextureSize() {
-    GLint size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    return size;
 }
 
 }  // namespace
@@ -98,18 +73,9 @@ DisplayLimits GLViewImpl::queryDisplayLimits() {
                                              static_cast<float>(mode->height));
     }
     if (GLContext::isActive()) {
-        limits.maxTextureSize = currentMaxTextureSize();
-    } else {
-        setWindowHints(s_contextAttrs, false, false);
-        GLFWwindow* previous = glfwGetCurrentContext();
-        if (GLFWwindow* probe = glfwCreateWindow(1, 1, "", nullptr, nullptr)) {
-            glfwMakeContextCurrent(probe);
-            limits.maxTextureSize = currentMaxTextureSize();
-            glfwMakeContextCurrent(previous);
-            glfwDestroyWindow(probe);
-        } else {
-            Log::warning("GLViewImpl: no OpenGL 3.3 core context to ask for the largest texture");
-        }
+        GLint size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        limits.maxTextureSize = size;
     }
     releaseGlfw();
     return limits;
@@ -148,7 +114,20 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     _visible = visible;
     _frameZoomFactor = frameZoomFactor;
 
-    setWindowHints(s_contextAttrs, resizable, visible);
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RED_BITS, s_contextAttrs.redBits);
+    glfwWindowHint(GLFW_GREEN_BITS, s_contextAttrs.greenBits);
+    glfwWindowHint(GLFW_BLUE_BITS, s_contextAttrs.blueBits);
+    glfwWindowHint(GLFW_ALPHA_BITS, s_contextAttrs.alphaBits);
+    glfwWindowHint(GLFW_DEPTH_BITS, s_contextAttrs.depthBits);
+    glfwWindowHint(GLFW_STENCIL_BITS, s_contextAttrs.stencilBits);
+    glfwWindowHint(GLFW_SAMPLES, s_contextAttrs.multisamplingCount);
+    glfwWindowHint(GLFW_RESIZABLE, resizable ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
 
     const int width = static_cast<int>(std::lround(rect.size.width * frameZoomFactor));
     const int height = static_cast<int>(std::lround(rect.size.height * frameZoomFactor));
@@ -339,6 +318,16 @@ void GLViewImpl::setWindowed(float width, float height) {
 void GLViewImpl::setCursorVisible(bool visible) {
     _cursorVisible = visible;
     if (_window) glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void GLViewImpl::setVisible(bool visible) {
+    if (!_window || visible == _visible) return;
+    if (visible) {
+        glfwShowWindow(_window);
+    } else {
+        glfwHideWindow(_window);
+    }
+    _visible = visible;
 }
 
 void GLViewImpl::setWindowTitle(const std::string& title) {

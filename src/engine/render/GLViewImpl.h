@@ -61,8 +61,9 @@ public:
     // swapBuffers leaves its back buffer alone).
     static RefPtr<GLViewImpl> createHidden(const std::string& viewName, float width, float height);
 
-    // The limits of the display: from the current context when there is
-    // one, else from a context made for the question on a window never shown.
+    // The limits of the display; the largest texture is known only while a
+    // context is current (a window is made hidden to ask it before its size
+    // is settled).
     static DisplayLimits queryDisplayLimits();
 
     static void setGLContextAttrs(const GLContextAttrs& attrs) { s_contextAttrs = attrs; }
@@ -89,6 +90,10 @@ public:
     void setWindowed(float width, float height);
     bool isCursorVisible() const { return _cursorVisible; }
     void setWindowTitle(const std::string& title);
+    // Shows or hides the window; a hidden window keeps its back buffer
+    // after the frame (see swapBuffers).
+    void setVisible(bool visible);
+    bool isVisible() const { return _visible; }
     GLFWwindow* getWindow() const { return _window; }
     // The drawable size in pixels (window size on X11).
     Size getFramebufferSize() const;
