@@ -11,8 +11,14 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "support/GLDriverPin.h"
 
 namespace apptest {
+
+// The cases open and close the player's window: Mesa's driver stays loaded
+// across them (see GLDriverPin).
+inline ::testing::Environment* const glDriverPin =
+    ::testing::AddGlobalTestEnvironment(new testsupport::GLDriverPin);
 
 // A fresh folder under the system's temporary folder, removed with the
 // object.
