@@ -103,7 +103,7 @@ std::span<const rapidjson::Value> InputMappingData::rowElements(const rapidjson:
 
 bool InputMappingData::deserialize(const rapidjson::Value& json) {
     IdTable<InputMapping> rows;
-    for (const rapidjson::Value& element : rowElements(json, "input mapping")) {
+    for (const rapidjson::Value& element : rowElements(json, "project file")) {
         engine::RefPtr<InputMapping> row = InputMapping::create(element);
         rows.set(row->getId(), row);
     }

@@ -312,7 +312,7 @@ TEST(SettingsFile, RowsPastTheLimitAreRefused) {
     LogCapture log;
     const auto fromProject = InputMappingData::create(parseJson(mapping));
     EXPECT_EQ(fromProject->getInputMappingCount(), InputMappingData::MAX_INPUT_MAPPING_COUNT);
-    EXPECT_TRUE(log.contains("input mapping: \"inputMappingList\" has 1029 rows"));
+    EXPECT_TRUE(log.contains("project file: \"inputMappingList\" has 1029 rows"));
 }
 
 }  // namespace
