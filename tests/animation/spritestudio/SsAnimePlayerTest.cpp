@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "SsTestSupport.h"
 #include "animation/spritestudio/CustomSprite.h"
 #include "animation/spritestudio/SSPlayerControl.h"
+#include "animation/spritestudio/SsAnimeCache.h"
 #include "animation/spritestudio/SsAnimePlayer.h"
 #include "animation/spritestudio/SsEffectRenderV2.h"
 #include "animation/spritestudio/SsbpData.h"
@@ -438,6 +440,40 @@ TEST_F(SsAnimePlayerTest, TheNodeGivesItsPlaceAndOpacityEveryUpdate) {
     EXPECT_EQ(player->getRootMatrix(), node->getNodeToWorldTransform());
     EXPECT_EQ(player->getRootMatrix().transformPoint(engine::Vec3(1, 0, 0)), engine::Vec3(32, 40, 0));
     EXPECT_EQ(player->getAppliedFrame(), 0);
+}
+
+// Files with a few bytes changed that still pass the check play every
+// animation, its instances and its effects without harm.
+TEST_F(SsAnimePlayerTest, ChangedFilesThatPassTheCheckPlayWithoutHarm) {
+    project->writePng("hero.png", 2, 2);
+    const std::string good = SsbpWriter::write(SsbpWriter::fixture());
+    std::mt19937 random(20240612);
+    LogCapture log;  // keeps the refusals out of the test output
+    int played = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = good;
+        const int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i) bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+        const std::string key = "changed" + std::to_string(round);
+        const ss::ResourceSet* set =
+            registry()->addDataSet(key, ss::SsbpData::create(bytes, key + ".ssbp"), project->root(), "");
+        if (!set) continue;
+        for (const auto& [name, ref] : set->getAnimeCache().getReferences()) {
+            SsAnimePlayer player(registry(), nullptr);
+            ASSERT_TRUE(player.selectData(key));
+            ASSERT_TRUE(player.play(name, int(random() % 3), int(random() % 4)));
+            player.setSpeed(round % 2 ? 1.5f : -0.75f);
+            for (float dt : {0.0f, 1 / 60.0f, 0.5f, 3.0f}) {
+                player.update(dt);
+                for (int i = 0; i < player.getPartCount(); ++i) {
+                    ss::SsEffectRenderV2* effect = player.getPart(i)->getEffect();
+                    if (effect) effect->visitParticles([](const auto&, const auto&) {});
+                }
+            }
+            ++played;
+        }
+    }
+    EXPECT_GT(played, 500);
 }
 
 }  // namespace
