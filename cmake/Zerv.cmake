@@ -70,5 +70,10 @@ function(zerv_test folder)
   # Each run takes the cases in a new order: no case may lean on another.
   add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
   add_dependencies(${target} zerv_resources)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "ALSOFT_DRIVERS=null")
+  set(environment "ALSOFT_DRIVERS=null")
+  # Undefined behaviour fails the test, as a leak or a bad access does.
+  if(ZERV_SANITIZE MATCHES "undefined")
+    list(APPEND environment "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
 endfunction()

@@ -8,4 +8,6 @@ build=${ZERV_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 export ALSOFT_DRIVERS=null
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure --parallel "$(nproc)" "$@"
+# -noreset: the server would reset whenever a test closes its last window,
+# and a window opened meanwhile would fail.
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset" ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/ConfigFile.h"
 #include "app/FileUtilsRuntime.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/LogoScene.h"
+#include "app/ScriptLabelRenderer.h"
 #include "data/GameInformationData.h"
 #include "data/ProjectData.h"
 #include "debug/DebugManager.h"
@@ -27,7 +29,6 @@
 #include "engine/imgui/IMGUIGLViewImpl.h"
 #include "engine/render/GLViewImpl.h"
 #include "engine/script/ScriptModules.h"
-#include "app/ScriptLabelRenderer.h"
 #include "engine/script/ScriptingCore.h"
 #include "input/InputManager.h"
 #include "platform/AppFolders.h"
@@ -54,6 +55,11 @@ void log(const char* format, ...) {
 std::string glString(GLenum name) {
     const GLubyte* text = glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// The zoom of a window: never below its design size.
+int64_t zoomOf(bool magnify, int magnification) {
+    return magnify && magnification > 1 ? magnification : 1;
 }
 
 void onWindowIconified(GLFWwindow* /*window*/, int iconified) {
@@ -144,30 +150,44 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // below needs its screen size and settings.
     if (!gameManager->loadJsonFile(projectFile))
         return failStartup("Start-up stopped: the project " + projectFile + " could not be loaded");
-    const zerv::data::ProjectData* project = gameManager->getProjectData();
+    zerv::data::ProjectData* project = gameManager->getProjectData();
+
+    // A size no window can take stops the start-up before a window is made.
+    if (std::string problem = screenSizeProblem(*project, engine::DisplayLimits(), projectFile);
+        !problem.empty())
+        return failStartup("Start-up stopped: " + problem);
 
     log("# InputManager Init");
     InputManager::getInstance()->init(project->getInputMapping());
     log("# AudioManager Init");
     AudioManager::getInstance()->init(project->getSoundSetting());
 
-    const float width = static_cast<float>(project->getScreenWidth());
-    const float height = static_cast<float>(project->getScreenHeight());
-    const float zoom =
-        project->getMagnifyWindow() ? static_cast<float>(project->getWindowMagnification()) : 1.0f;
-
     log("# Director GetInstance");
     engine::Director* director = engine::Director::getInstance();
     log("# GetOpenGLView");
+    engine::RefPtr<engine::IMGUIGLViewImpl> created;
     if (!director->getOpenGLView()) {
         log("# IMGUIGLViewImpl CreateWithRect");
-        const std::string& title = project->getGameInformation()->getTitle();
-        engine::RefPtr<engine::IMGUIGLViewImpl> created = engine::IMGUIGLViewImpl::createWithRect(
-            title, engine::Rect(0.0f, 0.0f, width, height), zoom, true);
-        if (!created) {
-            return failStartup(engine::Log::format(
-                "Start-up stopped: a window of %gx%g at zoom %g cannot be opened", width, height, zoom));
-        }
+        // Hidden and one pixel large until its size is checked against the
+        // largest texture, which only its context can tell: a window beyond
+        // the display's limits ends in a window-system error, not a message.
+        created =
+            engine::IMGUIGLViewImpl::createWithRect(project->getGameInformation()->getTitle(),
+                                                    engine::Rect(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, true, false);
+        if (!created)
+            return failStartup("Start-up stopped: no window with an OpenGL 3.3 core context can be opened");
+    }
+    const engine::DisplayLimits limits = engine::GLViewImpl::queryDisplayLimits();
+    if (std::string problem = screenSizeProblem(*project, limits, projectFile); !problem.empty())
+        return failStartup("Start-up stopped: " + problem);
+    const float zoom = static_cast<float>(
+        chooseWindowZoom(*project, limits, gameManager->getSaveDir() + ConfigFile::FILE_NAME));
+    const float width = static_cast<float>(project->getScreenWidth());
+    const float height = static_cast<float>(project->getScreenHeight());
+    if (created) {
+        created->setFrameZoomFactor(zoom);
+        created->setFrameSize(width, height);
+        created->setVisible(true);
         glfwSetWindowIconifyCallback(created->getWindow(), onWindowIconified);
         director->setOpenGLView(created.get());
     }
@@ -236,6 +256,61 @@ void AppDelegate::writeStartupBanner() {
     log("%s", BANNER_RULE.c_str());
     log("# Language:%d", static_cast<int>(engine::Application::getCurrentLanguage()));
     log("%s", BANNER_RULE.c_str());
+}
+
+std::string AppDelegate::screenSizeProblem(const zerv::data::ProjectData& project,
+                                           const engine::DisplayLimits& limits,
+                                           const std::string& projectFile) {
+    const int64_t largest = limits.largestSide();
+    const int64_t zoom = zoomOf(project.getInitMagnifyWindow(), project.getInitWindowMagnification());
+    struct Side {
+        const char* member;
+        int64_t size;
+    };
+    for (const Side side :
+         {Side{"screenWidth", project.getScreenWidth()}, Side{"screenHeight", project.getScreenHeight()}}) {
+        if (side.size < 1) {
+            return engine::Log::format("%s: \"%s\" is %lld; a window needs at least 1 pixel",
+                                       projectFile.c_str(), side.member, static_cast<long long>(side.size));
+        }
+        if (side.size > largest) {
+            return engine::Log::format("%s: \"%s\" is %lld, more than the %lld pixels the display can hold",
+                                       projectFile.c_str(), side.member, static_cast<long long>(side.size),
+                                       static_cast<long long>(largest));
+        }
+        if (side.size * zoom > largest) {
+            return engine::Log::format(
+                "%s: \"%s\" %lld times \"windowMagnification\" %lld is %lld, more than the %lld pixels the "
+                "display can hold",
+                projectFile.c_str(), side.member, static_cast<long long>(side.size),
+                static_cast<long long>(zoom), static_cast<long long>(side.size * zoom),
+                static_cast<long long>(largest));
+        }
+    }
+    return {};
+}
+
+int AppDelegate::chooseWindowZoom(zerv::data::ProjectData& project, const engine::DisplayLimits& limits,
+                                  const std::string& configFile) {
+    const int64_t own = zoomOf(project.getInitMagnifyWindow(), project.getInitWindowMagnification());
+    const int64_t zoom = zoomOf(project.getMagnifyWindow(), project.getWindowMagnification());
+    if (zoom == own) return static_cast<int>(own);
+
+    const int64_t width = project.getScreenWidth() * zoom;
+    const int64_t height = project.getScreenHeight() * zoom;
+    const int64_t largest = limits.largestSide();
+    const bool displayHolds = width <= largest && height <= largest;
+    if (displayHolds && limits.fitsMonitor(width, height)) return static_cast<int>(zoom);
+
+    engine::Log::warning(
+        "%s: window magnification %d makes a window of %lldx%lld, larger than %s; the project's "
+        "magnification %d is used",
+        configFile.c_str(), project.getWindowMagnification(), static_cast<long long>(width),
+        static_cast<long long>(height), displayHolds ? "every monitor" : "the display can hold",
+        static_cast<int>(own));
+    project.setMagnifyWindow(project.getInitMagnifyWindow());
+    project.setWindowMagnification(project.getInitWindowMagnification());
+    return static_cast<int>(own);
 }
 
 std::string AppDelegate::editorLocaleFor(int uiLanguage) {

@@ -5,8 +5,14 @@
 
 #include "engine/core/Application.h"
 
+namespace engine {
+struct DisplayLimits;
+}
 namespace platform {
 class CommandLine;
+}
+namespace zerv::data {
+class ProjectData;
 }
 
 // The application object of the player. Its start-up reads the command line
@@ -45,6 +51,22 @@ public:
     // "script/jsb_boot.js" in the executable's folder or one of its two
     // parents; "" when there is none.
     static std::string playerResourcesFolder();
+
+    // Why the project's screen cannot be opened: "screenWidth" or
+    // "screenHeight" below 1, or a side, times the project's own
+    // magnification when it magnifies, beyond limits.largestSide(): neither
+    // the window nor the render targets could hold it. The message names
+    // projectFile and the member; empty when the screen fits.
+    static std::string screenSizeProblem(const zerv::data::ProjectData& project,
+                                         const engine::DisplayLimits& limits, const std::string& projectFile);
+    // The zoom the window opens with: that of the magnification in force
+    // (a magnification below 1, or none, is 1). When it is not the project's
+    // own, it came from the settings file: a window that would exceed
+    // limits.largestSide() or every monitor is refused with a warning naming
+    // configFile, and the project's own magnification and flag are put back
+    // in force. Assumes screenSizeProblem found nothing.
+    static int chooseWindowZoom(zerv::data::ProjectData& project, const engine::DisplayLimits& limits,
+                                const std::string& configFile);
 
 private:
     void writeStartupBanner();

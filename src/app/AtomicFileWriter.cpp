@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
 namespace {
@@ -14,6 +15,21 @@ namespace {
 bool fail(std::string* error, const std::string& what, int code) {
     if (error) *error = what + ": " + std::strerror(code);
     return false;
+}
+
+// The new name lives in the folder: until the folder is on the disk too, a
+// power loss may bring back the old file. The new contents are in place
+// whatever happens here, so a failure is only logged.
+void syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int code = fd < 0 ? errno : ::fsync(fd) == 0 ? 0 : errno;
+    if (fd >= 0) ::close(fd);
+    if (code != 0) {
+        engine::Log::warning("The folder %s could not be synced after %s was replaced: %s", folder.c_str(),
+                             path.c_str(), std::strerror(code));
+    }
 }
 
 }  // namespace
@@ -50,6 +66,7 @@ bool AtomicFileWriter::write(const std::string& path, std::string_view data, std
         ::unlink(temporary.c_str());
         return fail(error, "cannot replace " + path, code);
     }
+    syncFolderOf(path);
     // Cached lookups may still say the file is missing.
     engine::FileUtils::getInstance()->purgeCachedEntries();
     return true;

@@ -5,8 +5,9 @@
 
 // Writes a file so that a reader finds either the old or the new contents,
 // never a half-written file: the data goes to "<path>.tmp" in the same
-// folder, is flushed to the disk, and the temporary file is then renamed
-// over the target. A failure leaves the old file as it was and removes the
+// folder, is flushed to the disk, the temporary file is then renamed over
+// the target and the folder flushed, so the new name survives a power loss
+// too. A failure leaves the old file as it was and removes the
 // temporary file. For the save slots and the settings file.
 class AtomicFileWriter {
 public:

@@ -71,13 +71,16 @@ FileUtilsRuntime* FileUtilsRuntime::install() {
 
 // --- reading -------------------------------------------------------------------------------
 
+bool FileUtilsRuntime::isEnciphered(std::string_view data) {
+    return data.size() >= HEADER_SIZE && std::memcmp(data.data(), HEADER, sizeof(HEADER)) == 0;
+}
+
 FileUtils::Status FileUtilsRuntime::getContents(const std::string& filename, std::string& buffer) const {
     if (_key.empty()) return FileUtils::getContents(filename, buffer);
 
     std::string data;
     const Status status = FileUtils::getContents(filename, data);
-    if (status != Status::OK || data.size() < HEADER_SIZE ||
-        std::memcmp(data.data(), HEADER, sizeof(HEADER)) != 0) {
+    if (status != Status::OK || !isEnciphered(data)) {
         buffer = std::move(data);
         return status;
     }

@@ -53,6 +53,9 @@ public:
 
     // Reads a whole file, deciphering an enciphered resource (see above).
     Status getContents(const std::string& filename, std::string& buffer) const override;
+    // Whether data starts like an enciphered resource ("enc" and a padding
+    // count): what a read without the key gives for one.
+    static bool isEnciphered(std::string_view data);
 
     // --- keys -------------------------------------------------------------------------
     // The resource key: the key's bytes up to its first zero byte, at most

@@ -20,6 +20,7 @@
 #include "app/BaseLayer.h"
 #include "app/ConfigFile.h"
 #include "app/DebugLog.h"
+#include "app/FileUtilsRuntime.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
 #include "app/SceneResourceList.h"
@@ -81,6 +82,7 @@
 #include "object/ObjectVisible.h"
 #include "presentation/AudioManager.h"
 #include "presentation/EffectManager.h"
+#include "presentation/FadeToBgmVolume.h"
 #include "presentation/FontManager.h"
 #include "presentation/GuiManager.h"
 #include "presentation/ImageManager.h"
@@ -138,6 +140,8 @@ const char* describeStatus(engine::FileUtils::Status status) {
             return "the file cannot be read";
         case engine::FileUtils::Status::TooLarge:
             return "the file is too large";
+        case engine::FileUtils::Status::NotAFile:
+            return "the path is not a regular file";
         case engine::FileUtils::Status::OK:
             break;
     }
@@ -398,8 +402,17 @@ bool GameManager::loadJsonFile(const std::string& projectFilePath) {
         return reportLoadFailure(projectFilePath, describeStatus(status));
 
     rapidjson::Document document;
-    if (!zerv::data::JsonReader::parse(text, document, projectFilePath))
+    if (!zerv::data::JsonReader::parse(text, document, projectFilePath)) {
+        // Read without a resource key, an enciphered project file is no JSON
+        // at all: the parse error would hide the cause.
+        if (engine::FileUtilsRuntime::isEnciphered(text)) {
+            return reportLoadFailure(projectFilePath,
+                                     "the resources are enciphered and the key in " +
+                                         engine::FileUtilsRuntime::infoJsonPathFor(projectFilePath) +
+                                         " is missing or unusable");
+        }
         return reportLoadFailure(projectFilePath, describeJsonError(text));
+    }
 
     if (!_projectData) {
         // The game's texts follow the user's system language when the

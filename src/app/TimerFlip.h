@@ -1,21 +1,21 @@
 #pragma once
 
-#include "data/EventTimer.h"
+#include "app/Linear.h"
+#include "app/TweenTimer.h"
 
 namespace zerv {
 
 // Turns a flip over a number of seconds: a scale that runs linearly from 1
 // to -1 (flipping) or from -1 to 1 (unflipping). The owner calls update(dt)
 // once per frame and multiplies its scale by getScale().
-class TimerFlip : public EventTimer {
+class TimerFlip : public TweenTimer<TimerFlip, float, linear<float>> {
 public:
     static engine::RefPtr<TimerFlip> create();
 
-    TimerFlip() = default;
-    TimerFlip(const TimerFlip& other) = default;
-    TimerFlip& operator=(const TimerFlip& other) = default;
+    // Ready as constructed: unflipped, its callbacks installed.
+    TimerFlip() { init(); }
 
-    void update(float dt) override;
+    // Ends at once on the target scale.
     void end() override;
     bool init() override;
 
@@ -23,19 +23,14 @@ public:
     void start(bool fromFlipped, bool toFlipped, float seconds);
     using EventTimer::start;
 
-    virtual float getScale() const { return _scale; }
-    bool getFlip() const { return _scale < 0.0f; }
+    virtual float getScale() const { return getValue(); }
+    bool getFlip() const { return getValue() < 0.0f; }
     static bool getFlip(float scale) { return scale < 0.0f; }
     // Scales back to unflipped; a running turn keeps running.
-    void reset();
+    using TweenTimer::reset;
 
-    float getFromScale() const { return _fromScale; }
-    float getToScale() const { return _toScale; }
-
-private:
-    float _fromScale = 1.0f;
-    float _toScale = 1.0f;
-    float _scale = 1.0f;
+    float getFromScale() const { return getStartValue(); }
+    float getToScale() const { return getTargetValue(); }
 };
 
 }  // namespace zerv

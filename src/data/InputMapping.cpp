@@ -4,10 +4,49 @@
 #include "data/KeyCodeTable.h"
 
 namespace zerv::data {
+namespace {
+
+struct RowMember {
+    const char* key;
+    bool (rapidjson::Value::*isType)() const;
+    const char* typeName;
+};
+
+constexpr RowMember ROW_MEMBERS[] = {
+    {"id", &rapidjson::Value::IsUint, "an unsigned integer"},
+    {"system", &rapidjson::Value::IsBool, "a boolean"},
+    {"keyId", &rapidjson::Value::IsInt, "an integer"},
+    {"custom1Input", &rapidjson::Value::IsInt, "an integer"},
+    {"custom2Input", &rapidjson::Value::IsInt, "an integer"},
+    {"diInput", &rapidjson::Value::IsInt, "an integer"},
+    {"pcInput", &rapidjson::Value::IsInt, "an integer"},
+};
+
+// What keeps a row of the settings file from being read; empty when nothing.
+std::string rowProblem(const rapidjson::Value& json) {
+    if (!json.IsObject()) return "it is not an object";
+    const JsonReader in(json);
+    for (const RowMember& member : ROW_MEMBERS) {
+        const rapidjson::Value* value = in.find(member.key);
+        if (!value) return std::string("it has no \"") + member.key + "\"";
+        if (!(value->*member.isType)())
+            return std::string("its \"") + member.key + "\" is not " + member.typeName;
+    }
+    return {};
+}
+
+}  // namespace
 
 engine::RefPtr<InputMapping> InputMapping::create(const rapidjson::Value& json) {
     engine::RefPtr<InputMapping> row(new InputMapping());
     return row->deserialize(json) ? row : nullptr;
+}
+
+engine::RefPtr<InputMapping> InputMapping::createChecked(const rapidjson::Value& json, std::string* problem) {
+    std::string wrong = rowProblem(json);
+    if (wrong.empty()) return create(json);
+    if (problem) *problem = std::move(wrong);
+    return nullptr;
 }
 
 engine::RefPtr<InputMapping> InputMapping::create(const InputMapping* other) {

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -18,6 +19,11 @@ class InputMapping : public engine::Ref {
 public:
     // Reads the row (see deserialize).
     static engine::RefPtr<InputMapping> create(const rapidjson::Value& json);
+    // A row of the settings file, which is outside input: null, with what is
+    // wrong in *problem, unless it is an object holding all seven members
+    // with their types ("id" an unsigned integer, "system" a boolean, the
+    // others integers).
+    static engine::RefPtr<InputMapping> createChecked(const rapidjson::Value& json, std::string* problem);
     // A copy; null when other is null.
     static engine::RefPtr<InputMapping> create(const InputMapping* other);
 

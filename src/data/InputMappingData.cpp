@@ -1,6 +1,8 @@
 #include "data/InputMappingData.h"
 
 #include <array>
+#include <string>
+#include <unordered_set>
 
 #include "app/GameManager.h"
 #include "data/JsonReader.h"
@@ -93,14 +95,59 @@ rapidjson::Value InputMappingData::serialize(rapidjson::Document::AllocatorType&
     return json;
 }
 
+std::span<const rapidjson::Value> InputMappingData::rowElements(const rapidjson::Value& json,
+                                                                const char* source) {
+    const std::span<const rapidjson::Value> elements = JsonReader(json).getArray("inputMappingList");
+    if (elements.size() <= MAX_INPUT_MAPPING_COUNT) return elements;
+    engine::Log::warning("%s: \"inputMappingList\" has %zu rows; the %zu beyond the first %zu are refused",
+                         source, elements.size(), elements.size() - MAX_INPUT_MAPPING_COUNT,
+                         MAX_INPUT_MAPPING_COUNT);
+    return elements.first(MAX_INPUT_MAPPING_COUNT);
+}
+
 bool InputMappingData::deserialize(const rapidjson::Value& json) {
     IdTable<InputMapping> rows;
-    for (const rapidjson::Value& element : JsonReader(json).getArray("inputMappingList")) {
+    for (const rapidjson::Value& element : rowElements(json, "project file")) {
         engine::RefPtr<InputMapping> row = InputMapping::create(element);
         rows.set(row->getId(), row);
     }
     _inputMappingList = std::move(rows);
     return true;
+}
+
+bool InputMappingData::deserializeSettings(const rapidjson::Value& json, const InputMappingData& project) {
+    const std::span<const rapidjson::Value> elements = rowElements(json, "settings file");
+    bool refused = elements.size() < JsonReader(json).getArray("inputMappingList").size();
+    IdTable<InputMapping> rows;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        std::string problem;
+        engine::RefPtr<InputMapping> row = InputMapping::createChecked(elements[i], &problem);
+        if (!row) {
+            engine::Log::warning("settings file: input mapping row %zu is refused: %s", i, problem.c_str());
+            refused = true;
+            continue;
+        }
+        rows.set(row->getId(), row);
+    }
+    _inputMappingList = std::move(rows);
+    if (refused) restoreUnboundKeys(project);
+    return !refused;
+}
+
+void InputMappingData::restoreUnboundKeys(const InputMappingData& project) {
+    std::unordered_set<int> bound;
+    for (const auto& entry : _inputMappingList) bound.insert(entry.second->getKeyId());
+    for (const auto& [id, row] : project._inputMappingList) {
+        if (bound.contains(row->getKeyId())) continue;
+        if (_inputMappingList.find(id)) {
+            engine::Log::warning(
+                "settings file: the project's input mapping row %lld for operation key %d stays out: the "
+                "file gives its id to another row",
+                static_cast<long long>(id), row->getKeyId());
+            continue;
+        }
+        _inputMappingList.set(id, InputMapping::create(row.get()));
+    }
 }
 
 InputMapping* InputMappingData::getInputMapping(uint32_t id) const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "data/FolderTree.h"
 #include "data/InputMapping.h"
@@ -27,11 +28,25 @@ public:
 
     // Replaces both tables with copies of other's rows and keys.
     void copy(const InputMappingData& other);
+    // The most rows a mapping takes: far more than any project's operation
+    // keys times the inputs a player could bind to each. The controllers walk
+    // every row for their queries, so rows past it are refused at load.
+    static constexpr size_t MAX_INPUT_MAPPING_COUNT = 1024;
+
     // {"inputMappingList": [rows in table order]}.
     rapidjson::Value serialize(rapidjson::Document::AllocatorType& allocator) const;
-    // Replaces the rows with those of "inputMappingList" (none when absent);
-    // the operation keys stay.
+    // Replaces the rows with those of "inputMappingList" (none when absent),
+    // up to MAX_INPUT_MAPPING_COUNT (the rest refused with a warning); the
+    // operation keys stay.
     bool deserialize(const rapidjson::Value& json);
+    // The same for the settings file, which is outside input: a row that is
+    // not an object, lacks one of its members or holds one of another type
+    // is refused with a warning (InputMapping::createChecked), as are rows
+    // past the limit. When a row was refused, every operation key left
+    // without a row takes the rows `project` (the project's own mapping) has
+    // for it, so that a damaged file cannot cut a key off. False when a row
+    // was refused.
+    bool deserializeSettings(const rapidjson::Value& json, const InputMappingData& project);
 
     InputMapping* getInputMapping(uint32_t id) const;
     OperationKey* getOperationKey(uint32_t id) const;
@@ -46,6 +61,10 @@ public:
 private:
     InputMappingData() = default;
     bool init(const rapidjson::Value& json);
+    // The row elements a mapping takes, with a warning for those beyond.
+    static std::span<const rapidjson::Value> rowElements(const rapidjson::Value& json, const char* source);
+    // Adds project's rows for the operation keys no row of this mapping has.
+    void restoreUnboundKeys(const InputMappingData& project);
 
     IdTable<InputMapping> _inputMappingList;
     IdTable<OperationKey> _operationKeyList;

@@ -306,10 +306,11 @@ void ProjectData::deserializeConfig(const rapidjson::Value& config) {
     if (const rapidjson::Value* mapping =
             configMember(in, "settings", "inputMapping", &rapidjson::Value::IsObject, "an object")) {
         // Without a row list the assignment in force stays; an empty list
-        // clears it.
-        if (_inputMapping && configMember(JsonReader(*mapping), "inputMapping", "inputMappingList",
-                                          &rapidjson::Value::IsArray, "a list"))
-            _inputMapping->deserialize(*mapping);
+        // clears it. Keys whose rows the file damaged keep the project's.
+        if (_inputMapping && _initInputMapping &&
+            configMember(JsonReader(*mapping), "inputMapping", "inputMappingList", &rapidjson::Value::IsArray,
+                         "a list"))
+            _inputMapping->deserializeSettings(*mapping, *_initInputMapping);
     }
 }
 

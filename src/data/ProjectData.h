@@ -170,9 +170,11 @@ public:
     // Applies a settings document to the current settings; the project's
     // own (initial) settings stay. The file is outside input: a member that
     // is absent keeps the current value, one of another type is logged and
-    // keeps it too, a window magnification below 1 and a language index
-    // outside the project's list (-1 is written for a main language not in
-    // the list) keep the current value.
+    // keeps it too, a window magnification below 1, a volume outside 0 to
+    // 100 and a language index outside the project's list (-1 is written
+    // for a main language not in the list) keep the current value. Bad
+    // input mapping rows are refused (InputMappingData::deserializeSettings).
+    // Whether the magnification fits the screen is the start-up's check.
     void deserializeConfig(const rapidjson::Value& config);
 
     // --- text tags ----------------------------------------------------------------

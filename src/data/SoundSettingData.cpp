@@ -1,6 +1,7 @@
 #include "data/SoundSettingData.h"
 
 #include "data/JsonReader.h"
+#include "engine/base/Log.h"
 
 namespace zerv::data {
 
@@ -30,11 +31,33 @@ rapidjson::Value SoundSettingData::serialize(rapidjson::Document::AllocatorType&
     return out;
 }
 
+namespace {
+
+// A volume of the settings file, or current when it has none that is usable.
+int settingsVolume(const JsonReader& in, const char* key, int current) {
+    const rapidjson::Value* value = in.find(key);
+    if (!value) return current;
+    if (!value->IsInt()) {
+        engine::Log::warning("settings file: \"soundData\".\"%s\" is not an integer; the current value stays",
+                             key);
+        return current;
+    }
+    const int volume = value->GetInt();
+    if (volume < SoundSettingData::MIN_VOLUME || volume > SoundSettingData::MAX_VOLUME) {
+        engine::Log::warning("settings file: \"soundData\".\"%s\" %d is outside %d to %d; %d stays", key,
+                             volume, SoundSettingData::MIN_VOLUME, SoundSettingData::MAX_VOLUME, current);
+        return current;
+    }
+    return volume;
+}
+
+}  // namespace
+
 bool SoundSettingData::deserialize(const rapidjson::Value& json) {
     const JsonReader in(json);
-    _bgmVolume = in.getInt("bgmVolume", _bgmVolume);
-    _seVolume = in.getInt("seVolume", _seVolume);
-    _voiceVolume = in.getInt("voiceVolume", _voiceVolume);
+    _bgmVolume = settingsVolume(in, "bgmVolume", _bgmVolume);
+    _seVolume = settingsVolume(in, "seVolume", _seVolume);
+    _voiceVolume = settingsVolume(in, "voiceVolume", _voiceVolume);
     return true;
 }
 

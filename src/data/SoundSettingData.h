@@ -15,9 +15,13 @@ public:
 
     // {"bgmVolume", "seVolume", "voiceVolume"}: the current volumes.
     rapidjson::Value serialize(rapidjson::Document::AllocatorType& allocator) const;
+    static constexpr int MIN_VOLUME = 0;
+    static constexpr int MAX_VOLUME = 100;
+
     // Sets the current volumes from a settings document. A member that is
-    // absent or not a number keeps the current volume; the initial volumes
-    // stay as read from the project.
+    // absent keeps the current volume; one that is not an integer from
+    // MIN_VOLUME to MAX_VOLUME keeps it too, with a warning. The initial
+    // volumes stay as read from the project.
     bool deserialize(const rapidjson::Value& json);
 
     int getBgmVolume() const { return _bgmVolume; }

@@ -5,6 +5,7 @@
 
 #include "app/GameManager.h"
 #include "data/Helpers.h"
+#include "data/InputMapping.h"
 #include "data/InputMappingData.h"
 #include "engine/base/Log.h"
 #include "input/InputDataRaw.h"
@@ -195,27 +196,32 @@ void InputController::update(float /*dt*/) {
 
 // --- operation keys -------------------------------------------------------------------------------
 
+bool InputController::columnInput(const zerv::data::InputMapping& row, int& input) const {
+    switch (_controller) {
+        case CONTROLLER_XBOX360:
+            input = row.getCustom1Input();
+            return true;
+        case CONTROLLER_WIRELESS:
+            input = row.getCustom2Input();
+            return true;
+        case CONTROLLER_OTHER:
+            input = row.getDiInput();
+            return true;
+        case CONTROLLER_KEYBOARD:
+            input = row.getPcInput();
+            return true;
+        case CONTROLLER_NONE:
+            break;
+    }
+    return false;
+}
+
 std::vector<int> InputController::getTemplateButtonIds(int operationKey) const {
     std::vector<int> inputs;
     if (!_inputMapping) return inputs;
     for (const auto& [id, row] : _inputMapping->getInputMappingList()) {
-        if (!row || row->getKeyId() != operationKey) continue;
-        switch (_controller) {
-            case CONTROLLER_XBOX360:
-                inputs.push_back(row->getCustom1Input());
-                break;
-            case CONTROLLER_WIRELESS:
-                inputs.push_back(row->getCustom2Input());
-                break;
-            case CONTROLLER_OTHER:
-                inputs.push_back(row->getDiInput());
-                break;
-            case CONTROLLER_KEYBOARD:
-                inputs.push_back(row->getPcInput());
-                break;
-            case CONTROLLER_NONE:
-                break;
-        }
+        int input = 0;
+        if (row && row->getKeyId() == operationKey && columnInput(*row, input)) inputs.push_back(input);
     }
     return inputs;
 }
@@ -363,10 +369,14 @@ float InputController::getValue(int inputCode) {
 
 // --- the whole mapping -------------------------------------------------------------------------------
 
+// A key is idle when the inputs of all its rows are, so one pass over the
+// rows answers for every key at once: the cost stays linear in the rows.
 bool InputController::isNonePressedAll() {
     if (!_inputMapping) return true;
-    for (const auto& [id, row] : _inputMapping->getInputMappingList())
-        if (row && !isReleasing(row->getKeyId())) return false;
+    for (const auto& [id, row] : _inputMapping->getInputMappingList()) {
+        int input = 0;
+        if (row && columnInput(*row, input) && !inputState(input).releasing) return false;
+    }
     return true;
 }
 
@@ -376,7 +386,8 @@ bool InputController::isPressedOr(bool excludeCancel) {
     // excluded row never hides another row's key.
     for (const auto& [id, row] : _inputMapping->getInputMappingList()) {
         if (!row || (excludeCancel && row->getKeyId() == OPERATION_KEY_CANCEL)) continue;
-        if (!isReleasing(row->getKeyId())) return true;
+        int input = 0;
+        if (columnInput(*row, input) && !inputState(input).releasing) return true;
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include "input/InputRef.h"
 
 namespace zerv::data {
+class InputMapping;
 class InputMappingData;
 }
 
@@ -173,6 +174,8 @@ private:
     };
 
     InputController(int id, zerv::data::InputMappingData* mapping, InputDataRaw* raw);
+    // The row's input in this controller's column; false without a device.
+    bool columnInput(const zerv::data::InputMapping& row, int& input) const;
     // The state of one input of this controller's column.
     InputState inputState(int input);
     InputState pcInputState(int pcInput);

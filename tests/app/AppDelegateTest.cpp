@@ -161,7 +161,7 @@ TEST_F(AppDelegateTest, StartUpReachesTheLogoInAWindowOfScreenSizeTimesMagnifica
         EXPECT_TRUE(FontManager::hasInstance());
         EXPECT_TRUE(zerv::DebugManager::hasInstance());
         ASSERT_TRUE(AudioManager::hasInstance());
-        EXPECT_FLOAT_EQ(AudioManager::getInstance()->getSeMasterVolume(), 0.7f);
+        EXPECT_FLOAT_EQ(AudioManager::getInstance()->getSeVolume(), 0.7f);
 
         // The engine boot scripts ran.
         engine::ScriptingCore* scripting = engine::ScriptingCore::getInstance();

@@ -11,8 +11,14 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "support/GLDriverPin.h"
 
 namespace apptest {
+
+// The cases open and close the player's window: Mesa's driver stays loaded
+// across them (see GLDriverPin).
+inline ::testing::Environment* const glDriverPin =
+    ::testing::AddGlobalTestEnvironment(new testsupport::GLDriverPin);
 
 // A fresh folder under the system's temporary folder, removed with the
 // object.
@@ -94,6 +100,8 @@ struct ProjectOptions {
     int screenSettings = 0;
     bool displayMousePointer = true;
     std::string title = "Start-up Fixture";
+    // More members, as JSON text ending with a comma (e.g. "\"imageList\": [],").
+    std::string extraMembers;
 };
 
 inline std::string projectJson(const ProjectOptions& options = {}) {
@@ -109,6 +117,7 @@ inline std::string projectJson(const ProjectOptions& options = {}) {
          << "\", \"language\": [\"en_US\"], \"mainLanguage\": \"en_US\"},\n"
          << "  \"soundSetting\": {\"bgmVolume\": 80, \"seVolume\": 70, \"voiceVolume\": 60},\n"
          << "  \"actionProgramSetting\": {}, \"objectActionProgramSettings\": {},\n"
+         << "  " << options.extraMembers << "\n"
          << "  \"transitionFlow\": {}, \"transitionPortalList\": [], \"playerCharacter\": [[], [], [], []]\n"
          << "}\n";
     return json.str();

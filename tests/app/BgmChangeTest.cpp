@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -202,11 +203,16 @@ TEST_F(BgmChangeTest, AFadingStopRestoresTheMasterVolumeAndAPlainStopDoesNotCutI
     EXPECT_TRUE(manager->getIsBgmFadeOut());
     // A plain stop while the fade runs leaves it alone.
     change(0.0f, ChangeType::Stop, false, {});
+    // The fade lowers the master volume frame by frame and stops nothing.
     frames(20);
-    EXPECT_TRUE(audio->calls.empty());
+    ASSERT_FALSE(audio->calls.empty());
+    EXPECT_EQ(audio->calls.front(), "volume 0.75");
+    EXPECT_TRUE(std::all_of(audio->calls.begin(), audio->calls.end(),
+                            [](const std::string& call) { return call.starts_with("volume "); }));
+    EXPECT_LT(audio->bgmVolume, 0.75f);
     EXPECT_TRUE(manager->getIsBgmFadeOut());
     frames(20);
-    EXPECT_EQ(audio->calls, (Calls{"stop all 0", "volume 0.75"}));
+    EXPECT_EQ(Calls(audio->calls.end() - 3, audio->calls.end()), (Calls{"volume 0", "stop all 0", "volume 0.75"}));
     EXPECT_FALSE(manager->getIsBgmFadeOut());
 
     // Without a fade running a plain stop stops at once; other types change

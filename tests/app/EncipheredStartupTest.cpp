@@ -62,21 +62,26 @@ private:
 };
 
 // What the loader says of the project file shows whether it was deciphered:
-// a deciphered file is JSON that is no project, an undeciphered one is not
-// JSON at all.
+// a deciphered file is JSON that is no project; one left enciphered for want
+// of a key is named as such; a wrong key gives bytes that are not JSON.
 TEST_F(EncipheredStartupTest, TheProjectFileIsDecipheredOnlyWithTheInfoJsonKey) {
     struct Case {
         const char* game;
         std::optional<std::string> info;
-        const char* reason;
+        std::string reason;
     };
     const std::string goodInfo = ResourceEncipher::infoJson(KEY, startupKey, iv);
     const std::string otherKeyInfo = ResourceEncipher::infoJson("another key", startupKey, iv);
+    const auto noKey = [this](const char* game) {
+        return "the resources are enciphered and the key in " + dir.path() + game +
+               "/data/info.json is missing or unusable";
+    };
     const Case cases[] = {
         {"WithKey", goodInfo, "not a project definition"},
-        {"WithoutInfo", std::nullopt, "JSON parse error"},
-        {"BrokenInfo", std::string("{\"key\": 3}"), "JSON parse error"},
-        // Another key deciphers to bytes that are no JSON.
+        {"WithoutInfo", std::nullopt, noKey("WithoutInfo")},
+        {"NoKeyMember", std::string("{\"title\": \"x\"}"), noKey("NoKeyMember")},
+        {"BrokenInfo", std::string("{\"key\": 3}"), noKey("BrokenInfo")},
+        {"EmptyKey", std::string("{\"key\": \"\"}"), noKey("EmptyKey")},
         {"OtherKey", otherKeyInfo, "JSON parse error"},
     };
     for (const Case& c : cases) {
@@ -88,7 +93,7 @@ TEST_F(EncipheredStartupTest, TheProjectFileIsDecipheredOnlyWithTheInfoJsonKey) 
             AppDelegate app({"zerv-player", "-projectFile", project});
             EXPECT_EQ(app.run(), engine::Application::EXIT_STARTUP_FAILED);
         }
-        EXPECT_TRUE(log.contains("Cannot load the project file " + project + ": " + c.reason));
+        EXPECT_TRUE(log.contains("Cannot load the project file " + project + ": " + c.reason)) << c.reason;
         for (const std::string& line : log.lines) EXPECT_EQ(line.find(KEY), std::string::npos) << line;
         engine::Director::purge();
         GameManager::purge();

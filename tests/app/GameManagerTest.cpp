@@ -390,9 +390,12 @@ TEST_F(GameManagerTest, UpdateRunsTheScriptPluginsAndThePromiseJobsAndFinalPlugi
     manager->finalPlugins();
     EXPECT_FALSE(isJsPluginsLoaded());
     EXPECT_EQ(calls(), "job,update 60,unload,log Zerv: [object Object]");
-    JS::RootedValue zerv(core->getGlobalContext());
-    ASSERT_TRUE(core->evalString("Zerv", &zerv));
-    EXPECT_TRUE(zerv.isNull());
+    {
+        // Rooted values must go before the context they are rooted in.
+        JS::RootedValue zerv(core->getGlobalContext());
+        ASSERT_TRUE(core->evalString("Zerv", &zerv));
+        EXPECT_TRUE(zerv.isNull());
+    }
 
     // Purging the manager cleans the script host up.
     GameManager::purge();

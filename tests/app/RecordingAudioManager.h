@@ -22,8 +22,10 @@ public:
     void update(float dt) override {
         if (dt == 0.0f) calls.push_back("update 0");
     }
-    void setBgmVolume(float volume, float seconds) override {
-        AudioManager::setBgmVolume(volume, seconds);
+    // The master volume as last set (the recorder is never initialised).
+    float getBgmVolume() const override { return bgmVolume; }
+    void setBgmVolume(float volume, float /*seconds*/) override {
+        bgmVolume = volume;
         calls.push_back("volume " + number(volume));
     }
     AudioInfo* playBgm(int id, bool loop, int volume, int pan, int pitch, float fadeIn,
@@ -57,6 +59,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    float bgmVolume = 1.0f;
     std::vector<int> preloadedSe;
     bool finishPreloads = true;
     std::vector<PreloadCallback> pendingPreloads;

@@ -98,7 +98,9 @@ TEST(ObjectCommandFactory, KindTableMatchesTheFactoryForEveryNumber) {
         LogCapture log;
         const bool built = ObjectCommandData::create(parseJson(command(type))) != nullptr;
         EXPECT_EQ(built, ObjectCommandData::isKindBuilt(t));
-        if (built) EXPECT_TRUE(named);
+        if (built) {
+            EXPECT_TRUE(named);
+        }
     }
     // Kinds without parameters have no parameter key; the others name theirs.
     EXPECT_STREQ(ObjectCommandData::getCommandTypeKey(Type::Disappear), "");

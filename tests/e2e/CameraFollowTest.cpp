@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "../app/AppTestSupport.h"
+#include "PlayerFixture.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "data/PlayData.h"
@@ -14,10 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
-#include "engine/files/FileUtils.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GL.h"
-#include "engine/render/Renderer.h"
 #include "input/InputDataRaw.h"
 #include "input/InputManager.h"
 #include "scene/Camera.h"
@@ -25,7 +20,6 @@
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60.0f;
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 180;
 constexpr int MOUSE_X_VARIABLE = 22;
@@ -65,50 +59,13 @@ std::string projectJson() {
 }
 
 // The player runs in this process on the fixture project.
-class CameraFollowTest : public ::testing::Test {
+class CameraFollowTest : public e2etest::PlayerFixture {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        engine::Director::purge();
-        GameManager::purge();
-        _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        _writable = engine::FileUtils::getInstance()->getWritablePath();
-        GameManager::setApplicationPath(dir.path());
-        project = dir.path() + "Pan/data/project.json";
-        apptest::writeFile(project, projectJson());
-    }
-    void TearDown() override {
-        GameManager::purge();
-        engine::Director::purge();
-        GameManager::setApplicationPath("");
-        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        engine::FileUtils::getInstance()->setWritablePath(_writable);
-    }
+    CameraFollowTest() : PlayerFixture("Pan", projectJson()) {}
 
-    static void runFrames(int count) {
-        for (int frame = 0; frame < count; ++frame) engine::Director::getInstance()->mainLoop(FRAME);
-    }
-    // Each frame the pixel at the window's centre is read back.
-    static void probeWindowCentre(engine::Color4B* pixel) {
-        engine::Director::getInstance()->setDrawHook([pixel](engine::Scene& scene) {
-            engine::Renderer::getInstance()->drawScene(scene);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        });
-    }
     static double commonVariable(int id) {
         return GameManager::getInstance()->getPlayData()->getCommonVariableData(id)->getValue();
     }
-
-    apptest::TempDir dir;
-    apptest::EnvOverride dataHome{"XDG_DATA_HOME", dir.path() + "xdg"};
-    std::string project;
-
-private:
-    std::vector<std::string> _searchPaths;
-    std::string _writable;
 };
 
 TEST_F(CameraFollowTest, ATargetPansTheViewFrameByFrameUntilTheLimitStopsIt) {
@@ -116,7 +73,7 @@ TEST_F(CameraFollowTest, ATargetPansTheViewFrameByFrameUntilTheLimitStopsIt) {
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     engine::Color4B centre;
-    probeWindowCentre(&centre);
+    probeWindowPixel(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, &centre);
     runFrames(101);
     zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
     ASSERT_NE(scene, nullptr);

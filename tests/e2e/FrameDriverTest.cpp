@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "../app/AppTestSupport.h"
+#include "PlayerFixture.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
@@ -11,24 +10,20 @@
 #include "data/InputMappingData.h"
 #include "data/ProjectData.h"
 #include "data/SceneData.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
-#include "engine/files/FileUtils.h"
 #include "engine/render/RenderTexture.h"
 #include "input/InputDataRaw.h"
 #include "input/InputKeyboardData.h"
 #include "input/InputManager.h"
 #include "scene/Scene.h"
-#include "engine/render/GL.h"
 #include "engine/render/GLViewImpl.h"
 
 #include <GLFW/glfw3.h>
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60.0f;
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 180;
 
@@ -79,29 +74,10 @@ std::string projectJson() {
 
 // The player runs in this process on the fixture project, frame by frame at
 // the fixed interval.
-class FrameDriverTest : public ::testing::Test {
+class FrameDriverTest : public e2etest::PlayerFixture {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        engine::Director::purge();
-        GameManager::purge();
-        _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        _writable = engine::FileUtils::getInstance()->getWritablePath();
-        GameManager::setApplicationPath(dir.path());
-        project = dir.path() + "Frame/data/project.json";
-        apptest::writeFile(project, projectJson());
-    }
-    void TearDown() override {
-        GameManager::purge();
-        engine::Director::purge();
-        GameManager::setApplicationPath("");
-        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        engine::FileUtils::getInstance()->setWritablePath(_writable);
-    }
+    FrameDriverTest() : PlayerFixture("Frame", projectJson()) {}
 
-    static void runFrames(int count) {
-        for (int frame = 0; frame < count; ++frame) engine::Director::getInstance()->mainLoop(FRAME);
-    }
     static GameScene* gameLayer() { return dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer()); }
     static bool logoRuns() {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
@@ -110,35 +86,12 @@ protected:
             if (dynamic_cast<LogoScene*>(child.get())) return true;
         return false;
     }
-    // Each frame, right after the window is drawn and before it is shown,
-    // the pixel at the window's centre is read back.
-    static void probeWindowCentre(engine::Color4B* pixel) {
-        engine::Director::getInstance()->setDrawHook([pixel](engine::Scene& scene) {
-            engine::Renderer::getInstance()->drawScene(scene);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        });
-    }
-    static int currentSceneId() {
-        const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
-        return scene && scene->getSceneData() ? scene->getSceneData()->getId() : -1;
-    }
     // The engine key code that reads as the internal key.
     static int keyCodeOf(int internalKey) {
         for (int code = 0; code < InputKeyboardData::KEY_CODE_COUNT; ++code)
             if (InputKeyboardData::getInternalKeyCode(code) == internalKey) return code;
         return -1;
     }
-
-    apptest::TempDir dir;
-    apptest::EnvOverride dataHome{"XDG_DATA_HOME", dir.path() + "xdg"};
-    std::string project;
-
-private:
-    std::vector<std::string> _searchPaths;
-    std::string _writable;
 };
 
 TEST_F(FrameDriverTest, TheLogoGivesWayToTheCanvasWhoseFlowStartsTheFirstSceneDrawnEveryFrame) {
@@ -146,7 +99,7 @@ TEST_F(FrameDriverTest, TheLogoGivesWayToTheCanvasWhoseFlowStartsTheFirstSceneDr
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     engine::Color4B centre;
-    probeWindowCentre(&centre);
+    probeWindowPixel(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, &centre);
 
     // The logo shows for a second and fades for half a second.
     runFrames(60);

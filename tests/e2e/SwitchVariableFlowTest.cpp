@@ -1,23 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "../app/AppTestSupport.h"
+#include "PlayerFixture.h"
 #include "app/ActionLog.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/PlayData.h"
-#include "data/SceneData.h"
 #include "engine/core/Director.h"
-#include "engine/files/FileUtils.h"
 #include "scene/Scene.h"
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60.0f;
 constexpr int DOOR = 50;
 constexpr int SCORE = 100;
 constexpr int REWARD = 101;
@@ -88,42 +85,11 @@ std::string projectJson() {
 }
 
 // The player runs in this process on the fixture project.
-class SwitchVariableFlowTest : public ::testing::Test {
+class SwitchVariableFlowTest : public e2etest::PlayerFixture {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        engine::Director::purge();
-        GameManager::purge();
-        _searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
-        _writable = engine::FileUtils::getInstance()->getWritablePath();
-        GameManager::setApplicationPath(dir.path());
-        project = dir.path() + "Door/data/project.json";
-        apptest::writeFile(project, projectJson());
-    }
-    void TearDown() override {
-        GameManager::purge();
-        engine::Director::purge();
-        GameManager::setApplicationPath("");
-        engine::FileUtils::getInstance()->setSearchPaths(_searchPaths);
-        engine::FileUtils::getInstance()->setWritablePath(_writable);
-    }
+    SwitchVariableFlowTest() : PlayerFixture("Door", projectJson()) {}
 
-    static void runFrames(int count) {
-        for (int frame = 0; frame < count; ++frame) engine::Director::getInstance()->mainLoop(FRAME);
-    }
-    static int currentSceneId() {
-        const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
-        return scene && scene->getSceneData() ? scene->getSceneData()->getId() : -1;
-    }
     static zerv::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
-
-    apptest::TempDir dir;
-    apptest::EnvOverride dataHome{"XDG_DATA_HOME", dir.path() + "xdg"};
-    std::string project;
-
-private:
-    std::vector<std::string> _searchPaths;
-    std::string _writable;
 };
 
 TEST_F(SwitchVariableFlowTest, TurningTheSwitchOnChangesTheSceneAndAFailingScriptAssignmentIsLogged) {

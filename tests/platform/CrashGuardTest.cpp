@@ -47,7 +47,9 @@ volatile uintptr_t badAddress = 16;
 
 void writeThroughBadPointer() { *reinterpret_cast<volatile int*>(badAddress) = 1; }
 
-void divideByZero() {
+// The fault itself is under test: the undefined-behaviour sanitizer must
+// let the processor raise it.
+__attribute__((no_sanitize("undefined"))) void divideByZero() {
     volatile int zero = 0;
     volatile int result = 7 / zero;
     (void)result;

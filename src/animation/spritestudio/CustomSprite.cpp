@@ -1,9 +1,25 @@
 #include "animation/spritestudio/CustomSprite.h"
 
+#include "animation/spritestudio/SsAnimePlayer.h"
+#include "animation/spritestudio/SsEffectRenderV2.h"
 #include "animation/spritestudio/SsRenderPlatform.h"
 #include "animation/spritestudio/SsbpData.h"
 
 namespace ss {
+
+CustomSprite::CustomSprite(SsAnimePlayer* player, const SsPartRecord& part, bool maskInfluence)
+    : _player(player), _part(part), _maskInfluence(maskInfluence) {}
+
+CustomSprite::~CustomSprite() = default;
+
+void CustomSprite::setChildPlayer(std::unique_ptr<SsAnimePlayer> player) {
+    _childPlayer = std::move(player);
+}
+
+void CustomSprite::setEffect(std::unique_ptr<SsEffectRenderV2> effect) {
+    _effect = std::move(effect);
+    if (_effect) _effect->setParentState(&_state);
+}
 
 void CustomSprite::setMesh(const SsbpData& data, const SsAnimationRecord& animation, int partIndex) {
     const SsMeshUvRecord uv = data.getMeshUv(animation, partIndex);

@@ -1,7 +1,9 @@
 #include "animation/spritestudio/SsEffectModel.h"
 
 #include "animation/spritestudio/SsCellCache.h"
+#include "animation/spritestudio/SsEffectEmitter.h"
 #include "animation/spritestudio/SsbpData.h"
+#include "engine/base/Log.h"
 
 namespace ss {
 
@@ -31,6 +33,13 @@ std::unique_ptr<SsEffectModel> SsEffectModel::create(const SsbpData& data, int i
             if (auto element = SsEffectElementBase::create(data, data.getBehaviour(record, k)))
                 node->behavior.elements.push_back(std::move(element));
         }
+        // Without a basic element an emitter's parameters are undefined, and
+        // without a particle it has no schedule: such a node emits nothing.
+        if (node->type == SsEffectNode::TYPE_EMITTER && !SsEffectEmitter::canEmit(*node))
+            engine::Log::warning(
+                "ssbp \"%s\": effect \"%s\" node %d has no basic element or fewer than one particle; it "
+                "emits nothing",
+                data.getName().c_str(), model->_name.c_str(), n);
         model->_nodes.push_back(std::move(node));
     }
     // The file check keeps every parent below its node, so this makes a tree.

@@ -1,6 +1,13 @@
 #include "engine/files/FileUtils.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -156,17 +163,116 @@ std::vector<std::string> FileUtils::listFiles(const std::string& dirPath) const 
     return out;
 }
 
+namespace {
+
+struct FileKind {
+    const char* extension;
+    const char* kind;
+    int64_t limit;
+};
+
+// clang-format off
+constexpr std::array<FileKind, 19> FILE_KINDS = {{
+    {"json", "data", FileUtils::MAX_DATA_FILE_SIZE},
+    {"sspj", "data", FileUtils::MAX_DATA_FILE_SIZE},
+    {"ssae", "data", FileUtils::MAX_DATA_FILE_SIZE},
+    {"ssce", "data", FileUtils::MAX_DATA_FILE_SIZE},
+    {"ssee", "data", FileUtils::MAX_DATA_FILE_SIZE},
+    {"png", "image", FileUtils::MAX_IMAGE_FILE_SIZE},
+    {"jpg", "image", FileUtils::MAX_IMAGE_FILE_SIZE},
+    {"jpeg", "image", FileUtils::MAX_IMAGE_FILE_SIZE},
+    {"gif", "image", FileUtils::MAX_IMAGE_FILE_SIZE},
+    {"bmp", "image", FileUtils::MAX_IMAGE_FILE_SIZE},
+    {"webp", "image", FileUtils::MAX_IMAGE_FILE_SIZE},
+    {"js", "script", FileUtils::MAX_SCRIPT_FILE_SIZE},
+    {"ttf", "font", FileUtils::MAX_FONT_FILE_SIZE},
+    {"otf", "font", FileUtils::MAX_FONT_FILE_SIZE},
+    {"ttc", "font", FileUtils::MAX_FONT_FILE_SIZE},
+    {"ogg", "sound", FileUtils::MAX_SOUND_FILE_SIZE},
+    {"wav", "sound", FileUtils::MAX_SOUND_FILE_SIZE},
+    {"mp3", "sound", FileUtils::MAX_SOUND_FILE_SIZE},
+    {"m4a", "sound", FileUtils::MAX_SOUND_FILE_SIZE},
+}};
+// clang-format on
+
+// Closes a descriptor when the read ends, whichever way.
+class ScopedFd {
+public:
+    explicit ScopedFd(int fd) : _fd(fd) {}
+    ~ScopedFd() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    int get() const { return _fd; }
+
+private:
+    int _fd;
+};
+
+const char* describeFileType(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown kind";
+}
+
+}  // namespace
+
+int64_t FileUtils::maxFileSizeFor(std::string_view filename, const char** kind) {
+    const size_t slash = filename.rfind('/');
+    const size_t dot = filename.rfind('.');
+    std::string extension;
+    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
+        for (const char c : filename.substr(dot + 1))
+            extension.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    for (const FileKind& entry : FILE_KINDS) {
+        if (extension == entry.extension) {
+            if (kind) *kind = entry.kind;
+            return entry.limit;
+        }
+    }
+    if (kind) *kind = "other";
+    return MAX_OTHER_FILE_SIZE;
+}
+
 FileUtils::Status FileUtils::readRaw(const std::string& fullPath, std::string& buffer) {
     buffer.clear();
-    std::FILE* f = std::fopen(fullPath.c_str(), "rb");
-    if (!f) return Status::OpenFailed;
+    // Non-blocking, so that opening a FIFO does not wait for a writer; the
+    // type is then checked on the open file itself, after any symbolic link.
+    const ScopedFd fd(::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return Status::OpenFailed;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return Status::ReadFailed;
+    if (!S_ISREG(info.st_mode)) {
+        Log::warning("\"%s\" is %s; only regular files are read", fullPath.c_str(),
+                     describeFileType(info.st_mode));
+        return Status::NotAFile;
+    }
+    const char* kind = nullptr;
+    const int64_t limit = maxFileSizeFor(fullPath, &kind);
+    const auto tooLarge = [&] {
+        Log::warning("\"%s\" is larger than the %lld bytes allowed for %s files; not read", fullPath.c_str(),
+                     static_cast<long long>(limit), kind);
+        return Status::TooLarge;
+    };
+    if (info.st_size > limit) return tooLarge();
+
+    // Reads to the end, but never past the limit: a file that grows while it
+    // is read stops there too.
     std::string data;
+    data.reserve(static_cast<size_t>(info.st_size));
     char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) data.append(chunk, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return Status::ReadFailed;
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof(chunk));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Status::ReadFailed;
+        if (n == 0) break;
+        data.append(chunk, static_cast<size_t>(n));
+        if (static_cast<int64_t>(data.size()) > limit) return tooLarge();
+    }
     buffer = std::move(data);
     return Status::OK;
 }

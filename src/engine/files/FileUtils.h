@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,7 +15,20 @@ namespace engine {
 // sees all of them. Safe to call from the loader thread.
 class FileUtils {
 public:
-    enum class Status { OK, NotExists, OpenFailed, ReadFailed, TooLarge };
+    // NotAFile: the path names a folder, a FIFO, a device or a socket.
+    enum class Status { OK, NotExists, OpenFailed, ReadFailed, TooLarge, NotAFile };
+
+    // The largest file of each kind a read accepts, by file name extension.
+    // Far above what any game ships; they only stop a path that leads to
+    // something endless or absurd from being read into memory.
+    static constexpr int64_t MAX_DATA_FILE_SIZE = int64_t{256} << 20;   // .json, SpriteStudio files
+    static constexpr int64_t MAX_IMAGE_FILE_SIZE = int64_t{256} << 20;  // .png, .jpg, .gif ...
+    static constexpr int64_t MAX_SCRIPT_FILE_SIZE = int64_t{64} << 20;  // .js
+    static constexpr int64_t MAX_FONT_FILE_SIZE = int64_t{256} << 20;   // .ttf, .otf, .ttc
+    static constexpr int64_t MAX_SOUND_FILE_SIZE = int64_t{1} << 30;    // .ogg, .wav, .mp3
+    static constexpr int64_t MAX_OTHER_FILE_SIZE = int64_t{1} << 30;    // anything else
+    // The limit for a file name, with the name of its kind (for messages).
+    static int64_t maxFileSizeFor(std::string_view filename, const char** kind = nullptr);
 
     virtual ~FileUtils() = default;
 
@@ -41,8 +55,10 @@ public:
     std::vector<std::string> listFiles(const std::string& dirPath) const;
 
     // Reads a whole file; the path may be relative to the search paths.
-    // The string and data reads below go through it and give empty results
-    // when it fails.
+    // Only regular files (also behind symbolic links) are read, and only up
+    // to the limit of their kind; anything else is refused with a warning
+    // naming the file. The string and data reads below go through it and
+    // give empty results when it fails.
     virtual Status getContents(const std::string& filename, std::string& buffer) const;
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
@@ -64,7 +80,8 @@ public:
 
 protected:
     FileUtils();
-    // Reads a file at a resolved full path with no transformation.
+    // Reads a file at a resolved full path with no transformation (regular
+    // files within their kind's limit only, see getContents).
     static Status readRaw(const std::string& fullPath, std::string& buffer);
 
 private:

@@ -10,9 +10,9 @@ RefPtr<IMGUIGLViewImpl> IMGUIGLViewImpl::create(const std::string& viewName) {
 }
 
 RefPtr<IMGUIGLViewImpl> IMGUIGLViewImpl::createWithRect(const std::string& viewName, const Rect& rect,
-                                                        float frameZoomFactor, bool resizable) {
+                                                        float frameZoomFactor, bool resizable, bool visible) {
     RefPtr<IMGUIGLViewImpl> view(new IMGUIGLViewImpl());
-    return view->initWithRect(viewName, rect, frameZoomFactor, resizable, true) ? view : nullptr;
+    return view->initWithRect(viewName, rect, frameZoomFactor, resizable, visible) ? view : nullptr;
 }
 
 IMGUIGLViewImpl::~IMGUIGLViewImpl() {

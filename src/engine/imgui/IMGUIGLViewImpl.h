@@ -17,8 +17,10 @@ namespace engine {
 class IMGUIGLViewImpl : public GLViewImpl {
 public:
     static RefPtr<IMGUIGLViewImpl> create(const std::string& viewName);
+    // A window made hidden shows with setVisible.
     static RefPtr<IMGUIGLViewImpl> createWithRect(const std::string& viewName, const Rect& rect,
-                                                  float frameZoomFactor = 1.0f, bool resizable = false);
+                                                  float frameZoomFactor = 1.0f, bool resizable = false,
+                                                  bool visible = true);
 
     ~IMGUIGLViewImpl() override;
 

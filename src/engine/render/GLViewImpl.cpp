@@ -1,5 +1,6 @@
 #include "engine/render/GLViewImpl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/GL.h"
@@ -36,7 +37,49 @@ void releaseGlfw() {
     if (openWindows() == 0) glfwTerminate();
 }
 
+// Whether a frame side at a zoom makes a window side the window system
+// takes: at least one pixel, at most DisplayLimits::MAX_WINDOW_SIDE.
+bool windowSideFits(float side, float zoom) {
+    const double pixels = std::round(static_cast<double>(side) * static_cast<double>(zoom));
+    return pixels >= 1.0 && pixels <= DisplayLimits::MAX_WINDOW_SIDE;
+}
+
+bool windowFits(float width, float height, float zoom) {
+    return windowSideFits(width, zoom) && windowSideFits(height, zoom);
+}
+
 }  // namespace
+
+int64_t DisplayLimits::largestSide() const {
+    return maxTextureSize > 0 ? std::min(maxTextureSize, MAX_WINDOW_SIDE) : MAX_WINDOW_SIDE;
+}
+
+bool DisplayLimits::fitsMonitor(int64_t width, int64_t height) const {
+    if (monitorSizes.empty()) return true;
+    for (const Size& monitor : monitorSizes)
+        if (width <= static_cast<int64_t>(monitor.width) && height <= static_cast<int64_t>(monitor.height))
+            return true;
+    return false;
+}
+
+DisplayLimits GLViewImpl::queryDisplayLimits() {
+    DisplayLimits limits;
+    if (!initGlfw()) return limits;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]))
+            limits.monitorSizes.emplace_back(static_cast<float>(mode->width),
+                                             static_cast<float>(mode->height));
+    }
+    if (GLContext::isActive()) {
+        GLint size = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+        limits.maxTextureSize = size;
+    }
+    releaseGlfw();
+    return limits;
+}
 
 RefPtr<GLViewImpl> GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, 960, 640), 1.0f, false);
@@ -60,15 +103,15 @@ RefPtr<GLViewImpl> GLViewImpl::createHidden(const std::string& viewName, float w
 
 bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
                               bool resizable, bool visible) {
-    if (rect.size.width <= 0.0f || rect.size.height <= 0.0f) {
-        Log::error("GLViewImpl: window size %gx%g refused", static_cast<double>(rect.size.width),
-                   static_cast<double>(rect.size.height));
+    if (!(frameZoomFactor > 0.0f)) frameZoomFactor = 1.0f;
+    if (!windowFits(rect.size.width, rect.size.height, frameZoomFactor)) {
+        Log::error("GLViewImpl: window size %gx%g at zoom %g refused", static_cast<double>(rect.size.width),
+                   static_cast<double>(rect.size.height), static_cast<double>(frameZoomFactor));
         return false;
     }
     if (!initGlfw()) return false;
     setViewName(viewName);
     _visible = visible;
-    if (!(frameZoomFactor > 0.0f)) frameZoomFactor = 1.0f;
     _frameZoomFactor = frameZoomFactor;
 
     glfwDefaultWindowHints();
@@ -229,9 +272,9 @@ void GLViewImpl::applyWindowSize() {
 }
 
 void GLViewImpl::setFrameSize(float width, float height) {
-    if (width <= 0.0f || height <= 0.0f) {
-        Log::warning("GLViewImpl: frame size %gx%g refused", static_cast<double>(width),
-                     static_cast<double>(height));
+    if (width <= 0.0f || height <= 0.0f || (!_fullscreen && !windowFits(width, height, _frameZoomFactor))) {
+        Log::warning("GLViewImpl: frame size %gx%g at zoom %g refused", static_cast<double>(width),
+                     static_cast<double>(height), static_cast<double>(_frameZoomFactor));
         return;
     }
     GLView::setFrameSize(width, height);
@@ -240,6 +283,13 @@ void GLViewImpl::setFrameSize(float width, float height) {
 }
 
 void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
+    // Checked also in full screen: leaving it makes the window at this zoom.
+    if (zoomFactor > 0.0f && !windowFits(_windowedFrameSize.width, _windowedFrameSize.height, zoomFactor)) {
+        Log::warning("GLViewImpl: zoom %g refused: a window of %gx%g at it is too large",
+                     static_cast<double>(zoomFactor), static_cast<double>(_windowedFrameSize.width),
+                     static_cast<double>(_windowedFrameSize.height));
+        return;
+    }
     GLView::setFrameZoomFactor(zoomFactor);
     if (_fullscreen) {
         // The monitor stays covered: the frame shrinks or grows instead.
@@ -291,6 +341,16 @@ void GLViewImpl::setWindowed(float width, float height) {
 void GLViewImpl::setCursorVisible(bool visible) {
     _cursorVisible = visible;
     if (_window) glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void GLViewImpl::setVisible(bool visible) {
+    if (!_window || visible == _visible) return;
+    if (visible) {
+        glfwShowWindow(_window);
+    } else {
+        glfwHideWindow(_window);
+    }
+    _visible = visible;
 }
 
 void GLViewImpl::setWindowTitle(const std::string& title) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
@@ -22,6 +24,27 @@ struct GLContextAttrs {
     int multisamplingCount = 0;
 };
 
+// What the display can hold, asked before a window is opened so that its size
+// can be checked first.
+struct DisplayLimits {
+    // The largest window side the window system takes: X coordinates are
+    // signed 16-bit numbers.
+    static constexpr int MAX_WINDOW_SIDE = 32767;
+
+    // GL_MAX_TEXTURE_SIZE of a context like the window's: no window side nor
+    // render target may exceed it. 0 when no context could be made.
+    int maxTextureSize = 0;
+    // The current video mode size of each monitor; empty without monitors.
+    std::vector<Size> monitorSizes;
+
+    // The largest side of a window and its render targets: the texture
+    // limit when known, never beyond MAX_WINDOW_SIDE.
+    int64_t largestSide() const;
+    // Whether a window of that size fits on some monitor (true when there is
+    // none to ask).
+    bool fitsMonitor(int64_t width, int64_t height) const;
+};
+
 // The window on GLFW with an OpenGL 3.3 core context (GLEW loaded). The
 // frame size is the window's client area in pixels before the zoom factor;
 // the window itself is frame size x zoom large. Creating the view makes its
@@ -37,6 +60,11 @@ public:
     // A window that is never shown (tests draw into it and read it back;
     // swapBuffers leaves its back buffer alone).
     static RefPtr<GLViewImpl> createHidden(const std::string& viewName, float width, float height);
+
+    // The limits of the display; the largest texture is known only while a
+    // context is current (a window is made hidden to ask it before its size
+    // is settled).
+    static DisplayLimits queryDisplayLimits();
 
     static void setGLContextAttrs(const GLContextAttrs& attrs) { s_contextAttrs = attrs; }
     static const GLContextAttrs& getGLContextAttrs() { return s_contextAttrs; }
@@ -63,6 +91,10 @@ public:
     void setWindowed(float width, float height);
     bool isCursorVisible() const { return _cursorVisible; }
     void setWindowTitle(const std::string& title);
+    // Shows or hides the window; a hidden window keeps its back buffer
+    // after the frame (see swapBuffers).
+    void setVisible(bool visible);
+    bool isVisible() const { return _visible; }
     GLFWwindow* getWindow() const { return _window; }
     // The drawable size in pixels (window size on X11).
     Size getFramebufferSize() const;

@@ -106,6 +106,23 @@ private:
     std::string _root;
 };
 
+// A data set of one pack "pack" with these parts and animations, one cell
+// map "cells.png" and these cells (one 8 x 8 cell unless given).
+inline testsupport::SsbpWriter::Model packModel(std::vector<testsupport::SsbpWriter::Part> parts,
+                                                std::vector<testsupport::SsbpWriter::Animation> animations,
+                                                std::vector<testsupport::SsbpWriter::Cell> cells = {
+                                                    testsupport::SsbpWriter::Cell{}}) {
+    testsupport::SsbpWriter::Model model;
+    model.cellMaps.push_back({"cells.png", 0, 0, 0});
+    model.cells = std::move(cells);
+    testsupport::SsbpWriter::Pack pack;
+    pack.name = "pack";
+    pack.parts = std::move(parts);
+    pack.animations = std::move(animations);
+    model.packs.push_back(std::move(pack));
+    return model;
+}
+
 // Leaves the registry, the texture slots and the texture cache as a new
 // process has them.
 inline void resetSpriteStudio() {

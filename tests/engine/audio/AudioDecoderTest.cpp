@@ -127,7 +127,9 @@ TEST(AudioDecoder, TruncatedFilesFailOrDecodeWhatIsThereWithoutCrashing) {
             if (!decoder) continue;  // refused: the clean failure
             // Accepted: every read stops at or before the promised length.
             auto samples = engine::AudioDecoderPcm::decodeAll(*decoder, c.file);
-            if (samples) EXPECT_LE(int64_t(samples->size()) / c.channels, c.frames);
+            if (samples) {
+                EXPECT_LE(int64_t(samples->size()) / c.channels, c.frames);
+            }
         }
         // A cut inside the headers is always refused.
         EXPECT_FALSE(open(c.file, whole.substr(0, 24))) << c.file;

@@ -1,6 +1,7 @@
 #include "engine/files/FileUtils.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -181,9 +182,88 @@ TEST_F(FileUtilsTest, ReadFailuresAreReported) {
     std::string buffer = "stale";
     EXPECT_EQ(files->getContents(path("missing.txt"), buffer), FileUtils::Status::NotExists);
     EXPECT_TRUE(buffer.empty());
-    fs::create_directories(root / "folder");
-    EXPECT_EQ(files->getContents(path("folder"), buffer), FileUtils::Status::ReadFailed);
-    EXPECT_EQ(files->getStringFromFile(path("folder")), "");
+}
+
+// Only regular files are read, and only up to their kind's limit: a FIFO
+// would block the read for ever, a link to /dev/zero would fill the memory.
+// Nothing else is read, and the refusal names the file.
+TEST_F(FileUtilsTest, OnlyRegularFilesWithinTheirKindsLimitAreRead) {
+    fs::create_directories(root / "folder.png");
+    ASSERT_EQ(mkfifo(path("fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "zero.png");
+    writeFile(root / "real.json", "{}");
+    fs::create_symlink(root / "real.json", root / "link.json");
+    // Sparse: as large as claimed without taking the disk space.
+    const auto sparse = [&](const std::string& name, int64_t size) {
+        writeFile(root / name, "");
+        fs::resize_file(root / name, static_cast<uintmax_t>(size));
+        return name;
+    };
+    struct Case {
+        std::string name;
+        FileUtils::Status status;
+        const char* logged;  // null: nothing
+    };
+    const Case cases[] = {
+        {"folder.png", FileUtils::Status::NotAFile, "is a folder; only regular files are read"},
+        {"fifo.json", FileUtils::Status::NotAFile, "is a FIFO; only regular files are read"},
+        {"zero.png", FileUtils::Status::NotAFile, "is a device; only regular files are read"},
+        {"link.json", FileUtils::Status::OK, nullptr},
+        {sparse("huge.json", FileUtils::MAX_DATA_FILE_SIZE + 1), FileUtils::Status::TooLarge,
+         "is larger than the 268435456 bytes allowed for data files"},
+        {sparse("huge.PNG", FileUtils::MAX_IMAGE_FILE_SIZE + 1), FileUtils::Status::TooLarge,
+         "allowed for image files"},
+        {sparse("huge.js", FileUtils::MAX_SCRIPT_FILE_SIZE + 1), FileUtils::Status::TooLarge,
+         "allowed for script files"},
+        {sparse("huge.bin", FileUtils::MAX_OTHER_FILE_SIZE + 1), FileUtils::Status::TooLarge,
+         "allowed for other files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines;
+        auto previous =
+            engine::Log::setSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+        std::string buffer = "stale";
+        EXPECT_EQ(files->getContents(path(c.name), buffer), c.status);
+        engine::Log::setSink(previous);
+        if (c.status != FileUtils::Status::OK) {
+            EXPECT_TRUE(buffer.empty());
+        }
+        if (!c.logged) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("\"" + path(c.name) + "\""), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    }
+}
+
+TEST(FileUtilsLimits, EachKindOfFileHasItsLimitByExtension) {
+    struct Case {
+        const char* name;
+        int64_t limit;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"data/project.json", FileUtils::MAX_DATA_FILE_SIZE, "data"},
+        {"anim/chara.sspj", FileUtils::MAX_DATA_FILE_SIZE, "data"},
+        {"img/a.PNG", FileUtils::MAX_IMAGE_FILE_SIZE, "image"},
+        {"img/a.jpeg", FileUtils::MAX_IMAGE_FILE_SIZE, "image"},
+        {"anim/b.gif", FileUtils::MAX_IMAGE_FILE_SIZE, "image"},
+        {"plugins/p.js", FileUtils::MAX_SCRIPT_FILE_SIZE, "script"},
+        {"fonts/f.ttf", FileUtils::MAX_FONT_FILE_SIZE, "font"},
+        {"audio/bgm.ogg", FileUtils::MAX_SOUND_FILE_SIZE, "sound"},
+        {"audio/se.wav", FileUtils::MAX_SOUND_FILE_SIZE, "sound"},
+        {"movie/m.mp4", FileUtils::MAX_OTHER_FILE_SIZE, "other"},
+        {"a.json/noextension", FileUtils::MAX_OTHER_FILE_SIZE, "other"},
+        {"", FileUtils::MAX_OTHER_FILE_SIZE, "other"},
+    };
+    for (const Case& c : cases) {
+        const char* kind = nullptr;
+        EXPECT_EQ(FileUtils::maxFileSizeFor(c.name, &kind), c.limit) << c.name;
+        EXPECT_STREQ(kind, c.kind) << c.name;
+    }
 }
 
 TEST_F(FileUtilsTest, WritesAppendsRenamesAndRemoves) {

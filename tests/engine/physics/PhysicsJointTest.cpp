@@ -257,7 +257,9 @@ TEST_F(PhysicsTest, RopeLikeChainStaysTogether) {
             const Vec2 bottom = segments[s - 1]->local2World(Vec2(0.0f, -9.0f));
             // Chipmunk corrects a joint's error by a tenth each step: the
             // thrown link is back in place within a second.
-            if (i >= 60) ASSERT_LT(top.distance(bottom), 0.5f) << "link " << s << " step " << i;
+            if (i >= 60) {
+                ASSERT_LT(top.distance(bottom), 0.5f) << "link " << s << " step " << i;
+            }
         }
     }
 }

@@ -5,6 +5,9 @@
 // GLEW first.
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/Director.h"
 #include "engine/render/GLContext.h"
 #include "support/GLTestWindow.h"
@@ -56,6 +59,40 @@ TEST_F(GLViewImplTest, FrameSizeAndZoomResizeTheWindow) {
     // Design 320 x 240 shown in 400 x 300 frame points: scale 1.25, no bars.
     EXPECT_FLOAT_EQ(view->getScaleX(), 1.25f);
     view->setFrameZoomFactor(1.0f);
+    EXPECT_EQ(view->getFramebufferSize(), engine::Size(400, 300));
+}
+
+// Sizes the window system cannot take are refused before they reach it (GLFW
+// would abort on a size that overflows).
+TEST_F(GLViewImplTest, WindowSizesBeyondTheWindowSystemAreRefused) {
+    const engine::DisplayLimits limits = engine::GLViewImpl::queryDisplayLimits();
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    EXPECT_EQ(limits.maxTextureSize, maxTexture);
+    EXPECT_EQ(limits.largestSide(), std::min<int64_t>(maxTexture, engine::DisplayLimits::MAX_WINDOW_SIDE));
+    ASSERT_FALSE(limits.monitorSizes.empty());
+    EXPECT_EQ(limits.monitorSizes.front(), engine::Size(1280, 720));
+    EXPECT_TRUE(limits.fitsMonitor(1280, 720));
+    EXPECT_FALSE(limits.fitsMonitor(1281, 720));
+    EXPECT_EQ(engine::DisplayLimits{}.largestSide(), engine::DisplayLimits::MAX_WINDOW_SIDE);
+    EXPECT_TRUE(engine::DisplayLimits{}.fitsMonitor(100000, 100000));
+
+    struct Case {
+        float width, height, zoom;
+    };
+    for (const Case c : {Case{2147483647.0f, 180.0f, 1.0f}, Case{320.0f, 180.0f, 2147483647.0f},
+                         Case{32768.0f, 10.0f, 1.0f}, Case{0.2f, 180.0f, 1.0f}, Case{-5.0f, 180.0f, 1.0f}}) {
+        EXPECT_EQ(engine::GLViewImpl::createWithRect("big", engine::Rect(0, 0, c.width, c.height), c.zoom),
+                  nullptr)
+            << c.width << "x" << c.height << " at " << c.zoom;
+    }
+    // A zoom or a frame size that would make the open window too large
+    // leaves it as it is.
+    view->setFrameSize(400, 300);
+    view->setFrameZoomFactor(1000.0f);
+    view->setFrameSize(40000, 300);
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 1.0f);
+    EXPECT_EQ(view->getFrameSize(), engine::Size(400, 300));
     EXPECT_EQ(view->getFramebufferSize(), engine::Size(400, 300));
 }
 

@@ -1,0 +1,195 @@
+#include "animation/spritestudio/SsEffectRenderV2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "animation/spritestudio/CustomSprite.h"
+#include "animation/spritestudio/SsEffectModel.h"
+#include "animation/spritestudio/SsMath.h"
+#include "animation/spritestudio/SsRenderPlatform.h"
+
+namespace ss {
+namespace {
+
+constexpr int MAX_EMITTERS_PER_PARENT = 10;
+constexpr int DEFAULT_FPS = 30;
+
+}  // namespace
+
+void SsEffectRenderV2::setModel(const SsEffectModel* model) {
+    _model = model;
+    rebuild();
+}
+
+int SsEffectRenderV2::getFramesPerSecond() const {
+    return _model && _model->getFps() != 0 ? _model->getFps() : DEFAULT_FPS;
+}
+
+void SsEffectRenderV2::rebuild() {
+    _frame = 0.0f;
+    _drawFrame = -1.0f;
+    _loopCount = 0;
+    stop();
+    _emitters.clear();
+    _drawList.clear();
+    _infinite = false;
+    _nestingWarning = false;
+    _endFrame = 0;
+    if (!_model) return;
+    _layoutScaleX = _model->getLayoutScaleX() / 100.0f;
+    _layoutScaleY = _model->getLayoutScaleY() / 100.0f;
+
+    const auto& nodes = _model->getNodes();
+    const int count = static_cast<int>(nodes.size());
+    const auto parentOf = [&](int index) {
+        return index >= 0 && index < count ? nodes[size_t(index)]->parentIndex : -1;
+    };
+    const uint32_t defaultSeed =
+        _model->isLockRandSeed() ? static_cast<uint32_t>(_model->getLockedSeed()) * 7573u + 7573u : _seed;
+
+    // Emitters by node: an emitter's parent emitter is its node's
+    // grandparent (the particle node between them is not an emitter).
+    _emitters.resize(nodes.size());
+    std::map<int, int> perParent;
+    for (int i = 0; i < count; ++i) {
+        const SsEffectNode& node = *nodes[size_t(i)];
+        if (node.type != SsEffectNode::TYPE_EMITTER) continue;
+        int parent = node.parentIndex;
+        if (parent != 0 && parent >= 0 && parent < count) parent = parentOf(parent);
+        if (++perParent[parent] > MAX_EMITTERS_PER_PARENT) {
+            _nestingWarning = true;
+            continue;
+        }
+        if (parent > 0 && parent < count) {
+            const int grandparent = parentOf(parent);
+            if (grandparent > 0 && parentOf(grandparent) > 0) {
+                _nestingWarning = true;
+                continue;
+            }
+        }
+        std::unique_ptr<SsEffectEmitter> emitter = SsEffectEmitter::create(node, defaultSeed);
+        if (!emitter) continue;  // reported when the file was loaded
+        emitter->setParentIndex(parent);
+        _infinite = _infinite || emitter->getParameters().infinite;
+        _emitters[size_t(i)] = std::move(emitter);
+    }
+
+    for (int i = 0; i < count; ++i) {
+        SsEffectEmitter* emitter = _emitters[size_t(i)].get();
+        if (!emitter) continue;
+        emitter->setOrderIndex(i);
+        emitter->precalculate();
+        // Parents come before their children.
+        const int parent = emitter->getParentIndex();
+        SsEffectEmitter* parentEmitter = parent > 0 && parent < i ? _emitters[size_t(parent)].get() : nullptr;
+        emitter->setParent(parentEmitter);
+        const SsEffectEmitter::Parameters& p = emitter->getParameters();
+        const int life = ssToInt(double(p.lifespanMin) + p.lifespanRange + p.lifetime +
+                                 (parentEmitter ? parentEmitter->getTotalLife() : 0));
+        emitter->setTotalLife(life);
+        _endFrame = std::max(_endFrame, life);
+        _drawList.push_back(emitter);
+    }
+    std::stable_sort(_drawList.begin(), _drawList.end(),
+                     [](const SsEffectEmitter* a, const SsEffectEmitter* b) {
+                         return a->getParameters().priority < b->getParameters().priority;
+                     });
+}
+
+void SsEffectRenderV2::update() {
+    if (!_playing) return;
+    _drawFrame = _frame;
+    if (!_infinite && _looping && _endFrame > 0 && _frame > float(_endFrame)) {
+        _drawFrame = static_cast<float>(std::fmod(std::trunc(double(_frame)), double(_endFrame)));
+        _loopCount = _model && _model->isLockRandSeed() ? 0 : ssToInt(_frame / float(_endFrame));
+    }
+}
+
+void SsEffectRenderV2::draw() {
+    if (!_parentSprite) return;
+    visitParticles([this](const SsEffectEmitter& emitter, const SsEffectEmitter::Particle& particle) {
+        drawParticle(emitter, particle);
+    });
+}
+
+void SsEffectRenderV2::visitParticles(const ParticleVisitor& visit) {
+    if (!(_drawFrame >= 0.0f) || !std::isfinite(_drawFrame)) return;
+    for (const auto& emitter : _emitters)
+        if (emitter) emitter->setLoopSeed(static_cast<uint32_t>(_loopCount));
+    SsEffectEmitter::Particle particle;
+    for (SsEffectEmitter* emitter : _drawList) {
+        if (emitter->getParameters().cell.cellIndex < 0) continue;
+        const SsEffectEmitter* parent = emitter->getParent();
+        if (!parent) {
+            emitter->computeSlots(_drawFrame, 0, _slots);
+            for (const SsEffectEmitter::Slot& slot : _slots) {
+                if (slot.alive && emitter->computeParticle(_drawFrame, slot.id, 0, slot.birth, slot.death,
+                                                           0.0f, 0.0f, particle))
+                    visit(*emitter, particle);
+            }
+            continue;
+        }
+        // A child emitter runs on the clock of each live parent particle
+        // and starts its particles where that particle was when they were
+        // born.
+        parent->computeSlots(_drawFrame, 0, _parentSlots);
+        for (const SsEffectEmitter::Slot& parentSlot : _parentSlots) {
+            if (!parentSlot.alive) continue;
+            const float local = _drawFrame - float(parentSlot.birth);
+            emitter->computeSlots(local, parentSlot.index, _slots);
+            for (const SsEffectEmitter::Slot& slot : _slots) {
+                if (!slot.alive) continue;
+                SsEffectEmitter::Particle origin;
+                if (!parent->computeParticle(float(slot.birth + parentSlot.birth), parentSlot.id, 0,
+                                             parentSlot.birth, parentSlot.death, 0.0f, 0.0f, origin))
+                    continue;
+                if (emitter->computeParticle(local, slot.id, parentSlot.index, slot.birth, slot.death,
+                                             origin.x, origin.y, particle))
+                    visit(*emitter, particle);
+            }
+        }
+    }
+}
+
+void SsEffectRenderV2::drawParticle(const SsEffectEmitter& emitter,
+                                    const SsEffectEmitter::Particle& particle) {
+    const SsPartState& part = _parentState ? *_parentState : _parentSprite->getState();
+    const float alpha = particle.alpha / 255.0f * (std::clamp(part.values.opacity, 0, 255) / 255.0f);
+    if (alpha <= 0.0f) return;
+
+    const SsEffectEmitter::Parameters& p = emitter.getParameters();
+    const SsCellRef& cell = p.cell;
+    SsPartState& state = _particleState;
+    state = part;
+    state.textureSlot = cell.textureSlot;
+    state.textureWidth = cell.textureWidth;
+    state.textureHeight = cell.textureHeight;
+    state.cellRect = cell.rect;
+    const float w = cell.cell.width / 2.0f, h = cell.cell.height / 2.0f;
+    const engine::Color4B colour(particle.red, particle.green, particle.blue, ssToByte(alpha * 255.0f));
+    state.quad[SS_CORNER_LT] = {{-w, h, 0.0f}, colour, {cell.cell.left, cell.cell.top}};
+    state.quad[SS_CORNER_RT] = {{w, h, 0.0f}, colour, {cell.cell.right, cell.cell.top}};
+    state.quad[SS_CORNER_LB] = {{-w, -h, 0.0f}, colour, {cell.cell.left, cell.cell.bottom}};
+    state.quad[SS_CORNER_RB] = {{w, -h, 0.0f}, colour, {cell.cell.right, cell.cell.bottom}};
+    state.blendMode = p.blendType != 0 ? 2 : 0;
+
+    engine::Mat4 matrix =
+        part.drawingMatrix *
+        engine::Mat4::createTranslation(particle.x * _layoutScaleX, particle.y * _layoutScaleY, 0.0f) *
+        engine::Mat4::createRotationZ(ssRadians(particle.rotation) + particle.heading) *
+        engine::Mat4::createScale(particle.scaleX, particle.scaleY, 1.0f);
+    // The cell's pivot, turned with the particle.
+    const float sx = part.inheritedScaleX * particle.scaleX, sy = part.inheritedScaleY * particle.scaleY;
+    float turn = particle.heading * 180.0f / SS_PI + particle.rotation + part.inheritedRotationZ;
+    if (sx * sy < 0.0f) turn = -turn;
+    const float px = -(sx * cell.cell.width * cell.cell.pivotX),
+                py = sy * cell.cell.height * cell.cell.pivotY;
+    const float c = std::cos(ssRadians(turn)), s = std::sin(ssRadians(turn));
+    matrix.m[12] += px * c - py * s;
+    matrix.m[13] += px * s + py * c;
+    state.drawingMatrix = matrix;
+    ssDrawPart(_parentSprite, &state);
+}
+
+}  // namespace ss

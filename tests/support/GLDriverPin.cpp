@@ -1,0 +1,53 @@
+#include "GLDriverPin.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/GL.h"
+// GLEW first.
+#include <GLFW/glfw3.h>
+
+namespace testsupport {
+namespace {
+
+// The files of the loaded DRI drivers ("..._dri.so").
+std::vector<std::string> loadedDrivers() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    return drivers;
+}
+
+}  // namespace
+
+void GLDriverPin::SetUp() {
+    if (!std::getenv("DISPLAY") || !glfwInit()) return;
+    // A context like the player's makes Mesa load the driver.
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    if (GLFWwindow* window = glfwCreateWindow(1, 1, "driver pin", nullptr, nullptr)) {
+        glfwMakeContextCurrent(window);
+        // Never unloaded from here on; the handle is not closed on purpose.
+        for (const std::string& driver : loadedDrivers())
+            dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        glfwMakeContextCurrent(nullptr);
+        glfwDestroyWindow(window);
+    }
+    glfwDefaultWindowHints();
+    glfwTerminate();
+}
+
+}  // namespace testsupport
