@@ -136,9 +136,11 @@ const engine::Vec2& Object::getPosition() const {
 }
 
 const engine::Size& Object::getContentSize() const {
+    // Read straight from the drawn node: the wall pass asks other objects'
+    // sizes from worker threads.
+    static const engine::Size none;
     const engine::Node* drawn = _player ? _player->getNodePlayer() : nullptr;
-    _objectContentSize = drawn ? drawn->getContentSize() : engine::Size();
-    return _objectContentSize;
+    return drawn ? drawn->getContentSize() : none;
 }
 
 void Object::setVisible(bool visible) {

@@ -367,7 +367,6 @@ public:
     void pauseAnimation(float seconds);
     // Queues the callback that finishes the set-up on the first update.
     void setUpdateOneshot(bool fromLoad);
-    bool hasUpdateOneshot() const { return static_cast<bool>(_updateOneshot); }
 
     // --- directions ------------------------------------------------------------------------
     // Keypad digits; -1 none (0 for the display direction before the first).
@@ -407,8 +406,6 @@ public:
     void setWallCollisionUpdateOrder(int order) { _wallCollisionUpdateOrder = order; }
     // From the start of the before-update to the end of the after-update.
     bool getInUpdate() const { return _inUpdate; }
-    // The one-shot callback ran in this frame's before-update.
-    bool getOneshotRanThisFrame() const { return _oneshotRanThisFrame; }
     // Results of the last playAction and playActionTemplateMove: 1 the
     // action stayed, 2 it changed; 0 none pending.
     int getPlayActionResult() const { return _playActionResult; }
@@ -918,12 +915,11 @@ private:
     bool _jumpMovable = false;
     bool _jumpedInAction = false;
     bool _facingLeft = false;
-    // The position, scale, rotation and size copies; the position and size
-    // are refreshed from the player by their getters.
+    // The position, scale and rotation copies; the position is refreshed
+    // from the player by its getter (the size is always the drawn node's).
     mutable engine::Vec2 _objectPosition;
     engine::Vec2 _objectScale{1.0f, 1.0f};
     float _objectRotation = 0.0f;
-    mutable engine::Size _objectContentSize;
     bool _objectVisibleFlag = true;
     SceneLayer* _sceneLayer = nullptr;  // not retained: the layer keeps the object
     bool _buriedInWallFlag = false;

@@ -283,7 +283,7 @@ void Object::moveByMovement(float step, bool follow, bool affected) {
     // Tank and car steering turn the display with the move.
     const int moveType = _objectData ? static_cast<int>(_objectData->getMoveType()) : 0;
     const bool autoGeneration = isAutoGeneration();
-    if (_player && (moveType == 1 || moveType == 2)) {
+    if (moveType == 1 || moveType == 2) {
         const engine::Vec2 direction = movement->getDirection();
         const int facing = getDirectionFromDegree(getDegreeFromVector(direction));
         if (direction != engine::Vec2::ZERO) setDispDirection(facing);

@@ -135,6 +135,20 @@ TEST_F(ObjectFrameTest, EachObjectKeepsItsOwnTimeStepAndTheSchedulersStaysOne) {
     }
 }
 
+TEST_F(ObjectFrameTest, APausedActionKeepsItsClockUntilThePauseRunsOut) {
+    Object* crate = make(CRATE);
+    zerv::ObjectAction* action = crate->getCurrentObjectAction();
+    crate->update(kFrame);
+    EXPECT_FLOAT_EQ(action->getDuration(), kFrame);
+    crate->pauseAction(0.05f);
+    EXPECT_TRUE(action->getIgnored());
+    crate->update(kFrame);
+    EXPECT_FLOAT_EQ(action->getDuration(), kFrame) << "an ignored action's clock stands";
+    for (int frame = 0; frame < 10; ++frame) crate->update(kFrame);
+    EXPECT_FALSE(action->getIgnored());
+    EXPECT_GT(action->getDuration(), kFrame);
+}
+
 TEST_F(ObjectFrameTest, ThePortalTouchedSwitchGoesOffAtEveryBeforeUpdate) {
     Object* crate = make(CRATE);
     zerv::data::PlaySwitchData* touched = objectSwitch(crate, EnumObjectSystemSwitch::PortalTouched);
