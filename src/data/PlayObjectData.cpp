@@ -229,7 +229,16 @@ engine::RefPtr<PlayObjectData> PlayObjectData::create(const rapidjson::Value& js
     return record->init(json) ? record : nullptr;
 }
 
-PlayObjectData::~PlayObjectData() = default;
+PlayObjectData::~PlayObjectData() {
+    // A record that outlives this one counts nothing any more.
+    for (const auto& entry : _switchList) entry.second->setRequestCounter(nullptr);
+    for (const auto& entry : _variableList) entry.second->setRequestCounter(nullptr);
+}
+
+void PlayObjectData::adoptRecords() {
+    for (const auto& entry : _switchList) entry.second->setRequestCounter(_pendingRequests);
+    for (const auto& entry : _variableList) entry.second->setRequestCounter(_pendingRequests);
+}
 
 bool PlayObjectData::init(ObjectData* objectData) {
     if (!objectData) {
@@ -267,6 +276,7 @@ bool PlayObjectData::init(ObjectData* objectData) {
     }
 
     _hitObjectGroupBit = objectData->getHitObjectGroupBit();
+    adoptRecords();
     return true;
 }
 
@@ -302,6 +312,7 @@ bool PlayObjectData::init(const rapidjson::Value& json) {
         }
         ++index;
     }
+    adoptRecords();
     return true;
 }
 
@@ -338,6 +349,7 @@ void PlayObjectData::setup(ObjectData* objectData) {
     // returning them to their initial values.
     attachSystemSwitches();
     attachSystemVariables(*objectData);
+    adoptRecords();
 
     _hitObjectGroupBit = objectData->getHitObjectGroupBit();
     _objectData = objectData;
@@ -390,11 +402,13 @@ rapidjson::Value PlayObjectData::json(rapidjson::Document::AllocatorType& alloca
 // --- lookups ---------------------------------------------------------------------------
 
 PlaySwitchData* PlayObjectData::getSwitchData(int id) const {
-    return _switchList.get(id).get();
+    const engine::RefPtr<PlaySwitchData>* found = _switchList.find(id);
+    return found ? found->get() : nullptr;
 }
 
 PlayVariableData* PlayObjectData::ownVariable(int id) const {
-    return _variableList.get(id).get();
+    const engine::RefPtr<PlayVariableData>* found = _variableList.find(id);
+    return found ? found->get() : nullptr;
 }
 
 bool PlayObjectData::redirectsToKind(int id) const {
@@ -672,8 +686,14 @@ void PlayObjectData::adjustData() {
 }
 
 void PlayObjectData::update(float dt) {
-    for (const auto& entry : _switchList) entry.second->update(dt);
-    for (const auto& entry : _variableList) entry.second->update(dt);
+    // Every object runs this each frame; most have no request at all.
+    if (*_pendingRequests <= 0) return;
+    for (const auto& entry : _switchList) {
+        if (entry.second->hasRequest()) entry.second->update(dt);
+    }
+    for (const auto& entry : _variableList) {
+        if (entry.second->hasRequest()) entry.second->update(dt);
+    }
 }
 
 }  // namespace zerv::data

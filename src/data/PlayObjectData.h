@@ -130,10 +130,10 @@ public:
     // 0 in a kind's record; the object id in an instance's record.
     uint32_t getObjectId() const { return _objectId; }
     void setObjectId(uint32_t objectId) { _objectId = objectId; }
+    // Records are added only by the record itself (create, setup), so that
+    // it can count their waiting requests.
     const SwitchList& getSwitchList() const { return _switchList; }
-    SwitchList& getSwitchList() { return _switchList; }
     const VariableList& getVariableList() const { return _variableList; }
-    VariableList& getVariableList() { return _variableList; }
     ObjectData* getObjectData() const { return _objectData.get(); }
     void setObjectData(ObjectData* objectData) { _objectData = objectData; }
     int getHitObjectGroupBit() const { return _hitObjectGroupBit; }
@@ -204,7 +204,8 @@ public:
     void adjustVariableData(PlayVariableData* variable);
     void adjustSwitchData(PlaySwitchData* /*switchData*/) {}
     void adjustData();
-    // Advances the delayed requests: switches, then variables.
+    // Advances the delayed requests: switches, then variables. Nothing to
+    // walk while none waits.
     void update(float dt);
 
 private:
@@ -222,6 +223,9 @@ private:
     bool redirectsToKind(int id) const;
     PlayVariableData* kindVariable(int id) const;
     void adjustSingleInstanceId(PlayVariableData* variable);
+    // Every record of the lists counts its requests in this record's
+    // counter.
+    void adoptRecords();
 
     uint32_t _id = 0;
     uint32_t _objectId = 0;
@@ -231,6 +235,8 @@ private:
     int _hitObjectGroupBit = 0;
     int _hitTileGroupBit = 0;
     std::vector<int> _lockingObjectIdList;
+    // Requests waiting among the records of the lists.
+    PlaySwitchData::RequestCounter _pendingRequests = std::make_shared<int>(0);
 };
 
 }  // namespace zerv::data

@@ -10,6 +10,24 @@
 namespace zerv::data {
 
 template <class T, class Definition>
+PlayValueData<T, Definition>::~PlayValueData() {
+    if (_requestFlag && _requestCounter) --*_requestCounter;
+}
+
+template <class T, class Definition>
+void PlayValueData<T, Definition>::setRequestCounter(RequestCounter counter) {
+    if (_requestFlag && _requestCounter) --*_requestCounter;
+    _requestCounter = std::move(counter);
+    if (_requestFlag && _requestCounter) ++*_requestCounter;
+}
+
+template <class T, class Definition>
+void PlayValueData<T, Definition>::dropRequest() {
+    if (_requestFlag && _requestCounter) --*_requestCounter;
+    _requestFlag = false;
+}
+
+template <class T, class Definition>
 T PlayValueData<T, Definition>::setValue(T value) {
     if (_readOnly) return _value;
     write(value);
@@ -34,7 +52,7 @@ void PlayValueData<T, Definition>::reset() {
     _value = initial;
     _oldValue = initial;
     clearPending();
-    _requestFlag = false;
+    dropRequest();
     _requestedValue = T{};
     _requestDelay = 0.0f;
     _requestElapsed = 0.0f;
@@ -49,6 +67,7 @@ void PlayValueData<T, Definition>::initValue(T value) {
 
 template <class T, class Definition>
 void PlayValueData<T, Definition>::requestValue(T value, float delaySeconds) {
+    if (!_requestFlag && _requestCounter) ++*_requestCounter;
     _requestFlag = true;
     _requestedValue = value;
     _requestDelay = delaySeconds;
@@ -65,7 +84,7 @@ void PlayValueData<T, Definition>::update(float dt) {
         return;
     }
     if (!_readOnly) write(_requestedValue);
-    _requestFlag = false;
+    dropRequest();
     _requestDelay = 0.0f;
     _requestElapsed = 0.0f;
 }

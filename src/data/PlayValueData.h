@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -60,6 +61,10 @@ public:
     // Sets value after delaySeconds of updates; replaces an earlier request.
     void requestValue(T value, float delaySeconds);
     bool hasRequest() const { return _requestFlag; }
+    // The count of requests waiting among the records of one owner, which
+    // the record keeps up to date (none by default).
+    using RequestCounter = std::shared_ptr<int>;
+    void setRequestCounter(RequestCounter counter);
     // Advances the request by dt seconds; the owner calls it once a frame.
     void update(float dt);
 
@@ -70,7 +75,7 @@ public:
 
 protected:
     PlayValueData() = default;
-    ~PlayValueData() override = default;
+    ~PlayValueData() override;
 
     Definition* definition() const { return _definition.get(); }
     void setDefinition(Definition* definition) { _definition = definition; }
@@ -84,6 +89,7 @@ protected:
     void initFromJson(const rapidjson::Value& json, const char* kind);
 
     void clearPending();
+    void dropRequest();
 
     uint32_t _id = 0;
     EnumType _type = EnumType::Normal;
@@ -97,6 +103,7 @@ protected:
     T _requestedValue{};
     float _requestDelay = 0.0f;
     float _requestElapsed = 0.0f;
+    RequestCounter _requestCounter;
 
 private:
     // Stores v and, for an engine-mirrored record, leaves it pending.

@@ -75,4 +75,6 @@ void DebugManager::setWindowMagnify(float zoom, float width, float height) {
     director->setContentScaleFactor(1.0f);
 }
 
+void DebugManager::removeObjectInfoWindow(Object*) {}
+
 }  // namespace zerv

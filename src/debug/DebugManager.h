@@ -8,6 +8,8 @@
 
 namespace zerv {
 
+class Object;
+
 // The settings and debug menu drawn over the game. Made and initialised on
 // the first getInstance, released by purge.
 //
@@ -41,6 +43,9 @@ public:
     // The action log console, where every part of the runtime writes its
     // diagnostic lines.
     DebugExecuteLogWindow* getDebugExecuteLogWindow() const { return _debugExecuteLogWindow.get(); }
+    // Closes the object-information windows that show the object (there
+    // are none until the debug windows are drawn).
+    void removeObjectInfoWindow(Object* object);
 
 private:
     DebugManager() = default;

@@ -34,3 +34,7 @@ BulletManager::~BulletManager() = default;
 void BulletManager::update(float) {}
 
 void BulletManager::removeAllBullet() {}
+
+void BulletManager::removeParentObject(zerv::Object*) {}
+
+void BulletManager::removeBullet(zerv::Bullet*) {}

@@ -1,48 +1,148 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
+#include "animation/Player.h"
+#include "collision/MtVector.h"
+#include "collision/ObjectCollision.h"
+#include "data/EventTimer.h"
+#include "data/ObjectData.h"
+#include "data/ObjectReappearData.h"
+#include "data/PlayObjectData.h"
+#include "data/SceneData.h"
+#include "data/ScenePartObjectData.h"
+#include "engine/base/OrderedMap.h"
+#include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/core/Node.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "object/ObjectAction.h"
+#include "object/ObjectAfterImage.h"
+#include "object/ObjectDamaged.h"
+#include "object/ObjectLoopMove.h"
+#include "object/ObjectMovement.h"
+#include "object/ObjectSceneLoop.h"
+#include "object/ObjectSilhouetteImage.h"
+#include "object/ObjectTemplateMove.h"
+#include "object/ObjectVisible.h"
+#include "presentation/ObjectEffect.h"
+#include "scene/PhysicsBase.h"
+#include "scene/Portal.h"
 
 namespace engine {
+class DrawNode;
 class PhysicsBody;
-}
+class Renderer;
+}  // namespace engine
 
 namespace zerv {
 
-class ObjectAction;
-class ObjectAfterImage;
-class ObjectTemplateMove;
-class ObjectVisible;
-class Player;
+class BasePlayer;
+class LimitTileSetList;
+class ObjectCourseMove;
+class Scene;
 class SceneLayer;
+class Slope;
 
 namespace data {
-class ObjectData;
-class ObjectReappearData;
-class PlayObjectData;
-class SceneData;
-class ScenePartObjectData;
+class AnimationData;
+class DirectionData;
+class ObjectActionLinkData;
+class ObjectCommandObjectCreateData;
 }  // namespace data
 
 // A game object of the running scene: one placed or created instance of an
-// object definition, living on one scene layer. The getters that the play
-// state reads are what every object provides.
+// object definition, living on one scene layer. It is an engine node whose
+// only drawn child is its animation's display node (the player, named
+// "player"); around it the object keeps its run-time state: its own play
+// state (switches and variables), its actions and the current one, its
+// movement model, its collision records and wall contacts, its relations to
+// other objects, timers, effects and physics nodes.
 //
-// Not built yet: objects are made only through the three replaceable
-// factories, which stay null until the object runtime installs its creators
-// (callers treat a null factory like a factory that gives null). The further
-// members the scene layer and the game manager call answer neutral values:
-// setters and actions do nothing; getters give 0, -1, false, null, (0, 0) or
-// an empty list. Only setPhysicsBitMask acts (it gives the body of the
-// physics node its layer's bit), and the list of touched physics parts is
-// kept.
+// Positions are scene coordinates (y down, origin at the scene's top left);
+// the player node lives in engine coordinates of its layer (y up) and is the
+// authority: the object's position, scale, rotation and size are copies
+// refreshed from it.
+//
+// Objects are made only through the replaceable factories. Every frame the
+// layer drives each object through update, or through its three phases
+// (before the wall pass, the wall pass, which may run on a worker thread,
+// and after it), and its early and late updates. Removal goes through
+// finalize, which leaves no reference to the object in any other object or
+// manager.
+//
+// Members whose work belongs to parts not built yet answer neutral values
+// and say so where they are declared.
 class Object : public engine::Node {
 public:
+    // Bits of the overlap flag word.
+    static constexpr int OVERLAP_EFFECT_TARGET_TILE = 1;
+    static constexpr int OVERLAP_EFFECT_TARGET_OBJ = 2;
+    static constexpr uint32_t DEFAULT_SCENE_PARTS_ID = 99999998;
+
+    // How the wall correction is asked: no action change, the action
+    // changed in setup, or it changed earlier in this frame and the
+    // correction runs in the wall phase.
+    enum class EnumChangeAction : int32_t {
+        None = 0,
+        Setup = 1,
+        WallPhase = 2,
+    };
+
+    // The course-move state kept for a save slot.
+    class CourseMoveLoadData : public engine::Ref {
+    public:
+        static engine::RefPtr<CourseMoveLoadData> create();
+        CourseMoveLoadData() = default;
+        CourseMoveLoadData(const CourseMoveLoadData&) = default;
+        CourseMoveLoadData& operator=(const CourseMoveLoadData&) = default;
+
+        virtual bool getIsFirst() const { return _isFirst; }
+        virtual void setIsFirst(bool first) { _isFirst = first; }
+        virtual float getMoveDist() const { return _moveDist; }
+        virtual void setMoveDist(float distance) { _moveDist = distance; }
+        virtual int getCurrentPointId() const { return _currentPointId; }
+        virtual void setCurrentPointId(int id) { _currentPointId = id; }
+        virtual int getCurrentPointIdx() const { return _currentPointIdx; }
+        virtual void setCurrentPointIdx(int index) { _currentPointIdx = index; }
+        virtual int getLoopCount() const { return _loopCount; }
+        virtual void setLoopCount(int count) { _loopCount = count; }
+        virtual bool getReverseMove() const { return _reverseMove; }
+        virtual void setReverseMove(bool reverse) { _reverseMove = reverse; }
+        virtual bool getReverseCourse() const { return _reverseCourse; }
+        virtual void setReverseCourse(bool reverse) { _reverseCourse = reverse; }
+        virtual engine::Vec2 getMove() const { return _move; }
+        virtual void setMove(const engine::Vec2& move) { _move = move; }
+        virtual engine::Vec2 getCurrentPos() const { return _currentPos; }
+        virtual void setCurrentPos(const engine::Vec2& position) { _currentPos = position; }
+
+    private:
+        bool _isFirst = false;
+        float _moveDist = 0.0f;
+        int _currentPointId = 0;
+        int _currentPointIdx = 0;
+        int _loopCount = 0;
+        bool _reverseMove = false;
+        bool _reverseCourse = false;
+        engine::Vec2 _move;
+        engine::Vec2 _currentPos;
+    };
+
+    // A connected object to make again after a load: the instance id of the
+    // object it was, and its connect setting.
+    struct ConnectObjectLoadList {
+        int instanceId = 0;
+        int connectSettingId = 0;
+    };
+
     // A connected object drawn right behind (lowerPriority) or right in front
     // of the object that keeps the record.
     class ConnectObjectDispPriority : public engine::Ref {
@@ -83,13 +183,28 @@ public:
     using ObjectList = std::vector<engine::RefPtr<Object>>;
     using ConnectObjectDispPriorityList = std::vector<engine::RefPtr<ConnectObjectDispPriority>>;
     using HitPhysicsObjList = std::vector<engine::RefPtr<HitPhysicsObjData>>;
+    using ObjectActionList = engine::OrderedMap<int64_t, engine::RefPtr<ObjectAction>>;
+    using TileWallList = std::vector<ObjectCollision::HitTileWall>;
+    using ObjectPointerList = MtVector<Object*>;
+    using SlopePointerList = MtVector<Slope*>;
+    using ContactList = std::vector<engine::RefPtr<ObjectCollision::ObjectWallIntersectTemp>>;
+    using PortalList = std::vector<engine::RefPtr<Portal>>;
+    using DamagedList = std::vector<engine::RefPtr<ObjectDamaged>>;
+    using ObjectEffectList = std::vector<engine::RefPtr<ObjectEffect>>;
+    using PhysicsPartsList = std::vector<engine::RefPtr<PhysicsBase>>;
+    using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
+    // The connect settings' switches, with the value each had when recorded.
+    using SwitchInfoList = std::unordered_map<const data::PlaySwitchData*, bool>;
+    using ConnectObjectLoadLists = std::vector<ConnectObjectLoadList>;
 
-    // The factories: an object of a definition with its initial action,
-    // position (scene coordinates), scale, rotation, move direction, course
-    // and course point (-1 none) and take-over motion; an object of a
-    // placement (objectId -1: the placement's definition); an object made
-    // again from what a deleted placed object left. Null when the object
-    // cannot be made.
+    // --- factories ---------------------------------------------------------------------
+    // An object of a definition with its initial action (-1: the
+    // definition's), position (scene coordinates), scale, rotation, move
+    // direction, course and course point (-1 none) and motion (-1: the
+    // action's); an object of a placement (objectId below 1: the placement's
+    // definition); an object made again from what a deleted placed object
+    // left. Null when the object cannot be made. Every object is made
+    // through these pointers; each starts as the built-in creator below.
     using CreateFunc = engine::RefPtr<Object> (*)(SceneLayer* layer, int objectId, int initialActionId,
                                                   const engine::Vec2& position, const engine::Vec2& scale,
                                                   float rotation, int moveDirectionId, int courseId,
@@ -103,118 +218,741 @@ public:
     static CreateFunc create;
     static CreateWithScenePartFunc createWithSceneDataAndScenePartObjectData;
     static CreateReappearDataFunc createReappearData;
-    static void setCreate(CreateFunc func) { create = func; }
+    static void setCreate(CreateFunc func) { create = func ? func : &_create; }
     static void setCreateWithSceneDataAndScenePartObjectData(CreateWithScenePartFunc func) {
-        createWithSceneDataAndScenePartObjectData = func;
+        createWithSceneDataAndScenePartObjectData = func ? func : &_createWithSceneDataAndScenePartObjectData;
     }
-    static void setCreateReappearData(CreateReappearDataFunc func) { createReappearData = func; }
+    static void setCreateReappearData(CreateReappearDataFunc func) {
+        createReappearData = func ? func : &_createReappearData;
+    }
+    static engine::RefPtr<Object> _create(SceneLayer* layer, int objectId, int initialActionId,
+                                          const engine::Vec2& position, const engine::Vec2& scale,
+                                          float rotation, int moveDirectionId, int courseId,
+                                          int coursePointId, int motionId);
+    static engine::RefPtr<Object> _createWithSceneDataAndScenePartObjectData(
+        SceneLayer* layer, data::ScenePartObjectData* placement, int objectId);
+    // The object made again with the arguments it was first made with and
+    // its placement (looked up by the record's part id on the layer).
+    static engine::RefPtr<Object> _createReappearData(SceneLayer* layer,
+                                                      data::ObjectReappearData* reappearData);
 
-    // The object's own play state, made when the object is; never null for
-    // a live object.
-    virtual data::PlayObjectData* getPlayObjectData() const = 0;
-    virtual SceneLayer* getSceneLayer() const = 0;
-    // Object variable 19 of its play state, truncated.
-    virtual int getInstanceId() const = 0;
-    // The placement record of an object placed by the scene; null for one
-    // made at run time.
-    virtual data::ScenePartObjectData* getScenePartObjectData() const = 0;
-    virtual data::SceneData* getSceneData() const = 0;
-    virtual int getLayerId() const = 0;
-    virtual data::ObjectData* getObjectData() const = 0;
-    // Null when the object has no animation player.
-    virtual Player* getPlayer() const = 0;
-    virtual ObjectAction* getCurrentObjectAction() const = 0;
-    // Keypad digit; 0 before the first setting.
-    virtual int getDispDirection() const = 0;
-    virtual int getTakeOverAnimMotionId() const = 0;
+    // Live objects: +1 when one is made, -1 when one is destroyed.
+    static int getObjectCount() { return _objectCount; }
 
-    // --- identity and placement ------------------------------------------------------
-    // The layer's running number of the object.
-    virtual int getId() const { return 0; }
-    virtual void setId(int /*id*/) {}
-    virtual void setLayerId(int /*layerId*/) {}
-    // The id of the scene part that placed the object; 0 for none.
-    virtual uint32_t getScenePartsId() const { return 0; }
-    virtual void setScenePartsId(uint32_t /*id*/) {}
-    virtual void setScenePartObjectData(data::ScenePartObjectData* /*placement*/) {}
-    virtual void setPlayObjectData(data::PlayObjectData* /*playObjectData*/) {}
-    // The scene the object was first placed in; -1 for none.
-    virtual int getSceneIdOfFirstCreated() const { return -1; }
-    virtual void setSceneIdOfFirstCreated(int /*sceneId*/) {}
-    // What the object leaves behind to be made again after it is deleted.
-    virtual data::ObjectReappearData* getObjectReappearData() const { return nullptr; }
+    ~Object() override;
 
-    // --- state ---------------------------------------------------------------------------
-    virtual void setTakeOverAnimMotionId(int /*motionId*/) {}
-    // The motion being shown; -1 for none.
-    virtual int getCurrentAnimMotionId() const { return -1; }
-    // Keypad digit of the move direction; -1 for none.
-    virtual int getMoveDirection() const { return -1; }
-    virtual bool getJumpActionFlag() const { return false; }
-    virtual void setJumpActionFlag(bool /*flag*/) {}
-    // Object switch 6 (Disabled) on, or the object force-disabled.
-    virtual bool getDisabled() const { return false; }
-    virtual void setDisabled(bool /*disabled*/) {}
-    // Just arrived through a portal.
-    virtual bool getIsPortalWarped() const { return false; }
-    virtual void setIsPortalWarped(bool /*warped*/) {}
-    // Set while the object is moved to another layer.
-    virtual bool getRemoveLayerMoveFlag() const { return false; }
-    virtual void setRemoveLayerMoveFlag(bool /*flag*/) {}
-    // Writes the display direction into its play-state variable.
-    virtual void updateDisplayDirectionVariable() {}
-    // Releases what ties the object to the scene before it leaves its layer.
-    virtual void finalize() {}
-    virtual ObjectAfterImage* getObjectAfterImage() const { return nullptr; }
-    // Its visibility with the after-damage invincibility; null for none.
-    virtual ObjectVisible* getObjectVisible() const { return nullptr; }
-    // The template move it runs; null for none.
-    virtual ObjectTemplateMove* getObjectTemplateMove() const { return nullptr; }
+    // --- engine node -------------------------------------------------------------------
+    // The object's own scale (the player's when there is one).
+    float getScaleX() const override;
+    float getScaleY() const override;
+    // Scene coordinates. The player moves to the position in engine
+    // coordinates, each coordinate brought to the nearest 1/10000.
+    void setPosition(float x, float y) override;
+    void setPosition(const engine::Vec2& position) override;
+    // Refreshed from the player when there is one.
+    const engine::Vec2& getPosition() const override;
+    // The size of the player's drawn node; (0, 0) without one.
+    const engine::Size& getContentSize() const override;
+    // The object's own visibility.
+    void setVisible(bool visible) override;
+    void setRotation(float rotation) override;
+    // The player's rotation; 0 without a player.
+    float getRotation() const override;
+    // The player is drawn only as part of its object.
+    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform,
+               uint32_t parentFlags) override;
+    // The three phases in order with the same step.
+    void update(float dt) override;
+    // Before the wall pass: the disabled and wait gates, the time step,
+    // links and action change, commands, movement.
+    virtual void objectUpdateBefore(float dt);
+    // The wall correction of this frame's move (possibly on a worker).
+    virtual void objectUpdateWallCollision(float dt);
+    // The parts' updates and the write-back of the built-in variables.
+    virtual void objectUpdateAfter(float dt);
+    bool isVisible() const override;
 
-    // --- actions and switches ----------------------------------------------------------
-    // Makes the action current (a negative id: the definition's initial
-    // action) facing moveDirectionId.
-    virtual void playAction(int /*actionId*/, int /*moveDirectionId*/, int /*c*/) {}
-    // Creates or removes the connected objects by their switches.
-    virtual void checkCreateConnectObject(bool /*force*/, bool /*keepUnswitched*/) {}
-    // Removes the particles that follow the object (-2: all of them).
-    virtual void removeParticles(int /*particleId*/) {}
+    // --- creation ----------------------------------------------------------------------
+    // Builds the whole object; false only when the action table cannot be
+    // built.
+    virtual bool init(SceneLayer* layer, int objectId, int initialActionId, const engine::Vec2& position,
+                      const engine::Vec2& scale, float rotation, int moveDirectionId, int courseId,
+                      int coursePointId, int motionId);
+    virtual bool initWithSceneDataAndScenePartObjectData(SceneLayer* layer,
+                                                         data::ScenePartObjectData* placement, int objectId);
+    // One action per action of the definition and per common action
+    // setting; always true.
+    bool initObjectActionList(data::ObjectData* objectData);
+    // The action with that id; else the first of the table; null for an
+    // empty table.
+    ObjectAction* getObjectAction(int id) const;
+    // A new display node for the animation, replacing any other.
+    Player* createPlayer(data::AnimationData* animationData);
+    // What placing the object on a layer registers: collision detections,
+    // object id, instance id and count, layer id, physics masks.
+    void initialize(Scene* scene, SceneLayer* layer);
+    // Detaches the object from every manager and every other object before
+    // it leaves the scene; a second run changes nothing.
+    virtual void finalize();
 
-    // --- geometry (scene coordinates, y down) ------------------------------------------
-    // Where the object is drawn.
-    virtual engine::Vec2 getDispPosition() const { return engine::Vec2::ZERO; }
-    virtual engine::Vec2 getLeftDownPosition() const { return engine::Vec2::ZERO; }
+    // --- per frame ---------------------------------------------------------------------
+    // Physics-driven objects, before the physics step.
+    void earlyUpdate(float dt);
+    // Late removal, play data timers, tile corners, effects by switches,
+    // camera-fixed objects, overlap with objects in front.
+    void lateUpdate(float dt);
+    // Wrap the position into a looping scene.
+    void loopVertical(bool fixedCamera);
+    void loopHorizontal(bool showCopy);
+    // This frame's scaled time step; the scheduler's time scale is never
+    // touched.
+    float updateDuration(float dt);
+    // The scene's game-speed factor for this object.
+    float getGameSpeed() const;
+    void updateExecActionObjectCreate();
+    void updateAsChildBefore(float step);
+    void updateAsChild(float step);
+    void clearCollision();
+    bool isCollision() const;
+    void updateCollision();
 
-    // --- relations ------------------------------------------------------------------------
-    virtual Object* getOwnParentObject() const { return nullptr; }
-    // The connection point of the parent the object follows; -1 for none.
-    virtual int getParentFollowConnectId() const { return -1; }
-    virtual const ObjectList& getConnectObjectList() const { return _connectObjectList; }
+    // --- geometry ----------------------------------------------------------------------
+    // Refreshes the position from the player, then moves by delta given in
+    // engine orientation (y up).
+    void addPosition(const engine::Vec2& delta);
+    // Where the object is drawn (whole pixels), scene coordinates.
+    virtual engine::Vec2 getDispPosition() const;
+    void setScale(const engine::Vec2& scale);
+    engine::Vec2 getCenterPosition() const;
+    engine::Vec2 getCenterDispPosition() const;
+    virtual engine::Vec2 getLeftDownPosition() const;
+    engine::Vec2 getFootPosition() const;
+    engine::Rect getRect() const;
+
+    // --- identity and state ------------------------------------------------------------
+    // Object variable 19, 13 and 7 as ints.
+    int getInstanceId() const;
+    int getPlayerId() const;
+    int getAttackAttribute() const;
+    // The start point's player id, else the player of the controller of
+    // variable 22.
+    int getControllerId() const;
+    // Switch 6 (Disabled) on or force-disabled.
+    virtual bool getDisabled() const;
+    // Sets switch 6; returns the value it had.
+    virtual bool setDisabled(bool disabled);
+    bool isBullet() const;
+    bool isInvincible() const;
+    void setInputDirectionId(int direction);
+    int getInputDirectionId() const { return _inputDirectionId; }
+    int getInputDirectionIdOld() const { return _inputDirectionIdOld; }
+    bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
+    void setBuriedInWallFlag(bool buried) { _buriedInWallFlag = buried; }
+    // A buried state that lasts a number of updates; ignored while one runs.
+    void setBuriedInWallFlag(bool buried, int frames);
+    void updateBurieInWall();
+    bool isBuriedInWall() const { return _buriedInWallFlag || _timedBuriedInWallFlag; }
+    void setJumpAction(bool jumpAction);
+    int getDispDirectionByCurrentDirectionData() const;
+    // The direction the player shows turns with the angle.
+    bool isAutoGeneration() const;
+    void addConnectObjectDispPriority(Object* object, bool lowerPriority);
+    virtual void removeConnectObjectDispPriority(Object* object);
+    // Make the action current now (through setup); a jumpable one starts
+    // its jump.
+    virtual void playAction(int actionId, int moveDirectionId, int c);
+    void playActionTemplateMove(int actionId, int moveDirectionId);
+    // The action (or the animation) pauses for the seconds.
+    void pauseAction(float seconds);
+    void pauseAnimation(float seconds);
+    // Queues the callback that finishes the set-up on the first update.
+    void setUpdateOneshot(bool fromLoad);
+
+    // --- directions ------------------------------------------------------------------------
+    // Keypad digits; -1 none (0 for the display direction before the first).
+    virtual int getMoveDirection() const { return _moveDirection; }
+    void setMoveDirection(int direction);
+    int getMoveDirectionOld() const { return _moveDirectionOld; }
+    int getMoveDirectionBit() const;
+    virtual int getDispDirection() const { return _dispDirection; }
+    void setDispDirection(int direction);
+    int getDispDirectionOld() const { return _dispDirectionOld; }
+    int getDispDirectionBit() const;
+    int getInitialMoveDirection() const { return _initialMoveDirection; }
+    bool getFacingLeft() const { return _facingLeft; }
+
+    // --- movement flags ----------------------------------------------------------------
+    bool getJumping() const { return _jumping; }
+    void setJumping(bool jumping) { _jumping = jumping; }
+    bool getFalling() const { return _falling; }
+    // The falling flag before the last change is kept.
+    void setFalling(bool falling);
+    bool getFallingOld() const { return _fallingOld; }
+    bool getJumpStart() const { return _jumpStart; }
+    void setJumpStart(bool start) { _jumpStart = start; }
+    bool getJumpMovable() const { return _jumpMovable; }
+    void setJumpMovable(bool movable) { _jumpMovable = movable; }
+    bool getJumpedInAction() const { return _jumpedInAction; }
+    void setJumpedInAction(bool jumped) { _jumpedInAction = jumped; }
+
+    // --- state flags and counters ---------------------------------------------------------
+    // The X/Y variables were written by a command or script this frame.
+    bool isExternalValueXy() const { return _externalValueXy; }
+    void setOverlapFlag(bool on, int bit);
+    int getOverlapFlag() const { return _overlapFlag; }
+    // The object's place in its layer's update order of this frame (written
+    // by the layer before a threaded wall pass) is not the first.
+    bool getWallCollisionUpdateOrder() const { return _wallCollisionUpdateOrder != 0; }
+    void setWallCollisionUpdateOrder(int order) { _wallCollisionUpdateOrder = order; }
+    // From the start of the before-update to the end of the after-update.
+    bool getInUpdate() const { return _inUpdate; }
+    // Results of the last playAction and playActionTemplateMove: 1 the
+    // action stayed, 2 it changed; 0 none pending.
+    int getPlayActionResult() const { return _playActionResult; }
+    int getPlayActionTemplateMoveResult() const { return _playActionTemplateMoveResult; }
+    // Set when this frame's collision lists must survive one clearing.
+    bool getCollisionThisFrame() const { return _collisionThisFrame; }
+    bool getWallCollisionFlag() const { return _wallCollisionFlag; }
+    void setWallCollisionFlag(bool flag) { _wallCollisionFlag = flag; }
+    // The bits of the view around the object (1 tiles, 2 objects) it cuts
+    // into what covers it.
+    int getAroundViewTargetMask() const { return _aroundViewTargetMask; }
+
+    // --- guarded access ------------------------------------------------------------------
+    std::mutex& getMutex() { return _mutex; }
+    // Tries first, blocks only when busy.
+    void lock();
+    void unlock() { _mutex.unlock(); }
+
+    // --- tile walls ------------------------------------------------------------------------
+    static int getTileWallBit(const TileWallList& list);
+    int getLinkConditionTileWallBit() const { return getTileWallBit(_linkConditionTileWall); }
+    int getAheadTileWallBit() const { return getTileWallBit(_aheadTileWall); }
+
+    // --- fields ----------------------------------------------------------------------------
     virtual const ConnectObjectDispPriorityList& getConnectObjectDispPriorityList() const {
         return _connectObjectDispPriorityList;
     }
-    // Drops the drawing-order record of that connected object.
-    virtual void removeConnectObjectDispPriority(Object* /*object*/) {}
-    virtual void unconnectAllConnectObject() {}
-
-    // --- physics ----------------------------------------------------------------------------
-    // The node that carries the object's physics body; null for none.
-    virtual engine::Node* getphysicsNode() const { return nullptr; }
-    // The body of the physics node takes the layer's category and collision
-    // bit (getLayerPhysicsBitmask).
-    virtual void setPhysicsBitMask(int layerId, int sceneId);
+    virtual void setConnectObjectDispPriorityList(ConnectObjectDispPriorityList list);
+    virtual int getTileWallBit() const { return _tileWallBit; }
+    // The layer's running number of the object.
+    virtual int getId() const { return _id; }
+    virtual void setId(int id) { _id = id; }
+    // The scene part that placed the object; 0 for none.
+    virtual uint32_t getScenePartsId() const { return _scenePartsId; }
+    virtual void setScenePartsId(uint32_t id) { _scenePartsId = id; }
+    virtual data::SceneData* getSceneData() const { return _sceneData.get(); }
+    virtual void setSceneData(data::SceneData* sceneData);
+    // The placement record; null for an object made at run time.
+    virtual data::ScenePartObjectData* getScenePartObjectData() const { return _scenePartObjectData.get(); }
+    virtual void setScenePartObjectData(data::ScenePartObjectData* placement);
+    virtual data::ObjectData* getObjectData() const { return _objectData.get(); }
+    virtual void setObjectData(data::ObjectData* objectData);
+    // What the object leaves behind to be made again after it is deleted.
+    virtual data::ObjectReappearData* getObjectReappearData() const { return _objectReappearData.get(); }
+    virtual void setObjectReappearData(data::ObjectReappearData* reappearData);
+    virtual ObjectAction* getCurrentObjectAction() const { return _currentObjectAction.get(); }
+    virtual void setCurrentObjectAction(ObjectAction* action);
+    virtual const ObjectActionList& getObjectActionList() const { return _objectActionList; }
+    virtual void setObjectActionList(ObjectActionList list);
+    virtual ObjectMovement* getObjectMovement() const { return _objectMovement.get(); }
+    virtual void setObjectMovement(ObjectMovement* movement);
+    // Null when the object has no animation player.
+    virtual Player* getPlayer() const { return _player.get(); }
+    virtual void setPlayer(Player* player);
+    // The player's inner player; not retained.
+    virtual BasePlayer* getBasePlayer() const { return _basePlayer; }
+    virtual void setBasePlayer(BasePlayer* basePlayer) { _basePlayer = basePlayer; }
+    virtual int getPrevObjectActionId() const { return _prevObjectActionId; }
+    virtual void setPrevObjectActionId(int id) { _prevObjectActionId = id; }
+    // The motion being shown; -1 for none.
+    virtual int getCurrentAnimMotionId() const { return _currentAnimMotionId; }
+    virtual void setCurrentAnimMotionId(int id) { _currentAnimMotionId = id; }
+    virtual int getTakeOverAnimMotionId() const { return _takeOverAnimMotionId; }
+    virtual void setTakeOverAnimMotionId(int id) { _takeOverAnimMotionId = id; }
+    virtual engine::Vec2 getPremoveObjectPosition() const { return _premoveObjectPosition; }
+    virtual void setPremoveObjectPosition(const engine::Vec2& position) { _premoveObjectPosition = position; }
+    virtual bool getJumpActionFlag() const { return _jumpActionFlag; }
+    virtual void setJumpActionFlag(bool flag) { _jumpActionFlag = flag; }
+    virtual bool getDisappearFlag() const { return _disappearFlag; }
+    virtual void setDisappearFlag(bool flag) { _disappearFlag = flag; }
+    virtual bool getForceDisabled() const { return _forceDisabled; }
+    virtual void setForceDisabled(bool disabled) { _forceDisabled = disabled; }
+    // The object's own play state; never null for a live object.
+    virtual data::PlayObjectData* getPlayObjectData() const { return _playObjectData.get(); }
+    virtual void setPlayObjectData(data::PlayObjectData* playObjectData);
+    // The hit (attack, portal) record and the wall record.
+    virtual ObjectCollision* getObjectCollision() const { return _objectCollision.get(); }
+    virtual void setObjectCollision(ObjectCollision* collision);
+    virtual ObjectCollision* getObjectWallCollision() const { return _objectWallCollision.get(); }
+    virtual void setObjectWallCollision(ObjectCollision* collision);
+    virtual engine::Vec2 getOldWallPosition() const { return _oldWallPosition; }
+    virtual void setOldWallPosition(const engine::Vec2& position) { _oldWallPosition = position; }
+    virtual engine::Vec2 getOldWallSize() const { return _oldWallSize; }
+    virtual void setOldWallSize(const engine::Vec2& size) { _oldWallSize = size; }
+    virtual void setTileWallBit(int bits) { _tileWallBit = bits; }
+    virtual const TileWallList& getLinkConditionTileWall() const { return _linkConditionTileWall; }
+    virtual void setLinkConditionTileWall(TileWallList list) { _linkConditionTileWall = std::move(list); }
+    virtual const TileWallList& getAheadTileWall() const { return _aheadTileWall; }
+    virtual void setAheadTileWall(TileWallList list) { _aheadTileWall = std::move(list); }
+    virtual int getObjectWallBit() const { return _objectWallBit; }
+    virtual void setObjectWallBit(int bits) { _objectWallBit = bits; }
+    virtual int getObjectSameLayerWallBit() const { return _objectSameLayerWallBit; }
+    virtual void setObjectSameLayerWallBit(int bits) { _objectSameLayerWallBit = bits; }
+    virtual bool getChangeActionFlag() const { return _changeActionFlag; }
+    virtual void setChangeActionFlag(bool flag) { _changeActionFlag = flag; }
+    virtual engine::Vec2 getOldDispPos() const { return _oldDispPos; }
+    virtual void setOldDispPos(const engine::Vec2& position) { _oldDispPos = position; }
+    // This frame's scaled step in seconds.
+    virtual float getDt() const { return _dt; }
+    virtual void setDt(float dt) { _dt = dt; }
+    // Set when the before-update ends early: the other phases skip their
+    // work.
+    virtual bool getReturnFlag() const { return _returnFlag; }
+    virtual void setReturnFlag(bool flag) { _returnFlag = flag; }
+    virtual int getSlopeBit() const { return _slopeBit; }
+    virtual void setSlopeBit(int bits) { _slopeBit = bits; }
+    virtual int getAheadSlopeBit() const { return _aheadSlopeBit; }
+    virtual void setAheadSlopeBit(int bits) { _aheadSlopeBit = bits; }
+    virtual int getLayerId() const { return _layerId; }
+    virtual void setLayerId(int layerId) { _layerId = layerId; }
+    // Before-updates since the object was made.
+    virtual int getFrameCount() const { return _frameCount; }
+    virtual void setFrameCount(int count) { _frameCount = count; }
+    virtual const SwitchInfoList& getSwitchInfoCreateConnectObjectList() const {
+        return _switchInfoCreateConnectObjectList;
+    }
+    virtual void setSwitchInfoCreateConnectObjectList(SwitchInfoList list) {
+        _switchInfoCreateConnectObjectList = std::move(list);
+    }
+    virtual engine::Vec2 getReturnedPos() const { return _returnedPos; }
+    virtual void setReturnedPos(const engine::Vec2& position) { _returnedPos = position; }
+    // The objects that are a wall on each side; owned (a setter deletes the
+    // list it replaces).
+    virtual ObjectPointerList* getLeftWallObjectList() const { return _leftWallObjectList.get(); }
+    virtual void setLeftWallObjectList(ObjectPointerList* list);
+    virtual ObjectPointerList* getRightWallObjectList() const { return _rightWallObjectList.get(); }
+    virtual void setRightWallObjectList(ObjectPointerList* list);
+    virtual ObjectPointerList* getUpWallObjectList() const { return _upWallObjectList.get(); }
+    virtual void setUpWallObjectList(ObjectPointerList* list);
+    virtual ObjectPointerList* getDownWallObjectList() const { return _downWallObjectList.get(); }
+    virtual void setDownWallObjectList(ObjectPointerList* list);
+    virtual SlopePointerList* getSlopeTouchedList() const { return _slopeTouchedList.get(); }
+    virtual void setSlopeTouchedList(SlopePointerList* list);
+    virtual SlopePointerList* getPassableSlopeTouchedList() const { return _passableSlopeTouchedList.get(); }
+    virtual void setPassableSlopeTouchedList(SlopePointerList* list);
+    // 1/300 s of slope contact without a break.
+    virtual float getSlopeTouchedFrame() const { return _slopeTouchedFrame; }
+    virtual void setSlopeTouchedFrame(float frames) { _slopeTouchedFrame = frames; }
+    virtual double getVariableAttackRate() const { return _variableAttackRate; }
+    virtual void setVariableAttackRate(double rate) { _variableAttackRate = rate; }
+    virtual const DamagedList& getDamagedList() const { return _damagedList; }
+    virtual void setDamagedList(DamagedList list);
+    // Contacts of this object's attack areas with others' hit areas, and
+    // the other way round.
+    virtual ContactList& getCollisionAttackHitList() { return _collisionAttackHitList; }
+    virtual ContactList& getCollisionHitAttackList() { return _collisionHitAttackList; }
+    virtual ObjectList& getAttackObjectList() { return _attackObjectList; }
+    virtual bool getCollisionWallWallChecked() const { return _collisionWallWallChecked; }
+    virtual void setCollisionWallWallChecked(bool checked) { _collisionWallWallChecked = checked; }
+    virtual ObjectList& getCollisionWallWallList() { return _collisionWallWallList; }
+    virtual PortalList& getCollisionPortalHitList() { return _collisionPortalHitList; }
+    // The parent object; retained.
+    virtual Object* getOwnParentObject() const { return _ownParentObject.get(); }
+    virtual void setOwnParentObject(Object* parent);
+    virtual ObjectList& getChildrenObjectList() { return _childrenObjectList; }
+    virtual engine::Vec2 getOldPosition() const { return _oldPosition; }
+    virtual void setOldPosition(const engine::Vec2& position) { _oldPosition = position; }
+    virtual engine::Vec2 getOldPosition2() const { return _oldPosition2; }
+    virtual void setOldPosition2(const engine::Vec2& position) { _oldPosition2 = position; }
+    virtual engine::Vec2 getOldScale() const { return _oldScale; }
+    virtual void setOldScale(const engine::Vec2& scale) { _oldScale = scale; }
+    virtual engine::Size getOldSize() const { return _oldSize; }
+    virtual void setOldSize(const engine::Size& size) { _oldSize = size; }
+    virtual int getInitialActionId() const { return _initialActionId; }
+    virtual void setInitialActionId(int id) { _initialActionId = id; }
+    // During a frame the scaled value; between frames the object's own.
+    virtual float getTimeScale() const { return _timeScale; }
+    virtual void setTimeScale(float scale) { _timeScale = scale; }
+    // The object's own time scale while a frame runs; -1 between frames.
+    virtual float getTimeScaleTmp() const { return _timeScaleTmp; }
+    virtual void setTimeScaleTmp(float scale) { _timeScaleTmp = scale; }
+    virtual const ObjectList& getConnectObjectList() const { return _connectObjectList; }
+    virtual void setConnectObjectList(ObjectList list);
+    // This frame's scaled step in seconds.
+    virtual double getDuration() const { return _duration; }
+    virtual void setDuration(double duration) { _duration = duration; }
+    // Its visibility with the invincibilities; null for none.
+    virtual ObjectVisible* getObjectVisible() const { return _objectVisible.get(); }
+    virtual void setObjectVisible(ObjectVisible* visible);
+    virtual EventTimer* getTimerPauseAction() const { return _timerPauseAction.get(); }
+    virtual void setTimerPauseAction(EventTimer* timer);
+    virtual EventTimer* getTimerPauseAnimation() const { return _timerPauseAnimation.get(); }
+    virtual void setTimerPauseAnimation(EventTimer* timer);
+    // The template move it runs; null for none.
+    virtual ObjectTemplateMove* getObjectTemplateMove() const { return _objectTemplateMove.get(); }
+    virtual void setObjectTemplateMove(ObjectTemplateMove* move);
+    virtual ObjectCourseMove* getObjectCourseMove() const { return _objectCourseMove.get(); }
+    virtual void setObjectCourseMove(ObjectCourseMove* move);
+    virtual ObjectLoopMove* getObjectLoopMove() const { return _objectLoopMove.get(); }
+    virtual void setObjectLoopMove(ObjectLoopMove* move);
+    virtual ObjectAfterImage* getObjectAfterImage() const { return _objectAfterImage.get(); }
+    virtual void setObjectAfterImage(ObjectAfterImage* afterImage);
+    // Set while the object is moved to another layer.
+    virtual bool getRemoveLayerMoveFlag() const { return _removeLayerMoveFlag; }
+    virtual void setRemoveLayerMoveFlag(bool flag) { _removeLayerMoveFlag = flag; }
+    // Object-create commands waiting for their connection point.
+    virtual const CommandList& getExecActionObjectCreateList() const { return _execActionObjectCreateList; }
+    virtual void setExecActionObjectCreateList(CommandList list) {
+        _execActionObjectCreateList = std::move(list);
+    }
+    virtual engine::Node* getFrontPhysicsNode() const { return _frontPhysicsNode.get(); }
+    virtual void setFrontPhysicsNode(engine::Node* node);
+    virtual engine::Node* getBackPhysicsNode() const { return _backPhysicsNode.get(); }
+    virtual void setBackPhysicsNode(engine::Node* node);
+    virtual engine::Vec2 getParentFollowPosOffset() const { return _parentFollowPosOffset; }
+    virtual void setParentFollowPosOffset(const engine::Vec2& offset) { _parentFollowPosOffset = offset; }
+    // The connection point of the parent the object follows; -1 for none.
+    virtual int getParentFollowConnectId() const { return _parentFollowConnectId; }
+    virtual void setParentFollowConnectId(int id) { _parentFollowConnectId = id; }
+    virtual engine::Vec2 getObjectPosInCamera() const { return _objectPosInCamera; }
+    virtual void setObjectPosInCamera(const engine::Vec2& position) { _objectPosInCamera = position; }
+    virtual const ObjectEffectList& getObjectEffectList() const { return _objectEffectList; }
+    virtual void setObjectEffectList(ObjectEffectList list);
+    virtual ObjectSceneLoop* getObjectSceneLoop() const { return _objectSceneLoop.get(); }
+    virtual void setObjectSceneLoop(ObjectSceneLoop* loop);
+    virtual bool getLateRemove() const { return _lateRemove; }
+    virtual void setLateRemove(bool remove) { _lateRemove = remove; }
+    // A game-speed change driven by this object (hit-stop).
+    virtual float getHitStopGameSpeed() const { return _hitStopGameSpeed; }
+    virtual void setHitStopGameSpeed(float speed) { _hitStopGameSpeed = speed; }
+    virtual bool getHitStopExecuting() const { return _hitStopExecuting; }
+    virtual void setHitStopExecuting(bool executing) { _hitStopExecuting = executing; }
+    virtual float getHitStopFrame() const { return _hitStopFrame; }
+    virtual void setHitStopFrame(float frame) { _hitStopFrame = frame; }
+    virtual float getHitStopEffectDuration() const { return _hitStopEffectDuration; }
+    virtual void setHitStopEffectDuration(float duration) { _hitStopEffectDuration = duration; }
+    virtual bool getHitStopParent() const { return _hitStopParent; }
+    virtual void setHitStopParent(bool parent) { _hitStopParent = parent; }
+    virtual bool getHitStopChild() const { return _hitStopChild; }
+    virtual void setHitStopChild(bool child) { _hitStopChild = child; }
+    virtual const ConnectObjectLoadLists& getConnectObjectLoadList() const { return _connectObjectLoadList; }
+    virtual void setConnectObjectLoadList(ConnectObjectLoadLists list) {
+        _connectObjectLoadList = std::move(list);
+    }
+    virtual CourseMoveLoadData* getCourseMoveLoadData() const { return _courseMoveLoadData.get(); }
+    virtual void setCourseMoveLoadData(CourseMoveLoadData* loadData);
+    // Wait counter in 1/300 s: positive waits that long, negative holds the
+    // object until set to 0 or more.
+    virtual int getWaitDuration300() const { return _waitDuration300; }
+    virtual void setWaitDuration300(int duration) { _waitDuration300 = duration; }
+    virtual bool getIsPortalWarped() const { return _isPortalWarped; }
+    virtual void setIsPortalWarped(bool warped) { _isPortalWarped = warped; }
+    virtual int getWarpedTransitionPortalId() const { return _warpedTransitionPortalId; }
+    virtual void setWarpedTransitionPortalId(int id) { _warpedTransitionPortalId = id; }
+    // The scene the object was first placed in; -1 for none.
+    virtual int getSceneIdOfFirstCreated() const { return _sceneIdOfFirstCreated; }
+    virtual void setSceneIdOfFirstCreated(int sceneId) { _sceneIdOfFirstCreated = sceneId; }
+    virtual bool getNeedAbsorbToTileCorners() const { return _needAbsorbToTileCorners; }
+    virtual void setNeedAbsorbToTileCorners(bool need) { _needAbsorbToTileCorners = need; }
+    virtual engine::PhysicsMaterial getPhysicsMaterial() const { return _physicsMaterial; }
+    virtual void setPhysicsMaterial(const engine::PhysicsMaterial& material) { _physicsMaterial = material; }
+    virtual engine::Vec2 getPhysicsOffset() const { return _physicsOffset; }
+    virtual void setPhysicsOffset(const engine::Vec2& offset) { _physicsOffset = offset; }
+    virtual engine::Size getPhysicsSize() const { return _physicsSize; }
+    virtual void setPhysicsSize(const engine::Size& size) { _physicsSize = size; }
     // The physics parts the object touches, as the contact callbacks record
     // them.
-    HitPhysicsObjList& getHitPhysicsObjList() { return _hitPhysicsObjList; }
-    const HitPhysicsObjList& getHitPhysicsObjList() const { return _hitPhysicsObjList; }
+    virtual HitPhysicsObjList& getHitPhysicsObjList() { return _hitPhysicsObjList; }
+    virtual const HitPhysicsObjList& getHitPhysicsObjList() const { return _hitPhysicsObjList; }
+    virtual PhysicsPartsList& getPhysicsPartsList() { return _physicsPartsList; }
+    // The node that carries the object's physics body; null for none.
+    virtual engine::Node* getphysicsNode() const { return _physicsNode.get(); }
+    virtual void setphysicsNode(engine::Node* node);
+    virtual engine::Vec2 getPhysicsNodeOldPosition() const { return _physicsNodeOldPosition; }
+    virtual void setPhysicsNodeOldPosition(const engine::Vec2& position) {
+        _physicsNodeOldPosition = position;
+    }
+    virtual engine::Vec2 getCollisionPushBackVec() const { return _collisionPushBackVec; }
+    virtual void setCollisionPushBackVec(const engine::Vec2& vector) { _collisionPushBackVec = vector; }
+    virtual engine::DrawNode* getTransparentMaskNode() const { return _transparentMaskNode.get(); }
+    virtual void setTransparentMaskNode(engine::DrawNode* node);
+    virtual ObjectSilhouetteImage* getSilhouetteNode() const { return _silhouetteNode.get(); }
+    virtual void setSilhouetteNode(ObjectSilhouetteImage* node);
+    // The player is drawn.
+    virtual bool getPlayerVisible() const { return _playerVisible; }
+    virtual void setPlayerVisible(bool visible) { _playerVisible = visible; }
+
+    // Non-virtual fields.
+    SceneLayer* getSceneLayer() const { return _sceneLayer; }
+    void setSceneLayer(SceneLayer* layer) { _sceneLayer = layer; }
+    // The restriction areas of the object's move restriction settings.
+    LimitTileSetList* getLimitTileSetList() const { return _limitTileSetList.get(); }
+
+    // --- work of other parts ---------------------------------------------------------------
+    // What the object asks of parts of the runtime that are built later.
+    // Not built yet: each member below answers a neutral value or does
+    // nothing, as its comment says.
+
+    // Switches the object to an action and direction; returns the current
+    // action after the switch. Not built yet: returns the current action
+    // unchanged.
+    virtual ObjectAction* setup(int actionId, int moveDirection, int directionId, bool takeOverInertia);
+    // The animation direction for a motion; -1 when the animation lacks it.
+    // Not built yet: -1.
+    int getAnimDirectionId(data::ObjectData* objectData, data::ObjectActionData* actionData, int motionId,
+                           bool useCurrentMotion);
+    // The display direction a direction record stands for. Not built yet: 0.
+    int calcDispDirection(data::DirectionData* direction) const;
+    // Corrects the move from the engine position (x, y) against walls. Not
+    // built yet: nothing is corrected.
+    virtual void wallCollisionCorrection(float x, float y, EnumChangeAction kind);
+    // Keep or drop the references of the side lists and tile-wall vectors.
+    // Not built yet: the lists hold none.
+    void retainWallObjectList();
+    void autoReleaseWallObjectList();
+    // Takes the object out of the scene. Not built yet: only the layer's
+    // removal runs (no disappear setting, physics parts or timers).
+    virtual void removeSelf(bool byDisappearSetting, bool noReappearRecord);
+    // Player input (keys to directions). Not built yet: nothing is read.
+    virtual void updateInputPlayer();
+    virtual void updateInputPlayerDirection();
+    // Display-direction variable 37. Not built yet: nothing is written or
+    // read.
+    virtual void updateDisplayDirectionVariable();
+    virtual void retrieveDisplayDirectionVariable();
+    // HP-change trigger table. Not built yet: there are no triggers.
+    void refreshHpChangeTrigger();
+    // Snap to the nearest tile corner. Not built yet: nothing moves.
+    virtual void absorbToTileCorners();
+    // Connected objects by their settings' switches. Not built yet: none is
+    // made or removed.
+    virtual void checkCreateConnectObject(bool force, bool keepUnswitched);
+    virtual void unconnectAllConnectObject();
+    // Pushes a player-group object back into the scene's limit area. Not
+    // built yet: nothing moves.
+    void changePositionInLimitArea(data::SceneData* sceneData);
+    // Visibility with blinking. Not built yet: the node shows the object's
+    // own visible flag.
+    void updateVisible(float dt);
+    // The physics body: made (create) or kept in step. Not built yet: no
+    // body is made.
+    void setupPhysicsBody(bool create);
+    // The body of the physics node takes the layer's category and collision
+    // bit.
+    virtual void setPhysicsBitMask(int layerId, int sceneId);
+    // The view cut into what covers the object. Builds the target mask; not
+    // built yet: no silhouette or mask node is made.
+    void setUpArroundCharacterView();
+    // The current animation frame has a valid area with that timeline id.
+    // Not built yet: false.
+    virtual bool existsArea(int timelineId) const;
+    // Makes the objects of an object-create command. Not built yet: nothing
+    // is made.
+    virtual void execActionObjectCreate(data::ObjectCommandData* command);
+    // Removes the particles that follow the object (-2: all of them). Not
+    // built yet: there are no particles.
+    virtual void removeParticles(int particleId);
 
 protected:
-    Object() = default;
+    Object();
+
+    // Writes a built-in variable that mirrors object state by the
+    // write-back rule: a value a command or script left pending wins over
+    // the computed one. Returns whether a pending value was taken, and the
+    // value the variable holds.
+    bool writeBackVariable(data::EnumObjectSystemVariable id, double computed, double* result);
 
 private:
-    ObjectList _connectObjectList;
+    // A scene position converted to engine coordinates and back with the
+    // object's scene data.
+    engine::Vec2 toEngine(const engine::Vec2& scenePosition) const;
+    engine::Vec2 toScene(const engine::Vec2& enginePosition) const;
+    // The object's scale and base-player origin that place its centre and
+    // rectangle.
+    void centreTerms(engine::Vec2* scale, engine::Vec2* origin) const;
+    // Steps of init.
+    void initMoveDirection(int moveDirectionId, int* angleDirection);
+    void initPlayerAndPlacement(int motionId, const engine::Vec2& position, const engine::Vec2& scale,
+                                float rotation);
+    void initMovement(int moveDirectionId);
+    void initLimitTileSets();
+    // Pieces of the before-update.
+    bool passesDisabledAndWaitGates(float dt);
+    void recreateConnectObjectsAfterLoad();
+    void runUpdateOneshot();
+    void switchOffPortalTouched();
+    void runActionClockAndCommands(float step);
+    void moveByMovement(float step, bool follow, bool affected);
+    // Pieces of the after-update and late update.
+    void writeBackPositionAndScale(bool follow, bool affected);
+    void writeVelocityVariables();
+    void updateEffectsBySwitches();
+    void updateOverlapWithObjectsInFront();
+    bool switchValue(bool objectSwitch, int switchId) const;
+    engine::Rect overlapRect() const;
+    bool hasPhysicsSetting() const;
+    bool isFollowConnectedPhysics() const;
+    bool isPhysicsAffected() const;
+    bool isOnMenuLayer() const;
+    Scene* currentScene() const;
+
+    static int _objectCount;
+
+    // Fields with accessors.
     ConnectObjectDispPriorityList _connectObjectDispPriorityList;
+    int _tileWallBit = 0;
+    int _id = 0;
+    uint32_t _scenePartsId = 0;
+    engine::RefPtr<data::SceneData> _sceneData;
+    engine::RefPtr<data::ScenePartObjectData> _scenePartObjectData;
+    engine::RefPtr<data::ObjectData> _objectData;
+    engine::RefPtr<data::ObjectReappearData> _objectReappearData;
+    engine::RefPtr<ObjectAction> _currentObjectAction;
+    ObjectActionList _objectActionList;
+    engine::RefPtr<ObjectMovement> _objectMovement;
+    engine::RefPtr<Player> _player;
+    BasePlayer* _basePlayer = nullptr;
+    int _prevObjectActionId = -1;
+    int _currentAnimMotionId = -1;
+    int _takeOverAnimMotionId = -1;
+    engine::Vec2 _premoveObjectPosition;
+    bool _jumpActionFlag = false;
+    bool _disappearFlag = false;
+    bool _forceDisabled = false;
+    engine::RefPtr<data::PlayObjectData> _playObjectData;
+    engine::RefPtr<ObjectCollision> _objectCollision;
+    engine::RefPtr<ObjectCollision> _objectWallCollision;
+    engine::Vec2 _oldWallPosition;
+    engine::Vec2 _oldWallSize;
+    TileWallList _linkConditionTileWall;
+    TileWallList _aheadTileWall;
+    int _objectWallBit = 0;
+    int _objectSameLayerWallBit = 0;
+    bool _changeActionFlag = false;
+    engine::Vec2 _oldDispPos;
+    float _dt = 0.0f;
+    bool _returnFlag = false;
+    int _slopeBit = 0;
+    int _aheadSlopeBit = 0;
+    int _layerId = -1;
+    int _frameCount = 0;
+    SwitchInfoList _switchInfoCreateConnectObjectList;
+    engine::Vec2 _returnedPos;
+    std::unique_ptr<ObjectPointerList> _leftWallObjectList;
+    std::unique_ptr<ObjectPointerList> _rightWallObjectList;
+    std::unique_ptr<ObjectPointerList> _upWallObjectList;
+    std::unique_ptr<ObjectPointerList> _downWallObjectList;
+    std::unique_ptr<SlopePointerList> _slopeTouchedList;
+    std::unique_ptr<SlopePointerList> _passableSlopeTouchedList;
+    float _slopeTouchedFrame = 0.0f;
+    double _variableAttackRate = 100.0;
+    DamagedList _damagedList;
+    ContactList _collisionAttackHitList;
+    ContactList _collisionHitAttackList;
+    ObjectList _attackObjectList;
+    bool _collisionWallWallChecked = false;
+    ObjectList _collisionWallWallList;
+    PortalList _collisionPortalHitList;
+    engine::RefPtr<Object> _ownParentObject;
+    ObjectList _childrenObjectList;
+    engine::Vec2 _oldPosition;
+    engine::Vec2 _oldPosition2;
+    engine::Vec2 _oldScale;
+    engine::Size _oldSize;
+    int _initialActionId = -1;
+    float _timeScale = 1.0f;
+    float _timeScaleTmp = -1.0f;
+    ObjectList _connectObjectList;
+    double _duration = 0.0;
+    engine::RefPtr<ObjectVisible> _objectVisible;
+    engine::RefPtr<EventTimer> _timerPauseAction;
+    engine::RefPtr<EventTimer> _timerPauseAnimation;
+    engine::RefPtr<ObjectTemplateMove> _objectTemplateMove;
+    engine::RefPtr<ObjectCourseMove> _objectCourseMove;
+    engine::RefPtr<ObjectLoopMove> _objectLoopMove;
+    engine::RefPtr<ObjectAfterImage> _objectAfterImage;
+    bool _removeLayerMoveFlag = false;
+    CommandList _execActionObjectCreateList;
+    engine::RefPtr<engine::Node> _frontPhysicsNode;
+    engine::RefPtr<engine::Node> _backPhysicsNode;
+    engine::Vec2 _parentFollowPosOffset;
+    int _parentFollowConnectId = -1;
+    engine::Vec2 _objectPosInCamera;
+    ObjectEffectList _objectEffectList;
+    engine::RefPtr<ObjectSceneLoop> _objectSceneLoop;
+    bool _lateRemove = false;
+    float _hitStopGameSpeed = 0.0f;
+    bool _hitStopExecuting = false;
+    float _hitStopFrame = 0.0f;
+    float _hitStopEffectDuration = 0.0f;
+    bool _hitStopParent = false;
+    bool _hitStopChild = false;
+    ConnectObjectLoadLists _connectObjectLoadList;
+    engine::RefPtr<CourseMoveLoadData> _courseMoveLoadData;
+    int _waitDuration300 = 0;
+    bool _isPortalWarped = false;
+    int _warpedTransitionPortalId = -1;
+    int _sceneIdOfFirstCreated = -1;
+    bool _needAbsorbToTileCorners = false;
+    engine::PhysicsMaterial _physicsMaterial{0.0f, 0.0f, 0.0f};
+    engine::Vec2 _physicsOffset;
+    engine::Size _physicsSize;
     HitPhysicsObjList _hitPhysicsObjList;
+    PhysicsPartsList _physicsPartsList;
+    engine::RefPtr<engine::Node> _physicsNode;
+    engine::Vec2 _physicsNodeOldPosition;
+    engine::Vec2 _collisionPushBackVec;
+    engine::RefPtr<engine::DrawNode> _transparentMaskNode;
+    engine::RefPtr<ObjectSilhouetteImage> _silhouetteNode;
+    bool _playerVisible = true;
+
+    // Fields without accessor pairs.
+    bool _jumping = false;
+    bool _falling = false;
+    bool _fallingOld = false;
+    bool _jumpStart = false;
+    bool _jumpMovable = false;
+    bool _jumpedInAction = false;
+    bool _facingLeft = false;
+    // The position, scale and rotation copies; the position is refreshed
+    // from the player by its getter (the size is always the drawn node's).
+    mutable engine::Vec2 _objectPosition;
+    engine::Vec2 _objectScale{1.0f, 1.0f};
+    float _objectRotation = 0.0f;
+    bool _objectVisibleFlag = true;
+    SceneLayer* _sceneLayer = nullptr;  // not retained: the layer keeps the object
+    bool _buriedInWallFlag = false;
+    bool _timedBuriedInWallFlag = false;
+    int _buriedInWallCounter = 0;
+    int _buriedInWallLimit = 0;
+    bool _externalValueXy = false;
+    int _initialMoveDirection = -1;
+    int _moveDirection = -1;
+    int _moveDirectionOld = -1;
+    int _dispDirection = 0;
+    int _dispDirectionOld = -1;
+    bool _dispDirectionChanged = false;
+    int _inputDirectionId = -1;
+    int _inputDirectionIdOld = -1;
+    int _portalMoveDispBit = -1;
+    std::function<void()> _updateOneshot;
+    std::unique_ptr<LimitTileSetList> _limitTileSetList;
+    int _playActionResult = 0;
+    int _playActionTemplateMoveResult = 0;
+    bool _collisionThisFrame = false;
+    bool _wallCollisionFlag = false;
+    bool _oneshotRanThisFrame = false;
+    int _overlapFlag = 0;
+    std::mutex _mutex;
+    int _wallCollisionUpdateOrder = 0;
+    bool _inUpdate = false;
+    bool _firstFrame = true;
+    int _followCounter300 = 0;
+    engine::Vec2 _followPoint;
+    int _aroundViewTargetMask = 0;
+    bool _silhouetteOn = false;
+    bool _transparentMaskOn = false;
 };
 
 }  // namespace zerv

@@ -5,18 +5,26 @@
 
 namespace zerv {
 
+class Object;
+
 // The fading copies an object leaves behind while it moves.
 //
-// Not built yet: it shows nothing and stop does nothing.
+// Not built yet: it shows nothing; update and stop do nothing.
 class ObjectAfterImage : public engine::Ref {
 public:
-    static engine::RefPtr<ObjectAfterImage> create();
+    // Null without an object.
+    static engine::RefPtr<ObjectAfterImage> create(Object* object);
 
+    virtual void update(float dt);
     // Ends the after-image and removes its copies.
     virtual void stop();
 
 protected:
     ObjectAfterImage() = default;
+    virtual bool init(Object* object);
+
+private:
+    Object* _object = nullptr;  // the owner, not retained
 };
 
 }  // namespace zerv

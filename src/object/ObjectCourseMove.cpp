@@ -10,9 +10,25 @@ engine::RefPtr<ObjectCourseMove> ObjectCourseMove::create(CameraObject* cameraOb
     return move->init(cameraObject, courseId, startPointId, scene) ? move : nullptr;
 }
 
+engine::RefPtr<ObjectCourseMove> ObjectCourseMove::create(Object* object, int courseId, int startPointId,
+                                                          Scene* scene) {
+    engine::RefPtr<ObjectCourseMove> move(new ObjectCourseMove());
+    return move->init(object, courseId, startPointId, scene) ? move : nullptr;
+}
+
 ObjectCourseMove::~ObjectCourseMove() = default;
 
 bool ObjectCourseMove::init(CameraObject*, int courseId, int startPointId, Scene* scene) {
+    return initCourse(courseId, startPointId, scene);
+}
+
+bool ObjectCourseMove::init(Object* object, int courseId, int startPointId, Scene* scene) {
+    if (!object) return false;
+    _object = object;
+    return initCourse(courseId, startPointId, scene);
+}
+
+bool ObjectCourseMove::initCourse(int courseId, int startPointId, Scene* scene) {
     if (!scene) return false;
     if (OthersCourse* course = scene->getOthersCourse(courseId)) {
         _course = course;
@@ -23,6 +39,18 @@ bool ObjectCourseMove::init(CameraObject*, int courseId, int startPointId, Scene
 
 void ObjectCourseMove::update(float) {
     _moving = false;
+}
+
+void ObjectCourseMove::setup(const Object::CourseMoveLoadData& loadData) {
+    _isFirst = loadData.getIsFirst();
+    _moveDist = loadData.getMoveDist();
+    _currentPointId = loadData.getCurrentPointId();
+    _currentPointIdx = loadData.getCurrentPointIdx();
+    _loopCount = loadData.getLoopCount();
+    _reverseMove = loadData.getReverseMove();
+    _reverseCourse = loadData.getReverseCourse();
+    _move = loadData.getMove();
+    _currentPos = loadData.getCurrentPos();
 }
 
 void ObjectCourseMove::reset() {

@@ -3,6 +3,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
+#include "object/Object.h"
 #include "object/OthersCourse.h"
 
 namespace zerv {
@@ -13,15 +14,19 @@ class Scene;
 // Carries an object, or a camera part, along a course of the scene from a
 // start point; each update advances it and gives the new position.
 //
-// Not built yet: only the camera part's mover exists. It finds its course
-// in the scene and keeps the progress fields (reset puts them back to the
-// start and pauses the course), but update moves nothing: the current
-// position stays where it is and the mover never reports moving.
+// Not built yet: the mover of a camera part and of an object find their
+// course in the scene and keep the progress fields (reset puts them back to
+// the start and pauses the course; setup takes them from a save slot), but
+// update moves nothing: the current position stays where it is and the
+// mover never reports moving.
 class ObjectCourseMove : public engine::Ref {
 public:
     // The mover of a camera part. A course id the scene does not have
     // still gives a mover, one that never moves; null without a scene.
     static engine::RefPtr<ObjectCourseMove> create(CameraObject* cameraObject, int courseId, int startPointId,
+                                                   Scene* scene);
+    // The mover of an object; null without an object or a scene.
+    static engine::RefPtr<ObjectCourseMove> create(Object* object, int courseId, int startPointId,
                                                    Scene* scene);
     ~ObjectCourseMove() override;
 
@@ -29,6 +34,8 @@ public:
     // Back to the start of the course (no distance, no point, no round,
     // forwards); the course is paused until its switch lets it go.
     void reset();
+    // Takes up the progress kept for a save slot.
+    virtual void setup(const Object::CourseMoveLoadData& loadData);
     // Whether the last update moved.
     bool isMoving() const { return _moving; }
 
@@ -57,8 +64,12 @@ public:
 protected:
     ObjectCourseMove() = default;
     virtual bool init(CameraObject* cameraObject, int courseId, int startPointId, Scene* scene);
+    virtual bool init(Object* object, int courseId, int startPointId, Scene* scene);
 
 private:
+    bool initCourse(int courseId, int startPointId, Scene* scene);
+
+    Object* _object = nullptr;  // the object carried, not retained
     bool _moving = false;
     engine::RefPtr<OthersCourse> _course;
     bool _isFirst = true;

@@ -8,6 +8,8 @@ engine::RefPtr<ObjectTemplateMove> ObjectTemplateMove::create(Object* object) {
 
 ObjectTemplateMove::~ObjectTemplateMove() = default;
 
+void ObjectTemplateMove::update(float) {}
+
 data::ObjectCommandTemplateMoveData* ObjectTemplateMove::getObjCommand() const {
     return _objCommand.get();
 }

@@ -10,12 +10,15 @@ class Object;
 
 // The template move an object runs (a move pattern given by a command).
 //
-// Not built yet: it moves nothing; it only keeps the running command, which
-// the physics contact rules read.
+// Not built yet: it moves nothing (update does nothing); it only keeps the
+// running command, which the physics contact rules read.
 class ObjectTemplateMove : public engine::Ref {
 public:
     static engine::RefPtr<ObjectTemplateMove> create(Object* object);
     ~ObjectTemplateMove() override;
+
+    // Advances the running move by dt.
+    virtual void update(float dt);
 
     // The running template-move command; null when none runs.
     virtual data::ObjectCommandTemplateMoveData* getObjCommand() const;

@@ -13,4 +13,8 @@ bool ObjectVisible::init(bool visible, Object* object) {
     return _objectDamageInvincible != nullptr;
 }
 
+bool ObjectVisible::isInvincible() const {
+    return _objectDamageInvincible && _objectDamageInvincible->isInvincible();
+}
+
 }  // namespace zerv

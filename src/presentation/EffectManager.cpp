@@ -32,3 +32,5 @@ void EffectManager::setInstance(engine::RefPtr<EffectManager> manager) {
 EffectManager::~EffectManager() = default;
 
 void EffectManager::update(float) {}
+
+void EffectManager::removeEffectAll(zerv::Object*, bool) {}

@@ -34,3 +34,7 @@ GuiManager::~GuiManager() = default;
 void GuiManager::update(float) {}
 
 void GuiManager::clearGui(zerv::Scene*) {}
+
+void GuiManager::addObjectParameterGui(zerv::Object*) {}
+
+void GuiManager::removeGui(zerv::Object*) {}

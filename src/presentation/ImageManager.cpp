@@ -32,3 +32,5 @@ void ImageManager::setInstance(engine::RefPtr<ImageManager> manager) {
 ImageManager::~ImageManager() = default;
 
 void ImageManager::update(float) {}
+
+void ImageManager::removeImage(zerv::Object*) {}

@@ -32,3 +32,5 @@ void MovieManager::setInstance(engine::RefPtr<MovieManager> manager) {
 MovieManager::~MovieManager() = default;
 
 void MovieManager::update(float) {}
+
+void MovieManager::removeMovie(zerv::Object*) {}

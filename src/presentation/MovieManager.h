@@ -3,10 +3,14 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+namespace zerv {
+class Object;
+}
+
 // The movie overlays shown over the running scene, updated once a frame by
 // the scene (also while it waits). Made on the first getInstance, released by purge.
 //
-// Not built yet: it holds no movies; update does nothing.
+// Not built yet: it holds no movies; update and removeMovie do nothing.
 class MovieManager : public engine::Ref {
 public:
     static MovieManager* getInstance();
@@ -17,6 +21,8 @@ public:
 
     // Advances every movie overlay by dt.
     virtual void update(float dt);
+    // Removes the movie overlays the object showed.
+    virtual void removeMovie(zerv::Object* object);
 
 protected:
     MovieManager() = default;

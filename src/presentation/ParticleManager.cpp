@@ -36,3 +36,5 @@ void ParticleManager::update(float) {}
 void ParticleManager::removeAllParticles() {}
 
 void ParticleManager::setVisible(int, bool) {}
+
+void ParticleManager::detachParticlesOfFollowed(const engine::Node*, int) {}

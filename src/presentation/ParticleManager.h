@@ -3,11 +3,15 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+namespace engine {
+class Node;
+}
+
 // The particles shown over the running scene: updated once a frame by the
 // scene, all removed when the scene ends. Made on the first getInstance, released by purge.
 //
-// Not built yet: it holds no particles; update, removeAllParticles and
-// setVisible do nothing.
+// Not built yet: it holds no particles; update, removeAllParticles,
+// setVisible and detachParticlesOfFollowed do nothing.
 class ParticleManager : public engine::Ref {
 public:
     static ParticleManager* getInstance();
@@ -22,6 +26,9 @@ public:
     virtual void removeAllParticles();
     // Shows or hides the particles of a layer with its layer.
     virtual void setVisible(int layerId, bool visible);
+    // The particle groups that follow the node (with that particle id, -2
+    // any) stop following it and stay on their layer.
+    virtual void detachParticlesOfFollowed(const engine::Node* followed, int particleId);
 
 protected:
     ParticleManager() = default;

@@ -616,7 +616,9 @@ void Scene::procLoop() {
     }
 }
 
-void Scene::earlyUpdateMenuObject(Object*, float) {}
+void Scene::earlyUpdateMenuObject(Object* object, float dt) {
+    if (object) object->earlyUpdate(dt);
+}
 
 void Scene::updateVariableTimer(float) {}
 

@@ -118,7 +118,7 @@ public:
     void procLoop();
 
     // Early update of one object of a menu layer (menu layers get no early
-    // update of their own). Objects have no early update yet: nothing runs.
+    // update of their own).
     virtual void earlyUpdateMenuObject(Object* object, float dt);
     // The variable timers (stopwatch and countdown variables). Not built
     // yet: there are no variable timers, nothing runs.

@@ -17,4 +17,8 @@ void SceneGameSpeed::update(float) {}
 
 void SceneGameSpeed::removeObject(Object*) {}
 
+float SceneGameSpeed::getTimeScale(Type, const Object*) const {
+    return 1.0f;
+}
+
 }  // namespace zerv

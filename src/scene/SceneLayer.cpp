@@ -520,9 +520,7 @@ engine::RefPtr<Object> SceneLayer::createStartPointObject(const StartPointObject
     const data::ObjectData* definition = definitionOf(chosen.objectId);
     if (!definition || definition->getTestplayOnly()) return nullptr;
     engine::RefPtr<Object> object =
-        Object::createWithSceneDataAndScenePartObjectData
-            ? Object::createWithSceneDataAndScenePartObjectData(this, chosen.part.get(), chosen.objectId)
-            : nullptr;
+        Object::createWithSceneDataAndScenePartObjectData(this, chosen.part.get(), chosen.objectId);
     if (!object) {
         engine::Log::warning("SceneLayer %d: player %d (object %d) cannot be made at start point %u; skipped",
                              _layerId, chosen.playerId, chosen.objectId, chosen.part->getId());
@@ -542,9 +540,7 @@ engine::RefPtr<Object> SceneLayer::createStartPointObject(const StartPointObject
 }
 
 engine::RefPtr<Object> SceneLayer::createPlacedObject(data::ScenePartObjectData* part) {
-    engine::RefPtr<Object> object = Object::createWithSceneDataAndScenePartObjectData
-                                        ? Object::createWithSceneDataAndScenePartObjectData(this, part, -1)
-                                        : nullptr;
+    engine::RefPtr<Object> object = Object::createWithSceneDataAndScenePartObjectData(this, part, -1);
     if (!object) {
         engine::Log::warning("SceneLayer %d: object %d of placed part %u cannot be made; skipped", _layerId,
                              part->getObjectId(), part->getId());
@@ -704,8 +700,7 @@ void SceneLayer::reappearObject(data::ObjectReappearData* reappearData) {
     const int objectId = reappearData->getObjectId();
     const data::ObjectData* definition = definitionOf(objectId);
     if (!definition || definition->getTestplayOnly()) return;
-    const engine::RefPtr<Object> object =
-        Object::createReappearData ? Object::createReappearData(this, reappearData) : nullptr;
+    const engine::RefPtr<Object> object = Object::createReappearData(this, reappearData);
     if (!object) {
         engine::Log::warning("SceneLayer %d: deleted object %d of part %u cannot be made again; skipped",
                              _layerId, objectId, reappearData->getScenePartsId());
@@ -761,10 +756,8 @@ engine::RefPtr<Object> SceneLayer::createTakeoverStatesObject(ObjectTakeoverStat
                                     : engine::Vec2(1.0f, 1.0f);
     const float rotation = part ? static_cast<float>(part->getRotation()) : 0.0f;
     engine::RefPtr<Object> object =
-        Object::create
-            ? Object::create(this, state->getObjectId(), state->getActionNo(), state->getPosition(), scale,
-                             rotation, state->getDispDirection(), -1, -1, state->getTakeOverAnimMotionId())
-            : nullptr;
+        Object::create(this, state->getObjectId(), state->getActionNo(), state->getPosition(), scale,
+                       rotation, state->getDispDirection(), -1, -1, state->getTakeOverAnimMotionId());
     if (!object) {
         engine::Log::warning(
             "SceneLayer %d: object %d of part %u cannot be made from its take-over state; skipped", _layerId,
@@ -989,11 +982,9 @@ engine::RefPtr<Object> SceneLayer::addOtherSceneObject(Object* source, const eng
     int motionId = actionData ? actionData->getAnimMotionId() : -1;
     if (motionId < 0) motionId = source->getCurrentAnimMotionId();
 
-    engine::RefPtr<Object> object =
-        Object::create ? Object::create(this, objectId, actionId, position,
-                                        engine::Vec2(source->getScaleX(), source->getScaleY()),
-                                        source->getRotation(), source->getMoveDirection(), -1, -1, motionId)
-                       : nullptr;
+    engine::RefPtr<Object> object = Object::create(
+        this, objectId, actionId, position, engine::Vec2(source->getScaleX(), source->getScaleY()),
+        source->getRotation(), source->getMoveDirection(), -1, -1, motionId);
     if (!object) {
         engine::Log::warning("SceneLayer %d: object %d carried from another scene cannot be made; skipped",
                              _layerId, objectId);

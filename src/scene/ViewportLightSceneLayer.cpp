@@ -10,4 +10,6 @@ engine::RefPtr<ViewportLightSceneLayer> ViewportLightSceneLayer::create(SceneLay
     return holder;
 }
 
+void ViewportLightSceneLayer::removeObject(Object*) {}
+
 }  // namespace zerv

@@ -8,6 +8,7 @@
 
 namespace zerv {
 
+class Object;
 class SceneLayer;
 class ViewportLight;
 
@@ -15,7 +16,8 @@ class ViewportLight;
 // and the darkness mask they are cut into.
 //
 // Not built yet: the holder keeps its layer, its light and the list of
-// object holders it is given; it draws nothing.
+// object holders it is given; it draws nothing, and removeObject removes
+// nothing (holders do not know their object yet).
 class ViewportLightSceneLayer : public engine::Ref {
 public:
     using ViewportLightObjectList = std::vector<engine::RefPtr<ViewportLightObject>>;
@@ -25,6 +27,8 @@ public:
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
     ViewportLight* getViewportLight() const { return _viewportLight; }
     ViewportLightObjectList& getViewportLightObjectList() { return _viewportLightObjectList; }
+    // Removes the object's light holder and its light sprites.
+    virtual void removeObject(Object* object);
 
 protected:
     ViewportLightSceneLayer() = default;

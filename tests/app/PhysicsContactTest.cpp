@@ -42,20 +42,10 @@ constexpr float BOX = 20.0f;
 // other objects' wall areas.
 class ContactObject : public zerv::Object {
 public:
-    explicit ContactObject(int layerId) : _layerId(layerId) { engine::Node::init(); }
-
-    zerv::data::PlayObjectData* getPlayObjectData() const override { return nullptr; }
-    zerv::SceneLayer* getSceneLayer() const override { return nullptr; }
-    int getInstanceId() const override { return 0; }
-    zerv::data::ScenePartObjectData* getScenePartObjectData() const override { return nullptr; }
-    zerv::data::SceneData* getSceneData() const override { return nullptr; }
-    int getLayerId() const override { return _layerId; }
-    zerv::data::ObjectData* getObjectData() const override { return nullptr; }
-    zerv::Player* getPlayer() const override { return nullptr; }
-    zerv::ObjectAction* getCurrentObjectAction() const override { return nullptr; }
-    int getDispDirection() const override { return 0; }
-    int getTakeOverAnimMotionId() const override { return -1; }
-    zerv::ObjectTemplateMove* getObjectTemplateMove() const override { return templateMove.get(); }
+    explicit ContactObject(int layerId) {
+        engine::Node::init();
+        setLayerId(layerId);
+    }
 
     // Runs a template-move command that ignores other objects' wall areas.
     void ignoreOtherObjectWalls() {
@@ -64,14 +54,9 @@ public:
         auto command = zerv::data::ObjectCommandTemplateMoveData::create(doc);
         ASSERT_TRUE(command);
         ASSERT_TRUE(command->getIgnoreOtherObjectWallArea());
-        templateMove = zerv::ObjectTemplateMove::create(this);
-        templateMove->setObjCommand(command.get());
+        setObjectTemplateMove(zerv::ObjectTemplateMove::create(this).get());
+        getObjectTemplateMove()->setObjCommand(command.get());
     }
-
-    engine::RefPtr<zerv::ObjectTemplateMove> templateMove;
-
-private:
-    int _layerId;
 };
 
 // A body's collision settings: group, layer bit (category and collision

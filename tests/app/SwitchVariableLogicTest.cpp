@@ -238,8 +238,8 @@ TEST_F(SwitchVariableLogicTest, VariablesOfOtherObjectsAndOfTheAskingOne) {
     slimeA->ownVariable(GOLD)->setValue(10.0);
     slimeB->ownVariable(GOLD)->setValue(20.0);
     hero->ownVariable(GOLD)->setValue(1.0);
-    coin->playObjectData->setParentObjectInstanceId(21);
-    slimeB->playObjectData->addLocking(11);  // slime 22 is locked by the hero
+    coin->getPlayObjectData()->setParentObjectInstanceId(21);
+    slimeB->getPlayObjectData()->addLocking(11);  // slime 22 is locked by the hero
     struct Case {
         int objectId, qualifier;
         TestObject* asking;
@@ -278,8 +278,8 @@ TEST_F(SwitchVariableLogicTest, ObjectsOfTheCurrentScene) {
     ASSERT_TRUE(ghosts);
     EXPECT_TRUE(ghosts->empty());
 
-    slimeA->playObjectData->addLocking(11);
-    coin->playObjectData->addLocking(11);
+    slimeA->getPlayObjectData()->addLocking(11);
+    coin->getPlayObjectData()->addLocking(11);
     EXPECT_EQ(manager->getTargetObjectLocked(hero, 2).size(), 2u);
     // A negative layer type takes the kind of the object's own layer.
     ASSERT_EQ(manager->getTargetObjectLocked(hero, -1).size(), 1u);

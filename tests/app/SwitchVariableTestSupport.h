@@ -91,41 +91,35 @@ public:
     std::vector<float> updates;
 };
 
-// A fake object that answers Disabled from its switch 6 and records what the
-// game manager asks of it.
+// An object facing right whose after-damage invincibility and current
+// action record what the game manager asks of them, as do its connected
+// objects, particles and action changes.
 class TestObject : public scenetest::FakeObject {
 public:
     TestObject(zerv::data::ObjectData* definition, int instanceId) : FakeObject(definition, instanceId) {
-        visible = zerv::ObjectVisible::create(true, this);
+        setObjectVisible(zerv::ObjectVisible::create(true, this).get());
         invincible = engine::makeRef<RecordingInvincible>(this);
-        visible->setObjectDamageInvincible(invincible.get());
+        getObjectVisible()->setObjectDamageInvincible(invincible.get());
         action = engine::makeRef<RecordingAction>();
+        setCurrentObjectAction(action.get());
+        setDispDirection(6);
     }
 
-    bool getDisabled() const override {
-        const zerv::data::PlaySwitchData* disabled =
-            playObjectData->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::Disabled));
-        return disabled && disabled->getValue();
-    }
     void checkCreateConnectObject(bool force, bool keepUnswitched) override {
         connectChecks.emplace_back(force, keepUnswitched);
     }
     void removeParticles(int particleId) override { removedParticles.push_back(particleId); }
-    zerv::ObjectVisible* getObjectVisible() const override { return visible.get(); }
-    zerv::ObjectTemplateMove* getObjectTemplateMove() const override { return templateMove.get(); }
     void playAction(int actionId, int moveDirectionId, int c) override {
         played.push_back({actionId, moveDirectionId, c});
     }
-    zerv::ObjectAction* getCurrentObjectAction() const override { return action.get(); }
-    int getDispDirection() const override { return 6; }
 
-    zerv::data::PlaySwitchData* ownSwitch(int id) const { return playObjectData->getSwitchData(id); }
-    zerv::data::PlayVariableData* ownVariable(int id) const { return playObjectData->getVariableData(id); }
+    zerv::data::PlaySwitchData* ownSwitch(int id) const { return getPlayObjectData()->getSwitchData(id); }
+    zerv::data::PlayVariableData* ownVariable(int id) const {
+        return getPlayObjectData()->getVariableData(id);
+    }
 
-    engine::RefPtr<zerv::ObjectVisible> visible;
     engine::RefPtr<RecordingInvincible> invincible;
     engine::RefPtr<RecordingAction> action;
-    engine::RefPtr<zerv::ObjectTemplateMove> templateMove;
     std::vector<std::pair<bool, bool>> connectChecks;
     std::vector<int> removedParticles;
     std::vector<std::vector<int>> played;
@@ -176,7 +170,8 @@ protected:
 
     TestObject* add(scenetest::FakeLayer* layer, int objectId, int instanceId) {
         auto object = engine::makeRef<TestObject>(project->getObjectData(objectId), instanceId);
-        object->sceneLayer = layer;
+        object->setSceneLayer(layer);
+        object->setLayerId(layer->getLayerId());
         zerv::SceneLayer::ObjectList list = layer->getObjectList();
         list.push_back(object);
         layer->setObjectList(std::move(list));

@@ -35,6 +35,7 @@ public:
 
 class FakeBasePlayer : public BasePlayer {
 public:
+    void play(int, int, float, bool, bool) override {}
     AnimationMotion* getCurrentAnimationMotion() const override { return motion.get(); }
     engine::RefPtr<FakeAnimationMotion> motion;
 };
@@ -44,20 +45,21 @@ class ObjectTakeoverStates : public testing::Test {
 protected:
     void SetUp() override {
         object = engine::makeRef<FakeObject>();
-        object->definition = objectData(5);
-        object->playObjectData = data::PlayObjectData::create(object->definition.get());
-        object->placement = data::ScenePartObjectData::create(parseJson(R"({"id": 44, "objectId": 5})"));
-        object->sceneData =
-            data::SceneData::create(parseJson(R"({"id": 8, "name": "Stage"})"), engine::Size(32, 32));
-        object->layerId = 2;
+        object->setObjectData(objectData(5).get());
+        object->setPlayObjectData(data::PlayObjectData::create(object->getObjectData()).get());
+        object->setScenePartObjectData(
+            data::ScenePartObjectData::create(parseJson(R"({"id": 44, "objectId": 5})")).get());
+        object->setSceneData(
+            data::SceneData::create(parseJson(R"({"id": 8, "name": "Stage"})"), engine::Size(32, 32)).get());
+        object->setLayerId(2);
         object->setPosition(120, 48);
-        object->setScale(2.0f, 0.5f);
-        object->dispDirection = 6;
-        object->takeOverAnimMotionId = 4;
+        object->setScale(engine::Vec2(2.0f, 0.5f));
+        object->setDispDirection(6);
+        object->setTakeOverAnimMotionId(4);
 
-        object->action = engine::makeRef<FakeObjectAction>();
-        object->action->actionData =
-            data::ObjectActionData::create(parseJson(R"({"id": 12, "name": "Run"})"));
+        action = engine::makeRef<FakeObjectAction>();
+        action->actionData = data::ObjectActionData::create(parseJson(R"({"id": 12, "name": "Run"})"));
+        object->setCurrentObjectAction(action.get());
 
         auto direction = engine::makeRef<FakeAnimationDirection>();
         direction->directionData = data::DirectionData::create(parseJson(R"({"id": 3})"));
@@ -69,6 +71,7 @@ protected:
     }
 
     engine::RefPtr<FakeObject> object;
+    engine::RefPtr<FakeObjectAction> action;
     engine::RefPtr<FakeAnimationMotion> motion;
     FakeBasePlayer basePlayer;
 };
@@ -84,7 +87,7 @@ TEST_F(ObjectTakeoverStates, CopiesAPlacedObjectsState) {
     EXPECT_EQ(state->getScale(), engine::Vec2(2.0f, 0.5f));
     EXPECT_EQ(state->getDirectionNo(), 3);
     EXPECT_EQ(state->getActionNo(), 12);
-    EXPECT_EQ(state->getPlayObjectData(), object->playObjectData.get()) << "shared, not copied";
+    EXPECT_EQ(state->getPlayObjectData(), object->getPlayObjectData()) << "shared, not copied";
     EXPECT_EQ(state->getDispDirection(), 6);
     EXPECT_EQ(state->getTakeOverAnimMotionId(), 4);
 }
@@ -94,12 +97,12 @@ TEST_F(ObjectTakeoverStates, DirectionIsMinusOneWithoutPlayerOrMotion) {
     EXPECT_EQ(ObjectTakeoverStatesData::create(object.get())->getDirectionNo(), -1);
     object->player = nullptr;
     EXPECT_EQ(ObjectTakeoverStatesData::create(object.get())->getDirectionNo(), -1);
-    object->action = nullptr;
+    object->setCurrentObjectAction(nullptr);
     EXPECT_EQ(ObjectTakeoverStatesData::create(object.get())->getActionNo(), -1);
 }
 
 TEST_F(ObjectTakeoverStates, AnObjectMadeAtRunTimeHasNone) {
-    object->placement = nullptr;
+    object->setScenePartObjectData(nullptr);
     EXPECT_EQ(ObjectTakeoverStatesData::create(object.get()), nullptr);
     EXPECT_EQ(ObjectTakeoverStatesData::create(static_cast<const Object*>(nullptr)), nullptr);
 }

@@ -45,37 +45,21 @@ public:
 
 class FakePlayer : public Player {
 public:
+    FakePlayer() { engine::Node::init(); }
     BasePlayer* getBasePlayer() const override { return basePlayer; }
     BasePlayer* basePlayer = nullptr;
 };
 
+// A real object with the state a test gives it. Its player, when a test
+// gives one, is the one others see: the object keeps its own position and
+// scale.
 class FakeObject : public Object {
 public:
-    PlayObjectData* getPlayObjectData() const override { return playObjectData.get(); }
-    SceneLayer* getSceneLayer() const override { return sceneLayer; }
-    int getInstanceId() const override {
-        return playObjectData ? playObjectData->getInstanceId() : instanceId;
-    }
-    ScenePartObjectData* getScenePartObjectData() const override { return placement.get(); }
-    SceneData* getSceneData() const override { return sceneData.get(); }
-    int getLayerId() const override { return layerId; }
-    ObjectData* getObjectData() const override { return definition.get(); }
-    Player* getPlayer() const override { return player.get(); }
-    ObjectAction* getCurrentObjectAction() const override { return action.get(); }
-    int getDispDirection() const override { return dispDirection; }
-    int getTakeOverAnimMotionId() const override { return takeOverAnimMotionId; }
+    FakeObject() { engine::Node::init(); }
 
-    engine::RefPtr<PlayObjectData> playObjectData;
-    SceneLayer* sceneLayer = nullptr;
-    int instanceId = 0;
-    engine::RefPtr<ScenePartObjectData> placement;
-    engine::RefPtr<SceneData> sceneData;
-    int layerId = -1;
-    engine::RefPtr<ObjectData> definition;
+    Player* getPlayer() const override { return player.get(); }
+
     engine::RefPtr<FakePlayer> player;
-    engine::RefPtr<FakeObjectAction> action;
-    int dispDirection = 0;
-    int takeOverAnimMotionId = -1;
 };
 
 // A scene of one scene layer and one menu layer, answering the object
@@ -89,11 +73,12 @@ public:
     // An instance of the definition on the layer, with its own play state.
     FakeObject* add(ObjectData* definition, SceneLayer::EnumType kind, int instanceId) {
         auto object = engine::makeRef<FakeObject>();
-        object->definition = definition;
-        object->sceneLayer = kind == SceneLayer::EnumType::Menu ? menuLayer.get() : sceneLayer.get();
-        object->playObjectData = PlayObjectData::create(definition);
-        object->playObjectData->setObjectId(definition->getId());
-        object->playObjectData->setInstanceId(instanceId);
+        object->setObjectData(definition);
+        object->setSceneLayer(kind == SceneLayer::EnumType::Menu ? menuLayer.get() : sceneLayer.get());
+        auto play = PlayObjectData::create(definition);
+        play->setObjectId(definition->getId());
+        play->setInstanceId(instanceId);
+        object->setPlayObjectData(play.get());
         objects.push_back(object);
         return object.get();
     }

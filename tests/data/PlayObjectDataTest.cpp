@@ -259,6 +259,34 @@ TEST(PlayObjectData, UpdateAdvancesEveryRequest) {
     record->update(0.016f);
     EXPECT_TRUE(record->getSwitchData(id(S::Invincible))->getValue());
     EXPECT_EQ(record->getVariableData(id(V::VelocityX))->getValue(), 3.0);
+
+    // The walk is skipped while nothing waits; requests made after others
+    // were applied, dropped by a reset or made on a record read from a save
+    // still arrive.
+    PlayVariableData* hp = record->getVariableData(id(V::HP));
+    hp->requestValue(7, 0.02f);
+    record->getSwitchData(id(S::FreeMove))->requestValue(true, 0.0f);
+    record->getSwitchData(id(S::FreeMove))->reset();
+    record->update(0.016f);
+    EXPECT_NE(hp->getValue(), 7.0);
+    record->update(0.016f);
+    record->update(0.016f);
+    EXPECT_EQ(hp->getValue(), 7.0);
+    EXPECT_FALSE(record->getSwitchData(id(S::FreeMove))->getValue());
+
+    rapidjson::Document doc;
+    auto saved = PlayObjectData::create(record->json(doc.GetAllocator()));
+    saved->setup(objectData(5).get());
+    saved->getVariableData(id(V::VelocityY))->requestValue(4, 0.0f);
+    saved->update(0.016f);
+    EXPECT_EQ(saved->getVariableData(id(V::VelocityY))->getValue(), 4.0);
+
+    // A record kept after its play state is gone still takes requests.
+    engine::RefPtr<PlayVariableData> kept = saved->getVariableData(id(V::VelocityY));
+    saved = nullptr;
+    kept->requestValue(5, 0.0f);
+    kept->update(0.016f);
+    EXPECT_EQ(kept->getValue(), 5.0);
 }
 
 TEST(PlayObjectData, InstanceRecordsShareCountAndSingleInstanceWithTheirKind) {
@@ -356,11 +384,11 @@ TEST(PlayObjectData, SingleInstanceIdMovesToTheLowestLiveInstance) {
     FakeObject* sceneObject = scene.objects[0].get();
     playData->getObjectList().set(5, kind);
     single->setValue(3);
-    sceneObject->playObjectData->adjustData();
+    sceneObject->getPlayObjectData()->adjustData();
     EXPECT_EQ(single->getValue(), 4.0);
     // And from the menu layer only menu layers.
     single->setValue(3);
-    menuObject->playObjectData->adjustData();
+    menuObject->getPlayObjectData()->adjustData();
     EXPECT_EQ(single->getValue(), 2.0);
 }
 

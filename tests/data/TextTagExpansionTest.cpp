@@ -309,13 +309,13 @@ TEST_F(RunningGameTags, VariablesComeFromTheGameManagersPlayDataAndScene) {
     auto scene = engine::makeRef<test::FakeScene>();
     ObjectData* heroDefinition = project->getObjectData(3);
     test::FakeObject* menuHero = scene->add(heroDefinition, SceneLayer::EnumType::Menu, 1);
-    menuHero->playObjectData->getVariableData(9)->setValue(2);
+    menuHero->getPlayObjectData()->getVariableData(9)->setValue(2);
     GameManager::getInstance()->setPlayData(playData);
     GameManager::getInstance()->setCurrentScene(scene.get());
     // Menu layers are searched after the scene layers.
     EXPECT_EQ(project->getExpandedText(nullptr, "[\\V[0,5]][\\V[3,9]]", used), "[42][2]");
     test::FakeObject* sceneHero = scene->add(heroDefinition, SceneLayer::EnumType::Scene, 2);
-    sceneHero->playObjectData->getVariableData(9)->setValue(1);
+    sceneHero->getPlayObjectData()->getVariableData(9)->setValue(1);
     EXPECT_EQ(project->getExpandedText(nullptr, "\\V[3,9]", used), "1");
 }
 

@@ -462,7 +462,7 @@ TEST_F(CameraTest, TheAutoScrollRunsByItsSwitchAndStopsAtTheEdge) {
         playData->getVariableData(1, 21)->setValue(c.singleInstance);
         manager->setCurrentScene(scene.get());
         auto object = hero({0.0f, 0.0f}, 1, 7);
-        object->playObjectData->getSwitchData(3000)->setValue(c.heroOn);
+        object->getPlayObjectData()->getSwitchData(3000)->setValue(c.heroOn);
         scene->getSceneLayer(1)->setObjectList({object});
 
         frames();

@@ -40,7 +40,7 @@ protected:
             part->setPriority(partPriority);
         }
         auto object = newObject(layer.get(), objectId, part.get());
-        object->playObjectData->setInstanceId(instanceId);
+        object->getPlayObjectData()->setInstanceId(instanceId);
         layer->addObject(object.get());
         return object.get();
     }
@@ -121,8 +121,8 @@ TEST_F(DisplayOrderTest, ConnectedObjectsStandRightBehindOrInFrontOfTheirOwner) 
     LayerObject* behindOfBehind = add(RAISED, 4);
     LayerObject* front = add(PLAIN, 5);
     auto connection = engine::makeRef<LayerConnectObject>();
-    connection->definition = project->getObjectData(RAISED);
-    connection->playObjectData = zerv::data::PlayObjectData::create(connection->definition.get());
+    connection->setObjectData(project->getObjectData(RAISED));
+    connection->setPlayObjectData(zerv::data::PlayObjectData::create(project->getObjectData(RAISED)).get());
     connection->connectionId = 7;
     layer->addObject(connection.get());
     LayerObject* follower = add(RAISED, 6);
@@ -131,12 +131,12 @@ TEST_F(DisplayOrderTest, ConnectedObjectsStandRightBehindOrInFrontOfTheirOwner) 
     // has 3, the connection point the follower hangs at.
     auto ownerPlayer = engine::makeRef<BacksidePlayer>();
     ownerPlayer->backside = {7};
-    owner->player = ownerPlayer;
+    owner->setPlayer(ownerPlayer.get());
     auto otherPlayer = engine::makeRef<BacksidePlayer>();
     otherPlayer->backside = {3};
-    other->player = otherPlayer;
-    follower->parent = other;
-    follower->parentFollowConnectId = 3;
+    other->setPlayer(otherPlayer.get());
+    follower->setOwnParentObject(other);
+    follower->setParentFollowConnectId(3);
 
     owner->connect(front, false);
     owner->connect(behind, true);

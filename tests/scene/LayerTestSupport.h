@@ -152,91 +152,33 @@ inline std::string layerProject(int gameType = 0, int playerCount = 2) {
 })";
 }
 
-// An object that keeps what the layer gives it and answers what a test
-// sets; Base is zerv::Object or a kind of it.
+// A real object, not made by a factory, whose removal, display position,
+// corner and size a test sets and records; Base is zerv::Object or a kind
+// of it.
 template <class Base>
 class BasicLayerObject : public Base {
 public:
-    BasicLayerObject() = default;
+    BasicLayerObject() { engine::Node::init(); }
 
-    // --- what every object provides ---
-    zerv::data::PlayObjectData* getPlayObjectData() const override { return playObjectData.get(); }
-    zerv::SceneLayer* getSceneLayer() const override { return sceneLayer; }
-    int getInstanceId() const override { return playObjectData ? playObjectData->getInstanceId() : 0; }
-    zerv::data::ScenePartObjectData* getScenePartObjectData() const override { return placement.get(); }
-    zerv::data::SceneData* getSceneData() const override { return sceneData.get(); }
-    int getLayerId() const override { return layerId; }
-    zerv::data::ObjectData* getObjectData() const override { return definition.get(); }
-    zerv::Player* getPlayer() const override { return player.get(); }
-    zerv::ObjectAction* getCurrentObjectAction() const override { return nullptr; }
-    int getDispDirection() const override { return 0; }
-    int getTakeOverAnimMotionId() const override { return takeOverMotionId; }
-
-    // --- what the layer sets and reads ---
-    int getId() const override { return id; }
-    void setId(int value) override { id = value; }
-    void setLayerId(int value) override { layerId = value; }
-    uint32_t getScenePartsId() const override { return scenePartsId; }
-    void setScenePartsId(uint32_t value) override { scenePartsId = value; }
-    void setScenePartObjectData(zerv::data::ScenePartObjectData* value) override { placement = value; }
-    void setPlayObjectData(zerv::data::PlayObjectData* value) override { playObjectData = value; }
-    void setTakeOverAnimMotionId(int value) override { takeOverMotionId = value; }
-    int getSceneIdOfFirstCreated() const override { return sceneIdOfFirstCreated; }
-    void setSceneIdOfFirstCreated(int value) override { sceneIdOfFirstCreated = value; }
-    zerv::data::ObjectReappearData* getObjectReappearData() const override { return reappearData.get(); }
-    bool getDisabled() const override { return disabled; }
-    void setDisabled(bool value) override { disabled = value; }
-    bool getIsPortalWarped() const override { return portalWarped; }
-    void setIsPortalWarped(bool value) override { portalWarped = value; }
-    bool getJumpActionFlag() const override { return jumpAction; }
-    void setJumpActionFlag(bool value) override { jumpAction = value; }
+    // --- what the layer's removal calls, recorded ---
     void finalize() override { ++finalized; }
     void unconnectAllConnectObject() override { ++unconnected; }
     void removeConnectObjectDispPriority(zerv::Object* object) override { droppedRecords.push_back(object); }
+    // --- geometry a test sets ---
     engine::Vec2 getDispPosition() const override { return dispPosition; }
     engine::Vec2 getLeftDownPosition() const override { return leftDown; }
-    bool getRemoveLayerMoveFlag() const override { return removeLayerMove; }
-    zerv::ObjectAfterImage* getObjectAfterImage() const override { return afterImage.get(); }
-    zerv::Object* getOwnParentObject() const override { return parent; }
-    int getParentFollowConnectId() const override { return parentFollowConnectId; }
-    const zerv::Object::ObjectList& getConnectObjectList() const override { return connectObjects; }
-    const zerv::Object::ConnectObjectDispPriorityList& getConnectObjectDispPriorityList() const override {
-        return connections;
-    }
-    engine::Node* getphysicsNode() const override { return physicsNode.get(); }
+    const engine::Size& getContentSize() const override { return engine::Node::getContentSize(); }
 
     // A connection drawn behind (lowerPriority) or in front of this object.
     void connect(zerv::Object* other, bool lowerPriority) {
-        connections.push_back(zerv::Object::ConnectObjectDispPriority::create(other, lowerPriority));
+        this->addConnectObjectDispPriority(other, lowerPriority);
     }
 
-    engine::RefPtr<zerv::data::ObjectData> definition;
-    engine::RefPtr<zerv::data::PlayObjectData> playObjectData;
-    zerv::SceneLayer* sceneLayer = nullptr;
-    engine::RefPtr<zerv::data::ScenePartObjectData> placement;
-    engine::RefPtr<zerv::data::SceneData> sceneData;
-    engine::RefPtr<zerv::data::ObjectReappearData> reappearData;
-    engine::RefPtr<zerv::Player> player;
-    engine::RefPtr<engine::Node> physicsNode;
-    zerv::Object* parent = nullptr;
-    int parentFollowConnectId = -1;
-    int id = -1;
-    int layerId = -1;
-    uint32_t scenePartsId = 0;
-    int takeOverMotionId = -1;
-    int sceneIdOfFirstCreated = -1;
-    bool disabled = false;
-    bool portalWarped = false;
-    bool jumpAction = false;
-    bool removeLayerMove = false;
     int finalized = 0;
     int unconnected = 0;
     std::vector<zerv::Object*> droppedRecords;
     engine::Vec2 dispPosition;
     engine::Vec2 leftDown;
-    engine::RefPtr<zerv::ObjectAfterImage> afterImage;
-    zerv::Object::ObjectList connectObjects;
-    zerv::Object::ConnectObjectDispPriorityList connections;
 };
 
 using LayerObject = BasicLayerObject<zerv::Object>;
@@ -250,7 +192,7 @@ public:
 // A player whose timelines with the listed ids lie on the back side.
 class BacksidePlayer : public zerv::Player {
 public:
-    zerv::BasePlayer* getBasePlayer() const override { return nullptr; }
+    BacksidePlayer() { engine::Node::init(); }
     bool getTimelineBackside(int id) const override {
         return std::find(backside.begin(), backside.end(), id) != backside.end();
     }
@@ -273,23 +215,25 @@ inline engine::RefPtr<LayerObject> newObject(zerv::SceneLayer* layer, int object
         GameManager::getInstance()->getProjectData()->getObjectData(static_cast<uint32_t>(objectId));
     if (!definition) return nullptr;
     auto object = engine::makeRef<LayerObject>();
-    object->definition = definition;
-    object->sceneLayer = layer;
-    object->sceneData = layer->getSceneData();
-    object->placement = placement;
-    object->playObjectData = zerv::data::PlayObjectData::create(definition);
-    object->playObjectData->setObjectId(definition->getId());
-    object->playObjectData->setInstanceId(placement ? static_cast<int>(placement->getId()) : 0);
+    object->setObjectData(definition);
+    object->setSceneLayer(layer);
+    object->setSceneData(layer->getSceneData());
+    object->setScenePartObjectData(placement);
+    auto play = zerv::data::PlayObjectData::create(definition);
+    play->setObjectId(definition->getId());
+    play->setInstanceId(placement ? static_cast<int>(placement->getId()) : 0);
+    object->setPlayObjectData(play.get());
     // What the object keeps to be made again once deleted.
-    object->reappearData = zerv::data::ObjectReappearData::create();
-    object->reappearData->setObjectId(objectId);
-    object->reappearData->setSceneId(layer->getSceneData()->getId());
-    object->reappearData->setSceneLayerId(layer->getLayerId());
+    auto reappear = zerv::data::ObjectReappearData::create();
+    reappear->setObjectId(objectId);
+    reappear->setSceneId(layer->getSceneData()->getId());
+    reappear->setSceneLayerId(layer->getLayerId());
     if (placement) {
-        object->reappearData->setScenePartsId(placement->getId());
-        object->reappearData->setInitialPosition(
+        reappear->setScenePartsId(placement->getId());
+        reappear->setInitialPosition(
             engine::Vec2(static_cast<float>(placement->getX()), static_cast<float>(placement->getY())));
     }
+    object->setObjectReappearData(reappear.get());
     return object;
 }
 
@@ -306,7 +250,7 @@ inline engine::RefPtr<zerv::Object> makeFromArguments(zerv::SceneLayer* layer, i
                                                       int, int, int motionId) {
     auto object = newObject(layer, objectId, nullptr);
     if (!object) return nullptr;
-    object->takeOverMotionId = motionId;
+    object->setTakeOverAnimMotionId(motionId);
     made().push_back({object.get(), "create"});
     return object;
 }
@@ -358,6 +302,7 @@ protected:
         std::srand(1);
     }
     void TearDown() override {
+        // Back to the built-in creators.
         zerv::Object::setCreate(nullptr);
         zerv::Object::setCreateWithSceneDataAndScenePartObjectData(nullptr);
         zerv::Object::setCreateReappearData(nullptr);

@@ -201,10 +201,10 @@ TEST_F(ObjectAppearanceTest, NeverReappearKeepsThePartFromBeingBuiltAgain) {
 
 TEST_F(ObjectAppearanceTest, ConnectedObjectsAndRemovalsWithoutReappearanceRecordNothing) {
     auto connected = engine::makeRef<LayerConnectObject>();
-    connected->definition = project->getObjectData(ALWAYS);
-    connected->playObjectData = zerv::data::PlayObjectData::create(connected->definition.get());
-    connected->reappearData = zerv::data::ObjectReappearData::create();
-    connected->scenePartsId = PART_ALWAYS;
+    connected->setObjectData(project->getObjectData(ALWAYS));
+    connected->setPlayObjectData(zerv::data::PlayObjectData::create(project->getObjectData(ALWAYS)).get());
+    connected->setObjectReappearData(zerv::data::ObjectReappearData::create().get());
+    connected->setScenePartsId(PART_ALWAYS);
     layer->addObject(connected.get());
     layer->removeObject(connected.get(), false);
     EXPECT_TRUE(layer->getDeleteObjectList().empty());
@@ -258,12 +258,12 @@ TEST_F(ObjectAppearanceTest, DisappearConditionsOutOfViewAndOutOfHp) {
         {{100, 100}, 10, -2, true},
     };
     auto object = engine::makeRef<LayerObject>();
-    object->definition = project->getObjectData(FLEETING);
-    object->playObjectData = zerv::data::PlayObjectData::create(object->definition.get());
+    object->setObjectData(project->getObjectData(FLEETING));
+    object->setPlayObjectData(zerv::data::PlayObjectData::create(project->getObjectData(FLEETING)).get());
     for (const Case& c : cases) {
         object->leftDown = c.leftDown;
         object->setContentSize(engine::Size(c.size, c.size));
-        object->playObjectData->setHp(c.hp);
+        object->getPlayObjectData()->setHp(c.hp);
         EXPECT_EQ(layer->checkObjectDisappearCondition(object.get()), c.disappears)
             << c.leftDown.x << "," << c.leftDown.y << " size " << c.size << " hp " << c.hp;
     }
@@ -303,7 +303,7 @@ TEST_F(ObjectAppearanceTest, RemovalTakesTheObjectOffTheLayerAndEverythingThatFo
 
     const engine::RefPtr<LayerObject> always = placedBy(*layer, PART_ALWAYS);
     auto afterImage = engine::makeRef<CountingAfterImage>();
-    always->afterImage = afterImage;
+    always->setObjectAfterImage(afterImage.get());
     always->addComponent(engine::Component::create().get());
     layer->removeObject(always.get(), false);
     EXPECT_EQ(always->finalized, 1);
@@ -320,8 +320,8 @@ TEST_F(ObjectAppearanceTest, RemovalTakesTheObjectOffTheLayerAndEverythingThatFo
     // records go.
     const engine::RefPtr<LayerObject> gone = placedBy(*layer, PART_GONE);
     LayerObject* partner = placedBy(*layer, PART_SUMMONED);
-    gone->removeLayerMove = true;
-    gone->connectObjects = {partner};
+    gone->setRemoveLayerMoveFlag(true);
+    gone->setConnectObjectList({partner});
     layer->removeObject(gone.get(), false);
     EXPECT_EQ(gone->unconnected, 0);
     EXPECT_EQ(gone->droppedRecords, (std::vector<zerv::Object*>{partner}));
@@ -332,14 +332,14 @@ TEST_F(ObjectAppearanceTest, AnObjectFromAnotherSceneArrivesWithItsStateAtThePos
     engine::RefPtr<SceneLayer> other =
         zerv::SceneLayer::create(scene.get(), sceneData(2), 1, false, false, 0);
     auto source = newObject(other.get(), HEROINE, sceneData(SCENE)->getScenePartObjectData(START_B));
-    source->scenePartsId = START_B;
-    source->sceneIdOfFirstCreated = SCENE;
-    source->portalWarped = true;
-    source->jumpAction = true;
-    source->setScale(2.0f, 3.0f);
-    source->playObjectData->setPlayerId(2);
-    source->playObjectData->setHp(7);
-    source->playObjectData->setSystemSwitchData(EnumObjectSystemSwitch::Disabled, true);
+    source->setScenePartsId(START_B);
+    source->setSceneIdOfFirstCreated(SCENE);
+    source->setIsPortalWarped(true);
+    source->setJumpActionFlag(true);
+    source->setScale(engine::Vec2(2.0f, 3.0f));
+    source->getPlayObjectData()->setPlayerId(2);
+    source->getPlayObjectData()->setHp(7);
+    source->getPlayObjectData()->setSystemSwitchData(EnumObjectSystemSwitch::Disabled, true);
     const int lastInstance = scene->getObjectInstanceId(true);
 
     engine::RefPtr<zerv::Object> arrived = layer->addOtherSceneObject(source.get(), engine::Vec2(320, 200));
@@ -349,7 +349,7 @@ TEST_F(ObjectAppearanceTest, AnObjectFromAnotherSceneArrivesWithItsStateAtThePos
     EXPECT_EQ(copy->getParent(), layer->getObjectSetNode());
     EXPECT_EQ(copy->getLayerId(), 1);
     EXPECT_EQ(copy->getScenePartsId(), START_B);
-    EXPECT_EQ(copy->getScenePartObjectData(), source->placement.get());
+    EXPECT_EQ(copy->getScenePartObjectData(), source->getScenePartObjectData());
     EXPECT_EQ(copy->getSceneIdOfFirstCreated(), SCENE);
     EXPECT_TRUE(copy->getIsPortalWarped());
     EXPECT_TRUE(copy->getJumpActionFlag());
@@ -365,7 +365,7 @@ TEST_F(ObjectAppearanceTest, AnObjectFromAnotherSceneArrivesWithItsStateAtThePos
 
     // A player number outside 1 to 4 writes no player variable.
     for (const int playerId : {0, 5}) {
-        source->playObjectData->setPlayerId(playerId);
+        source->getPlayObjectData()->setPlayerId(playerId);
         const double before = playData->getCommonVariableData(13 + playerId)->getValue();
         ASSERT_TRUE(layer->addOtherSceneObject(source.get(), engine::Vec2(0, 0)));
         EXPECT_DOUBLE_EQ(playData->getCommonVariableData(13 + playerId)->getValue(), before) << playerId;
@@ -379,7 +379,7 @@ TEST_F(ObjectAppearanceTest, EnablingByCommandEnablesAndShowsEveryObjectOfTheKin
     LayerObject* always = placedBy(*layer, PART_ALWAYS);
     LayerObject* gone = placedBy(*layer, PART_GONE);
     for (LayerObject* object : {always, gone}) {
-        object->disabled = true;
+        object->setDisabled(true);
         object->setVisible(false);
     }
     layer->enableObjectByAction(ALWAYS);

@@ -164,7 +164,8 @@ TEST_F(SceneLayerBuildTest, ALayerBuildsItsNodesPartsAndPlacedObjectsInOrder) {
 
 TEST_F(SceneLayerBuildTest, AFactoryThatMakesNothingSkipsThatPartWithALogLine) {
     engine::RefPtr<zerv::Scene> scene = currentScene();
-    zerv::Object::setCreateWithSceneDataAndScenePartObjectData(nullptr);
+    zerv::Object::setCreateWithSceneDataAndScenePartObjectData(
+        [](SceneLayer*, zerv::data::ScenePartObjectData*, int) { return engine::RefPtr<zerv::Object>(); });
     scenetest::LogCapture log;
     engine::RefPtr<SceneLayer> layer = buildLayer(scene.get());
     ASSERT_TRUE(layer);

@@ -182,7 +182,7 @@ TEST_F(SceneLifeCycleTest, InitBringsSingleInstanceIdsAndInstanceCountsInLine) {
     EXPECT_EQ(kindVariable(2, EnumObjectSystemVariable::InstanceCount)->getValue(), 2);
     EXPECT_EQ(kindVariable(3, EnumObjectSystemVariable::InstanceCount)->getValue(), 2);
     EXPECT_EQ(kindVariable(1, EnumObjectSystemVariable::InstanceCount)->getValue(), 0);
-    EXPECT_EQ(slime->playObjectData->getInstanceCount(), 2);
+    EXPECT_EQ(slime->getPlayObjectData()->getInstanceCount(), 2);
 
     // A read-only single instance keeps its value.
     zerv::data::PlayVariableData* coinSingle = kindVariable(3, EnumObjectSystemVariable::SingleInstanceID);
@@ -339,12 +339,12 @@ TEST_F(SceneEndTest, EndRecordsTheTakeOverStatesOfPlacedObjectsThatAskForThem) {
     auto front = engine::makeRef<FakeLayer>(1, Kind::Scene);
     // Held: ending the scene takes the objects off their layers.
     const engine::RefPtr<scenetest::FakeObject> placed = front->add(project->getObjectData(2), 5);
-    placed->placement = sceneData(1)->getScenePartObjectData(20);
-    placed->sceneData = sceneData(1);
+    placed->setScenePartObjectData(sceneData(1)->getScenePartObjectData(20));
+    placed->setSceneData(sceneData(1));
     front->add(project->getObjectData(2), 6);  // made at run time: no placement
     scenetest::FakeObject* coin = front->add(project->getObjectData(3), 7);
-    coin->placement = sceneData(1)->getScenePartObjectData(20);  // its kind does not ask
-    coin->sceneData = sceneData(1);
+    coin->setScenePartObjectData(sceneData(1)->getScenePartObjectData(20));  // its kind does not ask
+    coin->setSceneData(sceneData(1));
     Scene::LayerList layers;
     layers.set(1, front);
     scene->setSceneLayerList(layers);
@@ -354,7 +354,7 @@ TEST_F(SceneEndTest, EndRecordsTheTakeOverStatesOfPlacedObjectsThatAskForThem) {
     const auto& states = manager->getSceneEndTakeoverStatesObjectList();
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]->getSceneId(), 1);
-    EXPECT_EQ(states[0]->getPlayObjectData(), placed->playObjectData.get());
+    EXPECT_EQ(states[0]->getPlayObjectData(), placed->getPlayObjectData());
 }
 
 TEST_F(SceneEndTest, EndEmptiesTheEffectLists) {

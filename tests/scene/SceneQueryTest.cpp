@@ -40,7 +40,7 @@ protected:
         layer2->add(slime, 11);
         layer1 = engine::makeRef<FakeLayer>(1, Kind::Scene);
         FakeObject* placed = layer1->add(slime, 12);
-        placed->placement = sceneData(1)->getScenePartObjectData(20);
+        placed->setScenePartObjectData(sceneData(1)->getScenePartObjectData(20));
         layer1->add(coin, 13);
         auto objects = layer1->getObjectList();
         objects.push_back(nullptr);
@@ -171,8 +171,8 @@ TEST_F(SceneQueryTest, GroupsLocksLayersInFrontAndThePlayer) {
     EXPECT_EQ(instancesOf(scene->getObjectAllObjGroup(1, false, Kind::Menu)), (std::vector<int>{20, 21}));
     EXPECT_EQ(instancesOf(scene->getObjectAllObjGroup(1, true, Kind::SceneAndMenu)), (std::vector<int>{}));
 
-    object(11)->playObjectData->addLocking(10);
-    object(21)->playObjectData->addLocking(10);
+    object(11)->getPlayObjectData()->addLocking(10);
+    object(21)->getPlayObjectData()->addLocking(10);
     EXPECT_EQ(instancesOf(scene->getObjectAllLocked(10, Kind::SceneAndMenu)), (std::vector<int>{11, 21}));
     EXPECT_EQ(instancesOf(scene->getObjectAllLocked(10, Kind::Menu)), (std::vector<int>{21}));
     EXPECT_TRUE(scene->getObjectAllLocked(11, Kind::SceneAndMenu).empty());
@@ -241,9 +241,9 @@ TEST_F(SceneQueryTest, InstanceIdsComeFromTheSceneOrMenuCounterAndFillAnEmptySin
     EXPECT_EQ(scene->getObjectInstanceId(3, true), 41);
     EXPECT_EQ(coinSingle->getValue(), 0);  // read-only: left alone
     FakeObject* menuCoin = object(20);
-    menuCoin->sceneData = sceneData(Scene::MENU_SCENE_ID);
+    menuCoin->setSceneData(sceneData(Scene::MENU_SCENE_ID));
     EXPECT_EQ(scene->getObjectInstanceId(menuCoin), 42);
-    object(13)->sceneData = sceneData(1);
+    object(13)->setSceneData(sceneData(1));
     EXPECT_EQ(scene->getObjectInstanceId(object(13)), 44);
     EXPECT_EQ(scene->getObjectInstanceId(true), 42);
 
@@ -262,8 +262,8 @@ TEST_F(SceneQueryTest, InstanceCountsAreTheKindsAndReachItsObjects) {
     EXPECT_EQ(scene->decrementObjectInstanceCount(2), 5);
     EXPECT_EQ(scene->setObjectInstanceCount(2, 3), 5);
     scene->updateObjectInstanceCount(2);
-    EXPECT_EQ(object(11)->playObjectData->getInstanceCount(), 3);
-    EXPECT_EQ(object(12)->playObjectData->getInstanceCount(), 3);
+    EXPECT_EQ(object(11)->getPlayObjectData()->getInstanceCount(), 3);
+    EXPECT_EQ(object(12)->getPlayObjectData()->getInstanceCount(), 3);
 
     scenetest::LogCapture log;
     EXPECT_EQ(scene->getObjectInstanceCount(99), 0);

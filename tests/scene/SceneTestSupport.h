@@ -159,32 +159,19 @@ protected:
     zerv::data::PlayData* playData = nullptr;
 };
 
-// A live object of a definition with its own play state.
+// A real object of a definition with its own play state, put on a layer
+// directly (not made through a factory): the tests of the scene and the
+// game manager look at its state, not at its frame.
 class FakeObject : public zerv::Object {
 public:
-    FakeObject(zerv::data::ObjectData* definition, int instanceId) : definition(definition) {
-        playObjectData = zerv::data::PlayObjectData::create(definition);
-        playObjectData->setObjectId(definition->getId());
-        playObjectData->setInstanceId(instanceId);
+    FakeObject(zerv::data::ObjectData* definition, int instanceId) {
+        engine::Node::init();
+        setObjectData(definition);
+        auto play = zerv::data::PlayObjectData::create(definition);
+        play->setObjectId(definition->getId());
+        play->setInstanceId(instanceId);
+        setPlayObjectData(play.get());
     }
-
-    zerv::data::PlayObjectData* getPlayObjectData() const override { return playObjectData.get(); }
-    zerv::SceneLayer* getSceneLayer() const override { return sceneLayer; }
-    int getInstanceId() const override { return playObjectData->getInstanceId(); }
-    zerv::data::ScenePartObjectData* getScenePartObjectData() const override { return placement.get(); }
-    zerv::data::SceneData* getSceneData() const override { return sceneData.get(); }
-    int getLayerId() const override { return sceneLayer ? sceneLayer->getLayerId() : -1; }
-    zerv::data::ObjectData* getObjectData() const override { return definition.get(); }
-    zerv::Player* getPlayer() const override { return nullptr; }
-    zerv::ObjectAction* getCurrentObjectAction() const override { return nullptr; }
-    int getDispDirection() const override { return 0; }
-    int getTakeOverAnimMotionId() const override { return -1; }
-
-    engine::RefPtr<zerv::data::ObjectData> definition;
-    engine::RefPtr<zerv::data::PlayObjectData> playObjectData;
-    zerv::SceneLayer* sceneLayer = nullptr;
-    engine::RefPtr<zerv::data::ScenePartObjectData> placement;
-    engine::RefPtr<zerv::data::SceneData> sceneData;
 };
 
 // A layer whose objects, shown state and frame phases the test controls and
@@ -201,7 +188,8 @@ public:
 
     FakeObject* add(zerv::data::ObjectData* definition, int instanceId) {
         auto object = engine::makeRef<FakeObject>(definition, instanceId);
-        object->sceneLayer = this;
+        object->setSceneLayer(this);
+        object->setLayerId(getLayerId());
         ObjectList list = getObjectList();
         list.push_back(object);
         setObjectList(std::move(list));

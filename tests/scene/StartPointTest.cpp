@@ -61,7 +61,7 @@ TEST_F(StartPointTest, ThePlacedPlayerGetsItsNumberLayerBitAndInstanceVariable) 
     engine::RefPtr<SceneLayer> layer = buildLayer(scene.get(), 1, 1);
     LayerObject* hero = placedBy(*layer, START_GROUP_1);
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero->definition->getId(), static_cast<uint32_t>(HERO));
+    EXPECT_EQ(hero->getObjectData()->getId(), static_cast<uint32_t>(HERO));
     EXPECT_EQ(hero->getPlayObjectData()->getPlayerId(), 1);
     // Instance id from the placement (the factory's); player 1's instance
     // variable takes it.
@@ -74,16 +74,16 @@ TEST_F(StartPointTest, ThePlacedPlayerGetsItsNumberLayerBitAndInstanceVariable) 
                              int objectId) {
         engine::RefPtr<zerv::Object> object = makeFromPlacement(layer, placement, objectId);
         auto* own = dynamic_cast<LayerObject*>(object.get());
-        own->physicsNode = engine::Node::create();
-        own->physicsNode->setPhysicsBody(engine::PhysicsBody::createBox(engine::Size(4, 4)).get());
+        own->setphysicsNode(engine::Node::create().get());
+        own->getphysicsNode()->setPhysicsBody(engine::PhysicsBody::createBox(engine::Size(4, 4)).get());
         return object;
     };
     zerv::Object::setCreateWithSceneDataAndScenePartObjectData(withBody);
     engine::RefPtr<SceneLayer> back = zerv::SceneLayer::create(scene.get(), sceneData(1), 2, false, false, 1);
     LayerObject* onBack = placedBy(*back, 30);
     ASSERT_NE(onBack, nullptr);
-    EXPECT_EQ(onBack->physicsNode->getPhysicsBody()->getCategoryBitmask(), 2);
-    EXPECT_EQ(onBack->physicsNode->getPhysicsBody()->getCollisionBitmask(), 2);
+    EXPECT_EQ(onBack->getphysicsNode()->getPhysicsBody()->getCategoryBitmask(), 2);
+    EXPECT_EQ(onBack->getphysicsNode()->getPhysicsBody()->getCollisionBitmask(), 2);
 }
 
 TEST_F(StartPointTest, TheCharacterComesFromItsVariableElseFromThePlayerCharacterData) {
@@ -118,7 +118,7 @@ TEST_F(StartPointTest, TheCharacterComesFromItsVariableElseFromThePlayerCharacte
             EXPECT_EQ(hero, nullptr) << label;
         } else {
             ASSERT_NE(hero, nullptr) << label;
-            EXPECT_EQ(hero->definition->getId(), static_cast<uint32_t>(c.placed)) << label;
+            EXPECT_EQ(hero->getObjectData()->getId(), static_cast<uint32_t>(c.placed)) << label;
         }
         EXPECT_DOUBLE_EQ(character->getValue(), c.variableAfter) << label;
     }

@@ -54,6 +54,8 @@ unsigned int segmentsForRadius(float radius) {
 
 }  // namespace
 
+DrawNode::~DrawNode() = default;
+
 RefPtr<DrawNode> DrawNode::create(float defaultLineWidth) {
     RefPtr<DrawNode> node(new DrawNode(defaultLineWidth));
     return node->init() ? node : nullptr;

@@ -29,6 +29,7 @@ public:
     static constexpr float DEFAULT_LINE_WIDTH = 2.0f;
 
     static RefPtr<DrawNode> create(float defaultLineWidth = DEFAULT_LINE_WIDTH);
+    ~DrawNode() override;
     bool init() override;
 
     // A square dot of pointSize centred on the position.

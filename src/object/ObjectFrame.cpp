@@ -1,0 +1,673 @@
+// Object: the per-frame entry points the scene layer calls, and the
+// write-back of the built-in variables that mirror the object's state.
+
+#include <cmath>
+
+#include "animation/BasePlayer.h"
+#include "app/GameManager.h"
+#include "data/Helpers.h"
+#include "data/ObjectCommandObjectCreateData.h"
+#include "data/PlayData.h"
+#include "data/ProjectData.h"
+#include "engine/physics/PhysicsBody.h"
+#include "object/ConnectObject.h"
+#include "object/Object.h"
+#include "presentation/GuiManager.h"
+#include "scene/Scene.h"
+#include "scene/SceneGameSpeed.h"
+#include "scene/SceneLayer.h"
+
+namespace zerv {
+
+namespace {
+
+using data::EnumObjectSystemSwitch;
+using data::EnumObjectSystemVariable;
+
+constexpr int variableId(EnumObjectSystemVariable id) {
+    return static_cast<int>(id);
+}
+
+// Waits and clocks count in 1/300 s.
+constexpr float UNITS_PER_SECOND = 300.0f;
+// A physics-driven object's per-frame move becomes a body velocity per
+// second at the engine's 60 frames (and the body's own scale of 0.8).
+constexpr float PHYSICS_VELOCITY_FACTOR = 48.0f;
+// Players 1 to 4 keep their controller in project variables 18 to 21.
+constexpr int PLAYER_CONTROLLER_VARIABLE_OFFSET = 17;
+
+// The nearest multiple of 1/10000, halves away from zero.
+float roundToTenThousandth(float value) {
+    return static_cast<float>(std::roundf(value * 10000.0f) * 0.0001);
+}
+
+engine::Vec2 roundToTenThousandth(const engine::Vec2& value) {
+    return engine::Vec2(roundToTenThousandth(value.x), roundToTenThousandth(value.y));
+}
+
+int gameType() {
+    const data::ProjectData* project =
+        GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
+    return project ? static_cast<int>(project->getGameType()) : 0;
+}
+
+}  // namespace
+
+// --- the time step ------------------------------------------------------------------------------
+
+float Object::getGameSpeed() const {
+    const Scene* scene = currentScene();
+    const SceneGameSpeed* gameSpeed = scene ? scene->getGameSpeed() : nullptr;
+    if (!gameSpeed) return 1.0f;
+    return isOnMenuLayer() ? gameSpeed->getTimeScale(SceneGameSpeed::Type::Menu, this)
+                           : gameSpeed->getTimeScale(SceneGameSpeed::Type::Object, this);
+}
+
+float Object::updateDuration(float dt) {
+    // The scale stays with the object: the engine scheduler's time scale
+    // drives every scheduled callback and is not the object's to change.
+    const float base = _timeScale;
+    _timeScaleTmp = base;
+    const float factor = getGameSpeed();
+    if (_hitStopExecuting) {
+        _timeScale = _hitStopGameSpeed * factor * base;
+        if (_hitStopFrame > _hitStopEffectDuration) {
+            _hitStopGameSpeed = 0.0f;
+            _hitStopExecuting = false;
+            _hitStopFrame = 0.0f;
+            _hitStopEffectDuration = 0.0f;
+            _hitStopParent = false;
+            _hitStopChild = false;
+        } else {
+            _hitStopFrame += dt;
+        }
+    } else {
+        _timeScale = factor * base;
+    }
+    _duration = static_cast<double>(_timeScale) * dt;
+    return static_cast<float>(_duration);
+}
+
+// --- the three phases ---------------------------------------------------------------------------
+
+void Object::update(float dt) {
+    // The object may leave its layer in the first phase; the other two still
+    // run on it.
+    const engine::RefPtr<Object> self(this);
+    objectUpdateBefore(dt);
+    objectUpdateWallCollision(dt);
+    objectUpdateAfter(dt);
+}
+
+bool Object::passesDisabledAndWaitGates(float dt) {
+    if (getDisabled()) {
+        _returnFlag = true;
+        if (_objectCollision) _objectCollision->reset();
+        return false;
+    }
+    if (_waitDuration300 < 0) {
+        _returnFlag = true;
+        return false;
+    }
+    _waitDuration300 -= static_cast<int>(dt * UNITS_PER_SECOND);
+    if (_waitDuration300 > 0) {
+        _returnFlag = true;
+        return false;
+    }
+    _waitDuration300 = 0;
+    return true;
+}
+
+void Object::objectUpdateBefore(float dt) {
+    // A command or a disappearance may take the object off its layer (and
+    // drop the layer's reference) in the middle of this phase.
+    const engine::RefPtr<Object> self(this);
+    _wallCollisionFlag = false;
+    _returnFlag = false;
+    _inUpdate = true;
+    _oneshotRanThisFrame = false;
+    autoReleaseWallObjectList();
+
+    if (passesDisabledAndWaitGates(dt)) {
+        _oldDispPos = getDispPosition();
+        const int moveDirectionBefore = _moveDirection;
+        const int dispDirectionBefore = _dispDirection;
+        const float step = _timeScaleTmp < 0.0f ? updateDuration(dt) : static_cast<float>(_duration);
+        _dt = step;
+
+        recreateConnectObjectsAfterLoad();
+        runUpdateOneshot();
+        _premoveObjectPosition = getPosition();
+        _portalMoveDispBit = -1;
+        switchOffPortalTouched();
+        updateInputPlayer();
+        updateInputPlayerDirection();
+        refreshHpChangeTrigger();
+        updateAsChildBefore(step);
+
+        if (!_currentObjectAction) {
+            _returnFlag = true;
+        } else {
+            if (_firstFrame) {
+                _firstFrame = false;
+                if (_player)
+                    wallCollisionCorrection(_player->getPosition().x, _player->getPosition().y,
+                                            EnumChangeAction::None);
+            }
+            retrieveDisplayDirectionVariable();
+            _changeActionFlag = false;
+            float actionStep = step;
+
+            const Scene* scene = currentScene();
+            const bool playRequested = _playActionResult != 0 || _playActionTemplateMoveResult != 0;
+            if (!_oneshotRanThisFrame && !playRequested && !(scene && scene->getIgnoredUpdateActionFlag())) {
+                const engine::RefPtr<ObjectAction> before = _currentObjectAction;
+                const int next = before->getHasHoldCommandList() ? -1 : before->checkActionLinkCondition();
+                if (next >= 0 || (_moveDirection > 0 && _moveDirection != moveDirectionBefore) ||
+                    (_dispDirection > 0 && _dispDirection != dispDirectionBefore)) {
+                    if (setup(next, _moveDirection, -1, false) != before.get()) {
+                        _changeActionFlag = true;
+                        actionStep = 0.0f;
+                    }
+                }
+            }
+            if (playRequested) {
+                if (_playActionResult == 2 || _playActionTemplateMoveResult == 2) {
+                    _changeActionFlag = true;
+                    actionStep = 0.0f;
+                }
+                _playActionResult = 0;
+                _playActionTemplateMoveResult = 0;
+                if (isCollision()) _collisionThisFrame = true;
+            }
+
+            runActionClockAndCommands(actionStep);
+            updateExecActionObjectCreate();
+            const ObjectAction* action = _currentObjectAction.get();
+            if (action && action->getObjCommandList().empty() && _disappearFlag) {
+                removeSelf(false, false);
+                _returnFlag = true;
+            } else {
+                moveByMovement(step, isFollowConnectedPhysics(), isPhysicsAffected());
+            }
+        }
+    }
+    ++_frameCount;
+}
+
+void Object::recreateConnectObjectsAfterLoad() {
+    if (_connectObjectLoadList.empty()) return;
+    const ConnectObjectLoadLists entries = std::move(_connectObjectLoadList);
+    _connectObjectLoadList.clear();
+    GameManager* manager = GameManager::hasInstance() ? GameManager::getInstance() : nullptr;
+    for (const ConnectObjectLoadList& entry : entries) {
+        const engine::RefPtr<Object> found(manager ? manager->getTargetObjectByInstanceId(entry.instanceId)
+                                                   : nullptr);
+        if (!found) continue;
+        engine::RefPtr<ConnectObject> made = ConnectObject::create(this, entry.connectSettingId);
+        if (!made) continue;
+        if (data::PlayObjectData* play = found->getPlayObjectData()) {
+            play->setup(made->getObjectData());
+            made->setPlayObjectData(play);
+        }
+        made->setPosition(found->getPosition());
+        made->setOldPosition(found->getOldPosition());
+        made->setPremoveObjectPosition(found->getPremoveObjectPosition());
+        if (made->getphysicsNode() && found->getphysicsNode())
+            made->getphysicsNode()->setPosition(found->getphysicsNode()->getPosition());
+        if (const data::PlayObjectData* play = made->getPlayObjectData()) {
+            const data::PlayVariableData* scaleX =
+                play->getVariableData(variableId(EnumObjectSystemVariable::ScalingX));
+            const data::PlayVariableData* scaleY =
+                play->getVariableData(variableId(EnumObjectSystemVariable::ScalingY));
+            if (scaleX && scaleY)
+                made->setScale(engine::Vec2(static_cast<float>(scaleX->getValue() * 0.01),
+                                            static_cast<float>(scaleY->getValue() * 0.01)));
+        }
+        if (ObjectCollision* collision = made->getObjectCollision()) collision->initWallHitInfoGroup();
+        const ObjectAction* foundAction = found->getCurrentObjectAction();
+        made->playAction(foundAction ? foundAction->getId() : -1, found->getMoveDirection(), -1);
+        if (ObjectAction* action = made->getCurrentObjectAction())
+            action->setDisableChangingFileSaveSwitchNextExecOtherAction(true);
+        _connectObjectList.emplace_back(made.get());
+        if (_sceneLayer) _sceneLayer->createPhysicsObjectWithObject(made.get());
+        if (SceneLayer* layer = found->getSceneLayer()) layer->removeObject(found.get(), true);
+        found->setConnectObjectList({});
+    }
+}
+
+void Object::runUpdateOneshot() {
+    if (!_updateOneshot) return;
+    const std::function<void()> oneshot = std::move(_updateOneshot);
+    _updateOneshot = nullptr;
+    oneshot();
+    _oneshotRanThisFrame = true;
+}
+
+void Object::switchOffPortalTouched() {
+    data::PlaySwitchData* touched =
+        _playObjectData
+            ? _playObjectData->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::PortalTouched))
+            : nullptr;
+    if (!touched) return;
+    const bool readOnly = touched->getReadOnly();
+    touched->setReadOnly(false);
+    touched->setValue(false);
+    touched->setReadOnly(readOnly);
+}
+
+void Object::runActionClockAndCommands(float step) {
+    ObjectAction* action = _currentObjectAction.get();
+    if (!action || action->getIgnored()) return;
+    action->setDuration(action->getDuration() + step);
+    const int wait = action->getWaitDuration300() - static_cast<int>(step * UNITS_PER_SECOND);
+    action->setWaitDuration300(wait < 0 ? 0 : wait);
+    const engine::RefPtr<ObjectAction> keep(action);
+    action->updateOtherExecAction();
+}
+
+void Object::moveByMovement(float step, bool follow, bool affected) {
+    ObjectMovement* movement = _objectMovement.get();
+    if (!movement) return;
+    const bool physics = hasPhysicsSetting();
+    if (!_player && !physics) {
+        movement->update(step);
+        const engine::Vec2 position = getPosition();
+        setPosition(position.x + movement->getMoveX(), position.y - movement->getMoveY());
+        return;
+    }
+
+    const engine::Vec2 directionBefore = movement->getDirection();
+    if (!follow && !affected) movement->update(step);
+
+    // Tank and car steering turn the display with the move.
+    const int moveType = _objectData ? static_cast<int>(_objectData->getMoveType()) : 0;
+    const bool autoGeneration = isAutoGeneration();
+    if (moveType == 1 || moveType == 2) {
+        const engine::Vec2 direction = movement->getDirection();
+        const int facing = getDirectionFromDegree(getDegreeFromVector(direction));
+        if (direction != engine::Vec2::ZERO) setDispDirection(facing);
+        if (autoGeneration) setMoveDirection(0);
+        const float input = movement->getInputDirection().y;
+        if (input > 0.0f) setMoveDirection(facing);
+        if (input < 0.0f) setMoveDirection(10 - facing);
+        if (direction != directionBefore && !autoGeneration && _currentObjectAction)
+            playAction(_currentObjectAction->getId(), facing, -1);
+    }
+
+    if (_player) {
+        if (_basePlayer && _playObjectData) {
+            const data::PlayVariableData* fixed =
+                _playObjectData->getVariableData(variableId(EnumObjectSystemVariable::FixedAnimationFrame));
+            const int frame = fixed ? static_cast<int>(fixed->getValue()) : -1;
+            if (_basePlayer->getFixedFrame() != frame) _basePlayer->setFixedFrame(frame);
+        }
+        if (!follow) {
+            if (!affected)
+                _player->setRotation(_player->getRotation());
+            else if (_physicsNode)
+                _physicsNode->setRotation(_player->getRotation());
+            if (!affected && autoGeneration) {
+                engine::Vec2 direction = movement->getDirection();
+                if (direction == engine::Vec2::ZERO)
+                    direction =
+                        gameType() == 0 ? engine::Vec2(1.0f, 0.0f) : getDirectionVector(_dispDirection);
+                _player->setCenterRotation(getDegreeFromVector(direction));
+            } else if (!affected && _objectData &&
+                       _objectData->getGroup() != data::ObjectData::EnumObjGroup::Player) {
+                _player->setCenterRotation(0.0f);
+            }
+        }
+        _player->setWallAreaAttackFlag(_objectVisible && _objectVisible->isWallAreaAttackWhenInvincible());
+        _player->setScale(_player->getScaleX(), _player->getScaleY());
+    }
+
+    // The move, on the player's engine position (or the object's own).
+    const engine::Vec2 position = _player ? _player->getPosition() : toEngine(getPosition());
+    engine::Vec2 target = position;
+    bool keepNode = false;
+    if (!follow && !affected) {
+        target = roundToTenThousandth(position + engine::Vec2(movement->getMoveX(), movement->getMoveY()));
+    } else if (!follow) {
+        if (_physicsNode)
+            target = roundToTenThousandth(_physicsNode->getPosition() - _physicsNodeOldPosition + position);
+    } else if (_physicsNode) {
+        target = _physicsNode->getPosition();
+        keepNode = true;
+        if (_player && (_objectData->getGroup() == data::ObjectData::EnumObjGroup::Player ||
+                        !_objectData->getMoveDispDirectionSettingFlag()))
+            _player->setCenterRotation(_physicsNode->getRotation());
+    }
+    if (_player) {
+        _player->setPosition(target, keepNode);
+        _player->update(step);
+    } else {
+        setPosition(toScene(target));
+    }
+}
+
+void Object::objectUpdateWallCollision(float) {
+    // This phase may run on a worker thread: no reference count changes.
+    if (_returnFlag) return;
+    const engine::Vec2 before = getPosition();
+    const EnumChangeAction kind = _changeActionFlag ? EnumChangeAction::WallPhase : EnumChangeAction::None;
+    if (_player) {
+        const engine::Vec2 position = _player->getPosition();
+        wallCollisionCorrection(position.x, position.y, kind);
+    } else if (hasPhysicsSetting()) {
+        const engine::Vec2 position = toEngine(before);
+        wallCollisionCorrection(position.x, position.y, kind);
+    }
+    _oldPosition2 = before;
+}
+
+void Object::objectUpdateAfter(float) {
+    const engine::RefPtr<Object> self(this);
+    if (!_returnFlag) {
+        const float step = _dt;
+        const bool follow = isFollowConnectedPhysics();
+        const bool affected = isPhysicsAffected();
+        if (_player || hasPhysicsSetting()) setupPhysicsBody(false);
+        updateBurieInWall();
+        updateAsChild(step);
+        updateVisible(step);
+        for (EventTimer* timer : {_timerPauseAction.get(), _timerPauseAnimation.get()}) {
+            if (timer) timer->update(step);
+        }
+        if (_objectAfterImage) _objectAfterImage->update(step);
+        if (_silhouetteNode) _silhouetteNode->update(step);
+        if (_objectTemplateMove) _objectTemplateMove->update(step);
+        if (_objectLoopMove) _objectLoopMove->update(step);
+        _timeScale = _timeScaleTmp;
+        _timeScaleTmp = -1.0f;
+
+        writeBackPositionAndScale(follow, affected);
+        writeVelocityVariables();
+        if (_scenePartObjectData && _scenePartObjectData->isStartPointObject() && _playObjectData &&
+            GameManager::hasInstance()) {
+            const data::PlayData* playData = GameManager::getInstance()->getPlayData();
+            const data::PlayVariableData* controller =
+                playData ? playData->getCommonVariableData(getPlayerId() + PLAYER_CONTROLLER_VARIABLE_OFFSET)
+                         : nullptr;
+            if (controller) _playObjectData->setControllerId(static_cast<int>(controller->getValue()));
+        }
+        retrieveDisplayDirectionVariable();
+        updateDisplayDirectionVariable();
+    } else if (_timeScaleTmp >= 0.0f) {
+        // A frame that ended early still gives the object its own scale back,
+        // so the next frame's step is computed afresh.
+        _timeScale = _timeScaleTmp;
+        _timeScaleTmp = -1.0f;
+    }
+    retainWallObjectList();
+    _inUpdate = false;
+}
+
+bool Object::writeBackVariable(EnumObjectSystemVariable id, double computed, double* result) {
+    data::PlayVariableData* variable =
+        _playObjectData ? _playObjectData->getVariableData(variableId(id)) : nullptr;
+    if (!variable) {
+        *result = computed;
+        return false;
+    }
+    const bool pending =
+        variable->getType() == data::PlayVariableData::EnumType::External && variable->isExternalValue();
+    variable->setExternalValue(computed);
+    *result = variable->getValue();
+    return pending;
+}
+
+void Object::writeBackPositionAndScale(bool follow, bool affected) {
+    const engine::Vec2 display = getDispPosition();
+    double x = 0.0;
+    double y = 0.0;
+    const bool pendingX = writeBackVariable(EnumObjectSystemVariable::X, display.x, &x);
+    const bool pendingY = writeBackVariable(EnumObjectSystemVariable::Y, display.y, &y);
+    if (!follow && !affected) {
+        const engine::Vec2 position = getPosition();
+        setPosition(pendingX ? static_cast<float>(x) : position.x,
+                    pendingY ? static_cast<float>(y) : position.y);
+    }
+    _externalValueXy = pendingX || pendingY;
+
+    if (_objectData && _objectData->getFixedInCamera() && !isOnMenuLayer()) {
+        const Scene* scene = currentScene();
+        if (const Camera* camera = scene ? scene->getCamera() : nullptr)
+            _objectPosInCamera =
+                Scene::getPositionCocos2dFromScene(getPosition(), scene) - camera->getPosition();
+    }
+
+    double scaleX = 0.0;
+    double scaleY = 0.0;
+    writeBackVariable(EnumObjectSystemVariable::ScalingX, getScaleX() * 100.0, &scaleX);
+    writeBackVariable(EnumObjectSystemVariable::ScalingY, getScaleY() * 100.0, &scaleY);
+    if (!follow && !affected)
+        setScale(engine::Vec2(static_cast<float>(scaleX * 0.01), static_cast<float>(scaleY * 0.01)));
+}
+
+void Object::writeVelocityVariables() {
+    if (!_playObjectData) return;
+    const engine::Vec2 display = getDispPosition();
+    if (data::PlayVariableData* velocityX =
+            _playObjectData->getVariableData(variableId(EnumObjectSystemVariable::VelocityX)))
+        velocityX->setValue(display.x - _oldDispPos.x);
+    if (data::PlayVariableData* velocityY =
+            _playObjectData->getVariableData(variableId(EnumObjectSystemVariable::VelocityY)))
+        velocityY->setValue(display.y - _oldDispPos.y);
+}
+
+// --- early and late updates -----------------------------------------------------------------------
+
+void Object::earlyUpdate(float dt) {
+    if (!isPhysicsAffected() || isFollowConnectedPhysics() || !_objectMovement) return;
+    const float step = updateDuration(dt);
+    _objectMovement->update(step);
+    if (!_physicsNode) return;
+    if (auto* body = _physicsNode->getPhysicsBody<engine::PhysicsBody>())
+        body->setVelocity(engine::Vec2(_objectMovement->getMoveX(), _objectMovement->getMoveY()) *
+                          PHYSICS_VELOCITY_FACTOR);
+    _physicsNodeOldPosition = _physicsNode->getPosition();
+}
+
+void Object::lateUpdate(float dt) {
+    const engine::RefPtr<Object> self(this);
+    if (_lateRemove) {
+        removeSelf(true, false);
+        return;
+    }
+    if (_playObjectData) _playObjectData->update(dt);
+    _slopeTouchedFrame =
+        _slopeTouchedList && !_slopeTouchedList->empty() ? _slopeTouchedFrame + dt * UNITS_PER_SECOND : 0.0f;
+    if (_needAbsorbToTileCorners) {
+        _needAbsorbToTileCorners = false;
+        absorbToTileCorners();
+    }
+    updateEffectsBySwitches();
+    if (_objectCollision) _objectCollision->lateUpdateWallHitInfoGroup();
+    if (_objectData && _objectData->getFixedInCamera() && !isOnMenuLayer() && !_updateOneshot) {
+        const Scene* scene = currentScene();
+        if (const Camera* camera = scene ? scene->getCamera() : nullptr)
+            setPosition(
+                Scene::getPositionSceneFromCocos2d(camera->getPosition() + _objectPosInCamera, scene));
+    }
+    if (_aroundViewTargetMask & OVERLAP_EFFECT_TARGET_OBJ) updateOverlapWithObjectsInFront();
+}
+
+bool Object::switchValue(bool objectSwitch, int switchId) const {
+    const data::PlaySwitchData* record = nullptr;
+    if (objectSwitch) {
+        record = _playObjectData ? _playObjectData->getSwitchData(switchId) : nullptr;
+    } else if (GameManager::hasInstance()) {
+        const data::PlayData* playData = GameManager::getInstance()->getPlayData();
+        record = playData ? playData->getCommonSwitchData(switchId) : nullptr;
+    }
+    return record && record->getValue();
+}
+
+void Object::updateEffectsBySwitches() {
+    if (!_objectData || !_objectData->getEffectSettingFlag()) return;
+    for (const engine::RefPtr<ObjectEffect>& effect : _objectEffectList) {
+        const data::ObjectEffectSettingData* setting = effect ? effect->getEffectSettingData() : nullptr;
+        if (!setting) continue;
+        effect->setSwitchValueOld(effect->getSwitchValue());
+        const int switchId =
+            setting->getObjectSwitch() ? setting->getObjectSwitchId() : setting->getSystemSwitchId();
+        effect->setSwitchValue(switchId == -1 || switchValue(setting->getObjectSwitch(), switchId));
+    }
+}
+
+engine::Rect Object::overlapRect() const {
+    if (_player) {
+        const engine::Vec2 centre = _player->getCenterNodePosition();
+        const engine::Size size = getContentSize();
+        const float width = size.width * _player->getScaleX();
+        const float height = size.height * _player->getScaleY();
+        return engine::Rect(centre.x - width / 2.0f, centre.y - height / 2.0f, width, height);
+    }
+    const engine::Vec2 centre = toEngine(getCenterPosition());
+    return engine::Rect(centre.x, centre.y, 0.0f, 0.0f);
+}
+
+void Object::updateOverlapWithObjectsInFront() {
+    const Scene* scene = currentScene();
+    if (!scene || !_sceneLayer) return;
+    const engine::Rect own = overlapRect();
+    for (const engine::RefPtr<Object>& other : scene->getObjectAllFront(_sceneLayer->getType(), _layerId)) {
+        if (other && other.get() != this && own.intersectsRect(other->overlapRect()))
+            setOverlapFlag(true, OVERLAP_EFFECT_TARGET_OBJ);
+    }
+}
+
+// --- the scene loop -------------------------------------------------------------------------------
+
+void Object::loopVertical(bool) {
+    const Scene* scene = currentScene();
+    const float height = scene ? scene->getSceneSize().y : 0.0f;
+    if (height <= 0.0f) return;
+    const engine::Vec2 position = getPosition();
+    if (position.y >= 0.0f && position.y <= height) return;
+    const float moved = position.y - _oldPosition.y;
+    const float y = position.y - std::floor(position.y / height) * height;
+    setPosition(position.x, y);
+    _oldPosition = engine::Vec2(position.x, y - moved);
+}
+
+void Object::loopHorizontal(bool showCopy) {
+    const Scene* scene = currentScene();
+    const float width = scene ? scene->getSceneSize().x : 0.0f;
+    if (width <= 0.0f) return;
+    const engine::Vec2 position = getPosition();
+    if (position.x < 0.0f || position.x > width) {
+        const float moved = position.x - _oldPosition.x;
+        const float x = position.x - std::floor(position.x / width) * width;
+        setPosition(x, position.y);
+        _oldPosition = engine::Vec2(x - moved, position.y);
+    }
+    if (!showCopy) return;
+    const engine::Rect rect = getRect();
+    const bool leftEdge = rect.getMinX() < 0.0f;
+    const bool rightEdge = rect.getMaxX() > width;
+    if (leftEdge || rightEdge) {
+        if (!_objectSceneLoop) setObjectSceneLoop(ObjectSceneLoop::create(this).get());
+        if (!_objectSceneLoop) return;
+        _objectSceneLoop->setVisible(true);
+        _objectSceneLoop->update(0.0f);
+        _objectSceneLoop->setPosition(toEngine(getPosition()) +
+                                      engine::Vec2(leftEdge ? width : -width, 0.0f));
+    } else if (_objectSceneLoop) {
+        _objectSceneLoop->setVisible(false);
+    }
+}
+
+// --- deferred creation and children -----------------------------------------------------------------
+
+void Object::updateExecActionObjectCreate() {
+    while (!_execActionObjectCreateList.empty()) {
+        const engine::RefPtr<data::ObjectCommandData> command = _execActionObjectCreateList.front();
+        const auto* create = dynamic_cast<const data::ObjectCommandObjectCreateData*>(command.get());
+        // A command that names a connection point waits, with everything
+        // behind it, until the shown direction has that point.
+        if (_player && create && create->getConnectId() >= 0 && !existsArea(create->getConnectId())) return;
+        _execActionObjectCreateList.erase(_execActionObjectCreateList.begin());
+        execActionObjectCreate(command.get());
+    }
+}
+
+void Object::updateAsChildBefore(float) {
+    Object* parent = _ownParentObject.get();
+    if (!parent || !_objectData) return;
+    if (_objectData->getTakeoverDispDirection()) {
+        const int direction = parent->getDispDirection();
+        const bool changed = direction != _dispDirection;
+        if (changed) setDispDirection(direction);
+        if (isAutoGeneration()) {
+            if (_objectMovement) {
+                const ObjectMovement* parentMovement = parent->getObjectMovement();
+                _objectMovement->setDirection(parent->isAutoGeneration() && parentMovement
+                                                  ? parentMovement->getDirection()
+                                                  : getDirectionVector(direction));
+            }
+        } else if (changed && _currentObjectAction) {
+            playAction(_currentObjectAction->getId(), direction, -1);
+            setDispDirection(direction);
+        }
+    }
+    if (static_cast<int>(_objectData->getFollowType()) != 0 && !isFollowConnectedPhysics()) {
+        _oldPosition = getPosition();
+        if (_player) _oldWallPosition = _player->getPosition();
+    }
+}
+
+void Object::updateAsChild(float step) {
+    Object* parent = _ownParentObject.get();
+    if (!parent || !_objectData) return;
+    if (_objectData->getTakeoverScaling()) setScale(engine::Vec2(parent->getScaleX(), parent->getScaleY()));
+    if (_objectData->getTakeoverAngle()) {
+        Player* parentPlayer = parent->getPlayer();
+        if (_player && parentPlayer) {
+            _player->setCenterRotation(isAutoGeneration() && parent->isAutoGeneration()
+                                           ? parentPlayer->getCenterRotation()
+                                           : parentPlayer->getRotation() + parentPlayer->getCenterRotation());
+        }
+        setRotation(parent->getRotation());
+    }
+    const int followType = static_cast<int>(_objectData->getFollowType());
+    if (followType == 0 || isFollowConnectedPhysics() || dynamic_cast<ConnectObject*>(this)) return;
+    const engine::Vec2 point = parent->getCenterPosition() + _parentFollowPosOffset;
+    if (followType == 1) {
+        setPosition(point);
+    } else if (followType == 2) {
+        _followCounter300 -= static_cast<int>(step * UNITS_PER_SECOND);
+        if (_followCounter300 < 1) {
+            _followCounter300 = static_cast<int>(_objectData->getFollowIntervalByTime300());
+            _followPoint = point;
+        }
+    }
+}
+
+// --- collision lists ----------------------------------------------------------------------------------
+
+void Object::clearCollision() {
+    if (_collisionThisFrame) {
+        _collisionThisFrame = false;
+        return;
+    }
+    _collisionAttackHitList.clear();
+    _collisionHitAttackList.clear();
+    _collisionWallWallList.clear();
+    _collisionPortalHitList.clear();
+    _attackObjectList.clear();
+    _collisionWallWallChecked = false;
+}
+
+bool Object::isCollision() const {
+    return !_collisionAttackHitList.empty() || !_collisionHitAttackList.empty() ||
+           !_collisionWallWallList.empty() || !_collisionPortalHitList.empty() ||
+           !_attackObjectList.empty() || _collisionWallWallChecked;
+}
+
+void Object::updateCollision() {
+    if (_objectCollision) _objectCollision->update();
+}
+
+}  // namespace zerv

@@ -1,0 +1,34 @@
+#include "object/ObjectSceneLoop.h"
+
+#include "animation/Player.h"
+#include "object/Object.h"
+
+namespace zerv {
+
+ObjectSceneLoop::ObjectSceneLoop() = default;
+
+ObjectSceneLoop::~ObjectSceneLoop() = default;
+
+engine::RefPtr<ObjectSceneLoop> ObjectSceneLoop::create(Object* object) {
+    engine::RefPtr<ObjectSceneLoop> loop(new ObjectSceneLoop());
+    return loop->init(object) ? loop : nullptr;
+}
+
+bool ObjectSceneLoop::init(Object* object) {
+    if (!object || !engine::Node::init()) return false;
+    _object = object;
+    object->addChild(this);
+    return true;
+}
+
+void ObjectSceneLoop::update(float) {}
+
+Player* ObjectSceneLoop::getPlayer() const {
+    return _player.get();
+}
+
+void ObjectSceneLoop::setPlayer(Player* player) {
+    _player = player;
+}
+
+}  // namespace zerv
