@@ -51,7 +51,8 @@ std::string message(size_t shift) {
         if (line % 5 == 0) text += "\\C[#f80]";
         if (line % 7 == 0) text += "\\S[+4]";
         std::u32string characters;
-        for (int i = 0; i < kPerLine; ++i) characters += pool[(shift + size_t(line) * kPerLine + i) % pool.size()];
+        for (int i = 0; i < kPerLine; ++i)
+            characters += pool[(shift + size_t(line) * kPerLine + i) % pool.size()];
         std::string utf8;
         engine::Utf8::fromUtf32(characters, utf8);
         text += utf8;
@@ -82,7 +83,8 @@ bool haveProject() {
         const bool loaded = GameManager::getInstance()->loadJsonFile((folder / "data/project.json").string());
         std::atexit([] {
             std::error_code error;
-            fs::remove_all(fs::temp_directory_path() / ("zerv-bench-text-" + std::to_string(getpid())), error);
+            fs::remove_all(fs::temp_directory_path() / ("zerv-bench-text-" + std::to_string(getpid())),
+                           error);
         });
         return loaded;
     }();

@@ -167,6 +167,11 @@ engine::RefPtr<engine::Label> FontManager::createOrSetWithFontData(const std::st
 }
 
 const std::string& FontManager::projectFontFilePath(const std::string& fontName) {
+    // Another project file is another set of fonts.
+    if (std::string folder = projectFolder(); folder != _fontFilePathsFolder) {
+        _fontFilePaths.clear();
+        _fontFilePathsFolder = std::move(folder);
+    }
     auto it = _fontFilePaths.find(fontName);
     if (it == _fontFilePaths.end()) it = _fontFilePaths.emplace(fontName, getFontFilePath(fontName)).first;
     return it->second;

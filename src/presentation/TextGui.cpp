@@ -46,7 +46,8 @@ bool TextGui::init(int fontId, const engine::Color3B& color, uint8_t opacity) {
     lineAlign = 0.5f;
     const data::ProjectData* project =
         GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
-    data::FontData* font = project && fontId >= 0 ? project->getFontData(static_cast<uint32_t>(fontId)) : nullptr;
+    data::FontData* font =
+        project && fontId >= 0 ? project->getFontData(static_cast<uint32_t>(fontId)) : nullptr;
     if (!font) {
         engine::Log::warning("text: the project has no font %d", fontId);
         return false;

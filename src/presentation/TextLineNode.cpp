@@ -80,8 +80,8 @@ Color3B colorFromTag(const std::string& content, const Color3B& defaultColor) {
 float widthFactorOf(const data::FontData* fontData, float cellWidth, const std::string& character) {
     if (!fontData || !fontData->getImageFontFlag() || fontData->getFixedWidth()) return 1.0f;
     if (cellWidth <= 0.0f) return 0.0f;
-    const int width = TextLineNode::isZenkaku(character) ? fontData->getZenkakuWidth()
-                                                         : fontData->getHankakuWidth();
+    const int width =
+        TextLineNode::isZenkaku(character) ? fontData->getZenkakuWidth() : fontData->getHankakuWidth();
     return static_cast<float>(width) / cellWidth;
 }
 
@@ -167,7 +167,8 @@ engine::Label* TextLineNode::placeLabel(size_t index, const std::string& charact
             fonts->createOrSetWithFontData(character, fontData, baseSize, size, _nodeList[index].get());
         label = reused.get();
     } else {
-        engine::RefPtr<engine::Label> made = fonts->createOrSetWithFontData(character, fontData, baseSize, size);
+        engine::RefPtr<engine::Label> made =
+            fonts->createOrSetWithFontData(character, fontData, baseSize, size);
         if (made) _nodeList.push_back(made);
         label = made.get();
     }

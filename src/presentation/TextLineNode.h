@@ -47,9 +47,8 @@ public:
                                                const engine::Color3B& defaultColor, int* runningSize,
                                                engine::Color3B* runningColor);
     // Lays the line out (again); always true.
-    virtual bool init(const std::string& text, const data::FontData* fontData, int letterSpace,
-                      int baseSize, const engine::Color3B& defaultColor, int* runningSize,
-                      engine::Color3B* runningColor);
+    virtual bool init(const std::string& text, const data::FontData* fontData, int letterSpace, int baseSize,
+                      const engine::Color3B& defaultColor, int* runningSize, engine::Color3B* runningColor);
 
     const std::vector<engine::RefPtr<engine::Label>>& getNodeList() const { return _nodeList; }
     void setNodeList(std::vector<engine::RefPtr<engine::Label>> list) { _nodeList = std::move(list); }

@@ -77,8 +77,8 @@ TEST_F(TextGuiTest, TextIsCutIntoLinesAsAStreamReadsThem) {
         const char* text;
         std::vector<std::string> lines;
     } cases[] = {
-        {"a\n\nb", {"a", "", "b"}}, {"a\n", {"a"}},   {"\n", {""}},
-        {"a\n\n", {"a", ""}},       {"", {}},         {"a\r\nb", {"a\r", "b"}},
+        {"a\n\nb", {"a", "", "b"}}, {"a\n", {"a"}}, {"\n", {""}},
+        {"a\n\n", {"a", ""}},       {"", {}},       {"a\r\nb", {"a\r", "b"}},
     };
     for (const auto& c : cases) EXPECT_EQ(TextGui::splitLines(c.text), c.lines) << c.text;
 }
@@ -117,7 +117,7 @@ TEST_F(TextGuiTest, AlignmentFactorsAndMarginsPlaceTheBoxAroundTheOrigin) {
         int marginX, marginY;
         float left, bottom;  // of a 40 x 20 box
     } cases[] = {
-        {0.5f, 0, 8, 0, 8, -10},  {-0.5f, 0, 8, 0, -48, -10}, {0, 0.5f, 0, 3, -20, 3},
+        {0.5f, 0, 8, 0, 8, -10},    {-0.5f, 0, 8, 0, -48, -10}, {0, 0.5f, 0, 3, -20, 3},
         {0, -0.5f, 0, 3, -20, -23}, {0, 0, 8, 3, -20, -10},
     };
     for (const auto& c : cases) {
@@ -142,7 +142,7 @@ TEST_F(TextGuiTest, TheBlockOfLinesSitsAtTheTopMiddleOrBottomAndEachLineLeftMidd
     EXPECT_FLOAT_EQ(labelTop(*text, 1).y, 100 - ab.height - 2);
     EXPECT_FLOAT_EQ(labelTop(*text, 0).x, 0);  // lineAlign 0.5: left
 
-    text->alignY = 0.5f;  // bottom
+    text->alignY = 0.5f;      // bottom
     text->lineAlign = -0.5f;  // right
     text->updateText("AB\nC", 0, 2, 100, 100, 0, 0);
     EXPECT_NEAR(labelBottom(*text, 1).y, 0, 1);
@@ -245,7 +245,6 @@ TEST_F(TextGuiTest, ScrollingTheSameTextMovesItsLineNodesAndKeepsTheBox) {
     EXPECT_NE(text->getLineNodeList()[0], lines[0]);
     EXPECT_NE(text->getBaseNode(), base.get());
     EXPECT_EQ(text->getString(), "four");
-
 }
 
 // --- drawn ---------------------------------------------------------------------------------------

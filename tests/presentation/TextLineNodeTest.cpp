@@ -132,9 +132,9 @@ TEST_F(TextLineNodeTest, LettersAdvanceByTheirWidthAndTheSpacingBetweenThem) {
         float width;
     } cases[] = {
         {"ab", 2, a + 2 + b},
-        {"ab", -100, a},           // not positive: the first character alone
-        {"a\\S[20]", 3, a + 3},    // a tag at the end keeps the spacing
-        {"\\S[0]ab", 5, 5},        // size 0 draws nothing, the spacing stays
+        {"ab", -100, a},             // not positive: the first character alone
+        {"a\\S[20]", 3, a + 3},      // a tag at the end keeps the spacing
+        {"\\S[0]ab", 5, 5},          // size 0 draws nothing, the spacing stays
         {"\\\\", 4, widthOf("\\")},  // two backslashes are one last character
         {"", 4, 0},
     };
