@@ -8,9 +8,13 @@
 //                     line nodes and labels set up again in place
 //   BM_ScrollFrame    one frame of a scrolling message: the same text moved
 //                     by a new offset
-//   BM_Ratios         the three in one run, with relayout / first and
-//                     scroll / first as counters; the targets are at most
-//                     0.5 and 0.1
+//   BM_Ratios         the three in one loop, with relayout / first and
+//                     scroll / first as counters; here the relayout is a
+//                     new node's first one, whose labels still change
+//                     their alignment and grow their letter buffers
+//
+// Targets: BM_Relayout at most half of BM_FirstLayout, BM_ScrollFrame at
+// most a tenth of it.
 //
 // The project (a copy of DejaVu Sans as its font) is written to a temporary
 // folder. No window is needed: labels lay out without a GL context.
