@@ -77,6 +77,18 @@ engine::RefPtr<engine::Label> finishLabel(engine::RefPtr<engine::Label> label) {
     return label;
 }
 
+// True when the label is a TrueType label of exactly this font, size and
+// style that wraps no lines (as initWithTTF would leave it).
+bool showsFont(const engine::Label& label, const engine::TTFConfig& config) {
+    if (label.getLabelType() != engine::Label::LabelType::TTF || label.getMaxLineWidth() != 0.0f) return false;
+    const engine::TTFConfig& own = label.getTTFConfig();
+    return own.fontFilePath == config.fontFilePath && own.fontSize == config.fontSize &&
+           own.glyphs == config.glyphs && own.customGlyphs == config.customGlyphs &&
+           own.distanceFieldEnabled == config.distanceFieldEnabled && own.outlineSize == config.outlineSize &&
+           own.italics == config.italics && own.bold == config.bold && own.underline == config.underline &&
+           own.strikethrough == config.strikethrough;
+}
+
 // A TrueType label from a font file, or label set up again with it. A file
 // that cannot be used makes no label (the engine would draw the default
 // font instead); a label passed in then stays as it was.
@@ -84,6 +96,11 @@ engine::RefPtr<engine::Label> trueTypeLabel(const engine::TTFConfig& config, con
                                             engine::Label* label) {
     if (engine::FontLibrary::getInstance()->resolveFontFile(config.fontFilePath).empty()) return nullptr;
     if (!label) return engine::Label::createWithTTF(config, text, engine::TextHAlignment::LEFT, 0);
+    if (showsFont(*label, config)) {
+        // Only the text changes: no new atlas and no layout beyond the text's.
+        label->setString(text);
+        return engine::RefPtr<engine::Label>(label);
+    }
     if (!label->initWithTTF(config, text, engine::TextHAlignment::LEFT, 0)) return nullptr;
     return engine::RefPtr<engine::Label>(label);
 }
@@ -145,8 +162,19 @@ engine::RefPtr<engine::Label> FontManager::createOrSetWithFontData(const std::st
     if (size == 0 || !font) return nullptr;
     if (font->getImageFontFlag()) return finishLabel(setUpImageFont(text, *font, baseSize, size, label));
 
-    const engine::TTFConfig config(getFontFilePath("fonts/" + font->getFontName()), static_cast<float>(size));
+    const engine::TTFConfig config(projectFontFilePath("fonts/" + font->getFontName()), static_cast<float>(size));
     return finishLabel(trueTypeLabel(config, text, label));
+}
+
+const std::string& FontManager::projectFontFilePath(const std::string& fontName) {
+    // Another project file is another set of fonts.
+    if (std::string folder = projectFolder(); folder != _fontFilePathsFolder) {
+        _fontFilePaths.clear();
+        _fontFilePathsFolder = std::move(folder);
+    }
+    auto it = _fontFilePaths.find(fontName);
+    if (it == _fontFilePaths.end()) it = _fontFilePaths.emplace(fontName, getFontFilePath(fontName)).first;
+    return it->second;
 }
 
 engine::RefPtr<engine::Label> FontManager::setUpImageFont(const std::string& text,

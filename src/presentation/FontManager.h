@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Ref.h"
@@ -63,7 +64,13 @@ private:
     engine::RefPtr<engine::Label> setUpImageFont(const std::string& text, const zerv::data::FontData& font,
                                                  int baseSize, int size, engine::Label* label);
     float imageFontScale(const zerv::data::FontData& font, int baseSize, int size);
+    // getFontFilePath, remembered per name for the current project folder:
+    // text is drawn one label per character, and the project's font files
+    // stay put while it runs.
+    const std::string& projectFontFilePath(const std::string& fontName);
 
     // Image fonts already reported for a base size of 0.
     std::unordered_set<uint32_t> _zeroBaseSizeReported;
+    std::unordered_map<std::string, std::string> _fontFilePaths;
+    std::string _fontFilePathsFolder;  // the project folder they belong to
 };

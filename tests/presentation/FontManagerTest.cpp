@@ -231,6 +231,7 @@ TEST_F(FontManagerTest, AGivenLabelChangesFontTextAndSizeInPlace) {
         {imageFont.get(), "B", 10, 30, Label::LabelType::CHARMAP, 3.0f},
         {imageFont.get(), "C", 20, 10, Label::LabelType::CHARMAP, 0.5f},
         {trueTypeFont.get(), "d", 20, 32, Label::LabelType::TTF, 32.0f},
+        {trueTypeFont.get(), "e", 20, 32, Label::LabelType::TTF, 32.0f},  // the same font: text only
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text);

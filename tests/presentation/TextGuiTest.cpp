@@ -1,0 +1,340 @@
+// Texts of several lines in a box: line splitting, the box's size and place,
+// the block of lines in it, reuse of line nodes and targets, the scrolled
+// layout, and what both targets draw.
+#include "presentation/TextGui.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/text/Label.h"
+#include "presentation/TextTestProject.h"
+#include "support/GLTestWindow.h"
+
+namespace {
+
+using engine::Color3B;
+using engine::RefPtr;
+using engine::Size;
+using engine::Vec2;
+using testsupport::GLTestWindow;
+using zerv::TextGui;
+using zerv::TextLineNode;
+
+class TextGuiTest : public texttest::TextProject {
+protected:
+    static RefPtr<TextGui> gui(Color3B color = Color3B::WHITE, uint8_t opacity = 255) {
+        return TextGui::create(texttest::kTrueTypeFont, color, opacity);
+    }
+    // The size of a line laid out alone in the TrueType font.
+    static Size lineSize(const std::string& text) {
+        int size = texttest::kTrueTypeSize;
+        Color3B color = Color3B::WHITE;
+        return TextLineNode::create(text, font(texttest::kTrueTypeFont), 0, texttest::kTrueTypeSize,
+                                    Color3B::WHITE, &size, &color)
+            ->getContentSize();
+    }
+    static float even(float size) {
+        const float rest = std::fmod(size, 2.0f);
+        return rest != 0.0f ? size - rest + 2 : size;
+    }
+    // The first label of a line node: its top-left and bottom-left corners
+    // in the base node's space.
+    static Vec2 labelTop(const TextGui& text, size_t line) {
+        const engine::Label* label = text.getLineNodeList()[line]->getNodeList()[0].get();
+        return text.getBaseNode()->convertToNodeSpace(
+            label->convertToWorldSpace(Vec2(0, label->getContentSize().height)));
+    }
+    static Vec2 labelBottom(const TextGui& text, size_t line) {
+        const engine::Label* label = text.getLineNodeList()[line]->getNodeList()[0].get();
+        return text.getBaseNode()->convertToNodeSpace(label->convertToWorldSpace(Vec2(0, 0)));
+    }
+};
+
+TEST_F(TextGuiTest, CreateNeedsAFontOfTheProject) {
+    apptest::LogCapture log;
+    EXPECT_EQ(TextGui::create(99, Color3B::RED, 200), nullptr);
+    EXPECT_TRUE(log.contains("no font 99"));
+    EXPECT_EQ(TextGui::create(-1, Color3B::RED, 200), nullptr);
+
+    RefPtr<TextGui> text = gui(Color3B::RED, 200);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getFontData(), font(texttest::kTrueTypeFont));
+    EXPECT_EQ(text->textColor, Color3B::RED);
+    EXPECT_EQ(text->textOpacity, 200);
+    EXPECT_EQ(text->lineAlign, 0.5f);
+    text->setAlign(-0.5f, 0.5f);
+    EXPECT_EQ(std::vector<float>({text->alignX, text->alignY, text->lineAlign}),
+              std::vector<float>({-0.5f, 0.5f, -0.5f}));
+}
+
+TEST_F(TextGuiTest, TextIsCutIntoLinesAsAStreamReadsThem) {
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\n\nb", {"a", "", "b"}}, {"a\n", {"a"}}, {"\n", {""}},
+        {"a\n\n", {"a", ""}},       {"", {}},       {"a\r\nb", {"a\r", "b"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextGui::splitLines(c.text), c.lines) << c.text;
+}
+
+TEST_F(TextGuiTest, TheBoxIsTheGivenOrMeasuredSizeLessMarginsRaisedToEvenNumbers) {
+    const Size a = lineSize("A"), bb = lineSize("BB");
+    ASSERT_GT(bb.width, 0.0f);
+    const float block = a.height + 4 + bb.height;
+    const struct {
+        float width, height;
+        int marginX, marginY;
+        Size box;
+    } cases[] = {
+        {0, 0, 0, 0, {even(bb.width), even(block)}},
+        {101, 50, 10, 10, {82, 30}},
+        {7, 6.2f, 0, 0, {8, 8}},
+        {0, 0, 2, 1, {even(bb.width - 4), even(block - 2)}},
+    };
+    for (const auto& c : cases) {
+        RefPtr<TextGui> text = gui();
+        text->updateText("A\nBB", 0, 4, c.width, c.height, c.marginX, c.marginY);
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(Size(text->getWidth(), text->getHeight()), c.box);
+        EXPECT_EQ(text->getContentSize(), c.box);
+        EXPECT_EQ(text->getBaseNode()->getContentSize(), c.box);
+        EXPECT_EQ(text->fittedSize, c.box);
+        EXPECT_EQ(text->getRealHeight(), static_cast<int>(block));
+        EXPECT_EQ(text->getLineSpace(), 4);
+        EXPECT_EQ(text->getString(), "A\nBB");
+    }
+}
+
+TEST_F(TextGuiTest, AlignmentFactorsAndMarginsPlaceTheBoxAroundTheOrigin) {
+    const struct {
+        float alignX, alignY;
+        int marginX, marginY;
+        float left, bottom;  // of a 40 x 20 box
+    } cases[] = {
+        {0.5f, 0, 8, 0, 8, -10},    {-0.5f, 0, 8, 0, -48, -10}, {0, 0.5f, 0, 3, -20, 3},
+        {0, -0.5f, 0, 3, -20, -23}, {0, 0, 8, 3, -20, -10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.alignX << ", " << c.alignY);
+        RefPtr<TextGui> text = gui();
+        text->alignX = c.alignX;
+        text->alignY = c.alignY;
+        text->updateText("A", 0, 0, 40 + 2 * c.marginX, 20 + 2 * c.marginY, c.marginX, c.marginY);
+        const engine::Rect box = text->getBaseNode()->getBoundingBox();
+        EXPECT_EQ(box.size, Size(40, 20));
+        EXPECT_FLOAT_EQ(box.getMinX(), c.left);
+        EXPECT_FLOAT_EQ(box.getMinY(), c.bottom);
+    }
+}
+
+TEST_F(TextGuiTest, TheBlockOfLinesSitsAtTheTopMiddleOrBottomAndEachLineLeftMiddleOrRight) {
+    const Size ab = lineSize("AB"), c = lineSize("C");
+    RefPtr<TextGui> text = gui();
+    text->alignY = -0.5f;  // top
+    text->updateText("AB\nC", 0, 2, 100, 100, 0, 0);
+    EXPECT_FLOAT_EQ(labelTop(*text, 0).y, 100);
+    EXPECT_FLOAT_EQ(labelTop(*text, 1).y, 100 - ab.height - 2);
+    EXPECT_FLOAT_EQ(labelTop(*text, 0).x, 0);  // lineAlign 0.5: left
+
+    text->alignY = 0.5f;      // bottom
+    text->lineAlign = -0.5f;  // right
+    text->updateText("AB\nC", 0, 2, 100, 100, 0, 0);
+    EXPECT_NEAR(labelBottom(*text, 1).y, 0, 1);
+    EXPECT_FLOAT_EQ(labelTop(*text, 1).x, std::round(100 - c.width));
+
+    text->alignY = 0;
+    text->lineAlign = 0;
+    text->updateText("AB\nC", 0, 2, 100, 100, 0, 0);
+    const float block = ab.height + 2 + c.height;
+    EXPECT_NEAR(labelTop(*text, 0).y, 50 + block / 2, 1);
+    EXPECT_FLOAT_EQ(labelTop(*text, 0).x, std::round((100 - ab.width) / 2));
+}
+
+TEST_F(TextGuiTest, ALaterLayoutReusesLineNodesAndKeepsTheBaseNodeOfTheSameBox) {
+    RefPtr<TextGui> text = gui();
+    text->updateText("1\n2\n3\n4\n5", 0, 0, 80, 120, 0, 0);
+    ASSERT_EQ(text->getLineNodeList().size(), 5u);
+    const std::vector<RefPtr<TextLineNode>> before = text->getLineNodeList();
+    const RefPtr<engine::Node> base(text->getBaseNode());  // kept alive: new ones get new addresses
+    EXPECT_EQ(base->getChildrenCount(), 5u);
+
+    text->updateText("6\n7", 0, 0, 80, 120, 0, 0);
+    ASSERT_EQ(text->getLineNodeList().size(), 2u);
+    EXPECT_EQ(text->getLineNodeList()[0], before[0]);
+    EXPECT_EQ(text->getLineNodeList()[1], before[1]);
+    EXPECT_EQ(text->getBaseNode(), base.get());
+    EXPECT_EQ(base->getChildrenCount(), 2u);
+    EXPECT_EQ(text->getChildrenCount(), 1u);
+
+    // Another box: a new base node, the only child.
+    text->updateText("6\n7", 0, 0, 60, 120, 0, 0);
+    EXPECT_NE(text->getBaseNode(), base.get());
+    EXPECT_EQ(text->getChildrenCount(), 1u);
+    EXPECT_EQ(text->getBaseNode()->getChildrenCount(), 2u);
+}
+
+TEST_F(TextGuiTest, SizeAndColourCarryFromLineToLineButNotIntoTheNextText) {
+    RefPtr<TextGui> text = gui(Color3B::GREEN, 128);
+    text->updateText("x\\C[0,0,255]\\S[+10]\ny", 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(text->getLineNodeList().size(), 2u);
+    const engine::Label* y = text->getLineNodeList()[1]->getNodeList()[0].get();
+    EXPECT_EQ(y->getColor(), Color3B::BLUE);
+    EXPECT_FLOAT_EQ(y->getTTFConfig().fontSize, 30);
+    EXPECT_EQ(y->getOpacity(), 128);
+
+    text->updateText("y", 0, 0, 0, 0, 0, 0);
+    const engine::Label* again = text->getLineNodeList()[0]->getNodeList()[0].get();
+    EXPECT_EQ(again->getColor(), Color3B::GREEN);
+    EXPECT_FLOAT_EQ(again->getTTFConfig().fontSize, 20);
+}
+
+TEST_F(TextGuiTest, TextThatMeasuresNothingOrABoxLeftWithoutRoomClearsTheNode) {
+    const struct {
+        const char* text;
+        float width, height;
+        int margin;
+    } cases[] = {
+        {"", 0, 0, 0},
+        {"\\S[0]abc", 0, 0, 0},
+        {"\n\n", 0, 0, 0},
+        {"A", 20, 20, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        RefPtr<TextGui> text = gui();
+        text->updateText("A", 0, 0, 0, 0, 0, 0);
+        ASSERT_NE(text->getBaseNode(), nullptr);
+        text->updateText(c.text, 0, 0, c.width, c.height, c.margin, c.margin);
+        EXPECT_EQ(text->getBaseNode(), nullptr);
+        EXPECT_EQ(text->getChildrenCount(), 0u);
+        EXPECT_EQ(text->getString(), c.text);
+    }
+}
+
+TEST_F(TextGuiTest, ScrollingTheSameTextMovesItsLineNodesAndKeepsTheBox) {
+    RefPtr<TextGui> text = gui();
+    const std::string message = "one\ntwo\nthree";
+    // A fitted layout first, as scrolling messages do; then frames with
+    // margins, whose box (after the margins) stays the same.
+    text->updateText(message, 0, 2, 100, 80, 0, 0);
+    text->updateText(message, 0, 2, 110, 90, 5, 5, 0.0f);
+    const std::vector<RefPtr<TextLineNode>> lines = text->getLineNodeList();
+    const RefPtr<engine::Node> base(text->getBaseNode());  // kept alive: new ones get new addresses
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(Size(text->getWidth(), text->getHeight()), Size(100, 80));
+    EXPECT_EQ(base->getChildrenCount(), 3u);
+    const float y0 = lines[0]->getPositionY();
+
+    for (float offset : {1.5f, 7.0f, 30.0f}) {
+        text->updateText(message, 0, 2, 110, 90, 5, 5, offset);
+        EXPECT_EQ(text->getLineNodeList(), lines);
+        EXPECT_EQ(text->getBaseNode(), base.get());
+        EXPECT_EQ(base->getChildrenCount(), 3u);
+        EXPECT_FLOAT_EQ(lines[0]->getPositionY(), y0 + offset);
+    }
+
+    // Another text makes new line nodes and a new base node.
+    text->updateText("four", 0, 2, 110, 90, 5, 5, 0.0f);
+    ASSERT_EQ(text->getLineNodeList().size(), 1u);
+    EXPECT_NE(text->getLineNodeList()[0], lines[0]);
+    EXPECT_NE(text->getBaseNode(), base.get());
+    EXPECT_EQ(text->getString(), "four");
+}
+
+// --- drawn ---------------------------------------------------------------------------------------
+
+class TextGuiDrawTest : public TextGuiTest {
+protected:
+    struct Ink {
+        int count = 0;
+        int left = INT_MAX, bottom = INT_MAX, right = -1, top = -1;
+        int height() const { return count ? top - bottom + 1 : 0; }
+    };
+    // Pixels of the window that pass the test, and their bounds.
+    template <class Test>
+    static Ink ink(Test test) {
+        Ink result;
+        const std::vector<engine::Color4B> pixels = GLTestWindow::readPixels(0, 0, 320, 240);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                if (!test(pixels[size_t(y) * 320 + x])) continue;
+                ++result.count;
+                result.left = std::min(result.left, x);
+                result.right = std::max(result.right, x);
+                result.bottom = std::min(result.bottom, y);
+                result.top = std::max(result.top, y);
+            }
+        return result;
+    }
+    static bool red(const engine::Color4B& c) { return c.r > 128 && c.g < 64 && c.b < 64; }
+    static bool lit(const engine::Color4B& c) { return c.r > 64 || c.g > 64 || c.b > 64; }
+
+    // Shows the text in a 60 x 40 box centred at (160, 120), through the
+    // base node or the render texture.
+    Ink draw(const std::string& message, bool renderTexture, bool (*test)(const engine::Color4B&)) {
+        RefPtr<TextGui> text = gui();
+        text->setPosition(160, 120);
+        scene->addChild(text.get());
+        if (renderTexture)
+            text->updateTextRender(message, 0, 0, 60, 40, 0, 0);
+        else
+            text->updateText(message, 0, 0, 60, 40, 0, 0);
+        frame();
+        const Ink result = ink(test);
+        scene->removeChild(text.get());
+        return result;
+    }
+};
+
+TEST_F(TextGuiDrawTest, ColouredTextLandsInTheSamePlaceThroughEitherTarget) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    const Ink base = draw("\\C[#f00]A", false, red);
+    const Ink texture = draw("\\C[#f00]A", true, red);
+    EXPECT_GT(base.count, 40);
+    // The texture holds the box pixel for pixel, not squeezed.
+    EXPECT_NEAR(texture.count, base.count, base.count / 10);
+    EXPECT_NEAR(texture.left, base.left, 1);
+    EXPECT_NEAR(texture.top, base.top, 1);
+    // The box's top-left corner is at (130, 140); the letter in it.
+    EXPECT_GE(base.left, 130);
+    EXPECT_LE(base.top, 140);
+    EXPECT_EQ(draw("A", false, red).count, 0);
+}
+
+TEST_F(TextGuiDrawTest, ABiggerSizeDrawsATallerLetter) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    for (bool renderTexture : {false, true}) {
+        SCOPED_TRACE(renderTexture ? "render texture" : "base node");
+        const Ink plain = draw("A", renderTexture, lit);
+        const Ink bigger = draw("\\S[+8]A", renderTexture, lit);
+        EXPECT_GT(plain.height(), 8);
+        EXPECT_GE(bigger.height(), plain.height() + 5);
+    }
+}
+
+TEST_F(TextGuiDrawTest, AFittedLayoutOfTheSameBoxKeepsItsRenderTexture) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    RefPtr<TextGui> text = gui();
+    scene->addChild(text.get());
+    text->updateTextRender("A\nB", 0, 0, 60, 40, 0, 0);
+    const RefPtr<engine::RenderTexture> texture(text->getRenderTex());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 60);
+    EXPECT_EQ(texture->getPixelsHigh(), 40);
+    text->updateTextRender("C", 0, 0, 60, 40, 0, 0);
+    EXPECT_EQ(text->getRenderTex(), texture.get());
+    EXPECT_EQ(text->getChildrenCount(), 1u);
+    // The lines are drawn, not kept as children of the texture.
+    EXPECT_EQ(texture->getChildrenCount(), 1u);  // its sprite
+    text->updateTextRender("C", 0, 0, 62, 40, 0, 0);
+    EXPECT_NE(text->getRenderTex(), texture.get());
+    frame();
+}
+
+}  // namespace
