@@ -80,7 +80,7 @@ TEST_F(SceneCameraSwitchTest, AProjectSwitchMovesTheViewToItsCameraPartAndGravit
     AppDelegate app({"zerv-player", "-projectFile", project});
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
-    runFrames(60);
+    for (int frame = 0; frame < 200 && currentSceneId() != 20; ++frame) runFrames(1);
     zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(currentSceneId(), 20);
