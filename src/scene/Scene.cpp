@@ -15,9 +15,9 @@
 #include "data/OthersCurveCourseData.h"
 #include "data/OthersLineCourseData.h"
 #include "data/PlayData.h"
+#include "data/PlayObjectData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
-#include "data/PlayObjectData.h"
 #include "data/ProjectData.h"
 #include "data/ScenePartObjectData.h"
 #include "data/ScenePartOthersData.h"
@@ -721,7 +721,8 @@ void Scene::changeCamera(CameraObject* cameraObject) {
     const float height = static_cast<float>(cameraData->getHeight());
     engine::Vec2 start(static_cast<float>(cameraData->getX()) + width * 0.5f,
                        static_cast<float>(cameraData->getY()) + height * 0.5f);
-    if (cameraData->getInitialPlayerPosition()) start = player ? player->getCenterPosition() : engine::Vec2::ZERO;
+    if (cameraData->getInitialPlayerPosition())
+        start = player ? player->getCenterPosition() : engine::Vec2::ZERO;
 
     _camera->setDisplaySize(engine::Size(width, height));
     _camera->setTargetPosition(start, true, true);
@@ -776,7 +777,8 @@ void Scene::readCameraSwitch(CameraObject& cameraObject) const {
     } else if (instanceId <= 0) {
         return;
     }
-    const std::optional<ObjectArray> objects = GameManager::getInstance()->getTargetObjectListByObjectId(objectId);
+    const std::optional<ObjectArray> objects =
+        GameManager::getInstance()->getTargetObjectListByObjectId(objectId);
     if (!objects) return;
     for (const engine::RefPtr<Object>& object : *objects) {
         if (!object || object->getInstanceId() != instanceId) continue;
@@ -842,7 +844,8 @@ void Scene::updateCameraFollow(const data::OthersCameraData& cameraData, bool ch
             const Object* current = _camera->getTargetObject();
             if (current && _camera->getTargetType() != Camera::CameraTargetType::Position) {
                 for (const engine::RefPtr<Object>& object : objects) {
-                    if (object->getLayerId() == current->getLayerId() && object->getId() == current->getId()) {
+                    if (object->getLayerId() == current->getLayerId() &&
+                        object->getId() == current->getId()) {
                         next = object.get();
                         break;
                     }
@@ -945,7 +948,8 @@ bool Scene::updateCameraPlayers(const data::OthersCameraData& cameraData, bool c
     bool zoomed = false;
     // A view of no size cannot be divided by: the zoom stays as it is.
     const bool measurable = view.size.width > 0.0f && view.size.height > 0.0f;
-    if (measurable && (group.size.width > fitLimit * view.size.width || group.size.height > fitLimit * view.size.height)) {
+    if (measurable &&
+        (group.size.width > fitLimit * view.size.width || group.size.height > fitLimit * view.size.height)) {
         const float k = std::max(group.size.width / view.size.width, group.size.height / view.size.height);
         zoom = engine::Vec2(k, k);
         zoomed = true;

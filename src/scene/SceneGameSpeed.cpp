@@ -69,7 +69,8 @@ void SceneGameSpeed::removeObject(Object* object) {
 
 bool SceneGameSpeed::matches(const Target& target, Type type, const Object* object) {
     const bool typeMatches =
-        target.type == type || (type == Type::MenuTile && (target.type == Type::Tile || target.type == Type::Menu));
+        target.type == type ||
+        (type == Type::MenuTile && (target.type == Type::Tile || target.type == Type::Menu));
     if (!typeMatches) return false;
     if (target.type != Type::Object) return true;
     const data::ObjectData* definition = object ? object->getObjectData() : nullptr;

@@ -31,7 +31,8 @@ float SceneGravity::sceneStrength() const {
 
 void SceneGravity::setPhysicsGravity(const engine::Vec2& gravity) {
     if (!GameManager::hasInstance()) return;
-    if (engine::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld()) world->setGravity(gravity);
+    if (engine::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld())
+        world->setGravity(gravity);
 }
 
 void SceneGravity::set(float percent, float direction, int duration300, bool unlimited, bool applyToPhysics) {
@@ -54,7 +55,8 @@ void SceneGravity::update(float dt) {
     if (_duration300 < 0) return;
     _elapsed300 += static_cast<int>(dt * UNITS_PER_SECOND);
     if (_elapsed300 >= _duration300) {
-        const float sceneDirection = _sceneData ? static_cast<float>(_sceneData->getGravityDirection()) : 180.0f;
+        const float sceneDirection =
+            _sceneData ? static_cast<float>(_sceneData->getGravityDirection()) : 180.0f;
         set(100.0f, sceneDirection, 0, true, true);
     }
 }

@@ -70,8 +70,10 @@ void SceneShake::update(float dt) {
 }
 
 void SceneShake::step() {
-    const float interval = _objCommand ? static_cast<float>(_objCommand->getInterval300()) / UNITS_PER_SECOND : 0.0f;
-    const float duration = _objCommand ? static_cast<float>(_objCommand->getDuration300()) / UNITS_PER_SECOND : 0.0f;
+    const float interval =
+        _objCommand ? static_cast<float>(_objCommand->getInterval300()) / UNITS_PER_SECOND : 0.0f;
+    const float duration =
+        _objCommand ? static_cast<float>(_objCommand->getDuration300()) / UNITS_PER_SECOND : 0.0f;
     switch (_state) {
         case EnumState::Starting:
             // The first swing goes from the rest position to one side.
@@ -97,7 +99,8 @@ void SceneShake::swing(float seconds) {
     const float r2 = randomUnit();
     const float widthDispersion = static_cast<float>(_objCommand->getWidthDispersion());
     const float heightDispersion = static_cast<float>(_objCommand->getHeightDispersion());
-    const float dx = (static_cast<float>(_objCommand->getWidth()) + r * widthDispersion - widthDispersion * 0.5f) * k;
+    const float dx =
+        (static_cast<float>(_objCommand->getWidth()) + r * widthDispersion - widthDispersion * 0.5f) * k;
     const float dy =
         (static_cast<float>(_objCommand->getHeight()) + r2 * heightDispersion - heightDispersion * 0.5f) * k;
     const float targetX = _flipX ? -dx : dx;
@@ -109,7 +112,8 @@ void SceneShake::swing(float seconds) {
 }
 
 float SceneShake::strength() const {
-    const float duration = _objCommand ? static_cast<float>(_objCommand->getDuration300()) / UNITS_PER_SECOND : 0.0f;
+    const float duration =
+        _objCommand ? static_cast<float>(_objCommand->getDuration300()) / UNITS_PER_SECOND : 0.0f;
     // A shake of no duration has used up its time: the ratio counts as 1
     // instead of dividing by zero.
     const float ratio = duration > 0.0f ? _elapsed / duration : 1.0f;

@@ -17,7 +17,8 @@ public:
     enum class EnumCountType : int32_t { CountUp = 0, CountDown = 1 };
 
     // A stopped timer driving variable; null without a variable.
-    static engine::RefPtr<SceneVariableTimer> create(data::PlayVariableData* variable, EnumCountType countType);
+    static engine::RefPtr<SceneVariableTimer> create(data::PlayVariableData* variable,
+                                                     EnumCountType countType);
 
     virtual EnumCountType getCountType() const { return _countType; }
     virtual void setCountType(EnumCountType countType) { _countType = countType; }

@@ -43,9 +43,11 @@ std::string projectJson() {
                    "switchObjectId": %SWITCH_OBJECT%, "switchId": 50}})";
     const auto part = [&](const std::string& id, const std::string& x, const std::string& switchObject) {
         std::string out = camera;
-        for (const auto& [key, value] : {std::pair<std::string, std::string>{"%ID%", id}, {"%X%", x},
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"%ID%", id},
+                                         {"%X%", x},
                                          {"%SWITCH_OBJECT%", switchObject}}) {
-            for (size_t at = out.find(key); at != std::string::npos; at = out.find(key)) out.replace(at, key.size(), value);
+            for (size_t at = out.find(key); at != std::string::npos; at = out.find(key))
+                out.replace(at, key.size(), value);
         }
         return out;
     };

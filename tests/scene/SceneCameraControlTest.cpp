@@ -130,7 +130,8 @@ TEST_F(SceneCameraControlTest, SwitchesChooseTheCameraPartAndALaterChangeDropsTh
     frames();
     EXPECT_EQ(scene->getCurrentCameraObject(), second) << "both rise at once: the last in the list wins";
     EXPECT_EQ(camera->getTargetPosition(), engine::Vec2(960.0f, 240.0f));
-    EXPECT_EQ(camera->getCommandScale()->getNextValue(), engine::Vec2(2.0f, 2.0f)) << "the first update keeps it";
+    EXPECT_EQ(camera->getCommandScale()->getNextValue(), engine::Vec2(2.0f, 2.0f))
+        << "the first update keeps it";
 
     // The second part now goes by project switch 50, which is off.
     second->getCameraData()->setSwitchObjectId(0);
@@ -259,6 +260,30 @@ TEST_F(SceneCameraControlTest, ScalingZoomsOutUpToItsLimitThenCentresOnTheFrontP
     data->setScaleToShowAllPlayers(false);
     frames();
     EXPECT_EQ(zoomTarget(), engine::Vec2::ONE);
+}
+
+TEST_F(SceneCameraControlTest, ANewCameraPartShowsItsAreaAndFollowsItsTarget) {
+    PlayerObject* hero = addPlayer(engine::Vec2(1000.0f, 200.0f), 11);
+    zerv::data::OthersCameraData* data = second->getCameraData();
+    data->setWidth(320);
+
+    data->setFollowTargetType(Follow::Player);
+    scene->changeCamera(second);
+    EXPECT_EQ(scene->getCurrentCameraObject(), second);
+    EXPECT_EQ(camera->getDisplaySize(), engine::Size(320.0f, 480.0f));
+    EXPECT_EQ(camera->getDisplaySizeRatio(), engine::Vec2(0.5f, 1.0f));
+    EXPECT_EQ(camera->getTargetObject(), hero);
+
+    data->setFollowTargetType(Follow::Fixed);
+    scene->changeCamera(second);
+    EXPECT_EQ(camera->getTargetType(), zerv::Camera::CameraTargetType::Position);
+    EXPECT_EQ(camera->getTargetPosition(), engine::Vec2(800.0f, 240.0f)) << "the middle of the part";
+    data->setInitialPlayerPosition(true);
+    scene->changeCamera(second);
+    EXPECT_EQ(camera->getTargetPosition(), hero->getCenterPosition()) << "from where the player stands";
+
+    scene->changeCamera(nullptr);
+    EXPECT_EQ(scene->getCurrentCameraObject(), second);
 }
 
 TEST_F(SceneCameraControlTest, ACameraPartTooSmallForAViewLeavesTheZoomAsItIs) {

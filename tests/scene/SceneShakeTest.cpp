@@ -52,7 +52,8 @@ protected:
         std::vector<engine::Vec2> out;
         for (int i = 0; i < frames; ++i) {
             shake->update(FRAME);
-            if (shake->getShakeX()->getState() == zerv::EventTimer::EnumState::End) out.push_back(shake->getMoveXY());
+            if (shake->getShakeX()->getState() == zerv::EventTimer::EnumState::End)
+                out.push_back(shake->getMoveXY());
         }
         return out;
     }
