@@ -624,6 +624,8 @@ void Object::retainWallObjectList() {}
 void Object::autoReleaseWallObjectList() {}
 
 void Object::removeSelf(bool, bool noReappearRecord) {
+    // Timers on the object's own variables stop counting with it.
+    if (Scene* scene = currentScene()) scene->removeObjectVariableTimer(this);
     if (_sceneLayer) _sceneLayer->removeObject(this, noReappearRecord);
 }
 

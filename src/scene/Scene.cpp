@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "app/BaseLayer.h"
 #include "app/GameManager.h"
@@ -14,6 +16,8 @@
 #include "data/OthersLineCourseData.h"
 #include "data/PlayData.h"
 #include "data/PlayObjectData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
 #include "data/ScenePartObjectData.h"
 #include "data/ScenePartOthersData.h"
@@ -23,8 +27,10 @@
 #include "engine/core/GLView.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/script/ScriptingCore.h"
+#include "input/InputController.h"
 #include "input/InputManager.h"
 #include "object/BulletManager.h"
+#include "object/ObjectCourseMove.h"
 #include "object/OthersCircleCourse.h"
 #include "object/OthersCurveCourse.h"
 #include "object/OthersLineCourse.h"
@@ -620,10 +626,52 @@ void Scene::earlyUpdateMenuObject(Object* object, float dt) {
     if (object) object->earlyUpdate(dt);
 }
 
-void Scene::updateVariableTimer(float) {}
+// --- variable timers ------------------------------------------------------------------------------
 
-void Scene::updateCamera(float dt) {
-    if (_camera) _camera->update(dt);
+std::vector<engine::RefPtr<SceneVariableTimer>>::iterator Scene::findVariableTimer(
+    const data::PlayVariableData* variable) {
+    return std::find_if(_variableTimerList.begin(), _variableTimerList.end(),
+                        [&](const engine::RefPtr<SceneVariableTimer>& timer) {
+                            return timer->getVariableData() == variable;
+                        });
+}
+
+void Scene::startVariableTimer(data::PlayVariableData* variable, bool countUp, double value) {
+    if (!variable) return;
+    using Count = SceneVariableTimer::EnumCountType;
+    const Count countType = countUp ? Count::CountUp : Count::CountDown;
+    if (auto found = findVariableTimer(variable); found != _variableTimerList.end()) {
+        // The same direction starts again; the other one only turns the
+        // running count around.
+        if ((*found)->getCountType() == countType)
+            (*found)->start(value);
+        else
+            (*found)->setCountType(countType);
+        return;
+    }
+    engine::RefPtr<SceneVariableTimer> timer = SceneVariableTimer::create(variable, countType);
+    timer->start(value);
+    _variableTimerList.push_back(timer);
+}
+
+void Scene::endVariableTimer(data::PlayVariableData* variable) {
+    auto found = findVariableTimer(variable);
+    if (found == _variableTimerList.end()) return;
+    (*found)->end();
+    _variableTimerList.erase(found);
+}
+
+void Scene::removeObjectVariableTimer(Object* object) {
+    const data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+    if (!play) return;
+    for (const auto& entry : play->getVariableList()) {
+        if (auto found = findVariableTimer(entry.second.get()); found != _variableTimerList.end())
+            _variableTimerList.erase(found);
+    }
+}
+
+void Scene::updateVariableTimer(float dt) {
+    for (const engine::RefPtr<SceneVariableTimer>& timer : _variableTimerList) timer->update(dt);
 }
 
 void Scene::pauseShader() {
@@ -664,7 +712,290 @@ CameraObject* Scene::getInitialCameraObject() const {
 
 void Scene::changeCamera(CameraObject* cameraObject) {
     if (!cameraObject || !_camera) return;
+    const data::OthersCameraData* cameraData = cameraObject->getCameraData();
+    if (!cameraData) return;
+    using Follow = data::OthersCameraData::EnumFollowTargetType;
+    Object* player = getObjectPlayer();
+
+    const float width = static_cast<float>(cameraData->getWidth());
+    const float height = static_cast<float>(cameraData->getHeight());
+    engine::Vec2 start(static_cast<float>(cameraData->getX()) + width * 0.5f,
+                       static_cast<float>(cameraData->getY()) + height * 0.5f);
+    if (cameraData->getInitialPlayerPosition())
+        start = player ? player->getCenterPosition() : engine::Vec2::ZERO;
+
+    _camera->setDisplaySize(engine::Size(width, height));
+    _camera->setTargetPosition(start, true, true);
+
+    const int courseId = cameraData->getCourseScenePartId();
+    const int startPointId = cameraData->getStartPointId();
+    switch (cameraData->getFollowTargetType()) {
+        case Follow::Player:
+            if (player) _camera->setTargetObject(player, true);
+            break;
+        case Follow::Object: {
+            const ObjectArray objects = getObjectAll(cameraData->getObjectId(), Kind::Scene, -1);
+            if (!objects.empty()) _camera->setTargetObject(objects.front().get(), true);
+            break;
+        }
+        case Follow::Course:
+            if (courseId >= 0 && startPointId >= 0) {
+                cameraObject->initCourse(courseId, startPointId, this);
+                break;
+            }
+            _camera->setTargetFixedPosition(start);
+            break;
+        default:
+            _camera->setTargetFixedPosition(start);
+            break;
+    }
     setCurrentCameraObject(cameraObject);
+}
+
+void Scene::readCameraSwitch(CameraObject& cameraObject) const {
+    const data::OthersCameraData* cameraData = cameraObject.getCameraData();
+    if (!cameraData) return;
+    const int objectId = cameraData->getSwitchObjectId();
+    const int switchId = cameraData->getSwitchId();
+    if (objectId < 0) {
+        cameraObject.setSwitchValue(true);
+        return;
+    }
+    if (objectId == 0) {
+        const data::PlayData* playData = currentPlayData();
+        const data::PlaySwitchData* value = playData ? playData->getCommonSwitchData(switchId) : nullptr;
+        cameraObject.setSwitchValue(!value || value->getValue());
+        return;
+    }
+    int instanceId = cameraData->getSwitchQualifierId();
+    if (instanceId == -1) {
+        const data::PlayData* playData = currentPlayData();
+        const data::PlayVariableData* single =
+            playData ? playData->getVariableData(objectId, toInt(EnumObjectSystemVariable::SingleInstanceID))
+                     : nullptr;
+        instanceId = single ? truncated(single->getValue()) : 0;
+    } else if (instanceId <= 0) {
+        return;
+    }
+    const std::optional<ObjectArray> objects =
+        GameManager::getInstance()->getTargetObjectListByObjectId(objectId);
+    if (!objects) return;
+    for (const engine::RefPtr<Object>& object : *objects) {
+        if (!object || object->getInstanceId() != instanceId) continue;
+        const data::PlayObjectData* play = object->getPlayObjectData();
+        const data::PlaySwitchData* value = play ? play->getSwitchData(switchId) : nullptr;
+        cameraObject.setSwitchValue(!value || value->getValue());
+        return;
+    }
+}
+
+bool Scene::checkChangeCamera() {
+    for (const engine::RefPtr<CameraObject>& cameraObject : _cameraObjectList) {
+        cameraObject->setSwitchValueOld(cameraObject->getSwitchValue());
+        readCameraSwitch(*cameraObject);
+    }
+    // A part whose switch has just come on wins, the last in the list first.
+    for (auto it = _cameraObjectList.rbegin(); it != _cameraObjectList.rend(); ++it) {
+        if (!(*it)->getSwitchValueOld() && (*it)->getSwitchValue()) {
+            changeCamera(it->get());
+            return true;
+        }
+    }
+    if (_currentCameraObject && _currentCameraObject->getSwitchValue()) return false;
+    for (auto it = _cameraObjectList.rbegin(); it != _cameraObjectList.rend(); ++it) {
+        if ((*it)->getSwitchValue()) {
+            changeCamera(it->get());
+            return true;
+        }
+    }
+    return false;
+}
+
+void Scene::updateCamera(float dt) {
+    const bool first = !_cameraUpdated;
+    _cameraUpdated = true;
+    const bool changed = checkChangeCamera();
+
+    const data::OthersCameraData* cameraData =
+        _currentCameraObject ? _currentCameraObject->getCameraData() : nullptr;
+    if (_camera && !cameraData) {
+        _camera->update(dt);
+    } else if (_camera) {
+        // A new camera part drops the zoom of object commands.
+        if (changed && !first) _camera->setCommandZoom(engine::Vec2::ONE, 0.0f);
+        updateCameraFollow(*cameraData, changed, dt);
+        _onePlayerInCameraFlag = updateCameraPlayers(*cameraData, changed);
+        _camera->update(dt);
+    }
+    if (_cameraTargetPosition) _cameraTargetPosition->update(dt);
+    if (_cameraChangeSeconds) _cameraChangeSeconds->update(dt);
+}
+
+void Scene::updateCameraFollow(const data::OthersCameraData& cameraData, bool changed, float dt) {
+    using Follow = data::OthersCameraData::EnumFollowTargetType;
+    switch (cameraData.getFollowTargetType()) {
+        case Follow::Player:
+            if (Object* player = getObjectPlayer()) _camera->setTargetObject(player, changed);
+            break;
+        case Follow::Object: {
+            const ObjectArray objects = getObjectAll(cameraData.getObjectId(), Kind::Scene, -1);
+            if (objects.empty()) break;
+            Object* next = objects.front().get();
+            const Object* current = _camera->getTargetObject();
+            if (current && _camera->getTargetType() != Camera::CameraTargetType::Position) {
+                for (const engine::RefPtr<Object>& object : objects) {
+                    if (object->getLayerId() == current->getLayerId() &&
+                        object->getId() == current->getId()) {
+                        next = object.get();
+                        break;
+                    }
+                }
+            }
+            _camera->setTargetObject(next, changed);
+            break;
+        }
+        case Follow::Course: {
+            const int courseId = cameraData.getCourseScenePartId();
+            const int startPointId = cameraData.getStartPointId();
+            if (!_currentCameraObject->getObjectCourseMove() && courseId >= 0 && startPointId >= 0)
+                _currentCameraObject->initCourse(courseId, startPointId, this);
+            if (ObjectCourseMove* move = _currentCameraObject->getObjectCourseMove()) {
+                move->update(dt);
+                // The mover and the camera's target both speak scene
+                // coordinates.
+                _camera->setTargetPosition(move->getCurrentPos(), changed, false);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+namespace {
+
+// A player's place in the drawing order: its layer's depth, then its own
+// order on the layer.
+std::pair<int, int> drawingRank(const Object& object) {
+    const engine::Node* layer = object.getSceneLayer();
+    return {layer ? layer->getLocalZOrder() : 0, object.getLocalZOrder()};
+}
+
+bool containsCorners(const engine::Rect& view, const engine::Rect& rect) {
+    return view.containsPoint(engine::Vec2(rect.getMinX(), rect.getMinY())) &&
+           view.containsPoint(engine::Vec2(rect.getMaxX(), rect.getMinY())) &&
+           view.containsPoint(engine::Vec2(rect.getMinX(), rect.getMaxY())) &&
+           view.containsPoint(engine::Vec2(rect.getMaxX(), rect.getMaxY()));
+}
+
+}  // namespace
+
+// Works in scene coordinates (the players' rectangles, the view and every
+// target); only the zoom's centre goes to the camera in engine coordinates.
+bool Scene::updateCameraPlayers(const data::OthersCameraData& cameraData, bool changed) {
+    const bool scroll = cameraData.getScrollToShowAllPlayers();
+    const bool scale = cameraData.getScaleToShowAllPlayers();
+    const engine::Vec2 cameraScale = _camera->getCameraScale()->getValue();
+    const bool unscaled = cameraScale == engine::Vec2::ONE;
+
+    engine::Vec2 reference = _camera->getTargetPosition();
+    if (_camera->getTargetType() == Camera::CameraTargetType::Object && _camera->getTargetObject())
+        reference = _camera->getTargetObject()->getCenterPosition();
+    const engine::Vec2 referenceOnScreen = getPositionCocos2dFromScene(reference, this);
+    const auto zoomBackToOne = [&] { _camera->setZoom(referenceOnScreen, engine::Vec2::ONE, ZOOM_SECONDS); };
+
+    const ObjectArray players = getObjectAllObjGroup(0, true, Kind::Scene);
+    if (!scroll && !scale) {
+        if (!unscaled) zoomBackToOne();
+        return false;
+    }
+    if (players.size() < 2) {
+        if (players.size() == 1 && scale && !unscaled) zoomBackToOne();
+        return false;
+    }
+
+    engine::Rect group = players.front()->getRect();
+    for (const engine::RefPtr<Object>& player : players) group.merge(player->getRect());
+    const engine::Size& display = _camera->getDisplaySize();
+    const engine::Size viewSize(display.width - VIEW_MARGIN, display.height - VIEW_MARGIN);
+    const engine::Vec2 viewCentre = getPositionSceneFromCocos2d(_camera->getPosition(), this);
+    const engine::Rect view(viewCentre.x - viewSize.width * 0.5f, viewCentre.y - viewSize.height * 0.5f,
+                            viewSize.width, viewSize.height);
+    const engine::Vec2 groupCentre(group.getMidX(), group.getMidY());
+
+    bool fitted = false;
+    bool tooWide = false;
+    if (scroll) {
+        if (containsCorners(view, group) ||
+            (view.size.width >= group.size.width && view.size.height >= group.size.height)) {
+            _camera->setTargetPosition(groupCentre, changed, false);
+            fitted = true;
+        } else {
+            tooWide = true;
+        }
+    }
+
+    if (!scale || fitted) {
+        if (!scale && !unscaled) zoomBackToOne();
+        if (tooWide) _camera->setTargetPosition(controlledPlayerCentre(players, group, view), changed, false);
+        return false;
+    }
+
+    engine::Vec2 centre = groupCentre;
+    const float maxScale = static_cast<float>(cameraData.getMaxScaling()) * 0.01f;
+    const float fitLimit = std::min(1.0f, maxScale);
+    engine::Vec2 zoom = cameraScale;
+    bool zoomed = false;
+    // A view of no size cannot be divided by: the zoom stays as it is.
+    const bool measurable = view.size.width > 0.0f && view.size.height > 0.0f;
+    if (measurable &&
+        (group.size.width > fitLimit * view.size.width || group.size.height > fitLimit * view.size.height)) {
+        const float k = std::max(group.size.width / view.size.width, group.size.height / view.size.height);
+        zoom = engine::Vec2(k, k);
+        zoomed = true;
+    }
+    bool onePlayer = false;
+    if (zoom.x > maxScale && zoom.y > maxScale) {
+        zoom = engine::Vec2(maxScale, maxScale);
+        const Object* front = players.front().get();
+        for (const engine::RefPtr<Object>& player : players) {
+            if (drawingRank(*player) > drawingRank(*front)) front = player.get();
+        }
+        if (zoomed) {
+            centre = front->getDispPosition();
+            onePlayer = true;
+        }
+    }
+    _cameraTargetPosition->init(centre);
+    _camera->setZoom(getPositionCocos2dFromScene(centre, this), zoom, ZOOM_SECONDS);
+    if (cameraData.getFollowTargetType() == data::OthersCameraData::EnumFollowTargetType::Fixed)
+        _camera->setTargetFixedPosition(centre, changed);
+    else
+        _camera->setTargetPosition(centre, changed, false);
+    return onePlayer;
+}
+
+// The group's centre, moved onto the first player (by player number) that
+// plays with its player's controller along each axis on which the group
+// does not fit the view; (0, 0) when no player plays with one.
+engine::Vec2 Scene::controlledPlayerCentre(const ObjectArray& players, const engine::Rect& group,
+                                           const engine::Rect& view) const {
+    const data::ProjectData* project = currentProjectData();
+    if (!project || !InputManager::hasInstance()) return engine::Vec2::ZERO;
+    InputManager* input = InputManager::getInstance();
+    for (int number = 1; number <= project->getPlayerCount(); ++number) {
+        const InputController* controller = input->getSelectController(number);
+        if (!controller) continue;
+        for (const engine::RefPtr<Object>& player : players) {
+            const data::PlayObjectData* play = player->getPlayObjectData();
+            if (!play || play->getControllerId() != controller->getId()) continue;
+            engine::Vec2 centre(group.getMidX(), group.getMidY());
+            if (group.size.width > view.size.width) centre.x = player->getPosition().x;
+            if (group.size.height > view.size.height) centre.y = player->getPosition().y;
+            return centre;
+        }
+    }
+    return engine::Vec2::ZERO;
 }
 
 // --- layers ------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "scene/SceneLayer.h"
 #include "scene/SceneShake.h"
 #include "scene/SceneTopMost.h"
+#include "scene/SceneVariableTimer.h"
 #include "scene/SceneWater.h"
 #include "scene/ValueTimer.h"
 #include "scene/ViewportLight.h"
@@ -57,6 +58,10 @@ public:
     static constexpr int INITIAL_MENU_LAYER_DEPTH = 9000;
     // Waits are counted in 1/300 s.
     static constexpr int WAIT_UNITS_PER_SECOND = 300;
+    // The camera keeps players this far (pixels, both sides together)
+    // inside the display area, and zooms over this many seconds.
+    static constexpr float VIEW_MARGIN = 32.0f;
+    static constexpr float ZOOM_SECONDS = 0.1f;
 
     // How the scene came to be made.
     enum class EnumCreateType : int32_t {
@@ -78,6 +83,7 @@ public:
     using ObjectArray = std::vector<engine::RefPtr<Object>>;
     using CameraObjectList = std::vector<engine::RefPtr<CameraObject>>;
     using CourseList = std::vector<engine::RefPtr<OthersCourse>>;
+    using VariableTimerList = std::vector<engine::RefPtr<SceneVariableTimer>>;
 
     // The scene of sceneData. startPointGroupIdx names the group of start
     // points the players appear at (-1 none). Null without scene data.
@@ -120,11 +126,12 @@ public:
     // Early update of one object of a menu layer (menu layers get no early
     // update of their own).
     virtual void earlyUpdateMenuObject(Object* object, float dt);
-    // The variable timers (stopwatch and countdown variables). Not built
-    // yet: there are no variable timers, nothing runs.
+    // Advances the running variable timers (stopwatch and countdown
+    // variables) in list order.
     virtual void updateVariableTimer(float dt);
-    // The camera for this frame. Not built yet: only the camera's own update
-    // runs; camera parts, switches and players are not looked at.
+    // The camera for this frame: the camera part by its switches, what the
+    // camera follows, and the scroll or zoom that keeps several players in
+    // view; then the camera's own update. Also while the scene waits.
     virtual void updateCamera(float dt);
     // Stop and restart the shader timers of the background, the scene
     // layers and the top-most node (while the scene waits).
@@ -138,9 +145,24 @@ public:
     // The camera part with the lowest id (the first of equals); null when
     // there is none.
     CameraObject* getInitialCameraObject() const;
-    // Makes the camera part current; nothing for null or without a camera.
-    // Not built yet: the camera is not moved to it or told what to follow.
+    // Makes the camera part current: the camera shows its area and follows
+    // its target from its start point; nothing for null or without a camera.
     virtual void changeCamera(CameraObject* cameraObject);
+    // Re-reads the camera parts' switches: a part whose switch came on (the
+    // last in the list first) becomes current, else, when the current part's
+    // switch is off, the last part whose switch is on. True when it changed.
+    bool checkChangeCamera();
+
+    // --- variable timers ----------------------------------------------------------------------
+    // The variable counts seconds up or down from value. A timer already on
+    // the variable restarts with the same direction, or only turns with the
+    // other one.
+    void startVariableTimer(data::PlayVariableData* variable, bool countUp, double value);
+    // Stops and drops the variable's timer.
+    void endVariableTimer(data::PlayVariableData* variable);
+    // Drops the timers of the object's own variables (it leaves the scene).
+    void removeObjectVariableTimer(Object* object);
+    const VariableTimerList& getVariableTimerList() const { return _variableTimerList; }
 
     // Brings back, on every scene layer and then every menu layer, the
     // deleted objects whose reappear condition holds.
@@ -340,6 +362,17 @@ private:
     void updateRunningFrame(float dt, float unscaledDt);
     void updateWaitingFrame(float dt);
     void raiseSwitchRequests();
+    // One camera part's switch read again; unchanged when it cannot be read.
+    void readCameraSwitch(CameraObject& cameraObject) const;
+    // What the current camera part follows this frame.
+    void updateCameraFollow(const data::OthersCameraData& cameraData, bool changed, float dt);
+    // Scroll or zoom to keep every player in view; true when the zoom limit
+    // made the camera centre on one player.
+    bool updateCameraPlayers(const data::OthersCameraData& cameraData, bool changed);
+    engine::Vec2 controlledPlayerCentre(const ObjectArray& players, const engine::Rect& group,
+                                        const engine::Rect& view) const;
+    std::vector<engine::RefPtr<SceneVariableTimer>>::iterator findVariableTimer(
+        const data::PlayVariableData* variable);
     void endLayer(SceneLayer* layer);
 
     const LayerList& layersOf(SceneLayer::EnumType kind) const;
@@ -365,6 +398,7 @@ private:
     engine::Vec2 _sceneSize;
     CameraObjectList _cameraObjectList;
     CourseList _courseList;
+    VariableTimerList _variableTimerList;
     int _objectInstanceId = 0;
     int _menuObjectInstanceId = 0;
     float _elapsedTime = 0.0f;

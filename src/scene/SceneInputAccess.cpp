@@ -5,6 +5,7 @@
 #include "engine/core/Layer.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 
 namespace zerv {
 
@@ -28,9 +29,20 @@ bool SceneInputAccess::getMouseGeometry(MouseGeometry& out) const {
 }
 
 bool SceneInputAccess::getInstanceTimeScale(int instanceId, float& timeScale) const {
-    if (!GameManager::hasInstance() || !GameManager::getInstance()->getTargetObjectByInstanceId(instanceId))
-        return false;
-    timeScale = 1.0f;
+    if (!GameManager::hasInstance()) return false;
+    const GameManager* manager = GameManager::getInstance();
+    const Object* object = manager->getTargetObjectByInstanceId(instanceId);
+    if (!object) return false;
+    const Scene* scene = manager->getCurrentScene();
+    const SceneGameSpeed* gameSpeed = scene ? scene->getGameSpeed() : nullptr;
+    if (!gameSpeed) {
+        timeScale = 1.0f;
+    } else if (object->getSceneLayer() && object->getSceneLayer()->getType() == SceneLayer::EnumType::Menu) {
+        // Menus run at the menu speed, whatever object they hold.
+        timeScale = gameSpeed->getTimeScale(SceneGameSpeed::Type::Menu, nullptr);
+    } else {
+        timeScale = gameSpeed->getTimeScale(SceneGameSpeed::Type::Object, object);
+    }
     return true;
 }
 

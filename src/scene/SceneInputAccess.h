@@ -11,8 +11,9 @@ namespace zerv {
 // A scene installs one when it starts; with no current scene it answers as
 // with no scene running.
 //
-// Not built yet: every object runs at time scale 1 (the scene's game speed
-// is not asked) and the game is never paused from the menu.
+// An object ages its remembered presses by the scene's game speed.
+//
+// Not built yet: the game is never paused from the menu.
 class SceneInputAccess : public InputSceneAccess {
 public:
     static engine::RefPtr<SceneInputAccess> create();
