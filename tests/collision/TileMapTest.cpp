@@ -297,4 +297,32 @@ TEST_F(TileMapTest, BadTileDataIsSkippedOrHiddenWithALogLine) {
     engine::Log::setSink(previous);
 }
 
+TEST_F(TileMapTest, ABuiltSceneLayerHoldsItsMapsGridsBodiesAndLimitTiles) {
+    loadProject(tiletest::project(R"(
+    {"id": 3, "name": "Tiled", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+     "limitAreaX": 0, "limitAreaY": 0, "limitAreaWidth": 128, "limitAreaHeight": 96,
+     "layer1": {"name": "front", "tile": {"1,1": {"tilesetId": 5, "x": 2, "y": 0},
+                                          "1,2": {"tilesetId": 5, "x": 2, "y": 0},
+                                          "3,0": {"tilesetId": 5, "x": 0, "y": 0}}}},)"));
+    engine::RefPtr<zerv::Scene> scene =
+        zerv::Scene::create(sceneData(3), -1, zerv::Scene::EnumCreateType::Transition);
+    ASSERT_TRUE(scene);
+    zerv::SceneLayer* built = scene->getSceneLayer(1);
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(built->getTileMapList().size(), 1u);
+    const TileMap* map = built->getTileMapList()[0].get();
+    EXPECT_EQ(map->getParent(), built->getTileMapNode());
+    EXPECT_EQ(map->getTileMapWidth(), 4);
+    EXPECT_EQ(map->getTileMapHeiht(), 3);
+    Tile* upper = map->getTile(1, 1);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(map->getTile(1, 2)->getPhysicsMargedTileY(), 1);
+    ASSERT_NE(upper->getPhysicsBody(), nullptr);
+    EXPECT_EQ(upper->getPhysicsBody()->getName(), "MergeTile");
+    EXPECT_EQ(map->getTile(3, 0), nullptr);
+    ASSERT_NE(map->getTile2(3, 0), nullptr);
+    EXPECT_EQ(map->getLimitTileList().size(), 4u);
+    EXPECT_EQ(built->getInitChildrenCount(), 4 + 1 + 4);  // layer nodes, the map, its made nodes
+}
+
 }  // namespace
