@@ -23,8 +23,9 @@ namespace zerv {
 //
 // The slots live in blocks of 128 that never move and are freed only with
 // the list, so a reader never meets freed storage, whatever the writers do
-// meanwhile; growing adds blocks instead of copying. The capacity still grows
-// by 128 per add, or to room for an appended list plus 128.
+// meanwhile; growing adds blocks instead of copying. The capacity grows by
+// 128 per add, or to room for an appended list plus 128; a block is only
+// allocated when a slot in it is first used.
 template <class T>
 class MtVector {
     static_assert(std::is_pointer_v<T>, "MtVector holds pointers");
@@ -32,10 +33,7 @@ class MtVector {
 public:
     static constexpr int BLOCK_SIZE = 128;
 
-    MtVector() : _first(std::make_unique<Slot[]>(BLOCK_SIZE)) {
-        _blocks.store(newDirectory(1), std::memory_order_relaxed);
-        _blocks.load(std::memory_order_relaxed)[0].store(_first.get(), std::memory_order_relaxed);
-    }
+    MtVector() { _blocks.store(newDirectory(4), std::memory_order_relaxed); }
     virtual ~MtVector() = default;
     MtVector(const MtVector&) = delete;
     MtVector& operator=(const MtVector&) = delete;
@@ -72,7 +70,8 @@ public:
                 return;
             }
         }
-        if (count >= getCapacity()) reserveUnlocked(getCapacity() + BLOCK_SIZE);
+        if (count >= getCapacity()) _capacity.store(getCapacity() + BLOCK_SIZE, std::memory_order_release);
+        allocateSlots(count + 1);
         slot(count).store(item, std::memory_order_release);
         _count.store(count + 1, std::memory_order_release);
     }
@@ -123,7 +122,9 @@ public:
         int incoming = 0;
         for (int i = 0; i < otherCount; ++i) incoming += other.at(i) ? 1 : 0;
         int count = getCount();
-        if (getCapacity() < count + incoming) reserveUnlocked(count + incoming + BLOCK_SIZE);
+        if (getCapacity() < count + incoming)
+            _capacity.store(count + incoming + BLOCK_SIZE, std::memory_order_release);
+        allocateSlots(count + incoming);
         for (int i = 0; i < otherCount; ++i) {
             if (T item = other.at(i)) slot(count++).store(item, std::memory_order_release);
         }
@@ -137,7 +138,8 @@ public:
         const Guard guard(_mutex);
         int count = getCount();
         const int size = static_cast<int>(items.size());
-        if (getCapacity() < count + size) reserveUnlocked(count + size + BLOCK_SIZE);
+        if (getCapacity() < count + size) _capacity.store(count + size + BLOCK_SIZE, std::memory_order_release);
+        allocateSlots(count + size);
         for (const engine::RefPtr<R>& item : items)
             slot(count++).store(dynamic_cast<T>(item.get()), std::memory_order_release);
         _count.store(count, std::memory_order_release);
@@ -183,8 +185,10 @@ private:
         return _directories.back().get();
     }
 
+    // Only for an index below a count read with acquire (or by a writer
+    // that made the slot): the block is published before the count.
     Slot& slot(int index) const {
-        if (index < BLOCK_SIZE) return _first[static_cast<size_t>(index)];
+        if (index < BLOCK_SIZE) return _first.load(std::memory_order_acquire)[index];
         Slot* block = _blocks.load(std::memory_order_acquire)[index / BLOCK_SIZE].load(std::memory_order_acquire);
         return block[index % BLOCK_SIZE];
     }
@@ -197,30 +201,29 @@ private:
         return -1;
     }
 
-    // Makes room for capacity slots. Blocks and the directories they are
-    // listed in are kept until the list dies: a reader may still hold any.
-    void reserveUnlocked(int capacity) {
-        const size_t needed = (static_cast<size_t>(capacity) + BLOCK_SIZE - 1) / BLOCK_SIZE;
-        if (needed > _blockStore.size() + 1) {
-            BlockPointer* directory = _blocks.load(std::memory_order_relaxed);
-            if (needed > _directorySize) {
-                const size_t oldSize = _directorySize;
-                BlockPointer* grown = newDirectory(std::max(needed, oldSize * 2));
-                for (size_t i = 0; i < oldSize; ++i)
-                    grown[i].store(directory[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
-                directory = grown;
-            }
-            while (_blockStore.size() + 1 < needed) {
-                _blockStore.push_back(std::make_unique<Slot[]>(BLOCK_SIZE));
-                directory[_blockStore.size()].store(_blockStore.back().get(), std::memory_order_release);
-            }
-            _blocks.store(directory, std::memory_order_release);
+    // Makes the blocks of the first slots slots. Blocks and the directories
+    // listing them are kept until the list dies: a reader may hold any.
+    void allocateSlots(int slots) {
+        const size_t needed = (static_cast<size_t>(slots) + BLOCK_SIZE - 1) / BLOCK_SIZE;
+        if (needed <= _blockStore.size()) return;
+        BlockPointer* directory = _blocks.load(std::memory_order_relaxed);
+        if (needed > _directorySize) {
+            const size_t oldSize = _directorySize;
+            BlockPointer* grown = newDirectory(std::max(needed, oldSize * 2));
+            for (size_t i = 0; i < oldSize; ++i)
+                grown[i].store(directory[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+            directory = grown;
         }
-        _capacity.store(capacity, std::memory_order_release);
+        while (_blockStore.size() < needed) {
+            _blockStore.push_back(std::make_unique<Slot[]>(BLOCK_SIZE));
+            directory[_blockStore.size() - 1].store(_blockStore.back().get(), std::memory_order_release);
+        }
+        _blocks.store(directory, std::memory_order_release);
+        _first.store(_blockStore.front().get(), std::memory_order_release);
     }
 
     std::mutex _mutex;
-    const std::unique_ptr<Slot[]> _first;
+    std::atomic<Slot*> _first{nullptr};
     std::atomic<BlockPointer*> _blocks{nullptr};
     std::atomic<int> _count{0};
     std::atomic<int> _capacity{BLOCK_SIZE};
