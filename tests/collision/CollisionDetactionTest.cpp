@@ -128,6 +128,22 @@ TEST_F(CollisionDetactionTest, NodesWithoutABoxGoToTheLastCell) {
     }
 }
 
+TEST_F(CollisionDetactionTest, EachAreaKindFilesItsOwnCacheOfThePlayer) {
+    // Wall areas in cell 24, hit areas in cell 21, attack areas straddling
+    // the middle.
+    const auto object = TestObject::create();
+    object->areas()->setArea(0, engine::Rect(95, 95, 10, 10));
+    object->areas()->setArea(1, engine::Rect(35, 25, 10, 10));
+    object->areas()->setArea(2, engine::Rect(315, 235, 10, 10));
+    const std::vector<std::pair<int, int>> cases = {{1, 24}, {2, 21}, {3, 0}};
+    for (const auto& [kind, cell] : cases) {
+        CollisionNode node;
+        node.setNode(object.get());
+        node.setKind(kind);
+        EXPECT_EQ(detector->calcNodeCell(&node), cell) << kind;
+    }
+}
+
 TEST_F(CollisionDetactionTest, APortalReachesThreeTimesItsSizeAroundItsMiddle) {
     // 32 x 32 at (100, 100): centre (116, 116), size 96, tested 20 to 212.
     const auto portal = TestPortal::create();
