@@ -11,3 +11,12 @@ cd "$build"
 # -noreset: the server would reset whenever a test closes its last window,
 # and a window opened meanwhile would fail.
 xvfb-run -a -s "-screen 0 1280x720x24 -noreset" ctest --output-on-failure --parallel "$(nproc)" "$@"
+
+# The threaded collision code once more under ThreadSanitizer, in a build
+# folder of its own with only that test program.
+tsan=${ZERV_TSAN_BUILD_DIR:-$root/build-tsan}
+if [ ! -f "$tsan/build.ninja" ]; then
+  cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=thread -DZERV_BUILD_BENCH=OFF
+fi
+cmake --build "$tsan" --parallel "$(nproc)" --target test_collision
+TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_collision" --gtest_shuffle --gtest_repeat=3

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "data/Vertex4.h"
+#include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
@@ -81,6 +85,16 @@ public:
     // behind); false for a negative id or no such timeline.
     virtual bool getTimelineBackside(int /*id*/) const { return false; }
 
+    // The quads of the current frame's wall, hit and attack areas (layer
+    // space, y up) and the merged rectangle of each list. Not built yet: no
+    // areas, so the lists are empty and the rectangles zero.
+    virtual const std::vector<Vertex4>& getWallVertListCache() const { return _noAreas; }
+    virtual const std::vector<Vertex4>& getHitVertListCache() const { return _noAreas; }
+    virtual const std::vector<Vertex4>& getAttackVertListCache() const { return _noAreas; }
+    virtual engine::Rect getWallVertRectCache() const { return engine::Rect::ZERO; }
+    virtual engine::Rect getHitVertRectCache() const { return engine::Rect::ZERO; }
+    virtual engine::Rect getAttackVertRectCache() const { return engine::Rect::ZERO; }
+
     ~Player() override;
 
 protected:
@@ -93,6 +107,7 @@ private:
     float _centerRotation = 0.0f;
     engine::Vec2 _playerScale{1.0f, 1.0f};
     bool _wallAreaAttackFlag = false;
+    const std::vector<Vertex4> _noAreas;
 };
 
 }  // namespace zerv

@@ -175,12 +175,12 @@ void BaseLayer::removeSceneNode(engine::Node* child, bool cleanup) {
         detachScene(scene);
     } else if (auto* layer = dynamic_cast<SceneLayer*>(child)) {
         takeTexturesOff(layer->getRenderTexture());
-        if (CollisionDetaction* common = layer->getCommonCollisionDetection()) common->clear();
+        if (CollisionDetaction* common = layer->getCommonCollisionDetection()) common->reset();
         for (const auto& detection : layer->getGroupCollisionDetections()) {
-            if (detection) detection->clear();
+            if (detection) detection->reset();
         }
         for (const auto& detection : layer->getGroupRoughWallCollisionDetections()) {
-            if (detection) detection->clear();
+            if (detection) detection->reset();
         }
     } else if (auto* background = dynamic_cast<SceneBackground*>(child)) {
         takeTexturesOff(background->getRenderTexture());

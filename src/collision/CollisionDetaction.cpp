@@ -1,15 +1,387 @@
 #include "collision/CollisionDetaction.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "animation/Player.h"
+#include "collision/CollisionNode.h"
+#include "data/Vertex4.h"
+#include "engine/base/Log.h"
+#include "object/Object.h"
+#include "scene/Portal.h"
+#include "scene/Scene.h"
+
 namespace zerv {
+
+namespace {
+
+// A node's box: centre and size in layer space (y up).
+struct NodeBox {
+    engine::Vec2 centre;
+    engine::Size size;
+};
+
+NodeBox boxOfRect(const engine::Rect& rect) {
+    return {engine::Vec2(rect.getMidX(), rect.getMidY()), rect.size};
+}
+
+// The wall areas, stretched back over the way the object came this frame
+// so that a fast object meets what lies between its old and new place.
+NodeBox movingWallBox(const Object& object) {
+    std::vector<Vertex4> quads;
+    object.getTimelineList(0, quads);
+    engine::Rect rect = Vertex4::getRectMerge(quads);
+    const engine::Vec2 moved = object.getPosition() - object.getOldPosition();  // scene space, y down
+    if (moved != engine::Vec2::ZERO)
+        rect.merge(engine::Rect(rect.origin.x - moved.x, rect.origin.y + moved.y, rect.size.width, rect.size.height));
+    return boxOfRect(rect);
+}
+
+// The player's cached areas of kind 1 (wall), 2 (hit) or 3 (attack).
+std::optional<NodeBox> playerAreaBox(const engine::Node* owner, int kind) {
+    const auto* object = dynamic_cast<const Object*>(owner);
+    const Player* player = object ? object->getPlayer() : nullptr;
+    if (!player) return std::nullopt;
+    switch (kind) {
+    case 1:
+        if (player->getWallVertListCache().empty()) return std::nullopt;
+        return boxOfRect(player->getWallVertRectCache());
+    case 2:
+        if (player->getHitVertListCache().empty()) return std::nullopt;
+        return boxOfRect(player->getHitVertRectCache());
+    default:
+        if (player->getAttackVertListCache().empty()) return std::nullopt;
+        return boxOfRect(player->getAttackVertRectCache());
+    }
+}
+
+// A portal reaches a cell around it: three times its size, centred on its
+// middle.
+std::optional<NodeBox> portalBox(const engine::Node* owner) {
+    const auto* portal = dynamic_cast<const Portal*>(owner);
+    if (!portal) return std::nullopt;
+    const engine::Size& size = portal->getContentSize();
+    return NodeBox{portal->getPosition() + engine::Vec2(size.width * 0.5f, size.height * 0.5f),
+                   engine::Size(size.width * 3.0f, size.height * 3.0f)};
+}
+
+std::optional<NodeBox> nodeBox(const CollisionNode& node) {
+    const engine::Node* owner = node.getNode();
+    const int kind = node.getKind();
+    switch (kind) {
+    case 0: {
+        const auto* object = dynamic_cast<const Object*>(owner);
+        return object ? movingWallBox(*object) : NodeBox{};
+    }
+    case 1:
+    case 2:
+    case 3:
+        return playerAreaBox(owner, kind);
+    case 4:
+        return portalBox(owner);
+    case 5: {
+        const auto* object = dynamic_cast<const Object*>(owner);
+        if (!object) return std::nullopt;
+        return NodeBox{Scene::getPositionCocos2dFromScene(object->getPosition(), object->getSceneData()),
+                       engine::Size::ZERO};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+uint32_t spreadBits(uint32_t value) {
+    value &= 0xffffu;
+    value = (value | (value << 8)) & 0x00ff00ffu;
+    value = (value | (value << 4)) & 0x0f0f0f0fu;
+    value = (value | (value << 2)) & 0x33333333u;
+    value = (value | (value << 1)) & 0x55555555u;
+    return value;
+}
+
+}  // namespace
 
 engine::RefPtr<CollisionDetaction> CollisionDetaction::create() {
     return engine::RefPtr<CollisionDetaction>(new CollisionDetaction());
 }
 
-void CollisionDetaction::registerAllNodesIfPairs() {}
+CollisionDetaction::CollisionDetaction() {
+    int power = 1;
+    for (int& entry : _powersOfFour) {
+        entry = power;
+        power *= 4;
+    }
+}
 
-void CollisionDetaction::clear() {
+CollisionDetaction::~CollisionDetaction() {
     const std::lock_guard<std::mutex> lock(_mutex);
+    resetUnlocked();
+}
+
+bool CollisionDetaction::init(engine::Node* layer, int level, bool clearOnLayerExit, PairCallback pairCallback) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    resetUnlocked();
+    _pairCallback = std::move(pairCallback);
+    _nodeList = std::make_unique<NodeList>();
+    _cellMap = CollisionNodeMap::create();
+    _layer = layer;
+    _layerCallbackOwed = layer != nullptr;
+    if (clearOnLayerExit && layer) {
+        _savedExitCallback = layer->getonExitTransitionDidStartCallback();
+        // The layer runs a copy of its callback, so replacing it from inside
+        // (resetUnlocked gives the saved one back) is safe.
+        layer->setonExitTransitionDidStartCallback([this] {
+            if (_savedExitCallback) _savedExitCallback();
+            resetUnlocked();
+        });
+    }
+    if (level < 0 || level > MAX_LEVEL) {
+        engine::Log::warning("Collision detection \"%s\": level %d is outside 0 to %d; using %d.", _name.c_str(),
+                             level, MAX_LEVEL, std::clamp(level, 0, MAX_LEVEL));
+        level = std::clamp(level, 0, MAX_LEVEL);
+    }
+    _level = level;
+    _cellCount = (_powersOfFour[static_cast<size_t>(level + 1)] - 1) / 3;
+    const engine::Size layerSize = layer ? layer->getContentSize() : engine::Size::ZERO;
+    const float divisions = static_cast<float>(1 << level);
+    _unitSize = engine::Size(layerSize.width / divisions, layerSize.height / divisions);
+    for (int cell = 0; cell < _cellCount; ++cell) _cellMap->addCell();
+    return true;
+}
+
+void CollisionDetaction::reset() {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    resetUnlocked();
+}
+
+void CollisionDetaction::resetUnlocked() {
+    // The layer gets its callback back once per init: a later reset (the
+    // destructor's) must not reach a layer that may be gone by then.
+    if (_layer && _layerCallbackOwed) _layer->setonExitTransitionDidStartCallback(_savedExitCallback);
+    _layerCallbackOwed = false;
+    _nodeList.reset();
+    _cellMap = nullptr;
+    _savedExitCallback = nullptr;
+    _pairCallback = nullptr;
+}
+
+void CollisionDetaction::update() {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    updateUnlocked();
+}
+
+void CollisionDetaction::updateUnlocked() {
+    if (!_cellMap) return;
+    _cellMap->clearAllCells();
+    if (!_nodeList || _nodeList->getCount() < 2) return;
+    for (int i = 0; i < _nodeList->getCount(); ++i) {
+        if (CollisionNode* node = _nodeList->at(i)) registerNodeUnlocked(node);
+    }
+    NodeList ancestors;
+    checkCellUnlocked(0, &ancestors);
+}
+
+void CollisionDetaction::registerNode(CollisionNode* node) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    registerNodeUnlocked(node);
+}
+
+void CollisionDetaction::registerNodeUnlocked(CollisionNode* node) {
+    if (!_cellMap || !node) return;
+    const int cell = calcNodeCell(node);
+    node->setCell(cell);
+    NodeList* list = _cellMap->getCell(cell);
+    if (list && !list->contains(node)) list->add(node);
+}
+
+void CollisionDetaction::addNode(CollisionNode* node) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    addNodeUnlocked(node);
+}
+
+void CollisionDetaction::addNodeUnlocked(CollisionNode* node) {
+    if (_nodeList && node) _nodeList->add(node);
+}
+
+void CollisionDetaction::removeNodeByOwner(engine::Node* owner) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    if (!_nodeList) return;
+    CollisionNode* node = _nodeList->findByNode(owner);
+    if (!node) return;
+    _nodeList->removeUnlocked(node);
+    forgetNodeInCells(node);
+}
+
+void CollisionDetaction::removeNode(CollisionNode* node) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    if (!_nodeList || !_nodeList->removeUnlocked(node)) return;
+    forgetNodeInCells(node);
+}
+
+void CollisionDetaction::forgetNodeInCells(CollisionNode* node) {
+    // A node entered twice is still entered.
+    if (!_cellMap || _nodeList->contains(node)) return;
+    for (int cell = 0; cell < _cellMap->getCellCount(); ++cell) _cellMap->getCell(cell)->removeUnlocked(node);
+}
+
+void CollisionDetaction::checkCell(int cell, NodeList* stack) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    checkCellUnlocked(cell, stack);
+}
+
+void CollisionDetaction::checkCellUnlocked(int cell, NodeList* stack) {
+    if (!_cellMap || !_cellMap->hasCells() || !stack) return;
+    NodeList* nodes = _cellMap->getCell(cell);
+    if (!nodes) return;
+    checkNodeListsUnlocked(nodes, nodes);
+    checkNodeListsUnlocked(nodes, stack);
+    int pushed = 0;
+    bool stacked = false;
+    for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < _cellCount; ++child) {
+        if (!stacked) {
+            stacked = true;
+            for (int i = 0; i < nodes->getCount(); ++i) {
+                if (CollisionNode* node = nodes->at(i)) {
+                    stack->add(node);
+                    ++pushed;
+                }
+            }
+        }
+        checkCellUnlocked(child, stack);
+    }
+    for (; pushed > 0; --pushed) stack->removeLast();
+}
+
+void CollisionDetaction::notifyPair(CollisionNode* a, CollisionNode* b) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    notifyPairUnlocked(a, b);
+}
+
+void CollisionDetaction::notifyPairUnlocked(CollisionNode* a, CollisionNode* b) {
+    if (_pairCallback) _pairCallback(a, b);
+}
+
+void CollisionDetaction::checkNodeLists(NodeList* first, NodeList* second) {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    checkNodeListsUnlocked(first, second);
+}
+
+void CollisionDetaction::checkNodeListsUnlocked(NodeList* first, NodeList* second) {
+    if (!first || !second) return;
+    // Empty slots are passed over: a pair callback is never handed null.
+    if (first == second) {
+        const int count = first->getCount();
+        for (int i = 0; i < count; ++i) {
+            CollisionNode* a = first->at(i);
+            if (!a) continue;
+            for (int j = i + 1; j < first->getCount(); ++j) {
+                if (CollisionNode* b = first->at(j)) notifyPairUnlocked(a, b);
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < first->getCount(); ++i) {
+        CollisionNode* a = first->at(i);
+        if (!a) continue;
+        for (int j = 0; j < second->getCount(); ++j) {
+            CollisionNode* b = second->at(j);
+            if (b && b != a) notifyPairUnlocked(a, b);
+        }
+    }
+}
+
+uint32_t CollisionDetaction::calcMortonCode(uint32_t a, uint32_t b) {
+    return spreadBits(a) | (spreadBits(b) << 1);
+}
+
+int CollisionDetaction::calcNodeCell(const CollisionNode* node) const {
+    const std::optional<NodeBox> box = node ? nodeBox(*node) : std::nullopt;
+    if (!box) return _cellCount - 1;
+    // Twice the extent: the full size on each side of the centre.
+    const float left = box->centre.x - box->size.width;
+    const float right = box->centre.x + box->size.width;
+    const float bottom = box->centre.y - box->size.height;
+    const float top = box->centre.y + box->size.height;
+    if (left < 0.0f || bottom < 0.0f) return 0;
+    const engine::Size layerSize = _layer ? _layer->getContentSize() : engine::Size::ZERO;
+    if (right >= layerSize.width || top >= layerSize.height) return 0;
+    if (_unitSize.width <= 0.0f || _unitSize.height <= 0.0f) return 0;
+    const auto cellOf = [this](float x, float y) {
+        return calcMortonCode(static_cast<uint32_t>(x / _unitSize.width),
+                              static_cast<uint32_t>(y / _unitSize.height));
+    };
+    const uint32_t lowerRight = cellOf(right, bottom);
+    const uint32_t upperLeft = cellOf(left, top);
+    // The highest level at which both corners share a cell.
+    const uint32_t differing = lowerRight ^ upperLeft;
+    int shift = 0;
+    for (int i = 1; i <= _level; ++i) {
+        if ((differing >> (2 * (i - 1))) & 3u) shift = i;
+    }
+    const int cell = static_cast<int>(lowerRight >> (2 * shift)) + levelStart(_level - shift);
+    return cell < 0 || cell >= _cellCount ? 0 : cell;
+}
+
+void CollisionDetaction::registerAllNodes() { registerNodes(1); }
+
+void CollisionDetaction::registerAllNodesIfPairs() { registerNodes(2); }
+
+void CollisionDetaction::registerNodes(int minimumSlots) {
+    if (!_cellMap) return;
+    _cellMap->clearAllCells();
+    if (!_nodeList || _nodeList->getCount() < minimumSlots) return;
+    for (int i = 0; i < _nodeList->getCount(); ++i) {
+        if (CollisionNode* node = _nodeList->at(i)) registerNodeUnlocked(node);
+    }
+}
+
+void CollisionDetaction::updateNodeCell(CollisionNode* node) {
+    if (!node) return;
+    const int oldCell = node->getCell();
+    const int newCell = calcNodeCell(node);
+    if (newCell == oldCell) return;
+    const std::lock_guard<std::mutex> lock(_mutex);
+    if (!_cellMap) return;
+    if (NodeList* old = _cellMap->getCell(oldCell)) old->removeUnlocked(node);
+    node->setCell(newCell);
+    NodeList* list = _cellMap->getCell(newCell);
+    if (list && !list->contains(node)) list->add(node);
+}
+
+void CollisionDetaction::checkNodeWithCells(CollisionNode* node) {
+    if (!node || !_cellMap || !_cellMap->hasCells()) return;
+    int cell = node->getCell();
+    if (cell < 0 || cell >= _cellMap->getCellCount()) {
+        engine::Log::warning("Collision detection \"%s\": a node queried before it was filed (cell %d).",
+                             _name.c_str(), cell);
+        return;
+    }
+    checkCellSubtree(cell, node, true);
+    int level = 0;
+    while (level <= MAX_LEVEL && !(levelStart(level) <= cell && cell < levelStart(level + 1))) ++level;
+    if (level > MAX_LEVEL) return;
+    for (; level > 0; --level) {
+        cell = (cell - levelStart(level)) / 4 + levelStart(level - 1);
+        notifyList(_cellMap->getCell(cell), node);
+    }
+}
+
+void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool withDescendants) {
+    if (!_cellMap || !_cellMap->hasCells()) return;
+    notifyList(_cellMap->getCell(cell), node);
+    if (!withDescendants) return;
+    for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < _cellMap->getCellCount(); ++child)
+        checkCellSubtree(child, node, true);
+}
+
+void CollisionDetaction::notifyList(NodeList* list, CollisionNode* node) {
+    if (!list) return;
+    // The count is read afresh at every step: other workers move nodes.
+    for (int i = 0; i < list->getCount(); ++i) {
+        CollisionNode* other = list->at(i);
+        if (other && other != node) notifyPairUnlocked(other, node);
+    }
 }
 
 }  // namespace zerv

@@ -1,35 +1,125 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 
+#include "collision/CollisionNodeMap.h"
+#include "collision/MtVector.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+#include "engine/core/Node.h"
 
 namespace zerv {
 
-// A broad phase over quadtree cells for one kind of collision node of a
-// scene layer, guarded by a mutex of its own: callers lock it around the
-// registration calls, which take no lock themselves.
+class CollisionNode;
+
+// The broad phase of one scene layer for one purpose: a linear quadtree over
+// the layer's area into which collision nodes are filed, each into the
+// smallest cell that holds its box at twice its extent. Candidate pairs (two
+// nodes of one cell, or a node and one in an ancestor cell) go to the pair
+// callback of the owner, which decides what a pair means.
 //
-// Not built yet: it holds no nodes and no cells. registerAllNodesIfPairs and
-// clear do nothing; the mutex is real, so the locking of the callers is.
+// Cells are numbered level by level from the root (cell 0); within a level
+// by the Morton code of column and row. Every operation from init to
+// checkNodeLists holds the detector mutex for its run; the *Unlocked forms,
+// registerAllNodes* and calcNodeCell do not (the caller holds it).
+// updateNodeCell locks only when the node changes cell, and
+// checkNodeWithCells reads the cell lists without the mutex, so the wall
+// workers can file and query their own nodes at once. The mutex is not
+// recursive: a callback running under it must not call a locking operation.
 class CollisionDetaction : public engine::Ref {
 public:
+    using NodeList = MtVector<CollisionNode*>;
+    using PairCallback = std::function<void(CollisionNode*, CollisionNode*)>;
+    static constexpr int MAX_LEVEL = 8;
+
+    // A detector before init: no lists, so it files and reports nothing.
     static engine::RefPtr<CollisionDetaction> create();
+    ~CollisionDetaction() override;
 
-    std::mutex& getMutex() { return _mutex; }
+    // Makes the lists of a tree of the given level (0 to 8, clamped) over the
+    // layer's content size. With clearOnLayerExit the detector resets itself
+    // when the layer's exit transition starts, after the layer's own callback.
+    virtual bool init(engine::Node* layer, int level, bool clearOnLayerExit, PairCallback pairCallback);
+    // Gives the layer back its exit callback and drops the lists and the
+    // pair callback; usable again only after another init.
+    virtual void reset();
+    // Refiles every node and reports every candidate pair of the tree.
+    virtual void update();
+    virtual void registerNode(CollisionNode* node);
+    virtual void addNode(CollisionNode* node);
+    virtual void removeNodeByOwner(engine::Node* owner);
+    virtual void removeNode(CollisionNode* node);
+    virtual void checkCell(int cell, NodeList* stack);
+    virtual void notifyPair(CollisionNode* a, CollisionNode* b);
+    virtual void checkNodeLists(NodeList* first, NodeList* second);
 
-    // Clears the cell lists and puts every registered node into its cell,
-    // when at least two nodes are registered. The caller holds the mutex.
+    virtual void resetUnlocked();
+    virtual void addNodeUnlocked(CollisionNode* node);
+    virtual void updateUnlocked();
+    virtual void registerNodeUnlocked(CollisionNode* node);
+    virtual void checkCellUnlocked(int cell, NodeList* stack);
+    virtual void notifyPairUnlocked(CollisionNode* a, CollisionNode* b);
+    virtual void checkNodeListsUnlocked(NodeList* first, NodeList* second);
+
+    // The cell the node's box files into: the last cell without a box, the
+    // root for a box reaching outside the layer.
+    int calcNodeCell(const CollisionNode* node) const;
+    // Empties the cells, then files every node.
+    void registerAllNodes();
+    // The same, filing only when there are at least two node slots (virtual
+    // so that the scene's tests can watch the layer call it).
     virtual void registerAllNodesIfPairs();
-    // Detaches the detector from its node and frees its node lists and pair
-    // callbacks; takes the mutex itself.
-    virtual void clear();
+    // Moves one node to the cell its box files into now.
+    void updateNodeCell(CollisionNode* node);
+    // Reports (other, node) for every node of the node's cell, of its
+    // descendants and of its ancestors. The node must have been filed in a
+    // detector of the same level and layer.
+    void checkNodeWithCells(CollisionNode* node);
+    void checkCellSubtree(int cell, CollisionNode* node, bool withDescendants);
+
+    // Bit i of a to bit 2i, bit i of b to bit 2i + 1 (16 bits each).
+    static uint32_t calcMortonCode(uint32_t a, uint32_t b);
+
+    const std::string& getName() const { return _name; }
+    void setName(const std::string& name) { _name = name; }
+    std::mutex& getMutex() { return _mutex; }
+    int getLevel() const { return _level; }
+    int getCellCount() const { return _cellCount; }
+    const engine::Size& getUnitSize() const { return _unitSize; }
+    engine::Node* getLayer() const { return _layer; }
+    NodeList* getNodeList() const { return _nodeList.get(); }
+    CollisionNodeMap* getCellMap() const { return _cellMap.get(); }
 
 protected:
-    CollisionDetaction() = default;
+    CollisionDetaction();
 
 private:
+    // The first cell of a level: (4^level - 1) / 3.
+    int levelStart(int level) const { return (_powersOfFour[static_cast<size_t>(level)] - 1) / 3; }
+    void registerNodes(int minimumSlots);
+    // Takes the node out of every cell list, so no list keeps a node that
+    // has left the detector.
+    void forgetNodeInCells(CollisionNode* node);
+    void notifyList(NodeList* list, CollisionNode* node);
+
+    std::string _name;
+    PairCallback _pairCallback;
+    std::function<void()> _savedExitCallback;
+    // Set by init, cleared by the reset that hands the layer its callback.
+    bool _layerCallbackOwed = false;
+    engine::Node* _layer = nullptr;
+    engine::RefPtr<CollisionNodeMap> _cellMap;
+    std::unique_ptr<NodeList> _nodeList;
+    engine::Size _unitSize;
+    int _cellCount = 0;
+    int _level = 0;
+    std::array<int, 10> _powersOfFour{};
     std::mutex _mutex;
 };
 

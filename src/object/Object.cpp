@@ -500,6 +500,15 @@ void Object::setPlayer(Player* player) {
     _player = player;
 }
 
+void Object::getTimelineList(int kind, std::vector<Vertex4>& list) const {
+    if (!_player) return;
+    const std::vector<Vertex4>* areas = kind == 0   ? &_player->getWallVertListCache()
+                                        : kind == 1 ? &_player->getHitVertListCache()
+                                        : kind == 2 ? &_player->getAttackVertListCache()
+                                                    : nullptr;
+    if (areas) list.insert(list.end(), areas->begin(), areas->end());
+}
+
 void Object::setPlayObjectData(data::PlayObjectData* playObjectData) {
     _playObjectData = playObjectData;
 }

@@ -460,6 +460,11 @@ public:
     // Null when the object has no animation player.
     virtual Player* getPlayer() const { return _player.get(); }
     virtual void setPlayer(Player* player);
+    // Appends the quads of the current areas of a kind (0 wall, 1 hit,
+    // 2 attack; layer space, y up) in the player's order.
+    // Not built yet: a thin form copying the player's area caches; none for
+    // connection points (3) or without a player.
+    virtual void getTimelineList(int kind, std::vector<Vertex4>& list) const;
     // The player's inner player; not retained.
     virtual BasePlayer* getBasePlayer() const { return _basePlayer; }
     virtual void setBasePlayer(BasePlayer* basePlayer) { _basePlayer = basePlayer; }

@@ -127,7 +127,7 @@ void removeRenderTextureCtrl(RenderTextureCtrl* ctrl) {
 
 void clearDetections(const SceneLayer::DetectionList& detections) {
     for (const engine::RefPtr<CollisionDetaction>& detection : detections) {
-        if (detection) detection->clear();
+        if (detection) detection->reset();
     }
 }
 

@@ -24,7 +24,7 @@ engine::RefPtr<RenderTextureCtrl> ctrlWithTexture() {
 
 class CountingDetection : public zerv::CollisionDetaction {
 public:
-    void clear() override { ++cleared; }
+    void reset() override { ++cleared; }
     int cleared = 0;
 };
 

@@ -1,0 +1,59 @@
+#include "collision/LockObjList.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "object/Object.h"
+
+namespace zerv {
+
+LockObjList::~LockObjList() { lockObjListRelease(*this); }
+
+bool LockObjList::holds(const Object* object) const {
+    return std::find(_held.begin(), _held.end(), object) != _held.end();
+}
+
+void LockObjList::lockAllInOrder() {
+    std::sort(_held.begin(), _held.end(), std::less<Object*>());
+    for (Object* object : _held) object->getMutex().lock();
+}
+
+void LockObjList::unlockAll() {
+    for (Object* object : _held) object->getMutex().unlock();
+}
+
+void lockObjListAdd(LockObjList& list, Object* object) {
+    if (!object) return;
+    const bool late = object->getWallCollisionUpdateOrder();
+    const auto place = std::find_if(list._objects.begin(), list._objects.end(),
+                                    [late](const Object* entry) { return entry->getWallCollisionUpdateOrder() > late; });
+    list._objects.insert(place, object);
+    if (list.holds(object)) return;
+    if (object->getMutex().try_lock()) {
+        list._held.push_back(object);
+        return;
+    }
+    // Busy: wait only in the global order, holding nothing that comes later.
+    list.unlockAll();
+    list._held.push_back(object);
+    list.lockAllInOrder();
+}
+
+void lockObjListRemove(LockObjList& list, Object* object) {
+    const auto entry = std::find(list._objects.begin(), list._objects.end(), object);
+    if (entry == list._objects.end()) return;
+    list._objects.erase(entry);
+    if (std::find(list._objects.begin(), list._objects.end(), object) != list._objects.end()) return;
+    const auto held = std::find(list._held.begin(), list._held.end(), object);
+    if (held == list._held.end()) return;
+    object->getMutex().unlock();
+    list._held.erase(held);
+}
+
+void lockObjListRelease(LockObjList& list) {
+    list.unlockAll();
+    list._held.clear();
+    list._objects.clear();
+}
+
+}  // namespace zerv

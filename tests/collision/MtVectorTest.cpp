@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "collision/CollisionNode.h"
+#include "collision/MtVector.h"
+#include "CollisionTestSupport.h"
+#include "engine/core/Node.h"
+
+namespace {
+
+using IntList = zerv::MtVector<int*>;
+
+std::vector<int*> slotsOf(const IntList& list) {
+    std::vector<int*> slots;
+    for (int i = 0; i < list.getCount(); ++i) slots.push_back(list.at(i));
+    return slots;
+}
+
+TEST(MtVectorTest, GrowsBy128AndKeepsEverySlot) {
+    std::array<int, 300> values{};
+    IntList list;
+    EXPECT_EQ(list.getCount(), 0);
+    EXPECT_EQ(list.getCapacity(), 128);
+    for (int i = 0; i < 128; ++i) list.add(&values[static_cast<size_t>(i)]);
+    EXPECT_EQ(list.getCapacity(), 128);
+    list.add(&values[128]);
+    EXPECT_EQ(list.getCapacity(), 256);
+    EXPECT_EQ(list.getCount(), 129);
+    for (int i = 0; i < 129; ++i) EXPECT_EQ(list.at(i), &values[static_cast<size_t>(i)]) << i;
+    // Out of range reads give an empty slot instead of ending the process.
+    EXPECT_EQ(list.at(129), nullptr);
+    EXPECT_EQ(list.at(-1), nullptr);
+}
+
+// Five slots in use, then one operation: the slots and the count after it.
+TEST(MtVectorTest, RemovalEmptiesSlotsAndKeepsTheCountUnlessLast) {
+    std::array<int, 6> v{};
+    struct Case {
+        const char* name;
+        void (*operation)(IntList&, std::array<int, 6>&);
+        std::vector<int> slots;  // index into v, -1 for empty
+    };
+    const std::vector<Case> cases = {
+        {"removeUnlocked slot 3 then add",
+         [](IntList& l, std::array<int, 6>& v) {
+             EXPECT_TRUE(l.removeUnlocked(&v[3]));
+             l.add(&v[5]);
+         },
+         {0, 1, 2, 5, 4}},
+        {"remove the last slot", [](IntList& l, std::array<int, 6>& v) { l.remove(&v[4]); }, {0, 1, 2, 3}},
+        {"remove slot 0", [](IntList& l, std::array<int, 6>& v) { l.remove(&v[0]); }, {-1, 1, 2, 3, 4}},
+        {"removeUnlocked the last slot", [](IntList& l, std::array<int, 6>& v) { l.removeUnlocked(&v[4]); },
+         {0, 1, 2, 3, -1}},
+        {"remove a stranger", [](IntList& l, std::array<int, 6>& v) { l.remove(&v[5]); }, {0, 1, 2, 3, 4}},
+        {"clear", [](IntList& l, std::array<int, 6>&) { l.clear(); }, {}},
+    };
+    for (const Case& c : cases) {
+        IntList list;
+        for (int i = 0; i < 5; ++i) list.add(&v[static_cast<size_t>(i)]);
+        c.operation(list, v);
+        std::vector<int*> expected;
+        for (int index : c.slots) expected.push_back(index < 0 ? nullptr : &v[static_cast<size_t>(index)]);
+        EXPECT_EQ(slotsOf(list), expected) << c.name;
+        EXPECT_EQ(list.getCapacity(), 128) << c.name;
+    }
+}
+
+TEST(MtVectorTest, AppendSkipsEmptySlotsAndGrowsForTheIncoming) {
+    std::array<int, 200> v{};
+    IntList other;
+    for (int i = 0; i < 3; ++i) other.add(&v[static_cast<size_t>(i)]);
+    other.removeUnlocked(&v[1]);
+    IntList list;
+    for (int i = 10; i < 137; ++i) list.add(&v[static_cast<size_t>(i)]);  // 127 slots
+    list.append(other);
+    EXPECT_EQ(list.getCount(), 129);
+    EXPECT_EQ(list.at(127), &v[0]);
+    EXPECT_EQ(list.at(128), &v[2]);
+    EXPECT_EQ(list.getCapacity(), 127 + 2 + 128);
+    // Appending a list to itself changes nothing.
+    list.append(list);
+    EXPECT_EQ(list.getCount(), 129);
+}
+
+TEST(MtVectorTest, AppendVectorCountsElementsOfAnotherClassAsEmptySlots) {
+    using collisiontest::TestObject;
+    const auto a = TestObject::create(false);
+    const auto b = TestObject::create(false);
+    const std::vector<engine::RefPtr<engine::Node>> items = {a, engine::Node::create(), b};
+    zerv::MtVector<zerv::Object*> list;
+    list.mtVectorAppendVector(items);
+    ASSERT_EQ(list.getCount(), 3);
+    EXPECT_EQ(list.at(0), a.get());
+    EXPECT_EQ(list.at(1), nullptr);
+    EXPECT_EQ(list.at(2), b.get());
+}
+
+TEST(MtVectorTest, FindsAndRemovesCollisionNodesByOwner) {
+    const auto owner = engine::Node::create();
+    const auto stranger = engine::Node::create();
+    zerv::CollisionNode first, second;
+    second.setNode(owner.get());
+    zerv::MtVector<zerv::CollisionNode*> list;
+    list.add(&first);
+    list.add(&second);
+    list.removeUnlocked(&first);
+    EXPECT_EQ(list.findByNode(owner.get()), &second);
+    EXPECT_EQ(list.findByNode(stranger.get()), nullptr);
+    EXPECT_FALSE(list.removeByNode(stranger.get()));
+    EXPECT_TRUE(list.removeByNode(owner.get()));
+    EXPECT_EQ(list.getCount(), 2);
+    EXPECT_TRUE(list.empty());
+}
+
+// Readers walk without the mutex while a writer adds, removes, grows and
+// clears: every slot they see is empty or one of the live elements.
+TEST(MtVectorTest, ReadersSeeOnlyEmptyOrLiveSlotsWhileWritersChangeTheList) {
+    std::vector<int> values(1000);
+    IntList list;
+    std::atomic<bool> done{false};
+    std::atomic<int> strays{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                for (int i = 0; i < list.getCount(); ++i) {
+                    int* item = list.at(i);
+                    if (item && (item < values.data() || item >= values.data() + values.size())) ++strays;
+                }
+            }
+        });
+    }
+    for (int round = 0; round < 20; ++round) {
+        for (int& value : values) list.add(&value);
+        for (size_t i = 0; i < values.size(); i += 3) list.remove(&values[i]);
+        for (size_t i = 0; i < values.size(); i += 3) list.add(&values[i]);
+        if (round % 2) list.clear();
+    }
+    done = true;
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(strays.load(), 0);
+    EXPECT_GE(list.getCapacity(), list.getCount());
+}
+
+TEST(MtVectorTest, TwoListsAppendedToEachOtherAtOnceBothFinish) {
+    std::array<int, 4> v{};
+    IntList a, b;
+    a.add(&v[0]);
+    b.add(&v[1]);
+    std::thread first([&] {
+        for (int i = 0; i < 200; ++i) a.append(b);
+    });
+    std::thread second([&] {
+        for (int i = 0; i < 200; ++i) b.append(a);
+    });
+    first.join();
+    second.join();
+    EXPECT_GT(a.getCount(), 1);
+    EXPECT_GT(b.getCount(), 1);
+}
+
+}  // namespace
