@@ -12,7 +12,7 @@ namespace zerv {
 // with no scene running.
 //
 // Not built yet: every object runs at time scale 1 (the scene's game speed
-// is not asked) and the game is never paused from the menu.
+// is not asked).
 class SceneInputAccess : public InputSceneAccess {
 public:
     static engine::RefPtr<SceneInputAccess> create();
