@@ -9,12 +9,6 @@ namespace zerv {
 
 namespace {
 
-// Lines written since the program started; the numbers never restart.
-long long& lineCounter() {
-    static long long counter = 0;
-    return counter;
-}
-
 // The number of lines the last draw showed; the view scrolls when it changes.
 int& lastShownCount() {
     static int count = 0;
@@ -36,6 +30,12 @@ bool DebugExecuteLogWindow::init() {
     _count = 0;
     _filter.fill('\0');
     return true;
+}
+
+// Lines written since the program started; the numbers never restart.
+long long& DebugExecuteLogWindow::lineCounter() {
+    static long long counter = 0;
+    return counter;
 }
 
 int DebugExecuteLogWindow::getLineCounter() {

@@ -44,16 +44,16 @@ public:
         if constexpr (sizeof...(Args) == 0) {
             addLog(std::string_view(format.text()));
         } else {
-            std::array<char, MAX_TEXT_BYTES + 1> buffer;
+            // One byte beyond the kept text, to see whether the cut splits a
+            // character.
+            std::array<char, MAX_TEXT_BYTES + 2> buffer;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
             const int length = std::snprintf(buffer.data(), buffer.size(), format.text(), args...);
 #pragma GCC diagnostic pop
             if (length < 0) return;
-            // snprintf cut the text at the buffer; the cut must not split a
-            // character, which addLog(text) sees to.
-            addLog(std::string_view(buffer.data(), std::min<std::size_t>(length, MAX_TEXT_BYTES)));
+            addLog(std::string_view(buffer.data(), std::min<std::size_t>(length, MAX_TEXT_BYTES + 1)));
         }
     }
 
@@ -87,6 +87,10 @@ protected:
     DebugExecuteLogWindow() = default;
 
 private:
+    // Tests set the program's line counter through this.
+    friend struct LogCounterSeam;
+    static long long& lineCounter();
+
     std::string& slot(std::size_t index) { return _lines[(_first + index) % MAX_LINES]; }
 
     // A ring of MAX_LINES strings whose buffers are kept and reused, so a

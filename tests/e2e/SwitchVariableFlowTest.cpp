@@ -5,7 +5,6 @@
 
 #include "../app/AppTestSupport.h"
 #include "PlayerFixture.h"
-#include "app/ActionLog.h"
 #include "debug/DebugManager.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
