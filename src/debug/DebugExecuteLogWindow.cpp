@@ -1,6 +1,8 @@
 #include "debug/DebugExecuteLogWindow.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "app/GameManager.h"
 #include "imgui.h"
@@ -53,8 +55,10 @@ std::string_view DebugExecuteLogWindow::cutAtCharacter(std::string_view text, st
 
 void DebugExecuteLogWindow::addLog(std::string_view text) {
     text = cutAtCharacter(text, MAX_TEXT_BYTES);
-    char number[24];
-    const int numberLength = std::snprintf(number, sizeof(number), "%04lld ", ++lineCounter());
+    // "%04lld " without the cost of a format.
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof(digits), ++lineCounter());
+    const std::size_t digitCount = error == std::errc() ? static_cast<std::size_t>(end - digits) : 0;
 
     std::string* line = nullptr;
     if (_count < MAX_LINES) {
@@ -65,7 +69,9 @@ void DebugExecuteLogWindow::addLog(std::string_view text) {
         line = &_lines[_first];
         _first = (_first + 1) % MAX_LINES;
     }
-    line->assign(number, static_cast<std::size_t>(std::max(numberLength, 0)));
+    line->assign(digitCount < 4 ? 4 - digitCount : 0, '0');
+    line->append(digits, digitCount);
+    line->push_back(' ');
     line->append(text);
 }
 
