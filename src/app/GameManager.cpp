@@ -592,6 +592,9 @@ void GameManager::startProjectData(int sceneId) {
     if (!createAndStartScene(sceneId, true)) return;
     if (const zerv::data::SceneData* sceneData = _projectData->getSceneData(sceneId))
         startSceneMusic(*sceneData);
+    zerv::DebugManager* menu = zerv::DebugManager::getInstance();
+    menu->setMenuBarShown(_projectData->getDisplayMenuBar());
+    menu->initDisplayData();
     setCursorVisible(_projectData->getDisplayMousePointer());
     // The game layer follows the flow links of the new scene.
     if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get()))
@@ -617,6 +620,7 @@ void GameManager::restartProjectData() {
     if (auto* baseLayer = dynamic_cast<zerv::BaseLayer*>(_currentLayer.get())) baseLayer->reset();
     if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get()))
         gameScene->initCurSceneLinkDataList(sceneId);
+    if (zerv::DebugManager::hasInstance()) zerv::DebugManager::getInstance()->setDebugDisplayData(nullptr);
     clearCarriedObjectLists();
     EffectManager::getInstance()->getEffectList().clear();
     ParticleManager::getInstance()->removeAllParticles();
@@ -635,6 +639,7 @@ void GameManager::restartProjectData() {
     if (!createAndStartScene(sceneId, false)) return;
     if (const zerv::data::SceneData* sceneData = _projectData->getSceneData(sceneId))
         startSceneMusic(*sceneData);
+    zerv::DebugManager::getInstance()->initDisplayData();
 }
 
 void GameManager::startSceneMusic(const zerv::data::SceneData& sceneData) {
@@ -655,6 +660,7 @@ void GameManager::stopProjectData() {
     _projectData = nullptr;
     finalPlugins();
     if (InputManager::hasInstance()) InputManager::getInstance()->setInputMappingData(nullptr);
+    if (zerv::DebugManager::hasInstance()) zerv::DebugManager::getInstance()->setDebugDisplayData(nullptr);
     clearCarriedObjectLists();
     // What the game layer queued for drawing the old scene goes too.
     if (auto* gameScene = dynamic_cast<GameScene*>(_currentLayer.get())) {

@@ -111,8 +111,7 @@ bool GameScene::init(int /*sceneId*/) {
     initCurSceneLinkDataList(START_LINK_SCENE_ID);
 
     registerInputListener(engine::InputDispatcher::getInstance()->getEventDispatcher(), this);
-    // The menu overlay is shown by its manager; it is made here when absent.
-    zerv::DebugManager::getInstance();
+    zerv::DebugManager::getInstance()->showDebugWindow(this);
 
     scheduleUpdateWithPriority(UPDATE_PRIORITY);
 
@@ -156,12 +155,13 @@ bool GameScene::createFadeSprites(int width, int height) {
     return true;
 }
 
-void GameScene::update(float /*measuredDt*/) {
+void GameScene::update(float measuredDt) {
     if (_isRestartCanvas) return;
     if (isQuitRequested()) {
         engine::Director::getInstance()->end();
         return;
     }
+    if (holdForMenuPause(measuredDt)) return;
 
     // The game advances one fixed step per frame whatever the frame took.
     const float dt = engine::Director::getInstance()->getAnimationInterval();
@@ -200,6 +200,26 @@ void GameScene::update(float /*measuredDt*/) {
 
     _lastUpdateSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool GameScene::holdForMenuPause(float measuredDt) {
+    using PerformanceWindow = zerv::DebugPerformanceAndSpeedSettingsWindow;
+    PerformanceWindow* window = zerv::DebugManager::hasInstance()
+                                    ? zerv::DebugManager::getInstance()->getDebugPerformanceAndSpeedSettingsWindow()
+                                    : nullptr;
+    if (!window) return false;
+    if (window->getState() == PerformanceWindow::STATE_STEP) {
+        // One whole frame, then paused again.
+        window->setState(PerformanceWindow::STATE_PAUSED);
+        return false;
+    }
+    if (window->getState() != PerformanceWindow::STATE_PAUSED) return false;
+    // Paused: the scene is only drawn.
+    if (zerv::Scene* scene = getScene()) {
+        scene->updateVisit(measuredDt);
+        renderScene(scene);
+    }
+    return true;
 }
 
 bool GameScene::isQuitRequested() const {

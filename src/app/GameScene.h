@@ -139,6 +139,9 @@ private:
     static bool evaluateInputCondition(const zerv::data::FlowLinkInputConditionData& condition);
     bool evaluateSwitchVariable(const zerv::data::FlowLinkData& link, bool allMode) const;
     bool isQuitRequested() const;
+    // The menu's pause: while paused the scene is only drawn (true: the
+    // frame ends here); a one-frame step runs this frame and pauses again.
+    bool holdForMenuPause(float measuredDt);
 
     bool _isRestartCanvas = false;
     bool _debugFlag = false;

@@ -1,5 +1,8 @@
 #include "object/ObjectAction.h"
 
+#include "app/GameManager.h"
+#include "data/ScenePartObjectData.h"
+#include "debug/DebugManager.h"
 #include "object/Object.h"
 
 namespace zerv {
@@ -62,5 +65,24 @@ int ObjectAction::checkActionLinkCondition() {
 void ObjectAction::update(float) {}
 
 void ObjectAction::updateOtherExecAction() {}
+
+void ObjectAction::logExecAction(const data::ObjectCommandData* command) const {
+    DebugExecuteLogWindow* console = DebugManager::getInstance()->getDebugExecuteLogWindow();
+    if (!console || !command) return;
+    std::string objectName;
+    std::string actionName;
+    if (const Object* owner = getObject()) {
+        if (const data::ScenePartObjectData* placement = owner->getScenePartObjectData())
+            objectName = placement->getName();
+        else if (const data::ObjectData* definition = owner->getObjectData())
+            objectName = definition->getName();
+        const ObjectAction* current = owner->getCurrentObjectAction();
+        if (const data::ObjectActionData* data = current ? current->getObjectActionData() : nullptr)
+            actionName = data->getName();
+    }
+    const char* commandName = GameManager::tr(data::ObjectCommandData::getCommandTypeName(command->getCommandType()), "");
+    // Names come from the project: arguments, never the format.
+    console->addLog("[%s->%s]:%s", objectName.c_str(), actionName.c_str(), commandName ? commandName : "");
+}
 
 }  // namespace zerv

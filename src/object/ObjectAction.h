@@ -22,7 +22,8 @@ class Object;
 // Not built yet: the action keeps its fields (set up by create and setup),
 // but the command queue is never filled, no link is registered, no link
 // condition is checked (checkActionLinkCondition answers -1) and the
-// dispatcher runs no command.
+// dispatcher runs no command. logExecAction, the line the dispatcher writes
+// for every command it takes, is in place.
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
@@ -99,6 +100,10 @@ public:
     virtual void update(float dt);
     // Runs the queued commands.
     virtual void updateOtherExecAction();
+    // Writes "[object->action]:command" to the Action Log Console: the
+    // owner's placement or definition name, the name of the owner's current
+    // action and the command's kind name (translated).
+    void logExecAction(const data::ObjectCommandData* command) const;
 
 protected:
     ObjectAction() = default;

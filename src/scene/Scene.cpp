@@ -384,16 +384,29 @@ void Scene::start(engine::Layer* layer, bool applyScreenSettings) {
         playData->adjustData();
     }
 
+    updateDebugMenu();
+
     engine::Director::getInstance()->setNextDeltaTimeZero(true);
     _scenePhase = EnumPhase::Started;
     manager->updateObjectVariableAndSwitch();
     manager->updateFileExistSwitch();
 }
 
+// The menu learns of the starting scene: its index, a display record
+// from the screen settings, and the grid when it is wanted.
+void Scene::updateDebugMenu() {
+    DebugManager* menu = DebugManager::getInstance();
+    menu->setSceneIndex(menu->getSceneIndexById(_sceneData ? _sceneData->getId() : -1));
+    menu->setDebugDisplayData(DebugDisplayData::create(GameManager::getInstance()->getProjectData()).get());
+    if (menu->getGridShown()) menu->createGridLines();
+    if (menu->getUpdateTileMapInfo()) menu->updateTileMapInfo();
+}
+
 void Scene::stop() {
     const engine::RefPtr<Scene> keepAlive(this);
     _scenePhase = EnumPhase::Stopped;
     if (_camera) _camera->end();
+    if (DebugManager::hasInstance()) DebugManager::getInstance()->setDebugDisplayData(nullptr);
     GameManager* manager = GameManager::getInstance();
     if (manager->getCurrentScene() == this) manager->setCurrentScene(nullptr);
     engine::Director::getInstance()->setNextDeltaTimeZero(true);
@@ -461,6 +474,7 @@ void Scene::end(bool clearPhysics) {
     // The shown layer holds the scene as a child; holding the layer past the
     // end would keep both alive.
     setLayer(nullptr);
+    if (DebugManager::hasInstance()) DebugManager::getInstance()->setObjectInfoWindows({});
 
     if (clearPhysics && engine::ScriptingCore::hasInstance())
         engine::ScriptingCore::getInstance()->garbageCollect();

@@ -356,6 +356,7 @@ private:
     void createMenuLayers(data::ProjectData* project, CourseList& courses);
     void addMenuLayer(data::SceneData* menuScene, const engine::Size& menuSize, int layerId, int depth);
     void setInstanceIdCounters();
+    void updateDebugMenu();
 
     // The waiting test of one frame: true when the scene waits this frame.
     bool waits(float step);

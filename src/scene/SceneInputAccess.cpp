@@ -1,6 +1,7 @@
 #include "scene/SceneInputAccess.h"
 
 #include "app/GameManager.h"
+#include "debug/DebugManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "scene/Camera.h"
@@ -47,7 +48,10 @@ bool SceneInputAccess::getInstanceTimeScale(int instanceId, float& timeScale) co
 }
 
 bool SceneInputAccess::isGamePaused() const {
-    return false;
+    if (!DebugManager::hasInstance()) return false;
+    const DebugPerformanceAndSpeedSettingsWindow* window =
+        DebugManager::getInstance()->getDebugPerformanceAndSpeedSettingsWindow();
+    return window && window->getState() == DebugPerformanceAndSpeedSettingsWindow::STATE_PAUSED;
 }
 
 }  // namespace zerv

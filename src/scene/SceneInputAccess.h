@@ -11,9 +11,8 @@ namespace zerv {
 // A scene installs one when it starts; with no current scene it answers as
 // with no scene running.
 //
-// An object ages its remembered presses by the scene's game speed.
-//
-// Not built yet: the game is never paused from the menu.
+// An object ages its remembered presses by the scene's game speed, and the
+// game counts as paused while the menu holds it.
 class SceneInputAccess : public InputSceneAccess {
 public:
     static engine::RefPtr<SceneInputAccess> create();

@@ -13,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "SwitchVariableTestSupport.h"
 #include "app/ActionLog.h"
+#include "debug/DebugManager.h"
 #include "data/ValueOperation.h"
 #include "engine/files/FileUtils.h"
 #include "engine/script/ScriptingCore.h"
@@ -391,7 +392,13 @@ protected:
         EXPECT_TRUE(engine::fromScript(core->getGlobalContext(), result, text));
         return text;
     }
-    std::string actionLog() const { return apptest::readFile(dir.path() + "action_log.txt"); }
+    // The lines of the Action Log Console.
+    static std::string actionLog() {
+        std::string text;
+        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+            text += line + "\n";
+        return text;
+    }
 
     apptest::TempDir dir;
     std::vector<std::string> errors;

@@ -5,7 +5,7 @@
 
 #include "../app/AppTestSupport.h"
 #include "PlayerFixture.h"
-#include "app/ActionLog.h"
+#include "debug/DebugManager.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
@@ -115,7 +115,9 @@ TEST_F(SwitchVariableFlowTest, TurningTheSwitchOnChangesTheSceneAndAFailingScrip
     // one, which found no script function and gave not a number.
     EXPECT_EQ(playData()->getCommonVariableData(SCORE)->getValue(), 5.0);
     EXPECT_TRUE(std::isnan(playData()->getCommonVariableData(REWARD)->getValue()));
-    const std::string log = apptest::readFile(ActionLog::getPath());
+    std::string log;
+    for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+        log += line + "\n";
     EXPECT_NE(log.find("Runtime error in switchVariableChange(script: reward())."), std::string::npos) << log;
 }
 

@@ -21,6 +21,10 @@ Director* Director::getInstance() {
     return s_director;
 }
 
+bool Director::hasInstance() {
+    return s_director != nullptr;
+}
+
 void Director::purge() {
     Director* director = s_director;
     if (!director) return;

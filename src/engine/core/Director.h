@@ -44,6 +44,8 @@ public:
     enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _2D };
 
     static Director* getInstance();
+    // Whether a director exists (asking does not make one).
+    static bool hasInstance();
     // Ends the running scene and destroys the director (tests call it
     // between cases).
     static void purge();

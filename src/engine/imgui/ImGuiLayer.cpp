@@ -5,13 +5,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/imgui/CCIMGUI.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 RefPtr<ImGuiLayer> ImGuiLayer::create() {
     RefPtr<ImGuiLayer> layer(new ImGuiLayer());
-    return layer->init() ? layer : nullptr;
+    if (!layer->init()) return nullptr;
+    // Seen by every camera, so it can wait for the last one.
+    layer->setCameraMask(0xFFFF);
+    return layer;
 }
 
 Node* ImGuiLayer::addToScene(Scene* scene) {
@@ -26,6 +30,15 @@ Node* ImGuiLayer::addToScene(Scene* scene) {
 void ImGuiLayer::draw(Renderer* renderer, const Mat4& /*transform*/, uint32_t /*flags*/) {
     // Only the window's own pass: a render target being filled is a group.
     if (!renderer || renderer->currentQueue() != 0) return;
+    // Each camera's pass is rendered before the next one visits: the
+    // overlay waits for the last visible camera, so nothing any camera
+    // draws covers it.
+    if (const Camera* visiting = Camera::getVisitingCamera()) {
+        const Camera* last = nullptr;
+        for (const Camera* camera : Camera::getCameras(getScene()))
+            if (camera->isVisible()) last = camera;
+        if (last && visiting != last) return;
+    }
     const unsigned int frame = Director::getInstance()->getTotalFrames();
     if (_queuedOnce && frame == _queuedFrame) return;
     _queuedOnce = true;

@@ -14,8 +14,9 @@ class Scene;
 // draw adds one render command, placed after every other command of the
 // frame, that draws the ImGui frame (CCIMGUI::drawFrame).
 //
-// It draws once per director frame (a scene seen by several cameras does not
-// run ImGui twice) and never into a render texture (a scene captured into one
+// It draws once per director frame, in the pass of the scene's last visible
+// camera (a scene seen by several cameras does not run ImGui twice, and no
+// later camera draws over it), and never into a render texture (a scene captured into one
 // is captured without the menu).
 class ImGuiLayer : public Layer {
 public:

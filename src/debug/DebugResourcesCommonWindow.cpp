@@ -1,0 +1,133 @@
+#include "debug/DebugResourcesCommonWindow.h"
+
+#include "app/GameManager.h"
+#include "data/PlayData.h"
+#include "imgui.h"
+
+namespace zerv {
+
+namespace {
+
+data::PlayData* playData() {
+    return GameManager::hasInstance() ? GameManager::getInstance()->getPlayData() : nullptr;
+}
+
+}  // namespace
+
+engine::RefPtr<DebugResourcesCommonWindow> DebugResourcesCommonWindow::create() {
+    engine::RefPtr<DebugResourcesCommonWindow> window(new DebugResourcesCommonWindow());
+    return window->init() ? window : nullptr;
+}
+
+DebugResourcesCommonWindow::~DebugResourcesCommonWindow() = default;
+
+bool DebugResourcesCommonWindow::init() {
+    sizeArrays();
+    readValues();
+    return true;
+}
+
+void DebugResourcesCommonWindow::sizeArrays() {
+    const data::PlayData* play = playData();
+    _switchCount = play ? play->getCommonSwitchList().size() : 0;
+    _variableCount = play ? play->getCommonVariableList().size() : 0;
+    _switchValues = std::make_unique<bool[]>(_switchCount);
+    _variableValues = std::make_unique<double[]>(_variableCount);
+}
+
+bool DebugResourcesCommonWindow::getSwitchValue(std::size_t index) const {
+    return index < _switchCount && _switchValues[index];
+}
+
+void DebugResourcesCommonWindow::setSwitchValue(std::size_t index, bool value) {
+    if (index < _switchCount) _switchValues[index] = value;
+}
+
+double DebugResourcesCommonWindow::getVariableValue(std::size_t index) const {
+    return index < _variableCount ? _variableValues[index] : 0.0;
+}
+
+void DebugResourcesCommonWindow::setVariableValue(std::size_t index, double value) {
+    if (index < _variableCount) _variableValues[index] = value;
+}
+
+void DebugResourcesCommonWindow::readValues() {
+    const data::PlayData* play = playData();
+    if (!play) return;
+    // The play data may have been made again (another project) since the
+    // window was.
+    if (play->getCommonSwitchList().size() != _switchCount ||
+        play->getCommonVariableList().size() != _variableCount)
+        sizeArrays();
+    std::size_t index = 0;
+    for (const auto& [id, entry] : play->getCommonSwitchList()) _switchValues[index++] = entry && entry->getValue();
+    index = 0;
+    for (const auto& [id, entry] : play->getCommonVariableList())
+        _variableValues[index++] = entry ? entry->getValue() : 0.0;
+}
+
+void DebugResourcesCommonWindow::applyValues() {
+    data::PlayData* play = playData();
+    if (!play) return;
+    bool changed = false;
+    std::size_t index = 0;
+    for (const auto& [id, entry] : play->getCommonSwitchList()) {
+        if (index >= _switchCount) break;
+        if (entry && entry->getValue() != _switchValues[index]) {
+            entry->setValue(_switchValues[index]);
+            changed = true;
+        }
+        ++index;
+    }
+    index = 0;
+    for (const auto& [id, entry] : play->getCommonVariableList()) {
+        if (index >= _variableCount) break;
+        if (entry && entry->getValue() != _variableValues[index]) {
+            entry->setValue(_variableValues[index]);
+            changed = true;
+        }
+        ++index;
+    }
+    if (!changed) return;
+    play->adjustData();
+    GameManager::getInstance()->updateObjectVariableAndSwitch();
+}
+
+void DebugResourcesCommonWindow::draw() {
+    if (!_shown) return;
+    readValues();
+    const data::PlayData* play = playData();
+    ImGui::SetNextWindowSize(ImVec2(480.0f, 0.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin(GameManager::tr("Data of Common Variables and Switches", ""), &_shown) && play) {
+        ImGui::TextUnformatted(GameManager::tr("Switch", ""));
+        ImGui::BeginChild("##Switch", ImVec2(0.0f, 160.0f));
+        std::size_t index = 0;
+        for (const auto& [id, entry] : play->getCommonSwitchList()) {
+            if (index >= _switchCount) break;
+            const data::SwitchData* definition = entry ? entry->getSwitchData() : nullptr;
+            ImGui::PushID(static_cast<int>(index));
+            ImGui::Checkbox(definition ? definition->getName().c_str() : "", &_switchValues[index]);
+            ImGui::PopID();
+            ++index;
+        }
+        ImGui::EndChild();
+        ImGui::Separator();
+        ImGui::TextUnformatted(GameManager::tr("Variable", ""));
+        ImGui::BeginChild("##Variable", ImVec2(0.0f, 180.0f));
+        index = 0;
+        for (const auto& [id, entry] : play->getCommonVariableList()) {
+            if (index >= _variableCount) break;
+            const data::VariableData* definition = entry ? entry->getVariableData() : nullptr;
+            ImGui::PushID(static_cast<int>(index));
+            ImGui::InputDouble(definition ? definition->getName().c_str() : "", &_variableValues[index], 1.0, 0.0,
+                               "%.2f");
+            ImGui::PopID();
+            ++index;
+        }
+        ImGui::EndChild();
+    }
+    ImGui::End();
+    applyValues();
+}
+
+}  // namespace zerv
