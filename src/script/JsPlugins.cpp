@@ -116,8 +116,8 @@ void jsonValue(engine::ScriptingCore* core, const std::string& json, JS::Mutable
 // Zerv.plugins.reload. Only the file's own text is compiled (as the
 // expression of a function, the line feed ending a last line comment);
 // the record's texts reach the plugin as values, never as source.
-bool loadPlugin(engine::ScriptingCore* core, const std::string& source, const std::string& sourceName,
-                int id, const std::string& locale, const zerv::data::PluginData& record) {
+bool loadPlugin(engine::ScriptingCore* core, const std::string& source, const std::string& sourceName, int id,
+                const std::string& locale, const zerv::data::PluginData& record) {
     JSContext* cx = core->getGlobalContext();
     engine::ScriptingCore::CallScope scope(core);
     JSAutoRealm realm(cx, core->getGlobalObject());
@@ -169,7 +169,8 @@ void loadJsPlugins() {
     std::string locale;
     if (project && project->getGameInformation()) locale = project->getGameInformation()->getMainLanguage();
 
-    const auto records = project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
+    const auto records =
+        project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
     for (const auto& record : records) {
         if (!record->getEnabled()) continue;
         const int id = static_cast<int>(record->getId());
@@ -193,9 +194,9 @@ void loadJsPlugins() {
         const std::string sourceName =
             path.compare(0, projectPath.size(), projectPath) == 0 ? path.substr(projectPath.size()) : path;
         if (!loadPlugin(core, source, sourceName, id, locale, *record)) {
-            appendToConsole("Runtime error: Zerv.plugins.reload(" + source + ", " + std::to_string(id) + ", \"" +
-                            locale + "\", " + record->getInternalJson() + ", " + record->getParamValueJson() +
-                            ")");
+            appendToConsole("Runtime error: Zerv.plugins.reload(" + source + ", " + std::to_string(id) +
+                            ", \"" + locale + "\", " + record->getInternalJson() + ", " +
+                            record->getParamValueJson() + ")");
         }
     }
     s_pluginsLoaded = true;

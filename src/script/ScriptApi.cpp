@@ -22,9 +22,11 @@ constexpr Registration REQUIRED_REGISTRATIONS[] = {registerActionCommands, regis
                                                    registerSwitches, registerVariables};
 // Their results are not looked at.
 constexpr Registration FURTHER_REGISTRATIONS[] = {
-    registerSettings, registerScenes, registerTilesets, registerObjects,         registerImages,
-    registerFonts,    registerTexts,  registerMovies,   registerBgms,            registerSes,
-    registerVoices,   registerAnimations, registerPortals, registerObjectInstances, registerSceneInstances};
+    registerSettings, registerScenes,          registerTilesets,
+    registerObjects,  registerImages,          registerFonts,
+    registerTexts,    registerMovies,          registerBgms,
+    registerSes,      registerVoices,          registerAnimations,
+    registerPortals,  registerObjectInstances, registerSceneInstances};
 
 const JSFunctionSpec kZervFunctions[] = {JS_FN("log", scriptLog, 0, 0), JS_FS_END};
 

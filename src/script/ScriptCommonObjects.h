@@ -2,7 +2,8 @@
 
 #include <jsapi.h>
 
-// The sub-objects of `Zerv` over the common data: actionCommands (object creation and removal), controllers, switches and variables.
+// The sub-objects of `Zerv` over the common data: actionCommands
+// (object creation and removal), controllers, switches and variables.
 // Each registration makes its sub-object on `Zerv` (see
 // defineScriptSubObject) and returns true.
 //

@@ -2,7 +2,9 @@
 
 #include <jsapi.h>
 
-// The sub-objects of `Zerv` over the other definitions: settings, scenes, tilesets, objects, texts, ses, voices, portals and sceneInstances.
+// The sub-objects of `Zerv` over the other definitions: settings,
+// scenes, tilesets, objects, texts, ses, voices, portals and
+// sceneInstances.
 // Each registration makes its sub-object on `Zerv` (see
 // defineScriptSubObject) and returns true.
 //

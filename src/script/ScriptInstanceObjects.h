@@ -2,7 +2,8 @@
 
 #include <jsapi.h>
 
-// The sub-objects of `Zerv` over the live object instances: objectInstances.
+// The sub-object of `Zerv` over the live object instances:
+// objectInstances.
 // Each registration makes its sub-object on `Zerv` (see
 // defineScriptSubObject) and returns true.
 //

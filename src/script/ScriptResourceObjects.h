@@ -2,7 +2,8 @@
 
 #include <jsapi.h>
 
-// The sub-objects of `Zerv` over the project resources: animations (with motions, directions and tracks), bgms, fonts, images and movies.
+// The sub-objects of `Zerv` over the project's resources: animations
+// (with motions, directions and tracks), bgms, fonts, images and movies.
 // Each registration makes its sub-object on `Zerv` (see
 // defineScriptSubObject) and returns true.
 //

@@ -65,14 +65,15 @@ TEST_F(JsPluginsTest, EachEnabledPluginIsHandedToReloadAndEveryBadOneIsOneConsol
     writeFile("plugins/throws.js", "(function () {\n  throw new Error(\"boom\");\n})()\n");
     writeFile("plugins/empty.js", "");
     writeFile("plugins/last.js", "\xEF\xBB\xBF({name: \"last\"})\n");
-    loadProject(R"("pluginList": [)" + record(1, "plugins/first.js", true,
-                                             R"("internalJson": {"saved": 3}, "paramValueJson": {"speed": 2})") +
+    loadProject(R"("pluginList": [)" +
+                record(1, "plugins/first.js", true,
+                       R"("internalJson": {"saved": 3}, "paramValueJson": {"speed": 2})") +
                 ", " + record(2, "plugins/Second.COFFEE") + ", " + record(3, "p.js") + ", " +
                 record(4, "plugins/missing.js") + ", " + record(5, "plugins/nothing.js") + ", " +
                 record(6, "plugins/broken.js") + ", " + record(7, "plugins/comment.js") + ", " +
                 record(8, "plugins/hostile.js", true, R"("paramValueJson": "\"); globalThis.hit = 1; (\"")") +
-                ", " + record(9, "plugins/disabled.js", false) + ", " + record(10, "plugins/throws.js") + ", " +
-                record(11, "../outside.js") + ", " + record(12, "plugins/empty.js") + ", " +
+                ", " + record(9, "plugins/disabled.js", false) + ", " + record(10, "plugins/throws.js") +
+                ", " + record(11, "../outside.js") + ", " + record(12, "plugins/empty.js") + ", " +
                 record(13, "plugins/last.js", true, "") + "],");
     ASSERT_FALSE(isJsPluginsLoaded());
 
@@ -137,8 +138,13 @@ TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrAnEmptyObject)
         const char* text;
     };
     const Case cases[] = {
-        {R"('{"a":1}')", R"({"a":1})"}, {"'not json'", "not json"}, {"''", ""},  {"({a: 1})", "{}"},
-        {"5", "{}"},                    {"null", "{}"},             {"undefined", "{}"},
+        {R"('{"a":1}')", R"({"a":1})"},
+        {"'not json'", "not json"},
+        {"''", ""},
+        {"({a: 1})", "{}"},
+        {"5", "{}"},
+        {"null", "{}"},
+        {"undefined", "{}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.internals);
@@ -160,7 +166,8 @@ TEST_F(JsPluginsTest, APluginThatLoopsOrThrowsIsReportedAndTheFramesGoOn) {
     };
     const Case cases[] = {
         {"plugins/loop.js",
-         "({\n  name: \"loop\", count: 0,\n  update: function (dt) {\n    this.count++;\n    while (true) {}\n  }\n})",
+         "({\n  name: \"loop\", count: 0,\n  update: function (dt) {\n    this.count++;\n    while (true) "
+         "{}\n  }\n})",
          "plugins/loop.js:5:script stopped after 0.2 s\n"},
         {"plugins/throwing.js",
          "({\n  name: \"throwing\", count: 0,\n  update: function (dt) {\n    this.count++;\n"

@@ -63,8 +63,9 @@ TEST_F(ZervObjectTest, ZervCarriesVersionLogAndTheSubObjectsInTheirOrder) {
     EXPECT_EQ(eval("Object.keys(Zerv).slice(1)"), kSubObjectsInOrder);
     EXPECT_EQ(eval("Object.keys(Zerv)[0]"), "\"version\"");
     // log is a function of length 0 that does not enumerate.
-    EXPECT_EQ(eval("[typeof Zerv.log, Zerv.log.length, Object.getOwnPropertyDescriptor(Zerv, 'log').enumerable]"),
-              "[\"function\",0,false]");
+    EXPECT_EQ(
+        eval("[typeof Zerv.log, Zerv.log.length, Object.getOwnPropertyDescriptor(Zerv, 'log').enumerable]"),
+        "[\"function\",0,false]");
     EXPECT_EQ(eval("'' + Zerv"), "\"[object Object]\"");
 
     // Each sub-object: its own class named like the property, enumerable,
@@ -86,8 +87,8 @@ TEST_F(ZervObjectTest, ZervCarriesVersionLogAndTheSubObjectsInTheirOrder) {
         EXPECT_EQ(eval("var d = Object.getOwnPropertyDescriptor(Zerv, '" + name +
                        "'); [d.enumerable, d.writable, d.configurable]"),
                   "[true,false,false]");
-        EXPECT_EQ(eval("var kept = Zerv." + name + "; Zerv." + name + " = 1; delete Zerv." + name + "; Zerv." +
-                       name + " === kept"),
+        EXPECT_EQ(eval("var kept = Zerv." + name + "; Zerv." + name + " = 1; delete Zerv." + name +
+                       "; Zerv." + name + " === kept"),
                   "true");
     }
 }
