@@ -1,5 +1,12 @@
 #include "collision/LimitTileSet.h"
 
+#include "app/GameManager.h"
+#include "data/ObjectMoveRestrictionSettingData.h"
+#include "data/PlayData.h"
+#include "data/PlayObjectData.h"
+#include "data/PlaySwitchData.h"
+#include "object/Object.h"
+#include "scene/Camera.h"
 #include "scene/Scene.h"
 
 namespace zerv {
@@ -37,5 +44,29 @@ std::unique_ptr<LimitTileSet> LimitTileSet::create(int layerId, const engine::Re
 }
 
 LimitTileSet::~LimitTileSet() = default;
+
+void LimitTileSet::UpdatePosByCamera(const Camera* camera) {
+    if (!camera) return;
+    const engine::Size& screen = camera->getScreenSize();
+    const engine::Vec2 halfScreen =
+        Scene::getPositionCocos2dFromScene(engine::Vec2(screen.width / 2, screen.height / 2), _sceneData);
+    const engine::Vec2 offset = camera->getPosition2() - halfScreen;
+    for (const engine::RefPtr<LimitTile>& tile : _limitTileList) tile->setPosition(tile->getInitPos() + offset);
+}
+
+bool LimitTileSet::isSwitchEnable(bool* hasSwitch) const {
+    if (_limitTileList.empty()) return false;
+    const data::PlaySwitchData* found = nullptr;
+    if (_settingData && _settingData->getObjectSwitch()) {
+        const Object* owner = _limitTileList.front()->getObject();
+        const data::PlayObjectData* play = owner ? owner->getPlayObjectData() : nullptr;
+        found = play ? play->getSwitchData(_settingData->getObjectSwitchId()) : nullptr;
+    } else if (_settingData && GameManager::hasInstance()) {
+        const data::PlayData* play = GameManager::getInstance()->getPlayData();
+        found = play ? play->getCommonSwitchData(_settingData->getSystemSwitchId()) : nullptr;
+    }
+    if (hasSwitch) *hasSwitch = found != nullptr;
+    return found ? found->getValue() : true;
+}
 
 }  // namespace zerv

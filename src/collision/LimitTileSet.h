@@ -10,16 +10,18 @@
 
 namespace zerv {
 
+class Camera;
+
 namespace data {
 class ObjectMoveRestrictionSettingData;
 class SceneData;
 }  // namespace data
 
 // Four limit tiles around a rectangle of the scene (scene coordinates, y
-// down): left, right, up and down, each one tile thick.
-//
-// Not built yet: the set places its four tiles; following the camera and
-// the enabling switch come with the tile maps.
+// down): left, right, up and down, each one tile thick. A tile map's set
+// walls in its scene's limit area; an object's sets come from its move
+// restriction settings, follow the camera and are switched on and off by
+// a switch.
 class LimitTileSet {
 public:
     using LimitTileList = std::vector<engine::RefPtr<LimitTile>>;
@@ -28,6 +30,15 @@ public:
                                                 const engine::Size& tileSize,
                                                 const data::SceneData* sceneData);
     virtual ~LimitTileSet();
+
+    // Places the tiles so that the rectangle keeps its place on the screen:
+    // the rectangle given at creation is taken from the screen's top-left
+    // corner. Nothing without a camera.
+    void UpdatePosByCamera(const Camera* camera);
+    // The value of the enabling switch (the owner's own switch or a common
+    // one, by the setting data); true when there is no such switch. hasSwitch
+    // (may be null) tells whether the switch exists.
+    bool isSwitchEnable(bool* hasSwitch) const;
 
     // Left, right, up, down.
     const LimitTileList& getLimitTileList() const { return _limitTileList; }

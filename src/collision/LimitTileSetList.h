@@ -9,9 +9,6 @@ namespace zerv {
 
 // The limit tile sets an object keeps inside, in order of adding; the
 // enabling switches choose the one in force.
-//
-// Not built yet: the list keeps its sets; getEnableLimitTileSet answers
-// null (no set is in force).
 class LimitTileSetList {
 public:
     using SetList = std::vector<std::unique_ptr<LimitTileSet>>;
@@ -21,7 +18,9 @@ public:
 
     void add(std::unique_ptr<LimitTileSet> set);
     const SetList& getLimitTileSetList() const { return _setList; }
-    virtual LimitTileSet* getEnableLimitTileSet() const { return nullptr; }
+    // The first set whose existing switch is on; else the first set without
+    // a switch; else null. Sets whose switch is off never count.
+    virtual LimitTileSet* getEnableLimitTileSet() const;
 
 protected:
     LimitTileSetList() = default;

@@ -15,6 +15,7 @@
 #include "input/InputManager.h"
 #include "object/Bullet.h"
 #include "object/ObjectCourseMove.h"
+#include "presentation/AudioManager.h"
 #include "scene/LayerPhysicsBitmask.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -677,5 +678,13 @@ bool Object::existsArea(int) const {
 void Object::execActionObjectCreate(data::ObjectCommandData*) {}
 
 void Object::removeParticles(int) {}
+
+void Object::playSeObject(int id) {
+    AudioManager::getInstance()->playSe(id);
+}
+
+void Object::playVoiceObject(int id) {
+    AudioManager::getInstance()->playVoice(id);
+}
 
 }  // namespace zerv

@@ -753,6 +753,11 @@ public:
     // Removes the particles that follow the object (-2: all of them). Not
     // built yet: there are no particles.
     virtual void removeParticles(int particleId);
+    // A sound effect or voice played on behalf of the object (the frames of
+    // its animation start them). Not built yet: played on the audio manager
+    // without the object keeping the instance.
+    virtual void playSeObject(int id);
+    virtual void playVoiceObject(int id);
 
 protected:
     Object();

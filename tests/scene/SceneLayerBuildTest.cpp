@@ -170,7 +170,8 @@ TEST_F(SceneLayerBuildTest, AFactoryThatMakesNothingSkipsThatPartWithALogLine) {
     engine::RefPtr<SceneLayer> layer = buildLayer(scene.get());
     ASSERT_TRUE(layer);
     EXPECT_TRUE(layer->getObjectList().empty());
-    EXPECT_FALSE(layer->isExist());
+    // Its tile map still holds the scene's limit tiles.
+    EXPECT_TRUE(layer->isExist());
     EXPECT_TRUE(log.contains("placed part 20 cannot be made"));
     EXPECT_TRUE(log.contains("start point 10"));
     EXPECT_EQ(layer->getObjectId(), 0);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "animation/GifFrame.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace zerv {
+
+// An animated GIF decoded whole when it is loaded: every frame composed to
+// a full RGBA picture, and a clock over the frames' display times. Animated
+// tilesets, the scene background and the GIF player show it.
+class GifAnimation : public engine::Ref {
+public:
+    using FrameList = std::vector<engine::RefPtr<GifFrame>>;
+
+    // Null (logged) when the file cannot be read or decoded.
+    static engine::RefPtr<GifAnimation> create(const std::string& path);
+
+    // Reads the file through the file layer (so an enciphered file is
+    // deciphered) and composes its frames; false (logged) on failure.
+    virtual bool load(const std::string& path);
+    virtual const std::string& getFilename() const { return _filename; }
+    virtual void setFilename(const std::string& filename) { _filename = filename; }
+    // The logical screen size.
+    virtual int getWidth() const { return _width; }
+    virtual void setWidth(int width) { _width = width; }
+    virtual int getHeight() const { return _height; }
+    virtual void setHeight(int height) { _height = height; }
+    virtual const FrameList& getFrameList() const { return _frameList; }
+    virtual void setFrameList(FrameList frames) { _frameList = std::move(frames); }
+    // The frame shown; -1 until one is chosen.
+    virtual int getFrameIndex() const { return _frameIndex; }
+    // Seconds on the clock.
+    virtual float getElapsedTime() const { return _elapsedTime; }
+    virtual void setElapsedTime(float seconds) { _elapsedTime = seconds; }
+    // Milliseconds: the sum of all delays.
+    virtual int getTotalTime() const { return _totalTime; }
+    virtual void setTotalTime(int milliseconds) { _totalTime = milliseconds; }
+
+    // Null outside the list.
+    GifFrame* getGifFrame(int index) const;
+    // The bitmap of the frame shown; null before one is chosen.
+    GifFrame::Bitmap* getCurrentBitmap() const;
+    // Shows the first frame that ends after n milliseconds (frame 0 when
+    // none does); the clock reads n.
+    void setFrame(int n);
+    // Shows the frame (clamped to the list) and sets the clock to the start
+    // of the frame before it; returns the frame shown before.
+    int setFrameIndex(int index);
+    // Advances the clock by dt seconds, wrapping once past the end; true
+    // when another frame is now shown.
+    bool update(float dt);
+
+protected:
+    GifAnimation() = default;
+
+private:
+    bool compose(const GifFileType& file);
+
+    std::string _filename;
+    int _width = 0;
+    int _height = 0;
+    FrameList _frameList;
+    int _frameIndex = -1;
+    float _elapsedTime = 0.0f;
+    int _totalTime = 0;
+};
+
+}  // namespace zerv

@@ -1,0 +1,156 @@
+#include "animation/ImagePlayer.h"
+
+#include "animation/AnimationFrame.h"
+#include "animation/AnimationMotion.h"
+#include "app/GameManager.h"
+#include "data/AnimationData.h"
+#include "data/DirectionData.h"
+#include "data/ImageData.h"
+#include "data/MotionData.h"
+#include "data/ProjectData.h"
+#include "data/ResourceInfoData.h"
+#include "engine/base/Log.h"
+
+namespace zerv {
+
+namespace {
+
+// The size of one cell of the resource's image; (0, 0) when the resource is
+// not a project image the project knows.
+engine::Size cellSizeOf(const data::ResourceInfoData* resourceInfo) {
+    if (!resourceInfo || !resourceInfo->getImage() || resourceInfo->getImageId() < 0) return engine::Size();
+    if (!GameManager::hasInstance()) return engine::Size();
+    const data::ProjectData* project = GameManager::getInstance()->getProjectData();
+    const data::ImageData* image =
+        project ? project->getImageData(static_cast<uint32_t>(resourceInfo->getImageId())) : nullptr;
+    if (!image) return engine::Size();
+    return AnimationFrame::calcCellSize(image->getTexWidth(), image->getTexHeight(), resourceInfo);
+}
+
+// The grid of an image resource needs at least one column and one row; the
+// cells are cut as if it had them.
+void warnAboutEmptyGrid(const data::AnimationData& animation, const data::ResourceInfoData* resourceInfo) {
+    if (!resourceInfo || !resourceInfo->getImage()) return;
+    if (resourceInfo->getHDivCount() >= 1 && resourceInfo->getVDivCount() >= 1) return;
+    engine::Log::warning("Animation %u \"%s\": resource %u is cut into %u x %u cells; counted as at least 1 x 1",
+                         animation.getId(), animation.getName().c_str(), resourceInfo->getId(),
+                         resourceInfo->getHDivCount(), resourceInfo->getVDivCount());
+}
+
+}  // namespace
+
+ImagePlayer::CreateWithAnimationDataFunc ImagePlayer::createWithAnimationData = &ImagePlayer::_createWithAnimationData;
+
+ImagePlayer::ImagePlayer() {
+    setType(Type::Image);
+    setBaseAnchorPoint(engine::Vec2(0.0f, 1.0f));
+}
+
+ImagePlayer::~ImagePlayer() {
+    // The motions' callbacks point at this player; a motion kept elsewhere
+    // must not call them any more.
+    for (const auto& [id, motion] : getAnimationMotionList()) motion->setCallbacks({});
+}
+
+engine::RefPtr<ImagePlayer> ImagePlayer::_createWithAnimationData(data::AnimationData* animationData,
+                                                                  data::ResourceInfoData* resourceInfo) {
+    engine::RefPtr<ImagePlayer> player(new ImagePlayer());
+    return player->initWithAnimationData(animationData, resourceInfo) ? player : nullptr;
+}
+
+bool ImagePlayer::initWithAnimationData(data::AnimationData* animationData,
+                                        data::ResourceInfoData* resourceInfo) {
+    if (!engine::Sprite::init()) return false;
+    setContentSize(engine::Size(1.0f, 1.0f));
+    AnimationMotionList motions;
+    if (animationData) {
+        warnAboutEmptyGrid(*animationData, resourceInfo);
+        for (const auto& [id, motionData] : animationData->getMotionList()) {
+            engine::RefPtr<AnimationMotion> motion = AnimationMotion::create(motionData.get(), resourceInfo);
+            if (motion) motions.set(static_cast<int64_t>(motionData->getId()), std::move(motion));
+        }
+    }
+    setAnimationData(animationData);
+    setAnimationMotionList(std::move(motions));
+    return true;
+}
+
+void ImagePlayer::installCallbacks(AnimationMotion& motion) {
+    AnimationMotion::Callbacks callbacks;
+    callbacks.spriteFrameFunc = [this](engine::SpriteFrame* frame, const engine::Rect& rect) {
+        if (frame) setSpriteFrame(frame);
+        setTextureRect(rect);
+    };
+    callbacks.flipXFunc = [this](bool flip) { setFlippedX(flip); };
+    callbacks.flipYFunc = [this](bool flip) { setFlippedY(flip); };
+    callbacks.alphaFunc = [this](unsigned char alpha) { setOpacity(alpha); };
+    callbacks.colorFunc = [this](unsigned char r, unsigned char g, unsigned char b) {
+        setColor(engine::Color3B(r, g, b));
+    };
+    callbacks.scaleFunc = [this](float x, float y) { setInnerScale(x, y); };
+    callbacks.rotationFunc = [this](float rotation) { setInnerRotation(rotation); };
+    callbacks.offsetFunc = [this](float x, float y) { setOffset(x, y); };
+    callbacks.centerFunc = [this](float x, float y) {
+        if (engine::Node* control = getControlNode()) {
+            // A frame without a cell has no size to divide by: its pivot
+            // stays at the corner.
+            const engine::Size& size = getContentSize();
+            control->setAnchorPoint(engine::Vec2(size.width != 0.0f ? x / size.width : 0.0f,
+                                                 size.height != 0.0f ? -y / size.height : 0.0f));
+        }
+        setCenter(x, y);
+    };
+    motion.setCallbacks(std::move(callbacks));
+}
+
+void ImagePlayer::play(int motionId, int directionId, float seconds, bool ignoredSound, bool reverse) {
+    const engine::RefPtr<AnimationMotion>* found = getAnimationMotionList().find(motionId);
+    AnimationMotion* motion = found ? found->get() : nullptr;
+    if (!motion) return;
+
+    // A paused animation stays paused across the switch.
+    AnimationMotion* previous = getCurrentAnimationMotion();
+    const bool wasIgnored = previous && previous->getIgnored();
+    if (previous) previous->setIgnored(false);
+
+    installCallbacks(*motion);
+    motion->setIgnored(wasIgnored);
+    motion->setIgnoredSound(ignoredSound);
+    setCurrentAnimationMotion(motion);
+
+    data::AnimationData* animation = getAnimationData();
+    const data::DirectionData* direction =
+        motion->getMotionData() ? motion->getMotionData()->getDirectionData(directionId) : nullptr;
+    const data::ResourceInfoData* resourceInfo =
+        animation && direction ? animation->getResourceInfoData(direction->getResourceInfoId()) : nullptr;
+    const engine::Size cell = cellSizeOf(resourceInfo);
+    if (animation) setOrigin(animation->calcOriginPosition(cell));
+    setAnchorPoint(getBaseAnchorPoint());
+    motion->play(directionId, seconds, reverse);
+}
+
+void ImagePlayer::update(float dt) {
+    if (AnimationMotion* motion = getCurrentAnimationMotion()) motion->update(dt);
+}
+
+void ImagePlayer::setPosition(float x, float y) {
+    setBasePosition(engine::Vec2(x, y));
+    updateRealPosition();
+}
+
+void ImagePlayer::getPosition(float* x, float* y) const {
+    if (x) *x = getBasePosition().x;
+    if (y) *y = getBasePosition().y;
+}
+
+void ImagePlayer::setScale(float scaleX, float scaleY) {
+    setBaseScale(engine::Vec2(scaleX, scaleY));
+    updateRealScale();
+}
+
+void ImagePlayer::setRotation(float rotation) {
+    setBaseRotation(rotation);
+    updateRealRotation();
+}
+
+}  // namespace zerv

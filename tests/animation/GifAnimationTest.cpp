@@ -1,0 +1,257 @@
+// GIF decoding and the GIF clock: frames composed by their disposal method,
+// display times, the frame chosen as the clock runs, and broken files
+// refused with a log line.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "animation/GifAnimation.h"
+#include "engine/base/Color.h"
+#include "engine/base/Log.h"
+#include "platform/TestEnvironment.h"
+#include "support/GifFile.h"
+
+namespace {
+
+using testsupport::GifImage;
+using zerv::GifAnimation;
+
+constexpr int KEEP = 1;        // disposal: leave the frame in place
+constexpr int BACKGROUND = 2;  // disposal: restore the background
+
+GifImage image(int left, int top, int width, int height, std::vector<uint8_t> indices, int delay,
+               int disposal = 0, int transparent = -1) {
+    GifImage made;
+    made.left = left;
+    made.top = top;
+    made.width = width;
+    made.height = height;
+    made.indices = std::move(indices);
+    made.delay = delay;
+    made.disposal = disposal;
+    made.transparent = transparent;
+    return made;
+}
+
+const engine::Color3B RED{255, 0, 0};
+const engine::Color3B GREEN{0, 255, 0};
+const engine::Color3B BLUE{0, 0, 255};
+const engine::Color3B WHITE{255, 255, 255};
+
+struct Rgba {
+    int r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+Rgba pixelAt(const zerv::GifFrame* frame, int x, int y) {
+    const auto* bitmap = frame->getBitmap();
+    const uint8_t* p = bitmap->getData() + (static_cast<size_t>(y) * bitmap->getWidth() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class LogLines {
+public:
+    LogLines() {
+        _previous = engine::Log::setSink([this](engine::LogLevel, const std::string& line) { lines += line + "\n"; });
+    }
+    ~LogLines() { engine::Log::setSink(_previous); }
+    std::string lines;
+
+private:
+    engine::Log::Sink _previous;
+};
+
+std::vector<char> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class GifAnimationTest : public ::testing::Test {
+protected:
+    // Palette: 0 white (background), 1 red, 2 green, 3 blue.
+    std::string write(const std::string& name, const std::vector<GifImage>& images, int width = 2,
+                      int height = 2) {
+        const std::string path = folder / name;
+        EXPECT_TRUE(testsupport::writeGifFile(path, width, height, {WHITE, RED, GREEN, BLUE}, images));
+        return path;
+    }
+
+    // Three 1 x 1 frames shown 50, 100 and 150 ms.
+    engine::RefPtr<GifAnimation> threeFrames() {
+        std::vector<GifImage> images;
+        for (int i = 0; i < 3; ++i) images.push_back(image(0, 0, 1, 1, {static_cast<uint8_t>(i + 1)}, 5 * (i + 1)));
+        return GifAnimation::create(write("three.gif", images, 1, 1));
+    }
+
+    platform_test::TempFolder folder;
+};
+
+TEST_F(GifAnimationTest, FramesAreComposedByTheirOwnDisposalMethod) {
+    // Frame 0 paints red and green; frame 1 keeps it and paints blue over
+    // the top-left pixel, the rest transparent (index 0); frame 2 restores
+    // the background and has a transparent pixel of its own.
+    const std::vector<GifImage> images = {
+        image(0, 0, 2, 1, {1, 2}, 5),
+        image(0, 0, 2, 2, {3, 0, 0, 0}, 10, KEEP, 0),
+        image(1, 1, 1, 1, {2}, 3, BACKGROUND, 2),
+    };
+    engine::RefPtr<GifAnimation> gif = GifAnimation::create(write("compose.gif", images));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->getWidth(), 2);
+    EXPECT_EQ(gif->getHeight(), 2);
+    ASSERT_EQ(gif->getFrameList().size(), 3u);
+
+    const auto* first = gif->getGifFrame(0);
+    const auto* second = gif->getGifFrame(1);
+    const auto* third = gif->getGifFrame(2);
+    // The first frame starts from the opaque background colour.
+    EXPECT_EQ(pixelAt(first, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(first, 1, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(first, 0, 1), (Rgba{255, 255, 255, 255}));
+    // Kept: the first frame shows through the transparent pixels.
+    EXPECT_EQ(pixelAt(second, 0, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(second, 1, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(second, 1, 1), (Rgba{255, 255, 255, 255}));
+    // Background: opaque background, its transparent pixel keeps the colour
+    // at alpha 0.
+    EXPECT_EQ(pixelAt(third, 0, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(third, 1, 1), (Rgba{0, 255, 0, 0}));
+
+    // Delays in 1/100 s become milliseconds; times run on.
+    EXPECT_EQ(first->getDelay(), 50);
+    EXPECT_EQ(second->getDelay(), 100);
+    EXPECT_EQ(third->getDelay(), 30);
+    EXPECT_EQ(first->getTime(), 50);
+    EXPECT_EQ(second->getTime(), 150);
+    EXPECT_EQ(third->getTime(), 180);
+    EXPECT_EQ(gif->getTotalTime(), 180);
+    EXPECT_EQ(third->getIndex(), 2);
+    EXPECT_EQ(gif->getFrameIndex(), -1);
+    EXPECT_EQ(gif->getCurrentBitmap(), nullptr);
+}
+
+TEST_F(GifAnimationTest, TheClockChoosesTheFrameAndReportsOnlyChanges) {
+    engine::RefPtr<GifAnimation> gif = threeFrames();  // ends at 0.05, 0.15, 0.30 s
+    ASSERT_TRUE(gif);
+    EXPECT_FALSE(gif->update(0.1f)) << "no frame chosen yet";
+    gif->setFrame(0);
+    EXPECT_EQ(gif->getFrameIndex(), 0);
+    EXPECT_EQ(gif->getCurrentBitmap(), gif->getGifFrame(0)->getBitmap());
+
+    struct Step {
+        float dt;
+        bool changed;
+        int frame;
+    };
+    const Step steps[] = {
+        {0.02f, false, 0},  // 0.02
+        {0.02f, false, 0},  // 0.04
+        {0.02f, true, 1},   // 0.06
+        {0.05f, false, 1},  // 0.11
+        {0.10f, true, 2},   // 0.21
+        {0.11f, true, 0},   // 0.32 wraps to 0.02
+        {0.20f, true, 2},   // 0.22: one update may skip a frame
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(gif->update(step.dt), step.changed) << gif->getElapsedTime();
+        EXPECT_EQ(gif->getFrameIndex(), step.frame) << gif->getElapsedTime();
+    }
+    EXPECT_FALSE(gif->update(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(gif->getFrameIndex(), 2);
+}
+
+TEST_F(GifAnimationTest, SettingAFrameIndexClampsItAndSetsTheClock) {
+    engine::RefPtr<GifAnimation> gif = threeFrames();
+    ASSERT_TRUE(gif);
+    struct Case {
+        int index;
+        int shown;
+        float clock;
+    };
+    const Case cases[] = {{-3, 0, 0.0f}, {1, 1, 0.0f}, {2, 2, 0.05f}, {9, 2, 0.05f}};
+    int previous = -1;
+    for (const Case& c : cases) {
+        EXPECT_EQ(gif->setFrameIndex(c.index), previous) << c.index;
+        EXPECT_EQ(gif->getFrameIndex(), c.shown) << c.index;
+        EXPECT_FLOAT_EQ(gif->getElapsedTime(), c.clock) << c.index;
+        previous = c.shown;
+    }
+    // setFrame chooses the first frame ending after n milliseconds.
+    gif->setFrame(60);
+    EXPECT_EQ(gif->getFrameIndex(), 1);
+    gif->setFrame(1000);
+    EXPECT_EQ(gif->getFrameIndex(), 0);
+}
+
+TEST_F(GifAnimationTest, AGifWithoutDelaysNeverMoves) {
+    engine::RefPtr<GifAnimation> gif =
+        GifAnimation::create(write("still.gif", {image(0, 0, 1, 1, {1}, 0), image(0, 0, 1, 1, {2}, 0)}, 1, 1));
+    ASSERT_TRUE(gif);
+    gif->setFrame(0);
+    EXPECT_EQ(gif->getFrameIndex(), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(gif->update(0.5f));
+    EXPECT_EQ(gif->getFrameIndex(), 0);
+}
+
+TEST_F(GifAnimationTest, AnImageReachingOutOfTheScreenIsClipped) {
+    const std::string path = write("clip.gif", {image(0, 0, 2, 2, {1, 2, 3, 1}, 5)});
+    // Move the image to (1, 1): its right column and bottom row fall outside.
+    std::vector<char> bytes = readBytes(path);
+    size_t descriptor = 13 + 3 * 4 + 8;  // header, screen, 4-entry palette, control block
+    ASSERT_EQ(bytes.at(descriptor), 0x2C);
+    bytes[descriptor + 1] = 1;
+    bytes[descriptor + 3] = 1;
+    writeBytes(path, bytes);
+
+    engine::RefPtr<GifAnimation> gif = GifAnimation::create(path);
+    ASSERT_TRUE(gif);
+    const auto* frame = gif->getGifFrame(0);
+    EXPECT_EQ(pixelAt(frame, 0, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(frame, 1, 1), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(GifAnimationTest, BrokenFilesAreRefusedWithALogLine) {
+    const std::string valid = write("valid.gif", {image(0, 0, 2, 2, {1, 2, 3, 1}, 5)});
+    const std::vector<char> bytes = readBytes(valid);
+
+    std::vector<char> huge = bytes;  // a screen of 65535 x 65535
+    for (size_t i = 6; i < 10; ++i) huge[i] = static_cast<char>(0xFF);
+    writeBytes(folder / "huge.gif", huge);
+    writeBytes(folder / "truncated.gif", std::vector<char>(bytes.begin(), bytes.begin() + 30));
+    writeBytes(folder / "text.gif", {'n', 'o', 't', ' ', 'a', ' ', 'g', 'i', 'f'});
+    std::vector<char> noMap = bytes;  // the global palette flag and table taken out
+    noMap[10] = static_cast<char>(noMap[10] & 0x7F);
+    noMap.erase(noMap.begin() + 13, noMap.begin() + 13 + 3 * 4);
+    writeBytes(folder / "nomap.gif", noMap);
+
+    struct Case {
+        const char* name;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing.gif", "cannot be read"},   {"text.gif", "cannot be opened"},
+        {"truncated.gif", "cannot be decoded"}, {"nomap.gif", "no usable colour map"},
+        {"huge.gif", "too large"},
+    };
+    for (const Case& c : cases) {
+        LogLines log;
+        EXPECT_FALSE(GifAnimation::create(folder / c.name)) << c.name;
+        EXPECT_NE(log.lines.find(c.logged), std::string::npos) << c.name << ": " << log.lines;
+    }
+}
+
+}  // namespace
