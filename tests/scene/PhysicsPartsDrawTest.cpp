@@ -129,6 +129,7 @@ TEST_F(PhysicsPartsDrawTest, ImagesArePlacedFourWaysAndCutToThePartsShape) {
         int type;  // 0 disk, 1 rectangle
         std::string members;
         std::vector<Probe> probes;
+        int offsetX = 0, offsetY = 0;  // image offset, right and down
     };
     const Case cases[] = {
         {"coloured disk", 0, R"("coloring": true, "imageId": -1, "placementType": 0, "scaling": 1)",
@@ -142,19 +143,17 @@ TEST_F(PhysicsPartsDrawTest, ImagesArePlacedFourWaysAndCutToThePartsShape) {
         {"scaled by 1.5", 1, imageMembers(1, Placement::Scale, 1.5),
          {{5, 35, RED}, {22, 17, YELLOW}, {35, 5, EMPTY}}},
         {"moved right 10 and down 5", 1, imageMembers(1, Placement::Original),
-         {{15, 30, RED}, {5, 35, EMPTY}, {25, 20, YELLOW}}},
+         {{15, 30, RED}, {5, 35, EMPTY}, {25, 20, YELLOW}},
+         10,
+         5},
         {"stretched over a disk: the corners are cut", 0, imageMembers(1, Placement::Stretch),
          {{12, 28, RED}, {28, 12, YELLOW}, {2, 38, EMPTY}, {38, 2, EMPTY}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string& members = c.members;
-        RefPtr<zerv::data::PhysicsPartData> record = solidRecord(c.type, members);
-        if (std::string(c.name).starts_with("moved")) {
-            auto* image = record->getPhysicsDataAs<zerv::data::PhysicsBaseData>();
-            image->setPlacementX(10);
-            image->setPlacementY(5);
-        }
+        RefPtr<zerv::data::PhysicsPartData> record = solidRecord(c.type, c.members);
+        record->getPhysicsDataAs<zerv::data::PhysicsBaseData>()->setPlacementX(c.offsetX);
+        record->getPhysicsDataAs<zerv::data::PhysicsBaseData>()->setPlacementY(c.offsetY);
         RefPtr<zerv::PhysicsBase> part;
         if (c.type == 0)
             part = zerv::PhysicsDisk::create(record.get(), project->getSceneData(1), 1, -1);
