@@ -39,11 +39,13 @@ bool PhysicsAxis::init(data::PhysicsPartData* part, data::SceneData* sceneData, 
     initCommon("Axis", part, sceneData, layerId, parentScenePartId);
     _physicsData = record;
     setPosition(engine::Vec2::ZERO);
-    setContentSize(engine::Size(static_cast<float>(record->getWidth()), static_cast<float>(record->getHeight())));
+    setContentSize(
+        engine::Size(static_cast<float>(record->getWidth()), static_cast<float>(record->getHeight())));
     const engine::Size size = getContentSize();
-    drawPart(*record, engine::Vec2::ZERO, "img/axis_tex.png", [&](engine::DrawNode* node, const engine::Color4F& color) {
-        node->drawSolidRect(engine::Vec2::ZERO, engine::Vec2(size.width, size.height), color);
-    });
+    drawPart(*record, engine::Vec2::ZERO, "img/axis_tex.png",
+             [&](engine::DrawNode* node, const engine::Color4F& color) {
+                 node->drawSolidRect(engine::Vec2::ZERO, engine::Vec2(size.width, size.height), color);
+             });
     _rotateDirectionValue = record->getReverseDirection() ? LEFT_DIRECTION : RIGHT_DIRECTION;
     // A record that turns from the start does not wait for a command.
     _waiting = !record->getAddRightRotation();
@@ -89,7 +91,8 @@ bool PhysicsAxis::allSwitchesOn(int switchId, int objectId, int qualifierId) con
     Object* root = getRootObject();
     if (root && objectId == OWN_OBJECT_ID) {
         const data::PlayObjectData* play = root->getPlayObjectData();
-        if (data::PlaySwitchData* own = play ? play->getSwitchData(switchId) : nullptr) switches.emplace_back(own);
+        if (data::PlaySwitchData* own = play ? play->getSwitchData(switchId) : nullptr)
+            switches.emplace_back(own);
     } else {
         GameManager::getInstance()->getSwitchVariableDataList(qualifierId, objectId, switchId, switches);
     }

@@ -12,8 +12,8 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
-#include "engine/render/GLProgramState.h"
 #include "engine/render/GL.h"
+#include "engine/render/GLProgramState.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -156,12 +156,11 @@ engine::RefPtr<engine::DrawNode> PhysicsBase::newShapeNode(const data::PhysicsBa
                                                            engine::Color4F* color) const {
     engine::RefPtr<engine::DrawNode> drawNode = engine::DrawNode::create(DRAW_LINE_WIDTH);
     drawNode->setPosition(position);
-    *color = record.getColoring()
-                 ? engine::Color4F(static_cast<float>(record.getColorR()) / 255.0f,
-                                   static_cast<float>(record.getColorG()) / 255.0f,
-                                   static_cast<float>(record.getColorB()) / 255.0f,
-                                   static_cast<float>(record.getColorA()) / 255.0f)
-                 : engine::Color4F(1.0f, 1.0f, 1.0f, 1.0f);
+    *color = record.getColoring() ? engine::Color4F(static_cast<float>(record.getColorR()) / 255.0f,
+                                                    static_cast<float>(record.getColorG()) / 255.0f,
+                                                    static_cast<float>(record.getColorB()) / 255.0f,
+                                                    static_cast<float>(record.getColorA()) / 255.0f)
+                                  : engine::Color4F(1.0f, 1.0f, 1.0f, 1.0f);
     return drawNode;
 }
 
@@ -171,12 +170,10 @@ void PhysicsBase::addShapeNode(engine::DrawNode* drawNode, const data::PhysicsBa
         addChild(drawNode);
         return;
     }
-    engine::RefPtr<engine::Node> image =
-        createImageNode(record.getImageId(), drawNode, record.getPlacementType(),
-                        static_cast<float>(record.getScaling()),
-                        engine::Vec2(static_cast<float>(record.getPlacementX()),
-                                     static_cast<float>(record.getPlacementY())),
-                        defaultFile);
+    engine::RefPtr<engine::Node> image = createImageNode(
+        record.getImageId(), drawNode, record.getPlacementType(), static_cast<float>(record.getScaling()),
+        engine::Vec2(static_cast<float>(record.getPlacementX()), static_cast<float>(record.getPlacementY())),
+        defaultFile);
     if (image) addChild(image.get());
 }
 
@@ -188,7 +185,8 @@ engine::RefPtr<engine::Node> PhysicsBase::createImageNode(int imageId, engine::N
     std::string file = defaultFile ? defaultFile : "";
     if (imageId >= 0) {
         const data::ProjectData* project = GameManager::getInstance()->getProjectData();
-        const data::ImageData* image = project ? project->getImageData(static_cast<uint32_t>(imageId)) : nullptr;
+        const data::ImageData* image =
+            project ? project->getImageData(static_cast<uint32_t>(imageId)) : nullptr;
         file = image ? image->getFilename() : "";
         if (file.empty()) {
             engine::Log::warning("%s %d: image %d has no file; no image is shown", getName().c_str(),
@@ -238,8 +236,8 @@ engine::RefPtr<engine::Node> PhysicsBase::createImageNode(int imageId, engine::N
     auto baked = engine::RenderTexture::create(static_cast<int>(w), static_cast<int>(h),
                                                engine::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
     if (!baked) {
-        engine::Log::warning("%s %d: no texture of %g x %g for its image", getName().c_str(), _scenePartsId, w,
-                             h);
+        engine::Log::warning("%s %d: no texture of %g x %g for its image", getName().c_str(), _scenePartsId,
+                             w, h);
         return nullptr;
     }
     if (engine::Texture2D* texture = baked->getSprite()->getTexture()) texture->setAliasTexParameters();
@@ -258,7 +256,8 @@ void PhysicsBase::drawDebugCircleOrFan(float startAngle, float angleRange, float
                                        const engine::Color4F& color, engine::DrawNode* drawNode) const {
     if (!drawNode) return;
     const auto pointAt = [&](int degree) {
-        const float radians = (startAngle - angleRange * 0.5f + static_cast<float>(degree)) / RADIANS_TO_DEGREES;
+        const float radians =
+            (startAngle - angleRange * 0.5f + static_cast<float>(degree)) / RADIANS_TO_DEGREES;
         return engine::Vec2(std::cos(radians) * radius, std::sin(radians) * radius);
     };
     const int range = static_cast<int>(angleRange);

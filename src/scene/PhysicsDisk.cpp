@@ -25,8 +25,9 @@ engine::RefPtr<PhysicsDisk> PhysicsDisk::create(data::PhysicsPartData* part, dat
 }
 
 const char* PhysicsDisk::findBadValue(const data::PhysicsDiskData& record) {
-    for (double value : {record.getX(), record.getY(), record.getWidth(), record.getHeight(), record.getRotation(),
-                         record.getDensity(), record.getMass(), record.getFriction(), record.getRepulsion()}) {
+    for (double value :
+         {record.getX(), record.getY(), record.getWidth(), record.getHeight(), record.getRotation(),
+          record.getDensity(), record.getMass(), record.getFriction(), record.getRepulsion()}) {
         if (!std::isfinite(static_cast<float>(value))) return "a value that is not a finite number";
     }
     if (record.getWidth() <= 0.0 || record.getHeight() <= 0.0) return "a size of zero or less";
@@ -34,7 +35,8 @@ const char* PhysicsDisk::findBadValue(const data::PhysicsDiskData& record) {
 }
 
 engine::PhysicsMaterial PhysicsDisk::materialOf(const data::PhysicsDiskData& record) {
-    return engine::PhysicsMaterial(static_cast<float>(record.getDensity()), static_cast<float>(record.getRepulsion()),
+    return engine::PhysicsMaterial(static_cast<float>(record.getDensity()),
+                                   static_cast<float>(record.getRepulsion()),
                                    static_cast<float>(record.getFriction()));
 }
 
@@ -71,9 +73,10 @@ bool PhysicsDisk::init(data::PhysicsPartData* part, data::SceneData* sceneData, 
         const float a = static_cast<float>(i * 10) * DEGREES_TO_RADIANS;
         outline[i] = engine::Vec2(std::cos(a) * getScaleX() * rx, std::sin(a) * getScaleY() * ry);
     }
-    drawPart(*record, engine::Vec2(rx, ry), nullptr, [&](engine::DrawNode* node, const engine::Color4F& color) {
-        node->drawSolidPoly(outline, CIRCLE_POINT_MAX, color);
-    });
+    drawPart(*record, engine::Vec2(rx, ry), nullptr,
+             [&](engine::DrawNode* node, const engine::Color4F& color) {
+                 node->drawSolidPoly(outline, CIRCLE_POINT_MAX, color);
+             });
 
     engine::RefPtr<engine::PhysicsBody> body = createBody(*record, rx, ry, outline);
     if (!body) {
@@ -85,13 +88,12 @@ bool PhysicsDisk::init(data::PhysicsPartData* part, data::SceneData* sceneData, 
     return true;
 }
 
-engine::RefPtr<engine::PhysicsBody> PhysicsDisk::createBody(const data::PhysicsDiskData& record, float rx, float ry,
-                                                            const engine::Vec2* outline) const {
+engine::RefPtr<engine::PhysicsBody> PhysicsDisk::createBody(const data::PhysicsDiskData& record, float rx,
+                                                            float ry, const engine::Vec2* outline) const {
     const engine::PhysicsMaterial material = materialOf(record);
-    engine::RefPtr<engine::PhysicsBody> body = rx == ry
-                                                   ? engine::PhysicsBody::createCircle(rx, material)
-                                                   : engine::PhysicsBody::createPolygon(outline, CIRCLE_POINT_MAX,
-                                                                                        material);
+    engine::RefPtr<engine::PhysicsBody> body =
+        rx == ry ? engine::PhysicsBody::createCircle(rx, material)
+                 : engine::PhysicsBody::createPolygon(outline, CIRCLE_POINT_MAX, material);
     if (!body || body->getShapes().empty()) return nullptr;
     body->setMass(massOf(record));
     body->setMoment((ry * ry + rx * rx) * body->getMass() * 0.25f);

@@ -19,8 +19,8 @@ public:
     static constexpr float MINIMUM_MASS = 0.01f;
 
     // Null (logged) when the part is not a disk.
-    static engine::RefPtr<PhysicsDisk> create(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
-                                              int parentScenePartId);
+    static engine::RefPtr<PhysicsDisk> create(data::PhysicsPartData* part, data::SceneData* sceneData,
+                                              int layerId, int parentScenePartId);
 
     void clear() override;
     void update(float dt) override;

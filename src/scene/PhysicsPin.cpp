@@ -7,8 +7,8 @@
 
 namespace zerv {
 
-engine::RefPtr<PhysicsPin> PhysicsPin::create(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
-                                              int parentScenePartId) {
+engine::RefPtr<PhysicsPin> PhysicsPin::create(data::PhysicsPartData* part, data::SceneData* sceneData,
+                                              int layerId, int parentScenePartId) {
     engine::RefPtr<PhysicsPin> pin(new PhysicsPin());
     return pin->init(part, sceneData, layerId, parentScenePartId) ? pin : nullptr;
 }
@@ -24,11 +24,13 @@ bool PhysicsPin::init(data::PhysicsPartData* part, data::SceneData* sceneData, i
     initCommon("Pin", part, sceneData, layerId, parentScenePartId);
     _physicsData = record;
     setPosition(engine::Vec2::ZERO);
-    setContentSize(engine::Size(static_cast<float>(record->getWidth()), static_cast<float>(record->getHeight())));
+    setContentSize(
+        engine::Size(static_cast<float>(record->getWidth()), static_cast<float>(record->getHeight())));
     const engine::Size size = getContentSize();
-    drawPart(*record, engine::Vec2::ZERO, "img/pin_tex.png", [&](engine::DrawNode* node, const engine::Color4F& color) {
-        node->drawSolidRect(engine::Vec2::ZERO, engine::Vec2(size.width, size.height), color);
-    });
+    drawPart(*record, engine::Vec2::ZERO, "img/pin_tex.png",
+             [&](engine::DrawNode* node, const engine::Color4F& color) {
+                 node->drawSolidRect(engine::Vec2::ZERO, engine::Vec2(size.width, size.height), color);
+             });
     return true;
 }
 

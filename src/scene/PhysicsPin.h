@@ -11,8 +11,8 @@ namespace zerv {
 class PhysicsPin : public PhysicsBase {
 public:
     // Null (logged) when the part is not a pin.
-    static engine::RefPtr<PhysicsPin> create(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
-                                             int parentScenePartId);
+    static engine::RefPtr<PhysicsPin> create(data::PhysicsPartData* part, data::SceneData* sceneData,
+                                             int layerId, int parentScenePartId);
 
     void clear() override;
 

@@ -10,8 +10,9 @@
 
 namespace zerv {
 
-engine::RefPtr<PhysicsRectangle> PhysicsRectangle::create(data::PhysicsPartData* part, data::SceneData* sceneData,
-                                                          int layerId, int parentScenePartId) {
+engine::RefPtr<PhysicsRectangle> PhysicsRectangle::create(data::PhysicsPartData* part,
+                                                          data::SceneData* sceneData, int layerId,
+                                                          int parentScenePartId) {
     engine::RefPtr<PhysicsRectangle> rectangle(new PhysicsRectangle());
     return rectangle->init(part, sceneData, layerId, parentScenePartId) ? rectangle : nullptr;
 }
@@ -20,7 +21,8 @@ bool PhysicsRectangle::init(data::PhysicsPartData* part, data::SceneData* sceneD
                             int parentScenePartId) {
     auto* record = part ? part->getPhysicsDataAs<data::PhysicsRectangleData>() : nullptr;
     if (!record) {
-        engine::Log::warning("PhysicsRectangle: physics part %d is not a rectangle", part ? part->getId() : -1);
+        engine::Log::warning("PhysicsRectangle: physics part %d is not a rectangle",
+                             part ? part->getId() : -1);
         return false;
     }
     if (!PhysicsBase::init(sceneData)) return false;

@@ -37,7 +37,8 @@ bool isMovable(const engine::PhysicsBody& body) {
 
 // The anchor in the parent's axes: turned with its node when that side moves.
 engine::Vec2 turnedAnchor(const engine::Vec2& anchor, const engine::Node& node, bool movable) {
-    return movable ? anchor.rotateByAngle(engine::Vec2::ZERO, -node.getRotation() * DEGREES_TO_RADIANS) : anchor;
+    return movable ? anchor.rotateByAngle(engine::Vec2::ZERO, -node.getRotation() * DEGREES_TO_RADIANS)
+                   : anchor;
 }
 
 }  // namespace

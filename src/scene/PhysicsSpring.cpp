@@ -18,7 +18,8 @@ constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 engine::Vec2 anchorPlace(const engine::PhysicsBody* body, const engine::Vec2& anchor) {
     const engine::Node* node = body ? body->getNode() : nullptr;
     if (!node) return anchor;
-    return node->getPosition() + anchor.rotateByAngle(engine::Vec2::ZERO, -node->getRotation() * DEGREES_TO_RADIANS);
+    return node->getPosition() +
+           anchor.rotateByAngle(engine::Vec2::ZERO, -node->getRotation() * DEGREES_TO_RADIANS);
 }
 
 }  // namespace

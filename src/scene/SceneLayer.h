@@ -342,7 +342,8 @@ public:
     // index (c + 1, c the rope's point count, is the lower end of the last
     // segment), with the anchor and place of that end; node otherwise.
     static engine::Node* checkConnectToRope(engine::Node* node, int id, int pointIndex, engine::Vec2& anchor,
-                                            engine::Vec2& position, const PhysicsObjectList* ropes, bool& isRope);
+                                            engine::Vec2& position, const PhysicsObjectList* ropes,
+                                            bool& isRope);
     // The place gains the origin of the object's player.
     static void getObjectAnchorAndPos(const Object* object, engine::Vec2& anchor, engine::Vec2& position);
     // The anchor turned clockwise by the degrees.

@@ -53,7 +53,8 @@ engine::RefPtr<SceneLayer::ConnectTarget> SceneLayer::ConnectTarget::create() {
     return engine::RefPtr<ConnectTarget>(new ConnectTarget());
 }
 
-engine::RefPtr<engine::Node> SceneLayer::createStaticPhysicNode(const engine::Vec2& point, bool convert) const {
+engine::RefPtr<engine::Node> SceneLayer::createStaticPhysicNode(const engine::Vec2& point,
+                                                                bool convert) const {
     engine::RefPtr<engine::Node> node = engine::Node::create();
     node->setPosition(convert ? Scene::getPositionCocos2dFromScene(point, _sceneData.get()) : point);
     // The anchor's box would have the new node's size of zero, which the

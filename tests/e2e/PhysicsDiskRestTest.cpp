@@ -70,10 +70,11 @@ std::string projectJson() {
 
 // A red disk 20 pixels across, its centre at scene (x, 40).
 engine::RefPtr<zerv::data::PhysicsPartData> diskRecord(int x) {
-    const std::string text = R"({"id": 3, "partType": 1, "layerIndex": 0, "name": "ball", "priority": 0, "type": 0,
+    const std::string text =
+        R"({"id": 3, "partType": 1, "layerIndex": 0, "name": "ball", "priority": 0, "type": 0,
         "disk": {"coloring": true, "a": 255, "r": 220, "g": 30, "b": 30, "imageId": -1, "placementType": 0,
                  "placementX": 0, "placementY": 0, "scaling": 1, "invisible": false, "x": )" +
-                             std::to_string(x) + R"(, "y": 40, "width": 20, "height": 20, "rotation": 0,
+        std::to_string(x) + R"(, "y": 40, "width": 20, "height": 20, "rotation": 0,
                  "density": 1, "mass": 1, "friction": 0.8, "repulsion": 0.1}})";
     rapidjson::Document doc;
     doc.Parse(text.c_str());

@@ -45,12 +45,17 @@ std::string str(const Color4B& c) {
 }
 
 RefPtr<zerv::data::PhysicsPartData> solidRecord(int type, const std::string& members) {
-    const std::string text = R"({"id": 4, "partType": 1, "layerIndex": 0, "name": "p", "priority": 0, "type": )" +
-                             std::to_string(type) + R"(, ")" + (type == 0 ? "disk" : type == 1 ? "rectangle" : "pin") +
-                             R"(": {"a": 255, "r": 200, "g": 40, "b": 40, "placementX": 0, "placementY": 0,
+    const std::string text =
+        R"({"id": 4, "partType": 1, "layerIndex": 0, "name": "p", "priority": 0, "type": )" +
+        std::to_string(type) + R"(, ")" +
+        (type == 0   ? "disk"
+         : type == 1 ? "rectangle"
+                     : "pin") +
+        R"(": {"a": 255, "r": 200, "g": 40, "b": 40, "placementX": 0, "placementY": 0,
         "invisible": false, "x": 100, "y": 380, "width": 40, "height": 40, "rotation": 0, "density": 1, "mass": 1,
         "friction": 0.5, "repulsion": 0.5, "upperId": 1, "upperX": 0, "upperY": 0, "lowerId": 2, "lowerX": 0,
-        "lowerY": 0, )" + members + "}}";
+        "lowerY": 0, )" +
+        members + "}}";
     rapidjson::Document doc;
     doc.Parse(text.c_str());
     EXPECT_FALSE(doc.HasParseError()) << text;
@@ -75,7 +80,8 @@ protected:
         std::filesystem::create_directories(folder / "img");
         std::vector<Color4B> pixels(20 * 20);
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x) pixels[y * 20 + x] = y < 10 ? (x < 10 ? RED : GREEN) : (x < 10 ? BLUE : YELLOW);
+            for (int x = 0; x < 20; ++x)
+                pixels[y * 20 + x] = y < 10 ? (x < 10 ? RED : GREEN) : (x < 10 ? BLUE : YELLOW);
         ASSERT_TRUE(testsupport::writePngFile(folder / "img/quarters.png", 20, 20, pixels));
         rapidjson::Document doc;
         doc.Parse(R"({"transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
@@ -132,21 +138,35 @@ TEST_F(PhysicsPartsDrawTest, ImagesArePlacedFourWaysAndCutToThePartsShape) {
         int offsetX = 0, offsetY = 0;  // image offset, right and down
     };
     const Case cases[] = {
-        {"coloured disk", 0, R"("coloring": true, "imageId": -1, "placementType": 0, "scaling": 1)",
+        {"coloured disk",
+         0,
+         R"("coloring": true, "imageId": -1, "placementType": 0, "scaling": 1)",
          {{20, 20, Color4B{200, 40, 40, 255}}, {2, 2, EMPTY}, {38, 38, EMPTY}}},
-        {"as it is, from the top left", 1, imageMembers(1, Placement::Original),
+        {"as it is, from the top left",
+         1,
+         imageMembers(1, Placement::Original),
          {{5, 35, RED}, {15, 35, GREEN}, {5, 25, BLUE}, {15, 25, YELLOW}, {30, 10, EMPTY}}},
-        {"stretched to the part", 1, imageMembers(1, Placement::Stretch),
+        {"stretched to the part",
+         1,
+         imageMembers(1, Placement::Stretch),
          {{5, 35, RED}, {35, 35, GREEN}, {5, 5, BLUE}, {35, 5, YELLOW}}},
-        {"tiled", 1, imageMembers(1, Placement::Tile),
+        {"tiled",
+         1,
+         imageMembers(1, Placement::Tile),
          {{5, 35, RED}, {25, 35, RED}, {15, 25, YELLOW}, {35, 5, YELLOW}, {5, 5, BLUE}}},
-        {"scaled by 1.5", 1, imageMembers(1, Placement::Scale, 1.5),
+        {"scaled by 1.5",
+         1,
+         imageMembers(1, Placement::Scale, 1.5),
          {{5, 35, RED}, {22, 17, YELLOW}, {35, 5, EMPTY}}},
-        {"moved right 10 and down 5", 1, imageMembers(1, Placement::Original),
+        {"moved right 10 and down 5",
+         1,
+         imageMembers(1, Placement::Original),
          {{15, 30, RED}, {5, 35, EMPTY}, {25, 20, YELLOW}},
          10,
          5},
-        {"stretched over a disk: the corners are cut", 0, imageMembers(1, Placement::Stretch),
+        {"stretched over a disk: the corners are cut",
+         0,
+         imageMembers(1, Placement::Stretch),
          {{12, 28, RED}, {28, 12, YELLOW}, {2, 38, EMPTY}, {38, 2, EMPTY}}},
     };
     for (const Case& c : cases) {
@@ -162,7 +182,8 @@ TEST_F(PhysicsPartsDrawTest, ImagesArePlacedFourWaysAndCutToThePartsShape) {
         ASSERT_TRUE(part);
         show(part.get());
         for (const Probe& p : c.probes)
-            EXPECT_PRED2(same, at(p.x, p.y), p.colour) << "at " << p.x << "," << p.y << ": " << str(at(p.x, p.y));
+            EXPECT_PRED2(same, at(p.x, p.y), p.colour)
+                << "at " << p.x << "," << p.y << ": " << str(at(p.x, p.y));
         part->clear();
     }
 }
@@ -188,8 +209,9 @@ TEST_F(PhysicsPartsDrawTest, AnImageWithoutAFileShowsNothingAndIsLogged) {
     for (const Case& c : {Case{9, "image 9 has no file"}, Case{2, "image 2 (\""}}) {
         SCOPED_TRACE(c.imageId);
         scenetest::LogCapture log;
-        RefPtr<zerv::PhysicsRectangle> part = zerv::PhysicsRectangle::create(
-            solidRecord(1, imageMembers(c.imageId, Placement::Stretch)).get(), project->getSceneData(1), 1, -1);
+        RefPtr<zerv::PhysicsRectangle> part =
+            zerv::PhysicsRectangle::create(solidRecord(1, imageMembers(c.imageId, Placement::Stretch)).get(),
+                                           project->getSceneData(1), 1, -1);
         ASSERT_TRUE(part);
         EXPECT_EQ(part->getChildrenCount(), 0u);
         EXPECT_NE(part->getPhysicsBody(), nullptr);

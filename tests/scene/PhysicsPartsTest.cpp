@@ -91,8 +91,9 @@ const std::string kAxis = kBase + R"(, "width": 8, "height": 8, "addRightRotatio
     "dampingRatio": 50, "rightRotationSwitchId": 50, "rightRotationSwitchObjectId": 0,
     "rightRotationSwitchQualifierId": 0, "leftRotationSwitchId": 51, "leftRotationSwitchObjectId": 0,
     "leftRotationSwitchQualifierId": 0, "brakeSwitchId": 52, "brakeSwitchObjectId": 0,
-    "brakeSwitchQualifierId": 0, )" + kConnection +
-                            R"(, "useVerificationKey": false, "rightRotationKeyId": 1,
+    "brakeSwitchQualifierId": 0, )" +
+                          kConnection +
+                          R"(, "useVerificationKey": false, "rightRotationKeyId": 1,
     "leftRotationKeyId": 2, "brakeKeyId": 3)";
 
 enum Kind { DISK = 0, RECTANGLE = 1, PIN = 2, ROPE = 3, SPRING = 4, AXIS = 5 };
@@ -199,9 +200,10 @@ TEST_F(PhysicsPartsTest, SolidsAndRopeSegmentsCarryTheirBodies) {
         solid.setWidth(c.width);
         solid.setHeight(c.height);
         solid.setMass(c.mass);
-        PhysicsBase* made = c.kind == DISK
-                                ? static_cast<PhysicsBase*>(keep(zerv::PhysicsDisk::create(part.get(), scene(), 1, -1)))
-                                : keep(zerv::PhysicsRectangle::create(part.get(), scene(), 1, -1));
+        PhysicsBase* made =
+            c.kind == DISK
+                ? static_cast<PhysicsBase*>(keep(zerv::PhysicsDisk::create(part.get(), scene(), 1, -1)))
+                : keep(zerv::PhysicsRectangle::create(part.get(), scene(), 1, -1));
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getName(), c.kind == DISK ? "Disk" : "Rectangle");
         EXPECT_EQ(made->getScenePartsId(), 7);
@@ -346,7 +348,8 @@ TEST_F(PhysicsPartsTest, BodiesTakeTheLayerBitAndTheNonCollisionGroupsInTheirTag
         SCOPED_TRACE(c.name);
         RefPtr<PhysicsPartData> part = record(DISK);
         kindOf<zerv::data::PhysicsDiskData>(part).setNonCollisionGroup(c.groups);
-        zerv::PhysicsDisk* disk = keep(zerv::PhysicsDisk::create(part.get(), scene(c.sceneId), c.layerId, -1));
+        zerv::PhysicsDisk* disk =
+            keep(zerv::PhysicsDisk::create(part.get(), scene(c.sceneId), c.layerId, -1));
         ASSERT_NE(disk, nullptr);
         EXPECT_EQ(disk->getLayerId(), c.layerId);
         EXPECT_EQ(disk->getSceneId(), c.sceneId);
@@ -386,23 +389,75 @@ TEST_F(PhysicsPartsTest, AnAxisWaitsTurnsAndBrakesBySwitchesAndKeys) {
         {"reversed, left from the start", true, true, false, false, {}, NO_KEY, 0, false, 1, false, 240},
         {"right switch", false, false, false, false, {RIGHT_SWITCH}, NO_KEY, 0, false, -1, false, -240},
         {"left switch", false, false, false, false, {LEFT_SWITCH}, NO_KEY, 0, false, 1, false, 240},
-        {"both: the left is read last", false, false, false, false, {RIGHT_SWITCH, LEFT_SWITCH}, NO_KEY, 0,
-         false, 1, false, 240},
-        {"braking while turning the drive's way", true, false, false, false, {BRAKE_SWITCH}, NO_KEY, -1, false,
-         -1, true, 120},
-        {"braking while turning the other way", true, false, false, false, {BRAKE_SWITCH}, NO_KEY, 1, false, -1,
-         true, -240},
-        {"the object's own switch", false, false, false, true, {OWN_SWITCH}, NO_KEY, 0, false, -1, false, -240},
+        {"both: the left is read last",
+         false,
+         false,
+         false,
+         false,
+         {RIGHT_SWITCH, LEFT_SWITCH},
+         NO_KEY,
+         0,
+         false,
+         1,
+         false,
+         240},
+        {"braking while turning the drive's way",
+         true,
+         false,
+         false,
+         false,
+         {BRAKE_SWITCH},
+         NO_KEY,
+         -1,
+         false,
+         -1,
+         true,
+         120},
+        {"braking while turning the other way",
+         true,
+         false,
+         false,
+         false,
+         {BRAKE_SWITCH},
+         NO_KEY,
+         1,
+         false,
+         -1,
+         true,
+         -240},
+        {"the object's own switch",
+         false,
+         false,
+         false,
+         true,
+         {OWN_SWITCH},
+         NO_KEY,
+         0,
+         false,
+         -1,
+         false,
+         -240},
         {"right key", false, false, true, false, {}, RIGHT_KEY, 0, false, -1, false, -240},
         {"left key", false, false, true, false, {}, LEFT_KEY, 0, false, 1, false, 240},
         {"brake key held", true, false, true, false, {}, BRAKE_KEY, -2, false, -1, true, 120},
-        {"the brake switch is not read with keys", true, false, true, false, {BRAKE_SWITCH}, NO_KEY, -2, false,
-         -1, false, -240},
+        {"the brake switch is not read with keys",
+         true,
+         false,
+         true,
+         false,
+         {BRAKE_SWITCH},
+         NO_KEY,
+         -2,
+         false,
+         -1,
+         false,
+         -240},
     };
     auto cart = engine::makeRef<scenetest::FakeObject>(project->getObjectData(2), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int id : {RIGHT_SWITCH, LEFT_SWITCH, BRAKE_SWITCH}) playData->getCommonSwitchData(id)->setValue(false);
+        for (int id : {RIGHT_SWITCH, LEFT_SWITCH, BRAKE_SWITCH})
+            playData->getCommonSwitchData(id)->setValue(false);
         cart->getPlayObjectData()->getSwitchData(OWN_SWITCH)->setValue(false);
         for (int id : c.switchesOn) {
             if (id == OWN_SWITCH)
@@ -427,7 +482,8 @@ TEST_F(PhysicsPartsTest, AnAxisWaitsTurnsAndBrakesBySwitchesAndKeys) {
         RefPtr<engine::Node> lower = bodyNode(Vec2(50, 0));
         axis->setAxisUpperTarget(upper->getPhysicsBody());
         axis->setAxisLowerTarget(lower->getPhysicsBody());
-        for (engine::Node* node : {upper.get(), lower.get()}) node->getPhysicsBody()->setAngularVelocity(c.spin);
+        for (engine::Node* node : {upper.get(), lower.get()})
+            node->getPhysicsBody()->setAngularVelocity(c.spin);
 
         if (c.key != NO_KEY) input->getInputDataRaw()->registerKeyPressed(c.key, 0);
         input->update(1.0f / 60.0f);
@@ -436,7 +492,8 @@ TEST_F(PhysicsPartsTest, AnAxisWaitsTurnsAndBrakesBySwitchesAndKeys) {
         EXPECT_EQ(axis->getRotateDirectionValue(), c.direction);
         EXPECT_EQ(axis->getIsBraking(), c.braking);
         for (engine::Node* node : {upper.get(), lower.get()})
-            EXPECT_FLOAT_EQ(static_cast<float>(cpBodyGetTorque(node->getPhysicsBody()->getCPBody())), c.torque);
+            EXPECT_FLOAT_EQ(static_cast<float>(cpBodyGetTorque(node->getPhysicsBody()->getCPBody())),
+                            c.torque);
         if (c.key != NO_KEY) input->getInputDataRaw()->registerKeyReleased(c.key, 0);
         input->update(1.0f / 60.0f);
     }
@@ -454,7 +511,15 @@ TEST_F(PhysicsPartsTest, ARopeSegmentPullsHalfWayAndBringsItsLimitJointEndsToget
     };
     const Case cases[] = {
         {"two movable ends meet in the middle", {10, 0}, true, false, 0, {0, 0}, {5, 0}, {5, 0}, true},
-        {"a static end: the segment goes half the way", {10, 0}, false, false, 0, {0, 0}, {5, 0}, {10, 0}, true},
+        {"a static end: the segment goes half the way",
+         {10, 0},
+         false,
+         false,
+         0,
+         {0, 0},
+         {5, 0},
+         {10, 0},
+         true},
         {"an object not moved by physics holds", {10, 0}, true, true, 0, {0, 0}, {5, 0}, {10, 0}, true},
         // The anchor (0, 10) turns with its node: 90 degrees clockwise it
         // points right.
@@ -537,8 +602,8 @@ TEST_F(PhysicsPartsTest, AnchorsTurnClockwiseAndRopeEndsPickTheirSegment) {
         float degrees;
         Vec2 want;
     };
-    for (const Turn& t : {Turn{{0, 10}, 90, {10, 0}}, Turn{{10, 0}, 90, {0, -10}}, Turn{{0, 10}, -90, {-10, 0}},
-                          Turn{{3, 4}, 0, {3, 4}}}) {
+    for (const Turn& t : {Turn{{0, 10}, 90, {10, 0}}, Turn{{10, 0}, 90, {0, -10}},
+                          Turn{{0, 10}, -90, {-10, 0}}, Turn{{3, 4}, 0, {3, 4}}}) {
         const Vec2 got = SceneLayer::rotateAnchor(t.anchor, t.degrees);
         EXPECT_NEAR(got.x, t.want.x, 1e-5);
         EXPECT_NEAR(got.y, t.want.y, 1e-5);
@@ -567,9 +632,21 @@ TEST_F(PhysicsPartsTest, AnchorsTurnClockwiseAndRopeEndsPickTheirSegment) {
     const SceneLayer::PhysicsObjectList none;
     const Vec2 untouched(-1, -1);
     const Case cases[] = {
-        {"point c + 1: the lower end of the last segment", segments[0].get(), 9, 4, &segments,
-         segments[3].get(), {0, -20}, true},
-        {"point 3: the upper end of segment 3", segments[0].get(), 9, 3, &segments, segments[3].get(), {0, 20},
+        {"point c + 1: the lower end of the last segment",
+         segments[0].get(),
+         9,
+         4,
+         &segments,
+         segments[3].get(),
+         {0, -20},
+         true},
+        {"point 3: the upper end of segment 3",
+         segments[0].get(),
+         9,
+         3,
+         &segments,
+         segments[3].get(),
+         {0, 20},
          true},
         {"point 1", segments[2].get(), 9, 1, &segments, segments[1].get(), {0, 10}, true},
         {"another rope", segments[0].get(), 8, 1, &segments, segments[0].get(), untouched, true},
@@ -581,8 +658,9 @@ TEST_F(PhysicsPartsTest, AnchorsTurnClockwiseAndRopeEndsPickTheirSegment) {
         Vec2 anchor = untouched;
         Vec2 position = untouched;
         bool isRope = !c.isRope;
-        EXPECT_EQ(SceneLayer::checkConnectToRope(c.node, c.id, c.pointIndex, anchor, position, c.ropes, isRope),
-                  c.want);
+        EXPECT_EQ(
+            SceneLayer::checkConnectToRope(c.node, c.id, c.pointIndex, anchor, position, c.ropes, isRope),
+            c.want);
         EXPECT_EQ(isRope, c.isRope);
         EXPECT_EQ(anchor, c.anchor);
         EXPECT_EQ(position, c.anchor == untouched ? untouched : c.want->getPosition());
