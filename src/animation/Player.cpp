@@ -563,13 +563,25 @@ void Player::invalidateCaches() {
 
 void Player::refreshTransformCaches() {
     const engine::Node* parent = getParent();
-    _parentWorldCache = parent ? parent->getNodeToWorldTransform() : engine::Mat4::IDENTITY;
-    _chainTransformCache = _transformNode && _transformNode->getParent() ? _transformNode->getNodeToParentTransform(this)
-                                                                         : engine::Mat4::IDENTITY;
+    const engine::Mat4 parentWorld = parent ? parent->getNodeToWorldTransform() : engine::Mat4::IDENTITY;
+    const engine::Mat4 chain = _transformNode && _transformNode->getParent()
+                                   ? _transformNode->getNodeToParentTransform(this)
+                                   : engine::Mat4::IDENTITY;
     const auto* object = dynamic_cast<const Object*>(parent);
     const engine::Node* layer = object ? object->getSceneLayer() : nullptr;
     const engine::Vec3 at = layer ? layer->getPosition3D() : engine::Vec3();
-    _layerTranslationCache = engine::Mat4::createTranslation(-at.x, -at.y, -at.z);
+    const engine::Mat4 layerTranslation = engine::Mat4::createTranslation(-at.x, -at.y, -at.z);
+    // A turn, scale or move of anything above the areas makes every cache
+    // stale.
+    auto same = [](const engine::Mat4& a, const engine::Mat4& b) { return std::equal(a.m, a.m + 16, b.m); };
+    if (!same(parentWorld, _parentWorldCache) || !same(chain, _chainTransformCache) ||
+        !same(layerTranslation, _layerTranslationCache)) {
+        _updateVertListCacheFlag = true;
+        std::fill(std::begin(_cacheStale), std::end(_cacheStale), true);
+    }
+    _parentWorldCache = parentWorld;
+    _chainTransformCache = chain;
+    _layerTranslationCache = layerTranslation;
 }
 
 Player::LayerTransform Player::currentTransform() const {

@@ -121,7 +121,7 @@ TEST_F(PlayerAreaTest, ConnectionPointsWideningAndSelectors) {
     EXPECT_EQ(player->getTimelineCountMax(2), 1) << "the attack timeline without keyframes is left out";
     EXPECT_TRUE(player->getTimelineBackside(HIT));
     EXPECT_FALSE(player->getTimelineBackside(WALL));
-    EXPECT_FALSE(player->getTimelineValid(ATTACK));
+    EXPECT_FALSE(player->getTimelineValid(NO_AREAS));
     EXPECT_TRUE(player->getTimelineValid(WALL));
     EXPECT_FALSE(player->getTimelineBackside(-1));
 }
@@ -146,7 +146,7 @@ TEST_F(PlayerAreaTest, CachesAreServedUntilThePlayerMovesOrIsUpdated) {
     player->updateTimelineVertListCache(1, true);
     player->unlock();
     EXPECT_EQ(player->getAttackVertListCache().size(), 2u);
-    EXPECT_EQ(player->getAttackVertRectCache(), engine::Rect(110, 168, 32, 32));
+    EXPECT_EQ(player->getAttackVertRectCache(), engine::Rect(110, 168, 32, 32)) << "the hit area holds the attack area";
     player->VertListCacheClear(5);
     EXPECT_TRUE(player->getConnectVertListCache().empty());
 }

@@ -58,12 +58,12 @@ inline std::string timelines() {
         {"frame": 0, "x": 5, "y": 5, "width": 0, "height": 0, "valid": true}]},
       {"id": 14, "name": "none", "timelineType": 2, "areaList": []},
       {"id": 15, "name": "attack", "timelineType": 2, "areaList": [
-        {"frame": 0, "x": 2, "y": 3, "width": 8, "height": 4, "valid": false}]})";
+        {"frame": 0, "x": 2, "y": 3, "width": 8, "height": 4, "valid": true}]})";
 }
 
 inline std::string frames() {
-    return R"({"id": 1, "frameCount300": 60, "imageTileX": 1, "alpha": 255, "scalingX": 100, "scalingY": 100},
-              {"id": 2, "frameCount300": 60, "imageTileX": 0, "alpha": 255, "scalingX": 100, "scalingY": 100})";
+    return R"({"id": 1, "frameCount300": 60, "imageTileX": 1, "alpha": 255, "r": 255, "g": 255, "b": 255, "scalingX": 100, "scalingY": 100},
+              {"id": 2, "frameCount300": 60, "imageTileX": 0, "alpha": 255, "r": 255, "g": 255, "b": 255, "scalingX": 100, "scalingY": 100})";
 }
 
 inline std::string direction(int id, int resource, const std::string& extra = "") {
