@@ -34,6 +34,7 @@ TEST_F(PlayerTest, TheResourceChoosesTheConcretePlayerAndTheRenderTextureSize) {
     };
     const Case cases[] = {
         {STAND, 5, BasePlayer::Type::Image, 32, {32, 32}},  // the cell's larger side
+        {UNCUT, 5, BasePlayer::Type::Image, 64, {64, 32}},  // counts below 1 count as 1
         {GIF, 0, BasePlayer::Type::Gif, 0, {5, 3}},
         {GIF, 5, BasePlayer::Type::Gif, 8, {5, 3}},
         {GIF, 100, BasePlayer::Type::Gif, 128, {5, 3}},

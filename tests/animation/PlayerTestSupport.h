@@ -31,6 +31,7 @@ enum Motions : int {
     GIF = 4,       // direction 1 on the GIF
     SPRITES = 5,   // direction 1 on a SpriteStudio file
     PLAIN = 6,     // direction 1 auto-generated without y flip
+    UNCUT = 7,     // direction 1 on the sheet cut into 0 x 0 cells
 };
 
 enum Timelines : int {
@@ -88,7 +89,8 @@ inline std::string project(int gameType, int gifSide = 5) {
     {"id": 1, "name": "hero", "folder": false, "type": 0, "originType": 0,
      "resourceInfoList": [{"id": 1, "image": true, "imageId": 1, "hdivCount": 2, "vdivCount": 1},
                           {"id": 2, "image": false, "imageId": 1},
-                          {"id": 3, "image": false, "imageId": 2}],
+                          {"id": 3, "image": false, "imageId": 2},
+                          {"id": 4, "image": true, "imageId": 1, "hdivCount": 0, "vdivCount": 0}],
      "motionList": [
        {"id": 1, "name": "stand", "infiniteLoop": true, "directionList": [)" +
            direction(1, 1) + ", " + direction(2, 1) + R"(]},
@@ -99,7 +101,8 @@ inline std::string project(int gameType, int gifSide = 5) {
        {"id": 4, "name": "gif", "infiniteLoop": true, "directionList": [)" + direction(1, 2) + R"(]},
        {"id": 5, "name": "ss", "directionList": [)" + direction(1, 3) + R"(]},
        {"id": 6, "name": "plain", "directionList": [)" +
-           direction(1, 1, R"(, "autoGeneration": true)") + R"(]}]}]
+           direction(1, 1, R"(, "autoGeneration": true)") + R"(]},
+       {"id": 7, "name": "uncut", "directionList": [)" + direction(1, 4) + R"(]}]}]
 })";
 }
 
