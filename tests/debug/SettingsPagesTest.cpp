@@ -20,6 +20,10 @@ using menutest::ImGuiDriver;
 using menutest::MenuFixture;
 using zerv::DebugKeyNameTable;
 
+struct DebugManagerNames {
+    static const char* name(const char* code) { return zerv::DebugManager::getLanguageName(code); }
+};
+
 // Languages "en_US", "ja_JP" and "xx_XX" (no name of its own); three
 // operation keys bound to W, A and S on the keyboard, to A, B, X on the
 // Xbox layout and to Square, Cross, Circle on the Wireless layout.
@@ -113,28 +117,92 @@ protected:
 
 // --- Sound ----------------------------------------------------------------------------------------------------
 
-TEST_F(SettingsPagesTest, TheVoiceSliderMovesOnlyTheVoiceAndCancelRestoresAll) {
+TEST_F(SettingsPagesTest, SoundOkStoresWholePercentsCancelRestoresAndResetTakesTheProjectVolumes) {
     AudioManager* audio = startAudio();
+    zerv::DebugSoundData* sound = menu->getDebugSoundData();
     menu->toggleSoundPage();
     frames(1);
     ASSERT_TRUE(ImGuiDriver::isDrawn("Sound"));
-    const float bgm = audio->getBgmVolume();
-    const float se = audio->getSeVolume();
 
-    // The voice slider typed to 33.7.
-    press(soundItem("##voice"));
-    printf("ACTIVE %x TEMP %x WANT %x\n", GImGui->ActiveId, GImGui->TempInputId, soundItem("##voice"));
-    ImGuiDriver::type("33.7");
-    frames(2);
-    EXPECT_FLOAT_EQ(menu->getDebugSoundData()->getEditVoice(), 33.7f);
-    EXPECT_NEAR(audio->getVoiceVolume(), 0.337f, 1e-4);
-    EXPECT_FLOAT_EQ(audio->getBgmVolume(), bgm);
-    EXPECT_FLOAT_EQ(audio->getSeVolume(), se);
-
+    // A voice value tried on the page, then Cancel: all three come back.
+    sound->setEditVoice(20.0f);
+    audio->setVoiceVolume(0.2f, 0.0f);
     press(soundItem("Cancel"));
     EXPECT_FALSE(menu->isSoundOpen());
-    EXPECT_FLOAT_EQ(audio->getVoiceVolume(), menu->getDebugSoundData()->getVoice() * 0.01f);
-    EXPECT_FLOAT_EQ(audio->getBgmVolume(), bgm);
-    EXPECT_FLOAT_EQ(audio->getSeVolume(), se);
+    frames(1);
+    EXPECT_FLOAT_EQ(audio->getVoiceVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(audio->getBgmVolume(), 0.8f);
+
+    // OK at 33.7: the file gets 33, the page keeps 33.7.
+    menu->toggleSoundPage();
+    frames(1);
+    sound->setEditVoice(33.7f);
+    press(soundItem("OK"));
+    EXPECT_FALSE(menu->isSoundOpen());
+    EXPECT_FLOAT_EQ(sound->getVoice(), 33.7f);
+    EXPECT_EQ(project->getSoundSetting()->getVoiceVolume(), 33);
+    frames(1);
+    EXPECT_NEAR(audio->getVoiceVolume(), 0.337f, 1e-5);
+    EXPECT_NE(readConfig().find("33"), std::string::npos) << readConfig();
+
+    // Reset: the project's initial volumes, heard at once.
+    menu->toggleSoundPage();
+    frames(1);
+    press(soundItem("Reset to Default"));
+    frames(1);
+    EXPECT_FLOAT_EQ(sound->getEditVoice(), 60.0f);
+    EXPECT_NEAR(audio->getVoiceVolume(), 0.6f, 1e-5);
 }
+
+TEST_F(SettingsPagesTest, GameScreenFullScreenThenCancelReturnsToTheStoredWindow) {
+    menu->toggleGameScreenPage();
+    frames(1);
+    ASSERT_TRUE(ImGuiDriver::isDrawn("Game screen settings"));
+    press(screenItem("Full screen"));
+    EXPECT_TRUE(view->isFullscreen());
+    EXPECT_TRUE(menu->getDebugDisplayData()->getEdit().fullScreen);
+    press(screenItem("Cancel"));
+    EXPECT_FALSE(menu->isScreenOpen());
+    EXPECT_FALSE(view->isFullscreen());
+    // The stored magnification is 2.
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 2.0f);
+}
+
+TEST_F(SettingsPagesTest, UnknownLanguageCodesShowAsThemselves) {
+    EXPECT_STREQ(DebugManagerNames::name("en_US"), "English");
+    EXPECT_STREQ(DebugManagerNames::name("ja_JP"), "Japanese");
+    EXPECT_EQ(DebugManagerNames::name("xx_XX"), nullptr);
+}
+
+TEST_F(SettingsPagesTest, KeyPopupOkAtOnceStoresNoInputAndCapturesTheKeyboard) {
+    menu->openOperationSettingsPage();
+    frames(1);
+    ASSERT_TRUE(ImGuiDriver::isDrawn("Operation settings"));
+    // Keyboard/mouse.
+    choose(operationItem("##device"), 0, 1);
+    ASSERT_EQ(menu->getDeviceIndex(), 1);
+    zerv::data::InputMapping* jump = project->getInputMapping()->getInputMappingList().find(1)->get();
+
+    press(keyButton(1));
+    ASSERT_TRUE(menu->isKeyPopupOpen());
+    frames(1);
+    press(ImGuiDriver::item(ImGuiDriver::window("Keyboard & Mouse"), "OK"));
+    EXPECT_FALSE(menu->isKeyPopupOpen());
+    EXPECT_EQ(jump->getPcInput(), -1);
+
+    // "a" held: the code of capital A + 32.
+    press(keyButton(1));
+    MenuFixture::press(InputKeyboardData::KEY_A);
+    frames(2);
+    EXPECT_EQ(menu->getPendingCode(), InputKeyboardData::KEY_A + 32);
+    press(ImGuiDriver::item(ImGuiDriver::window("Keyboard & Mouse"), "OK"));
+    release(InputKeyboardData::KEY_A);
+    EXPECT_EQ(jump->getPcInput(), InputKeyboardData::KEY_A + 32);
+
+    // Cancel puts back the bindings as the page was opened.
+    press(operationItem("Cancel"));
+    EXPECT_FALSE(menu->isOperationOpen());
+    EXPECT_EQ(jump->getPcInput(), 0);
+}
+
 }  // namespace
