@@ -4,9 +4,6 @@
 #include <string>
 
 #include "engine/imgui/CCIMGUI.h"
-#include "engine/render/GL.h"
-
-#include <GLFW/glfw3.h>
 #include "imgui.h"
 #include "imgui_internal.h"
 
@@ -51,35 +48,6 @@ struct ImGuiDriver {
         use();
         const ImGuiWindow* found = ImGui::FindWindowByName(windowName.c_str());
         return found && found->Active;
-    }
-    // The screen rectangle of the item keyboard navigation is on, in the
-    // window of that name.
-    static ImRect focusedRect(const std::string& windowName) {
-        use();
-        const ImGuiWindow* found = ImGui::FindWindowByName(windowName.c_str());
-        if (!found) return ImRect();
-        ImRect rect = found->NavRectRel[0];
-        rect.Translate(found->Pos);
-        return rect;
-    }
-    // Window events as GLFW delivers them.
-    static void sendCursor(double x, double y) {
-        GLFWwindow* window = engine::CCIMGUI::getInstance()->getWindow();
-        GLFWcursorposfun head = glfwSetCursorPosCallback(window, nullptr);
-        glfwSetCursorPosCallback(window, head);
-        if (head) head(window, x, y);
-    }
-    static void sendButton(int action, int mods) {
-        GLFWwindow* window = engine::CCIMGUI::getInstance()->getWindow();
-        GLFWmousebuttonfun head = glfwSetMouseButtonCallback(window, nullptr);
-        glfwSetMouseButtonCallback(window, head);
-        if (head) head(window, GLFW_MOUSE_BUTTON_LEFT, action, mods);
-    }
-    static void sendKey(int key, int action) {
-        GLFWwindow* window = engine::CCIMGUI::getInstance()->getWindow();
-        GLFWkeyfun head = glfwSetKeyCallback(window, nullptr);
-        glfwSetKeyCallback(window, head);
-        if (head) head(window, key, 0, action, action == GLFW_RELEASE ? 0 : GLFW_MOD_CONTROL);
     }
     static void type(const char* text) {
         use();
