@@ -305,12 +305,6 @@ void DebugManager::toggleGameDataPopup() {
     _gameDataOpen = !_gameDataOpen;
 }
 
-// The pages are drawn by the settings pages, which are not built yet.
-void DebugManager::drawSoundWindow() {}
-void DebugManager::drawOperationSettingsWindow() {}
-void DebugManager::drawGameScreenWindow() {}
-void DebugManager::drawGameDataPopup() {}
-
 float DebugManager::getAverageFrameTime() {
     return averageFrameTime();
 }

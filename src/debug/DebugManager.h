@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "debug/DebugDeviceController.h"
 #include "debug/DebugDisplayData.h"
 #include "debug/DebugExecuteLogWindow.h"
+#include "debug/DebugKeyNameTable.h"
 #include "debug/DebugObjectInfoWindow.h"
 #include "debug/DebugPerformanceAndSpeedSettingsWindow.h"
 #include "debug/DebugResourcesCommonWindow.h"
@@ -35,9 +38,9 @@ class Object;
 // scene installs it with showDebugWindow; one draw callback and one update
 // exist at a time.
 //
-// The pages themselves (Sound, Operation settings, Game screen, Game Data)
-// are not built yet: the menu bar opens them (their flags and values are
-// kept) but nothing draws them.
+// The pages the menu bar opens (Sound, Operation settings, Game screen and
+// the Game Data popup) apply their changes at once, store them with OK into
+// the settings file and put the stored values back with Cancel.
 class DebugManager : public engine::Ref {
 public:
     using InputMappingList = engine::OrderedMap<int64_t, engine::RefPtr<data::InputMapping>>;
@@ -97,6 +100,12 @@ public:
     void setWindowMagnify(float zoom, float width, float height);
     // A new display record from the project's screen settings.
     void initDisplayData();
+    // The window at the magnification (magnify) or unmagnified, unless the
+    // view's zoom is that already.
+    void applyMagnification(bool magnify, int magnification);
+    // The name the Game screen page shows for a locale code ("en_US" is
+    // "English"); null for a code it has no name for.
+    static const char* getLanguageName(const std::string& code);
 
     // --- scenes and the grid ----------------------------------------------------------
     // Position in the project's scene list of the first scene of that name
@@ -211,6 +220,16 @@ public:
     void toggleGameScreenPage();
     void toggleGameDataPopup();
 
+    // State of the Operation settings page and its Key settings popup.
+    int getDeviceIndex() const { return _deviceIndex; }
+    int64_t getSelectedKey() const { return _selectedKey; }
+    bool isKeyPopupOpen() const { return _keyPopupOpen; }
+    int getKeyMode() const { return _keyMode; }
+    int getTemplateIndex() const { return _templateIndex; }
+    int getPendingCode() const { return _pendingCode; }
+    // The named inputs of a device kind (0 to 3), made on first use.
+    const DebugKeyNameTable& getKeyNameTable(int kind);
+
     // The average frame time the Frame Rate window shows (seconds).
     static float getAverageFrameTime();
 
@@ -225,6 +244,21 @@ private:
     void drawOperationSettingsWindow();
     void drawGameScreenWindow();
     void drawGameDataPopup();
+    // One frame of the Key settings popup; false once it has closed.
+    bool drawKeySettingsPopup();
+    // A combo over a list whose items keep their ids whatever their text;
+    // true when an item was chosen (also the one already shown).
+    static bool drawCombo(const char* label, int* index, const std::vector<std::string>& items);
+    void applyVolumes(float bgm, float se, float voice);
+    // The main language becomes the project's language at that position.
+    void setMainLanguageAt(int position);
+    // The connected gamepads of the device list, in id order.
+    std::vector<DebugDeviceController*> connectedControllers() const;
+    // 3 for the keyboard, else the pad kind of the designated gamepad.
+    int designatedKind() const;
+    void followDesignatedDevice();
+    void captureGamepadInput(int kind);
+    void captureKeyboardInput();
     void checkFullScreenKey();
     void createSoundData();
     void copyInitialInputMappings();
@@ -260,6 +294,12 @@ private:
     int _deviceIndex = 0;
     int _keyMode = 0;
     int _templateIndex = -1;
+    // The gamepad id the device list designates (-1: none).
+    int _designatedDeviceId = -1;
+    int64_t _selectedKey = -1;
+    int _pendingCode = -1;
+    std::optional<std::string> _pendingName;
+    std::array<std::unique_ptr<DebugKeyNameTable>, 4> _keyNameTables;
 };
 
 }  // namespace zerv

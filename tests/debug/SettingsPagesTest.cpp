@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ImGuiDriver.h"
+#include "MenuTestSupport.h"
+#include "data/GameInformationData.h"
+#include "data/InputMapping.h"
+#include "data/InputMappingData.h"
+#include "data/SoundSettingData.h"
+#include "input/InputController.h"
+#include "input/InputGamepadData.h"
+#include "presentation/AudioManager.h"
+
+namespace {
+
+using menutest::ImGuiDriver;
+using menutest::MenuFixture;
+using zerv::DebugKeyNameTable;
+
+struct DebugManagerNames {
+    static const char* name(const char* code) { return zerv::DebugManager::getLanguageName(code); }
+};
+
+// Languages "en_US", "ja_JP" and "xx_XX" (no name of its own); three
+// operation keys bound to W, A and S on the keyboard, to A, B, X on the
+// Xbox layout and to Square, Cross, Circle on the Wireless layout.
+const std::string& pagesProject() {
+    static const std::string text = [] {
+        std::string json = menutest::kProject;
+        const auto replace = [&json](const std::string& from, const std::string& to) {
+            const size_t at = json.find(from);
+            if (at != std::string::npos) json.replace(at, from.size(), to);
+        };
+        replace(R"("language": ["en_US", "ja_JP"])", R"("language": ["en_US", "ja_JP", "xx_XX"])");
+        const size_t from = json.find(R"("inputMapping")");
+        const size_t to = json.find(R"("switchList")");
+        json.replace(from, to - from, R"("inputMapping": {"operationKeyList": [
+            {"id": 26, "name": "Jump"}, {"id": 27, "name": "Attack"}, {"id": 28, "name": "Menu"}],
+          "inputMappingList": [
+            {"id": 1, "system": false, "keyId": 26, "custom1Input": 0, "custom2Input": 0, "diInput": 0, "pcInput": 0},
+            {"id": 2, "system": false, "keyId": 27, "custom1Input": 1, "custom2Input": 1, "diInput": 1, "pcInput": 1},
+            {"id": 3, "system": false, "keyId": 28, "custom1Input": 2, "custom2Input": 2, "diInput": 2, "pcInput": 2}]},
+  )");
+        return json;
+    }();
+    return text;
+}
+
+class SettingsPagesTest : public MenuFixture {
+protected:
+    const char* projectText() const override { return pagesProject().c_str(); }
+
+    void SetUp() override {
+        MenuFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        makeCurrentScene();
+        // Room for the pages: ImGui does not press what lies outside the
+        // window.
+        view->setFrameSize(800, 600);
+        menu->initDisplayData();
+        menu->showDebugWindow(nullptr);
+        // The ImGui layer comes with the first update.
+        frames(2);
+        ImGuiDriver::use();
+    }
+    void TearDown() override {
+        AudioManager::purge();
+        MenuFixture::TearDown();
+    }
+
+    // The audio manager at the project's volumes, with the Sound page's
+    // record made from it as the player's start makes it.
+    AudioManager* startAudio() {
+        AudioManager* audio = AudioManager::getInstance();
+        EXPECT_TRUE(audio->init(project->getSoundSetting()));
+        menu->setDebugSoundData(zerv::DebugSoundData::create(80, 70, 60, 80, 70, 60).get());
+        frames(1);
+        return audio;
+    }
+    static void press(ImGuiID id) {
+        ImGuiDriver::press(id);
+        frames(1);
+    }
+    // Chooses an entry of a combo: opens its list, then presses the entry.
+    static void choose(ImGuiID combo, int popupLevel, int position) {
+        press(combo);
+        press(ImGuiDriver::comboEntry(popupLevel, position));
+    }
+    std::string readConfig() const {
+        std::ifstream in(manager->getSaveConfigPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static ImGuiID soundItem(const char* label) {
+        return ImGuiDriver::item(ImGuiDriver::window("Sound"), label);
+    }
+    static ImGuiID screenItem(const char* label) {
+        return ImGuiDriver::item(ImGuiDriver::window("Game screen settings"), label);
+    }
+    static ImGuiID operationItem(const char* label) {
+        return ImGuiDriver::item(ImGuiDriver::window("Operation settings"), label);
+    }
+    // The key button of the mapping row with that key.
+    static ImGuiID keyButton(int key) {
+        const std::string region = ImGuiDriver::child("Operation settings", "##scrollingregion",
+                                                      ImGuiDriver::window("Operation settings"));
+        const std::string cell =
+            ImGuiDriver::child(region, "input", ImGuiDriver::pushed(ImGuiDriver::window(region), key));
+        return ImGuiDriver::item(ImGuiDriver::window(cell), "###key");
+    }
+};
+
+// --- Sound ----------------------------------------------------------------------------------------------------
+
+TEST_F(SettingsPagesTest, SoundOkStoresWholePercentsCancelRestoresAndResetTakesTheProjectVolumes) {
+    AudioManager* audio = startAudio();
+    zerv::DebugSoundData* sound = menu->getDebugSoundData();
+    menu->toggleSoundPage();
+    frames(1);
+    ASSERT_TRUE(ImGuiDriver::isDrawn("Sound"));
+
+    // A voice value tried on the page, then Cancel: all three come back.
+    sound->setEditVoice(20.0f);
+    audio->setVoiceVolume(0.2f, 0.0f);
+    press(soundItem("Cancel"));
+    EXPECT_FALSE(menu->isSoundOpen());
+    frames(1);
+    EXPECT_FLOAT_EQ(audio->getVoiceVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(audio->getBgmVolume(), 0.8f);
+
+    // OK at 33.7: the file gets 33, the page keeps 33.7.
+    menu->toggleSoundPage();
+    frames(1);
+    sound->setEditVoice(33.7f);
+    press(soundItem("OK"));
+    EXPECT_FALSE(menu->isSoundOpen());
+    EXPECT_FLOAT_EQ(sound->getVoice(), 33.7f);
+    EXPECT_EQ(project->getSoundSetting()->getVoiceVolume(), 33);
+    frames(1);
+    EXPECT_NEAR(audio->getVoiceVolume(), 0.337f, 1e-5);
+    EXPECT_NE(readConfig().find("33"), std::string::npos) << readConfig();
+
+    // Reset: the project's initial volumes, heard at once.
+    menu->toggleSoundPage();
+    frames(1);
+    press(soundItem("Reset to Default"));
+    frames(1);
+    EXPECT_FLOAT_EQ(sound->getEditVoice(), 60.0f);
+    EXPECT_NEAR(audio->getVoiceVolume(), 0.6f, 1e-5);
+}
+
+TEST_F(SettingsPagesTest, GameScreenFullScreenThenCancelReturnsToTheStoredWindow) {
+    menu->toggleGameScreenPage();
+    frames(1);
+    ASSERT_TRUE(ImGuiDriver::isDrawn("Game screen settings"));
+    press(screenItem("Full screen"));
+    EXPECT_TRUE(view->isFullscreen());
+    EXPECT_TRUE(menu->getDebugDisplayData()->getEdit().fullScreen);
+    press(screenItem("Cancel"));
+    EXPECT_FALSE(menu->isScreenOpen());
+    EXPECT_FALSE(view->isFullscreen());
+    // The stored magnification is 2.
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 2.0f);
+}
+
+TEST_F(SettingsPagesTest, UnknownLanguageCodesShowAsThemselves) {
+    EXPECT_STREQ(DebugManagerNames::name("en_US"), "English");
+    EXPECT_STREQ(DebugManagerNames::name("ja_JP"), "Japanese");
+    EXPECT_EQ(DebugManagerNames::name("xx_XX"), nullptr);
+}
+
+TEST_F(SettingsPagesTest, KeyPopupOkAtOnceStoresNoInputAndCapturesTheKeyboard) {
+    menu->openOperationSettingsPage();
+    frames(1);
+    ASSERT_TRUE(ImGuiDriver::isDrawn("Operation settings"));
+    // Keyboard/mouse.
+    choose(operationItem("##device"), 0, 1);
+    ASSERT_EQ(menu->getDeviceIndex(), 1);
+    zerv::data::InputMapping* jump = project->getInputMapping()->getInputMappingList().find(1)->get();
+
+    press(keyButton(1));
+    ASSERT_TRUE(menu->isKeyPopupOpen());
+    frames(1);
+    press(ImGuiDriver::item(ImGuiDriver::window("Keyboard & Mouse"), "OK"));
+    EXPECT_FALSE(menu->isKeyPopupOpen());
+    EXPECT_EQ(jump->getPcInput(), -1);
+
+    // "a" held: the code of capital A + 32.
+    press(keyButton(1));
+    MenuFixture::press(InputKeyboardData::KEY_A);
+    frames(2);
+    EXPECT_EQ(menu->getPendingCode(), InputKeyboardData::KEY_A + 32);
+    press(ImGuiDriver::item(ImGuiDriver::window("Keyboard & Mouse"), "OK"));
+    release(InputKeyboardData::KEY_A);
+    EXPECT_EQ(jump->getPcInput(), InputKeyboardData::KEY_A + 32);
+
+    // Cancel puts back the bindings as the page was opened.
+    press(operationItem("Cancel"));
+    EXPECT_FALSE(menu->isOperationOpen());
+    EXPECT_EQ(jump->getPcInput(), 0);
+}
+
+}  // namespace
