@@ -27,6 +27,7 @@
 #include "engine/render/Texture2D.h"
 #include "input/InputManager.h"
 #include "presentation/PrimitiveManager.h"
+#include "scene/Camera.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -233,7 +234,22 @@ void GameScene::renderScene(zerv::Scene* scene) {
     engine::Director* director = engine::Director::getInstance();
     scene->setVisible(true);
     _renderTexture->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    scene->visit(director->getRenderer(), engine::Mat4::IDENTITY, 0);
+    // Each part is drawn with the view of the camera its mask names: the
+    // scene's layers through the scene camera (so its scroll, zoom and turn
+    // show), the menus through the still menu camera, the top-most menu
+    // through the camera that follows the scene's.
+    const zerv::Camera* camera = scene->getCamera();
+    const std::pair<engine::CameraFlag, engine::Camera*> views[] = {
+        {engine::CameraFlag::DEFAULT, camera ? camera->getCamera() : nullptr},
+        {engine::CameraFlag::USER1, camera ? camera->getMenuCamera() : nullptr},
+        {engine::CameraFlag::USER2, camera ? camera->getTopMostCamera() : nullptr},
+    };
+    const unsigned short visitingFlag = director->getVisitingCameraFlag();
+    for (const auto& [flag, view] : views) {
+        director->setVisitingCameraFlag(static_cast<unsigned short>(flag));
+        scene->visit(director->getRenderer(), view ? view->getViewMatrix() : engine::Mat4::IDENTITY, 0);
+    }
+    director->setVisitingCameraFlag(visitingFlag);
     _renderTexture->end();
     _renderTexture->setVisible(true);
     scene->setVisible(false);

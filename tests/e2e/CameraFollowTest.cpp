@@ -84,10 +84,14 @@ TEST_F(CameraFollowTest, ATargetPansTheViewFrameByFrameUntilTheLimitStopsIt) {
     engine::Camera* view = camera->getCamera();
     EXPECT_EQ(view->getPosition(), engine::Vec2::ZERO);  // the left screen
 
-    // What the scene draws still fills the window while the view moves.
+    // A red plate over the right screen: the window shows it only once the
+    // view has panned there.
     engine::RefPtr<engine::LayerColor> plate =
         engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), SCREEN_WIDTH, SCREEN_HEIGHT);
+    plate->setPosition(static_cast<float>(SCREEN_WIDTH), 0.0f);
     scene->addChild(plate.get());
+    runFrames(1);
+    EXPECT_EQ(centre.r, 0) << "the left screen shows";
 
     // A point beyond the right edge, reached over half a second: the view
     // eases out toward it and the limit stops it where the right screen
@@ -115,7 +119,7 @@ TEST_F(CameraFollowTest, ATargetPansTheViewFrameByFrameUntilTheLimitStopsIt) {
     EXPECT_EQ(view->getPosition(), engine::Vec2(320.0f, 0.0f));
     EXPECT_EQ(scene->getSceneLayer(2)->getPosition(), engine::Vec2(160.0f, 0.0f));
     EXPECT_EQ(camera->getCameraCenterPos(), engine::Vec2(480.0f, 90.0f));
-    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.r, 255) << "the right screen shows";
 
     // The mouse is read in scene coordinates through the moved view.
     InputManager::getInstance()->getInputDataRaw()->registerMouseMove(100, 60);

@@ -67,8 +67,10 @@ std::string projectJson() {
            flow + R"(, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "sceneList": [
         {"id": 10, "name": "Second", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "limitCameraX": 0, "limitCameraY": 0, "limitCameraWidth": 320, "limitCameraHeight": 180,
          "layer1": {"name": "front", "tile": {}}},
         {"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "limitCameraX": 0, "limitCameraY": 0, "limitCameraWidth": 320, "limitCameraHeight": 180,
          "layer1": {"name": "front", "tile": {}}}]})";
 }
 

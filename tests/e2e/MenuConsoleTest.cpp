@@ -51,6 +51,7 @@ std::string projectJson() {
         "initialActionId": 1, "actionList": [{"id": 1, "name": "Idle"}]}],
       "sceneList": [
         {"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "limitCameraX": 0, "limitCameraY": 0, "limitCameraWidth": 320, "limitCameraHeight": 180,
          "layer1": {"name": "front", "tile": {}},
          "scenePartList": [
            {"id": 40, "name": "crate", "folder": false, "partType": 0, "layerIndex": 0, "visible": true,

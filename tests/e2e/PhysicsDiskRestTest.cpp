@@ -140,8 +140,9 @@ TEST_F(PhysicsDiskRestTest, AHandMadeDiskFallsAndComesToRestOnARowOfWallTiles) {
     EXPECT_NEAR(disk->getPosition().x, 240.0f, 2.0f);
     EXPECT_LT(body->getVelocity().length(), 1.0f);
 
-    // In the window (wherever the view puts the layer) the red disk, 20
-    // pixels across, stands on the grey wall.
+    // In the window the red disk, 20 pixels across, stands on the grey wall
+    // where the scene puts it: the layer does not move with the view (its
+    // move speed is 0), so scene and window pixels match.
     const std::vector<engine::Color4B> window = readWindow();
     int left = SCREEN_WIDTH, bottom = SCREEN_HEIGHT, right = -1, top = -1;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
@@ -155,8 +156,10 @@ TEST_F(PhysicsDiskRestTest, AHandMadeDiskFallsAndComesToRestOnARowOfWallTiles) {
         }
     }
     ASSERT_GE(right, 0) << "no red disk in the window";
-    EXPECT_NEAR(right - left + 1, 2 * DISK_RADIUS, 2);
-    EXPECT_NEAR(top - bottom + 1, 2 * DISK_RADIUS, 2);
+    EXPECT_NEAR(left, 240.0f - DISK_RADIUS, 2);
+    EXPECT_NEAR(right + 1, 240.0f + DISK_RADIUS, 2);
+    EXPECT_NEAR(bottom, wallTop, 2);
+    EXPECT_NEAR(top + 1, wallTop + 2 * DISK_RADIUS, 2);
     ASSERT_GE(bottom, 3);
     const engine::Color4B under = window[static_cast<size_t>(bottom - 3) * SCREEN_WIDTH + (left + right) / 2];
     EXPECT_NEAR(under.r, WALL_GREY.r, 3) << "the wall right under the disk";
