@@ -18,5 +18,17 @@ tsan=${ZERV_TSAN_BUILD_DIR:-$root/build-tsan}
 if [ ! -f "$tsan/build.ninja" ]; then
   cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=thread -DZERV_BUILD_BENCH=OFF
 fi
-cmake --build "$tsan" --parallel "$(nproc)" --target test_collision
+cmake --build "$tsan" --parallel "$(nproc)" --target test_collision test_animation
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_collision" --gtest_shuffle --gtest_repeat=3
+# The players' area caches read from worker threads.
+TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_animation" --gtest_filter='PlayerAreaTest.*' \
+  --gtest_shuffle --gtest_repeat=3
+
+# The GIF reader once more under AddressSanitizer, on broken files too.
+asan=${ZERV_ASAN_BUILD_DIR:-$root/build-asan}
+if [ ! -f "$asan/build.ninja" ]; then
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=address,undefined -DZERV_BUILD_BENCH=OFF
+fi
+cmake --build "$asan" --parallel "$(nproc)" --target test_animation
+ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}" "$asan/tests/test_animation" --gtest_filter='Gif*' \
+  --gtest_shuffle --gtest_repeat=3

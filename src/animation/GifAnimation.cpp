@@ -68,29 +68,28 @@ bool GifAnimation::load(const std::string& path) {
                              GifErrorString(file->Error));
         return false;
     }
-    if (!compose(*file)) {
-        engine::Log::warning("GIF \"%s\" has no frames that can be shown", path.c_str());
+    if (const std::string refused = compose(*file); !refused.empty()) {
+        engine::Log::warning("GIF \"%s\" %s", path.c_str(), refused.c_str());
         return false;
     }
     _filename = path;
     return true;
 }
 
-bool GifAnimation::compose(const GifFileType& file) {
-    if (file.ImageCount <= 0 || file.SWidth <= 0 || file.SHeight <= 0) return false;
+std::string GifAnimation::compose(const GifFileType& file) {
+    if (file.ImageCount <= 0) return "has no images";
+    if (file.SWidth <= 0 || file.SHeight <= 0) return "has an empty screen";
     const int64_t bytes = int64_t{file.SWidth} * file.SHeight * 4 * file.ImageCount;
-    if (bytes > MAX_COMPOSED_BYTES) {
-        engine::Log::warning("GIF of %d frames of %d x %d is too large to be shown", file.ImageCount,
-                             file.SWidth, file.SHeight);
-        return false;
-    }
+    if (bytes > MAX_COMPOSED_BYTES)
+        return "of " + std::to_string(file.ImageCount) + " frames of " + std::to_string(file.SWidth) + " x " +
+               std::to_string(file.SHeight) + " is too large to be shown";
     FrameList frames;
     frames.reserve(static_cast<size_t>(file.ImageCount));
     int64_t time = 0;
     for (int i = 0; i < file.ImageCount; ++i) {
         engine::RefPtr<GifFrame> frame =
             i == 0 ? GifFrame::create(&file, 0) : GifFrame::create(&file, i, frames.back().get());
-        if (!frame) return false;
+        if (!frame) return "frame " + std::to_string(i) + " has no usable colour map";
         time = std::min<int64_t>(time + frame->getDelay(), INT_MAX);
         frame->setTime(static_cast<int>(time));
         frames.push_back(std::move(frame));
@@ -99,7 +98,7 @@ bool GifAnimation::compose(const GifFileType& file) {
     _totalTime = static_cast<int>(time);
     _width = file.SWidth;
     _height = file.SHeight;
-    return true;
+    return {};
 }
 
 GifFrame* GifAnimation::getGifFrame(int index) const {

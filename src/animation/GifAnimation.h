@@ -58,7 +58,9 @@ protected:
     GifAnimation() = default;
 
 private:
-    bool compose(const GifFileType& file);
+    // Composes every frame; the reason for refusing the file, empty when
+    // all went well.
+    std::string compose(const GifFileType& file);
 
     std::string _filename;
     int _width = 0;

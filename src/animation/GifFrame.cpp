@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/base/Log.h"
 
 namespace zerv {
 
@@ -49,26 +48,37 @@ const ColorMapObject* colourMapOf(const GifFileType& file, const SavedImage& ima
     return map;
 }
 
-void fill(GifFrame::Bitmap& bitmap, const GifColorType& colour) {
+// An RGBA colour of the composed picture.
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+constexpr Rgba TRANSPARENT_BLACK{0, 0, 0, 0};
+
+void fill(GifFrame::Bitmap& bitmap, const Rgba& colour) {
     uint8_t* pixel = bitmap.getData();
     for (int i = 0; i < bitmap.getWidth() * bitmap.getHeight(); ++i, pixel += 4) {
-        pixel[0] = colour.Red;
-        pixel[1] = colour.Green;
-        pixel[2] = colour.Blue;
-        pixel[3] = 255;
+        pixel[0] = colour.r;
+        pixel[1] = colour.g;
+        pixel[2] = colour.b;
+        pixel[3] = colour.a;
     }
 }
 
-// The screen's background colour; black when its index lies outside the map.
-GifColorType backgroundOf(const GifFileType& file, const ColorMapObject& map) {
-    if (file.SBackGroundColor >= 0 && file.SBackGroundColor < map.ColorCount)
-        return map.Colors[file.SBackGroundColor];
-    return GifColorType{0, 0, 0};
+// The screen's background: its entry of the global colour map, opaque. The
+// index names an entry of the global map only, so without that map, or with
+// an index beyond it, the background is transparent black.
+Rgba backgroundOf(const GifFileType& file) {
+    const ColorMapObject* map = file.SColorMap;
+    if (!map || !map->Colors || file.SBackGroundColor < 0 || file.SBackGroundColor >= map->ColorCount)
+        return TRANSPARENT_BLACK;
+    const GifColorType& colour = map->Colors[file.SBackGroundColor];
+    return {colour.Red, colour.Green, colour.Blue, 255};
 }
 
 // Copies the image's raster into its rectangle of the screen. Pixels outside
-// the screen and indices outside the colour map are dropped; with
-// skipTransparent the transparent pixels leave what is beneath.
+// the screen are dropped; an index outside the colour map paints transparent
+// black; with skipTransparent the transparent pixels leave what is beneath.
 void copyRaster(const SavedImage& image, const ColorMapObject& map, const FrameControl& control,
                 bool skipTransparent, GifFrame::Bitmap& bitmap) {
     const GifImageDesc& desc = image.ImageDesc;
@@ -80,10 +90,14 @@ void copyRaster(const SavedImage& image, const ColorMapObject& map, const FrameC
         for (int column = 0; column < desc.Width; ++column) {
             const int x = desc.Left + column;
             const int index = source[column];
-            if (x < 0 || x >= bitmap.getWidth() || index >= map.ColorCount) continue;
+            if (x < 0 || x >= bitmap.getWidth()) continue;
+            uint8_t* pixel = bitmap.getData() + (static_cast<size_t>(y) * bitmap.getWidth() + x) * 4;
+            if (index >= map.ColorCount) {
+                std::memset(pixel, 0, 4);
+                continue;
+            }
             const bool transparent = index == control.transparent;
             if (transparent && skipTransparent) continue;
-            uint8_t* pixel = bitmap.getData() + (static_cast<size_t>(y) * bitmap.getWidth() + x) * 4;
             pixel[0] = map.Colors[index].Red;
             pixel[1] = map.Colors[index].Green;
             pixel[2] = map.Colors[index].Blue;
@@ -123,17 +137,14 @@ bool GifFrame::init(const GifFileType* file, int index) {
     if (!file || index < 0 || index >= file->ImageCount) return false;
     const SavedImage& image = file->SavedImages[index];
     const ColorMapObject* map = colourMapOf(*file, image);
-    if (!map) {
-        engine::Log::warning("GIF frame %d has no usable colour map", index);
-        return false;
-    }
+    if (!map) return false;
     _bitmap = Bitmap::create(file->SWidth, file->SHeight);
     if (!_bitmap) return false;
     const FrameControl control = readControl(image);
     _delay = control.delay;
     _time = _delay;
     _index = index;
-    fill(*_bitmap, backgroundOf(*file, *map));
+    fill(*_bitmap, backgroundOf(*file));
     copyRaster(image, *map, control, false, *_bitmap);
     return true;
 }
@@ -142,10 +153,7 @@ bool GifFrame::init(const GifFileType* file, int index, const GifFrame* previous
     if (!file || index < 0 || index >= file->ImageCount) return false;
     const SavedImage& image = file->SavedImages[index];
     const ColorMapObject* map = colourMapOf(*file, image);
-    if (!map) {
-        engine::Log::warning("GIF frame %d has no usable colour map", index);
-        return false;
-    }
+    if (!map) return false;
     _bitmap = Bitmap::create(file->SWidth, file->SHeight);
     if (!_bitmap) return false;
     const FrameControl control = readControl(image);
@@ -154,7 +162,7 @@ bool GifFrame::init(const GifFileType* file, int index, const GifFrame* previous
         std::memcpy(_bitmap->getData(), before->getData(), static_cast<size_t>(_bitmap->getSize()));
     _delay = control.delay;
     _index = index;
-    if (control.disposal == DISPOSE_BACKGROUND) fill(*_bitmap, backgroundOf(*file, *map));
+    if (control.disposal == DISPOSE_BACKGROUND) fill(*_bitmap, backgroundOf(*file));
     copyRaster(image, *map, control, control.disposal == DISPOSE_DO_NOT, *_bitmap);
     return true;
 }

@@ -43,8 +43,8 @@ public:
         int _size = 0;
     };
 
-    // Frame `index` of a file read whole by giflib; null (logged) when the
-    // image has no usable colour map. Frames after the first compose on
+    // Frame `index` of a file read whole by giflib; null when the image has
+    // no usable colour map (the animation logs it). Frames after the first compose on
     // the one before them.
     static engine::RefPtr<GifFrame> create(const GifFileType* file, int index, const GifFrame* previous);
     static engine::RefPtr<GifFrame> create(const GifFileType* file, int index);

@@ -2,6 +2,7 @@
 
 #include "animation/AnimationFrame.h"
 #include "animation/AnimationMotion.h"
+#include "animation/SpritePlayerCallbacks.h"
 #include "app/GameManager.h"
 #include "data/AnimationData.h"
 #include "data/DirectionData.h"
@@ -75,34 +76,6 @@ bool ImagePlayer::initWithAnimationData(data::AnimationData* animationData,
     return true;
 }
 
-void ImagePlayer::installCallbacks(AnimationMotion& motion) {
-    AnimationMotion::Callbacks callbacks;
-    callbacks.spriteFrameFunc = [this](engine::SpriteFrame* frame, const engine::Rect& rect) {
-        if (frame) setSpriteFrame(frame);
-        setTextureRect(rect);
-    };
-    callbacks.flipXFunc = [this](bool flip) { setFlippedX(flip); };
-    callbacks.flipYFunc = [this](bool flip) { setFlippedY(flip); };
-    callbacks.alphaFunc = [this](unsigned char alpha) { setOpacity(alpha); };
-    callbacks.colorFunc = [this](unsigned char r, unsigned char g, unsigned char b) {
-        setColor(engine::Color3B(r, g, b));
-    };
-    callbacks.scaleFunc = [this](float x, float y) { setInnerScale(x, y); };
-    callbacks.rotationFunc = [this](float rotation) { setInnerRotation(rotation); };
-    callbacks.offsetFunc = [this](float x, float y) { setOffset(x, y); };
-    callbacks.centerFunc = [this](float x, float y) {
-        if (engine::Node* control = getControlNode()) {
-            // A frame without a cell has no size to divide by: its pivot
-            // stays at the corner.
-            const engine::Size& size = getContentSize();
-            control->setAnchorPoint(engine::Vec2(size.width != 0.0f ? x / size.width : 0.0f,
-                                                 size.height != 0.0f ? -y / size.height : 0.0f));
-        }
-        setCenter(x, y);
-    };
-    motion.setCallbacks(std::move(callbacks));
-}
-
 void ImagePlayer::play(int motionId, int directionId, float seconds, bool ignoredSound, bool reverse) {
     const engine::RefPtr<AnimationMotion>* found = getAnimationMotionList().find(motionId);
     AnimationMotion* motion = found ? found->get() : nullptr;
@@ -113,7 +86,7 @@ void ImagePlayer::play(int motionId, int directionId, float seconds, bool ignore
     const bool wasIgnored = previous && previous->getIgnored();
     if (previous) previous->setIgnored(false);
 
-    installCallbacks(*motion);
+    installSpritePlayerCallbacks(*this, *motion, true);
     motion->setIgnored(wasIgnored);
     motion->setIgnoredSound(ignoredSound);
     setCurrentAnimationMotion(motion);

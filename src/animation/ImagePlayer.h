@@ -58,9 +58,6 @@ public:
 
 protected:
     ImagePlayer();
-
-private:
-    void installCallbacks(AnimationMotion& motion);
 };
 
 }  // namespace zerv

@@ -501,12 +501,19 @@ void Object::setPlayer(Player* player) {
 }
 
 void Object::getTimelineList(int kind, std::vector<Vertex4>& list) const {
-    if (!_player) return;
-    const std::vector<Vertex4>* areas = kind == 0   ? &_player->getWallVertListCache()
-                                        : kind == 1 ? &_player->getHitVertListCache()
-                                        : kind == 2 ? &_player->getAttackVertListCache()
-                                                    : nullptr;
-    if (areas) list.insert(list.end(), areas->begin(), areas->end());
+    if (!_player || kind < 0 || kind > 2) return;
+    // Another thread may ask for the same quads: the cache is rebuilt and
+    // read under the player's lock.
+    _player->lock();
+    if (_player->getBasePlayer() && _player->isUpdateTimelineVertListCache(kind)) {
+        _player->VertListCacheClear(kind);
+        _player->updateTimelineVertListCache(kind);
+    }
+    const std::vector<Vertex4>& areas = kind == 0   ? _player->getWallVertListCache()
+                                        : kind == 1 ? _player->getHitVertListCache()
+                                                    : _player->getAttackVertListCache();
+    list.insert(list.end(), areas.begin(), areas.end());
+    _player->unlock();
 }
 
 void Object::setPlayObjectData(data::PlayObjectData* playObjectData) {

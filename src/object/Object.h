@@ -462,8 +462,9 @@ public:
     virtual void setPlayer(Player* player);
     // Appends the quads of the current areas of a kind (0 wall, 1 hit,
     // 2 attack; layer space, y up) in the player's order.
-    // Not built yet: a thin form copying the player's area caches; none for
-    // connection points (3) or without a player.
+    // Not built yet: a thin form that rebuilds the player's stale cache of
+    // the kind and copies it; no disabled check and no wall-area attack;
+    // none for connection points (3) or without a player.
     virtual void getTimelineList(int kind, std::vector<Vertex4>& list) const;
     // The player's inner player; not retained.
     virtual BasePlayer* getBasePlayer() const { return _basePlayer; }

@@ -75,9 +75,31 @@ void RenderTexture::drawNode(engine::Node* node, const engine::Mat4& transform, 
 
 void RenderTexture::beginPass() {
     if (engine::Sprite* sprite = getSprite()) sprite->setVisible(false);
+    // The current projection is kept, narrowed so that the texture holds
+    // the bottom-left corner of the design area pixel for pixel (a pass
+    // smaller than the screen, as a player's, is not squeezed). The
+    // narrowed projection is the one the begin records; end() restores the
+    // director's.
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size design = director->getWinSize();
+    const int width = getPixelsWide();
+    const int height = getPixelsHigh();
+    const bool narrow = width > 0 && height > 0 && design.width > 0.0f && design.height > 0.0f &&
+                        (design.width != width || design.height != height);
+    if (narrow) {
+        const engine::Mat4 current = director->getMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        const engine::Mat4 toTexture = engine::Mat4::createTranslation(-1.0f, -1.0f, 0.0f) *
+                                       engine::Mat4::createScale(design.width / width, design.height / height, 1.0f) *
+                                       engine::Mat4::createTranslation(1.0f, 1.0f, 0.0f);
+        director->pushMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->loadMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, toTexture * current);
+    }
     setKeepMatrix(true);
     const engine::Color4F& clear = getClearColor();
     beginWithClear(clear.r, clear.g, clear.b, clear.a);
+    // begin pushed a copy of the narrowed projection, which end() pops; this
+    // pop takes the narrowed one off again so the stack ends as it began.
+    if (narrow) director->popMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 }
 
 void RenderTexture::endPass() {

@@ -102,6 +102,7 @@ bool RenderTextureCtrl::init(engine::Node* baseNode, const engine::Size& size, E
     if (!engine::Node::init()) return false;
     _baseNode = baseNode;
     _renderTextureSize = size;
+    setContentSize(size);
     _type = type;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "presentation/Shader.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
@@ -229,8 +231,8 @@ void Shader::updateIntensity() {
     }
 }
 
-float Shader::setIntensity(float target, float seconds) {
-    return _value->setValue(target, seconds);
+float Shader::setIntensity(float target, float seconds, ShaderValue::Callback onEnd) {
+    return _value->setValue(target, seconds, std::move(onEnd));
 }
 
 bool Shader::setIgnored(bool ignored) {

@@ -91,8 +91,9 @@ public:
     virtual void update(float dt);
 
     // Moves the intensity; returns the value before the move. The ignored
-    // flag is left as it is.
-    float setIntensity(float target, float seconds);
+    // flag is left as it is. onEnd runs once when this move ends (the
+    // shader's update advances it).
+    float setIntensity(float target, float seconds, ShaderValue::Callback onEnd = {});
     // 0 while ignored.
     float getIntensity() const { return _value ? _value->getValue() : 0.0f; }
     // Returns the previous flag; a change rewrites the intensity uniforms

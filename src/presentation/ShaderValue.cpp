@@ -1,5 +1,7 @@
 #include "presentation/ShaderValue.h"
 
+#include <utility>
+
 namespace zerv {
 
 engine::RefPtr<ShaderValue> ShaderValue::create(float value, bool ignored) {
@@ -17,7 +19,8 @@ bool ShaderValue::init(float value, bool ignored) {
     return true;
 }
 
-float ShaderValue::setValue(float target, float seconds) {
+float ShaderValue::setValue(float target, float seconds, Callback onMoveEnd) {
+    _onMoveEnd = std::move(onMoveEnd);
     _startValue = _value;
     _target = target;
     _seconds = seconds;
@@ -38,6 +41,9 @@ void ShaderValue::onProcessing() {
 void ShaderValue::onEnd() {
     _previousValue = _value;
     _value = _target;
+    // The callback may start another move (with a callback of its own).
+    const Callback onMoveEnd = std::exchange(_onMoveEnd, nullptr);
+    if (onMoveEnd) onMoveEnd();
 }
 
 }  // namespace zerv

@@ -22,8 +22,9 @@ public:
     virtual bool init(float value, bool ignored);
 
     // Starts a move to target over seconds; returns the current value (not
-    // the reading).
-    float setValue(float target, float seconds);
+    // the reading). onMoveEnd runs once when this move ends (a later move
+    // drops it).
+    float setValue(float target, float seconds, Callback onMoveEnd = {});
     // 0 while ignored, else the current value.
     float getValue() const { return _ignored ? 0.0f : _value; }
 
@@ -48,6 +49,7 @@ private:
     float _previousValue = 0.0f;
     bool _ignored = false;
     float _seconds = 0.0f;
+    Callback _onMoveEnd;
 };
 
 }  // namespace zerv

@@ -44,9 +44,10 @@ class Scene;
 //
 // Not built yet: the frame phases (earlyUpdate, update, lateUpdate, the
 // loops) do nothing; the collision detections, the physics parts and
-// joints, and the render texture are not made (the create* members below
-// and addCollisionDetaction do nothing; a layer is drawn directly); there
-// are no scene sprites and no layer shaders, and isDisplay is true.
+// joints of the records, and the render texture are not made (the create*
+// members below and addCollisionDetaction do nothing; a layer is drawn
+// directly); there are no scene sprites and no layer shaders, and isDisplay
+// is true.
 class SceneLayer : public engine::Node {
 public:
     // A layer's own type is Scene or Menu. As a query argument
@@ -66,6 +67,25 @@ public:
 
     protected:
         changeRunningNode() = default;
+    };
+
+    // One end of a physics connection: the node joined, the connection point
+    // in that node's own frame (anchor) and a place the builder keeps.
+    class ConnectTarget : public engine::Ref {
+    public:
+        static engine::RefPtr<ConnectTarget> create();
+        engine::Node* getTarget() const { return _target.get(); }
+        void setTarget(engine::Node* target) { _target = target; }
+        const engine::Vec2& getAnchor() const { return _anchor; }
+        void setAnchor(const engine::Vec2& anchor) { _anchor = anchor; }
+        const engine::Vec2& getPosition() const { return _position; }
+        void setPosition(const engine::Vec2& position) { _position = position; }
+
+    private:
+        ConnectTarget() = default;
+        engine::RefPtr<engine::Node> _target;
+        engine::Vec2 _anchor;
+        engine::Vec2 _position;
     };
 
     using TileMapList = std::vector<engine::RefPtr<TileMap>>;
@@ -305,6 +325,35 @@ public:
     // The controller the layer is drawn through, at that z order; false
     // when it cannot be made.
     virtual bool createRenderTexture(bool blendAdditive, int zOrder);
+
+    // --- physics connections ------------------------------------------------------------------
+    // A new node at the point (scene coordinates when convert) with an
+    // immovable body that collides with nothing: the fixed end of a joint.
+    engine::RefPtr<engine::Node> createStaticPhysicNode(const engine::Vec2& point, bool convert) const;
+    // The first part of the list with the scene-parts id (the scan stops at
+    // an empty slot); null for none.
+    static PhysicsBase* getConnectedPhysicsPartsFromList(const PhysicsObjectList* parts, int scenePartsId);
+    // The node a connection (id, sub id) names: with sub id -1 the physics
+    // node of the placed object id (isObject then set true), else the part
+    // id in extra or in the layer's list; with another sub id the part sub
+    // id of the placed object id. Null for none.
+    engine::Node* getConnectedTarget(int id, int subId, const PhysicsObjectList* extra, bool& isObject) const;
+    // When node is a rope segment, the segment of the rope id at the point
+    // index (c + 1, c the rope's point count, is the lower end of the last
+    // segment), with the anchor and place of that end; node otherwise.
+    static engine::Node* checkConnectToRope(engine::Node* node, int id, int pointIndex, engine::Vec2& anchor,
+                                            engine::Vec2& position, const PhysicsObjectList* ropes,
+                                            bool& isRope);
+    // The place gains the origin of the object's player.
+    static void getObjectAnchorAndPos(const Object* object, engine::Vec2& anchor, engine::Vec2& position);
+    // The anchor turned clockwise by the degrees.
+    static engine::Vec2 rotateAnchor(const engine::Vec2& anchor, float degrees);
+    // Holds the two anchor points together (a pin and a limit of length 0,
+    // the two bodies not colliding with each other).
+    static void jointTwoConnectTarget(const ConnectTarget* first, const ConnectTarget* second);
+    // Puts the object's physics part under the object's back physics node
+    // (below the object's physics priority) or its front one.
+    static void registDrawListForPhysicsPartsWithObjectByDrawPriority(Object* object, PhysicsBase* part);
 
 protected:
     SceneLayer() = default;

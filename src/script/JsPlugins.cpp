@@ -1,43 +1,149 @@
 #include "script/JsPlugins.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include <js/CallAndConstruct.h>
 #include <jsapi.h>
 
+#include "app/GameManager.h"
+#include "data/GameInformationData.h"
+#include "data/PluginData.h"
+#include "data/ProjectData.h"
+#include "debug/DebugManager.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptingCore.h"
 
 namespace {
 
 bool s_pluginsLoaded = false;
 
+constexpr std::string_view COFFEE_SUFFIX = ".coffee";
+constexpr const char* EMPTY_INTERNALS = "{}";
+
+void appendToConsole(std::string_view text) {
+    if (zerv::DebugExecuteLogWindow* console = zerv::DebugManager::getInstance()->getDebugExecuteLogWindow())
+        console->addLog(text);
+}
+
+// The running host, or null.
+engine::ScriptingCore* runningHost() {
+    if (!engine::ScriptingCore::hasInstance()) return nullptr;
+    engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
+    return core->isStarted() ? core : nullptr;
+}
+
+// Reads owner[key] into out; true when it is an object. A throwing read is
+// reported like any script error.
+bool getObjectProperty(engine::ScriptingCore* core, JS::HandleObject owner, const char* key,
+                       JS::MutableHandleValue out) {
+    if (!JS_GetProperty(core->getGlobalContext(), owner, key, out)) {
+        core->reportPendingException();
+        return false;
+    }
+    return out.isObject();
+}
+
+// Zerv.plugins into plugins and Zerv.plugins[name] into function; false
+// when one of them is not an object. Inside the global's realm.
+bool findPluginFunction(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue plugins,
+                        JS::MutableHandleValue function) {
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedValue zerv(cx);
+    if (!getObjectProperty(core, core->getGlobalHandle(), "Zerv", &zerv)) return false;
+    JS::RootedObject zervObject(cx, &zerv.toObject());
+    if (!getObjectProperty(core, zervObject, "plugins", plugins)) return false;
+    JS::RootedObject pluginsObject(cx, &plugins.toObject());
+    return getObjectProperty(core, pluginsObject, name, function);
+}
+
 // Calls Zerv.plugins[name](args...) with Zerv.plugins as `this`; false when
 // the host is not running, something along the way is not an object, or the
-// call fails (the host reports the error).
+// call fails (the host reports the error). The lookups count towards the
+// call's time budget: a getter can loop as well as a function.
+template <class... Args>
+bool callPluginsWithResult(const char* name, JS::MutableHandleValue result, const Args&... args) {
+    engine::ScriptingCore* core = runningHost();
+    if (!core) return false;
+    JSContext* cx = core->getGlobalContext();
+    engine::ScriptingCore::CallScope scope(core);
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    JS::RootedValue plugins(cx);
+    JS::RootedValue function(cx);
+    if (!findPluginFunction(core, name, &plugins, &function)) return false;
+    return core->call(plugins, function, result, args...);
+}
+
 template <class... Args>
 bool callPlugins(const char* name, const Args&... args) {
-    if (!engine::ScriptingCore::hasInstance()) return false;
-    engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
-    JSContext* cx = core->getGlobalContext();
-    if (!cx) return false;
-    JSAutoRealm realm(cx, core->getGlobalObject());
+    engine::ScriptingCore* core = runningHost();
+    if (!core) return false;
+    JS::RootedValue ignored(core->getGlobalContext());
+    return callPluginsWithResult(name, &ignored, args...);
+}
 
-    // Reads owner[key]; a throwing read is reported like any script error.
-    auto getObject = [&](JS::HandleObject owner, const char* key, JS::MutableHandleValue out) {
-        if (!JS_GetProperty(cx, owner, key, out)) {
-            core->reportPendingException();
-            return false;
-        }
-        return out.isObject();
-    };
-    JS::RootedValue zerv(cx);
-    if (!getObject(core->getGlobalHandle(), "Zerv", &zerv)) return false;
-    JS::RootedObject zervObject(cx, &zerv.toObject());
+bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+// A plugin kept as CoffeeScript in the editor ships as the compiled ".js".
+std::string scriptPathOf(const std::string& filename) {
+    if (!endsWithIgnoringCase(filename, COFFEE_SUFFIX)) return filename;
+    return filename.substr(0, filename.size() - COFFEE_SUFFIX.size()) + ".js";
+}
+
+// A record's JSON text as a script value; an absent or unreadable text is
+// null (the texts come from the JSON writer, so unreadable ones are rare).
+void jsonValue(engine::ScriptingCore* core, const std::string& json, JS::MutableHandleValue out) {
+    out.setNull();
+    if (json.empty()) return;
+    JSContext* cx = core->getGlobalContext();
+    if (!engine::parseJson(cx, json, out)) {
+        core->reportPendingException();
+        out.setNull();
+    }
+}
+
+// Evaluates the plugin file's expression and hands its value to
+// Zerv.plugins.reload. Only the file's own text is compiled (as the
+// expression of a function, the line feed ending a last line comment);
+// the record's texts reach the plugin as values, never as source.
+bool loadPlugin(engine::ScriptingCore* core, const std::string& source, const std::string& sourceName, int id,
+                const std::string& locale, const zerv::data::PluginData& record) {
+    JSContext* cx = core->getGlobalContext();
+    engine::ScriptingCore::CallScope scope(core);
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    JS::RootedValue plugin(cx);
+    const std::string loader = "(function(){ var obj = " + source + "\n; return obj; })()";
+    if (!core->evalString(loader, &plugin, sourceName)) return false;
+    if (plugin.isNullOrUndefined()) return true;
+
     JS::RootedValue plugins(cx);
-    if (!getObject(zervObject, "plugins", &plugins)) return false;
-    JS::RootedObject pluginsObject(cx, &plugins.toObject());
-    JS::RootedValue function(cx);
-    if (!getObject(pluginsObject, name, &function)) return false;
-    JS::RootedValue result(cx);
-    return core->call(plugins, function, &result, args...);
+    JS::RootedValue reload(cx);
+    if (!findPluginFunction(core, "reload", &plugins, &reload) || !JS::IsCallable(&reload.toObject())) {
+        engine::ScriptingCore::reportError(sourceName.c_str(), 0,
+                                           "TypeError: Zerv.plugins.reload is not a function");
+        return false;
+    }
+    JS::RootedValueArray<5> args(cx);
+    args[0].set(plugin);
+    args[1].setInt32(id);
+    if (!engine::toScript(cx, locale, args[2])) {
+        core->reportPendingException();
+        return false;
+    }
+    jsonValue(core, record.getInternalJson(), args[3]);
+    jsonValue(core, record.getParamValueJson(), args[4]);
+    JS::RootedValue ignored(cx);
+    return core->callFunction(plugins, reload, args, &ignored);
 }
 
 }  // namespace
@@ -50,6 +156,52 @@ void setJsPluginsLoaded(bool loaded) {
     s_pluginsLoaded = loaded;
 }
 
+void loadJsPlugins() {
+    engine::ScriptingCore* core = runningHost();
+    if (!core) {
+        engine::Log::warning("loadJsPlugins: the script host is not running; no plugin is loaded");
+        return;
+    }
+    GameManager* manager = GameManager::getInstance();
+    const zerv::data::ProjectData* project = manager->getProjectData();
+    if (!project) engine::Log::warning("loadJsPlugins: no project is loaded");
+    const std::string projectPath = GameManager::getProjectPathFromProjectFile(manager->getProjectFilePath());
+    std::string locale;
+    if (project && project->getGameInformation()) locale = project->getGameInformation()->getMainLanguage();
+
+    const auto records =
+        project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
+    for (const auto& record : records) {
+        if (!record->getEnabled()) continue;
+        const int id = static_cast<int>(record->getId());
+        if (record->getFilename().empty()) {
+            // The record's name climbs out of the project folder (refused
+            // when the project was read).
+            appendToConsole("Runtime error: plugin " + std::to_string(id) +
+                            " is refused: its file name leaves the project folder.");
+            continue;
+        }
+        const std::string path = scriptPathOf(record->getFilename());
+        std::string source;
+        if (engine::FileUtils::getInstance()->getContents(path, source) != engine::FileUtils::Status::OK)
+            source.clear();
+        if (source.compare(0, 3, "\xEF\xBB\xBF") == 0) source.erase(0, 3);
+        if (source.empty()) {
+            appendToConsole("Runtime error: " + path + " is not found or empty.");
+            continue;
+        }
+        // Errors name the plugin as the project does ("plugins/x.js").
+        const std::string sourceName =
+            path.compare(0, projectPath.size(), projectPath) == 0 ? path.substr(projectPath.size()) : path;
+        if (!loadPlugin(core, source, sourceName, id, locale, *record)) {
+            appendToConsole("Runtime error: Zerv.plugins.reload(" + source + ", " + std::to_string(id) +
+                            ", \"" + locale + "\", " + record->getInternalJson() + ", " +
+                            record->getParamValueJson() + ")");
+        }
+    }
+    s_pluginsLoaded = true;
+}
+
 void updateJsPlugins(float seconds) {
     if (!s_pluginsLoaded) return;
     callPlugins("updatePlugins", static_cast<double>(seconds));
@@ -59,4 +211,30 @@ void unloadJsPlugins() {
     if (!s_pluginsLoaded || !engine::ScriptingCore::hasInstance()) return;
     callPlugins("unloadPlugins");
     s_pluginsLoaded = false;
+}
+
+void setJsPluginsLocale(const std::string& locale) {
+    if (!s_pluginsLoaded) return;
+    callPlugins("setLocalePlugins", locale);
+}
+
+std::string getJsPluginInternals() {
+    if (!s_pluginsLoaded) return EMPTY_INTERNALS;
+    engine::ScriptingCore* core = runningHost();
+    if (!core) return EMPTY_INTERNALS;
+    JSContext* cx = core->getGlobalContext();
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    JS::RootedValue result(cx);
+    if (!callPluginsWithResult("getPluginInternals", &result)) return EMPTY_INTERNALS;
+    std::string text;
+    if (!result.isString() || !engine::fromScript(cx, result, text)) {
+        JS_ClearPendingException(cx);
+        return EMPTY_INTERNALS;
+    }
+    return text;
+}
+
+void setJsPluginInternals(const std::string& internals) {
+    if (!s_pluginsLoaded) return;
+    callPlugins("setPluginInternals", internals);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -251,7 +252,46 @@ TEST_F(GifAnimationTest, BrokenFilesAreRefusedWithALogLine) {
         LogLines log;
         EXPECT_FALSE(GifAnimation::create(folder / c.name)) << c.name;
         EXPECT_NE(log.lines.find(c.logged), std::string::npos) << c.name << ": " << log.lines;
+        EXPECT_NE(log.lines.find(c.name), std::string::npos) << "the line names the file: " << log.lines;
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << c.name << ": " << log.lines;
     }
+}
+
+TEST_F(GifAnimationTest, AGifWithoutImagesIsRefused) {
+    const std::string path = folder / "empty.gif";
+    ASSERT_TRUE(testsupport::writeGifFile(path, 2, 2, {WHITE, RED}, {}));
+    LogLines log;
+    EXPECT_FALSE(GifAnimation::create(path));
+    // giflib itself finds no image descriptor.
+    EXPECT_NE(log.lines.find("empty.gif\" cannot be decoded"), std::string::npos) << log.lines;
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << log.lines;
+}
+
+TEST_F(GifAnimationTest, IndicesBeyondTheMapAndABackgroundWithoutAGlobalMapAreTransparentBlack) {
+    // A two-colour map is written with 2-bit codes: indices 2 and 3 name no
+    // colour.
+    const std::string beyond = folder / "beyond.gif";
+    ASSERT_TRUE(testsupport::writeGifFile(beyond, 2, 2, {WHITE, RED}, {image(0, 0, 2, 2, {1, 2, 3, 0}, 5)}));
+    engine::RefPtr<GifAnimation> gif = GifAnimation::create(beyond);
+    ASSERT_TRUE(gif);
+    const Rgba expected[] = {{255, 0, 0, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pixelAt(gif->getGifFrame(0), i % 2, i / 2), expected[i]) << i;
+
+    // No global map: the screen's background has no colour, on the first
+    // frame and on a frame restoring the background alike. The images'
+    // own maps still paint.
+    GifImage first = image(0, 0, 1, 1, {1}, 5);
+    first.localPalette = {WHITE, GREEN};
+    GifImage second = image(1, 0, 1, 1, {1}, 5, BACKGROUND);
+    second.localPalette = {WHITE, BLUE};
+    const std::string local = folder / "local.gif";
+    ASSERT_TRUE(testsupport::writeGifFile(local, 2, 2, {}, {first, second}, 1));
+    gif = GifAnimation::create(local);
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(pixelAt(gif->getGifFrame(0), 0, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(gif->getGifFrame(0), 1, 1), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(gif->getGifFrame(1), 0, 0), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(gif->getGifFrame(1), 1, 0), (Rgba{0, 0, 255, 255}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ObjectTestSupport.h"
+#include "animation/BasePlayer.h"
 #include "animation/Player.h"
+#include "data/Vertex4.h"
 
 namespace objecttest {
 namespace {
@@ -37,6 +40,38 @@ TEST_F(ObjectGeometryTest, ThePlayerStandsOnTheNearestTenThousandthOfTheScenePos
     // player again.
     hero->setPosition(10.00004f, 20);
     EXPECT_EQ(hero->getPlayer()->getPosition().x, 10.0f);
+}
+
+TEST_F(ObjectGeometryTest, AnObjectsPlayerShowsItsMotionAndListsItsAreasInLayerSpace) {
+    Object* hero = make(HERO, {300, 100});
+    zerv::Player* player = hero->getPlayer();
+    ASSERT_NE(player, nullptr);
+    // The animation direction of an action is chosen by the action
+    // switching, which comes later: play the direction here.
+    player->play(1, 1, false, false);
+    hero->setBasePlayer(player->getBasePlayer());
+    ASSERT_NE(player->getBasePlayer(), nullptr);
+    EXPECT_EQ(player->getBasePlayer()->getObjectNode(), hero) << "frame sounds play through the object";
+    EXPECT_EQ(player->getCurrentActionNo(), 1);
+
+    // The wall area hangs below and right of the player at (300, 380) up;
+    // moving the layer moves the world, not the layer's space.
+    for (const engine::Vec2 layerAt : {engine::Vec2(0, 0), engine::Vec2(50, 20)}) {
+        hero->getSceneLayer()->setPosition(layerAt);
+        player->update(0.0f);
+        std::vector<zerv::Vertex4> walls;
+        hero->getTimelineList(0, walls);
+        ASSERT_EQ(walls.size(), 1u);
+        EXPECT_EQ(walls[0].getRect(), engine::Rect(300, 372, 16, 8)) << layerAt.x;
+    }
+    hero->addPosition(engine::Vec2(5, 0));
+    std::vector<zerv::Vertex4> walls;
+    hero->getTimelineList(0, walls);
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls[0].getRect().origin, engine::Vec2(305, 372)) << "walls follow the player at once";
+    std::vector<zerv::Vertex4> hits;
+    hero->getTimelineList(1, hits);
+    EXPECT_TRUE(hits.empty());
 }
 
 TEST_F(ObjectGeometryTest, AddPositionTakesAnEngineDelta) {

@@ -38,7 +38,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSceneHeight = 480.0f;
 
 enum ObjectIds : int {
-    HERO = 1,    // player group, animated (a player node), actions Stand 1 and Jump 2
+    HERO = 1,    // player group, animated (a player node with a 16 x 8 wall area), actions Stand 1 and Jump 2
     FACING = 2,  // faces 90 degrees (keypad 6) from the start
     CRATE = 3,   // no animation, one action
     GHOST = 4,   // no actions at all
@@ -58,7 +58,10 @@ inline const char* const kProject = R"({
   "animationList": [
     {"id": 10, "name": "hero", "folder": false, "type": 0,
      "resourceInfoList": [{"id": 1, "image": true, "imageId": 1}],
-     "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1}]}]}],
+     "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
+       "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}],
+       "timelineInfoList": [{"id": 1, "name": "wall", "timelineType": 0, "areaList": [
+         {"frame": 0, "x": 0, "y": 0, "width": 16, "height": 8, "valid": true}]}]}]}]}],
   "objectList": [
     {"id": 1, "name": "Hero", "folder": false, "group": 0, "operatable": true, "appearCondition": 1,
      "animationId": 10, "initialActionId": 1,

@@ -8,6 +8,7 @@
 #include <js/Exception.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
+#include <js/Interrupt.h>
 #include <js/SourceText.h>
 #include <js/Warnings.h>
 #include <jsfriendapi.h>
@@ -16,6 +17,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/script/LocalStorage.h"
 #include "engine/script/NodeBinding.h"
+#include "engine/script/ScriptWatchdog.h"
 
 namespace engine {
 
@@ -75,6 +77,18 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 ScriptingCore* ScriptingCore::s_instance = nullptr;
+
+ScriptingCore::CallScope::CallScope(ScriptingCore* core) : _core(core) {
+    if (_core && _core->_watchdog) _core->_watchdog->enter();
+}
+
+ScriptingCore::CallScope::~CallScope() {
+    // Looked up again: a restart during the call may have made a new
+    // watchdog, which ignores a leave without an enter.
+    if (!_core || !_core->_watchdog) return;
+    _core->_watchdog->leave();
+    if (!_core->_watchdog->isInCall()) _core->_stopWarningDue = false;
+}
 
 ScriptingCore::ScriptingCore() = default;
 
@@ -144,6 +158,8 @@ bool ScriptingCore::start() {
     JS::SetWarningReporter(cx, reportWarning);
     JS::SetPromiseRejectionTrackerCallback(cx, trackRejection, this);
     JS_AddExtraGCRootsTracer(cx, traceRoots, this);
+    JS_AddInterruptCallback(cx, interruptCallback);
+    _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget);
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -185,6 +201,8 @@ void ScriptingCore::stop() {
     // Everything that holds script things must let go while the runtime is
     // alive; the final collection of the context then finalises every
     // wrapper, which releases the native objects scripts still held.
+    // The watchdog thread is joined before the context it may interrupt goes.
+    _watchdog.reset();
     JS_ClearPendingException(_cx);
     _unhandledRejections.clear();
     _nodeBinding.reset();
@@ -203,12 +221,40 @@ JSObject* ScriptingCore::getGlobalObject() const {
     return _cx ? _global.get() : nullptr;
 }
 
+void ScriptingCore::setTimeBudget(std::chrono::steady_clock::duration budget) {
+    _timeBudget = budget;
+    if (_watchdog) _watchdog->setBudget(budget);
+}
+
+bool ScriptingCore::interruptCallback(JSContext* cx) {
+    // The engine also interrupts for its own work (collections); only a call
+    // that the watchdog found over budget is stopped.
+    ScriptingCore* core = fromContext(cx);
+    if (!core || !core->_watchdog || !core->_watchdog->isCallOverBudget()) return true;
+    if (core->_watchdog->takeStopReport()) {
+        JS::AutoFilename file;
+        unsigned line = 0;
+        if (!JS::DescribeScriptedCaller(cx, &file, &line)) line = 0;
+        const double seconds = std::chrono::duration<double>(core->_timeBudget).count();
+        reportError(file.get(), line, Log::format("script stopped after %g s", seconds));
+    }
+    // False without an exception ends the script as an uncatchable error.
+    core->_stopWarningDue = true;
+    return false;
+}
+
 void ScriptingCore::traceRoots(JSTracer* trc, void*) {
     ScriptTracedRoot::traceAll(trc);
 }
 
-void ScriptingCore::reportWarning(JSContext*, JSErrorReport* report) {
+void ScriptingCore::reportWarning(JSContext* cx, JSErrorReport* report) {
     if (!report) return;
+    // The engine follows a stop with its own "terminated" warning and stack;
+    // the stop line has said it already.
+    if (ScriptingCore* core = fromContext(cx); core && core->_stopWarningDue) {
+        core->_stopWarningDue = false;
+        return;
+    }
     reportError(report->filename, report->lineno, report->message() ? report->message().c_str() : "");
 }
 
@@ -279,6 +325,7 @@ bool ScriptingCore::evalString(const std::string& source, JS::MutableHandleValue
         Log::warning("evalString: the script host is not running");
         return false;
     }
+    CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
     JS::CompileOptions options(_cx);
     options.setLine(1);
@@ -374,6 +421,7 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
                                  const JS::HandleValueArray& args, JS::MutableHandleValue result) {
     if (!_cx) return false;
     if (!function.isObject() || !JS::IsCallable(&function.toObject())) return false;
+    CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
     const bool ok = JS::Call(_cx, thisValue, function, args, result);
     if (!ok) reportPendingException();
@@ -401,6 +449,7 @@ void ScriptingCore::garbageCollect() {
 
 void ScriptingCore::runPendingJobs() {
     if (!_cx) return;
+    CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
     js::RunJobs(_cx);
     reportPendingException();

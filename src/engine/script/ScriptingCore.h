@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace engine {
 
 class LocalStorage;
 class NodeBinding;
+class ScriptWatchdog;
 
 // The script host: one SpiderMonkey context with the standard classes and one
 // global object, made by start() and torn down by cleanup() (or recreated by
@@ -29,6 +31,12 @@ class NodeBinding;
 // the call returns false and nothing is reported. Script failures are never
 // fatal.
 //
+// Every outermost call into script (evaluation, function call, the promise
+// jobs, or a CallScope of the caller's) runs under a time budget far beyond
+// what any normal script needs. A script that overruns it is stopped: the
+// line "file:line:script stopped after N s" goes to the error sink and the
+// call returns false like any failed call.
+//
 // Main thread only.
 class ScriptingCore {
 public:
@@ -37,6 +45,24 @@ public:
     using RegisterCallback = std::function<bool(JSContext* cx, JS::HandleObject global)>;
     // Receives each finished error line, including its trailing line feed.
     using ErrorSink = std::function<void(const std::string& line)>;
+
+    // The time one outermost call into script may take.
+    static constexpr std::chrono::seconds TIME_BUDGET{5};
+
+    // Marks an outermost call into script for the time budget while it
+    // lives (nested scopes count as part of the outer one). The host's own
+    // calls make one; callers that read properties before calling (which
+    // may run getters) make one around the whole.
+    class CallScope {
+    public:
+        explicit CallScope(ScriptingCore* core);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        ScriptingCore* _core;
+    };
 
     static ScriptingCore* getInstance();
     // True while the singleton exists; never creates it.
@@ -59,6 +85,11 @@ public:
     // Destroys the context and starts again with the same callbacks.
     bool restart();
     bool isStarted() const { return _cx != nullptr; }
+
+    // The time budget of one outermost call (TIME_BUDGET unless changed;
+    // kept across restarts).
+    void setTimeBudget(std::chrono::steady_clock::duration budget);
+    std::chrono::steady_clock::duration getTimeBudget() const { return _timeBudget; }
 
     JSContext* getGlobalContext() const { return _cx; }
     JSObject* getGlobalObject() const;
@@ -126,6 +157,7 @@ private:
     void reportUnhandledRejections();
     static void traceRoots(JSTracer* trc, void* data);
     static void reportWarning(JSContext* cx, JSErrorReport* report);
+    static bool interruptCallback(JSContext* cx);
     static void trackRejection(JSContext* cx, bool mutedErrors, JS::HandleObject promise,
                                JS::PromiseRejectionHandlingState state, void* data);
 
@@ -140,12 +172,18 @@ private:
     std::unique_ptr<NodeBinding> _nodeBinding;
     std::unique_ptr<LocalStorage> _localStorage;
     bool _localStorageTried = false;
+    std::chrono::steady_clock::duration _timeBudget = TIME_BUDGET;
+    std::unique_ptr<ScriptWatchdog> _watchdog;
+    // Set when the interrupt callback stops a script, until the engine's
+    // warning about it has been swallowed.
+    bool _stopWarningDue = false;
 };
 
 template <class... Args>
 bool ScriptingCore::call(JS::HandleValue thisValue, JS::HandleValue function, JS::MutableHandleValue result,
                          const Args&... args) {
     if (!_cx) return false;
+    CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
     if constexpr (sizeof...(Args) == 0) {
         return callFunction(thisValue, function, JS::HandleValueArray::empty(), result);
@@ -164,6 +202,7 @@ template <class... Args>
 bool ScriptingCore::callName(JS::HandleObject owner, const char* name, JS::MutableHandleValue result,
                              const Args&... args) {
     if (!_cx || !owner) return false;
+    CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
     JS::RootedValue function(_cx);
     if (!JS_GetProperty(_cx, owner, name, &function)) {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+struct JSContext;
+
+namespace engine {
+
+// Keeps a runaway script from stalling the player. The host marks each
+// outermost call into script with enter/leave; a thread of its own looks at
+// the running call a few times per budget and, once the call has run longer
+// than the budget, asks the engine for an interrupt. The engine then runs the
+// host's interrupt callback on the main thread, which asks isCallOverBudget
+// and ends the script.
+//
+// The main thread only writes two atomics per call and never waits for the
+// watchdog thread. A request that lands after its call ended is ignored by
+// the next call: calls are told apart by a sequence number.
+class ScriptWatchdog {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Starts the watchdog thread for the context; the destructor stops and
+    // joins it (before the context may go).
+    ScriptWatchdog(JSContext* cx, Clock::duration budget);
+    ~ScriptWatchdog();
+    ScriptWatchdog(const ScriptWatchdog&) = delete;
+    ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
+
+    void setBudget(Clock::duration budget);
+    Clock::duration getBudget() const;
+
+    // Main thread: a call into script begins or ends. Nested calls count as
+    // part of the outermost one.
+    void enter();
+    void leave();
+    bool isInCall() const { return _depth > 0; }
+
+    // Main thread, from the interrupt callback: the running call has been
+    // found past its budget.
+    bool isCallOverBudget() const;
+    // Main thread: true the first time it is asked during an over-budget
+    // call, so the stop is reported once however often the engine asks.
+    bool takeStopReport();
+
+private:
+    void run();
+    Clock::duration pollInterval() const;
+
+    JSContext* _cx;
+    int _depth = 0;
+    uint64_t _reportedSequence = 0;
+    // Odd while an outermost call runs; every enter and leave adds one.
+    std::atomic<uint64_t> _sequence{0};
+    std::atomic<Clock::rep> _callStart{0};
+    std::atomic<uint64_t> _overBudgetSequence{0};
+    std::atomic<Clock::rep> _budget;
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include <chrono>
+#include <string>
+
+#include "ScriptTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using scripttest::ZervFixture;
+
+// A small plugin manager as the start-up scripts define one: it records
+// what the host hands it and passes the frame and the life cycle on to its
+// plugins.
+constexpr const char* kPluginManager = R"(
+Zerv.plugins = {
+  list: [], calls: [], updates: 0, unloads: 0, internals: undefined,
+  reload: function (plugin, id, locale, internal, params) {
+    this.calls.push([plugin.name, id, locale, internal, params]);
+    this.list.push(plugin);
+    if (plugin.start) plugin.start(id, params);
+  },
+  updatePlugins: function (dt) {
+    this.updates++;
+    this.lastDt = dt;
+    this.list.forEach(function (p) { if (p.update) p.update(dt); });
+  },
+  unloadPlugins: function () {
+    this.unloads++;
+    this.list.forEach(function (p) { if (p.unload) p.unload(); });
+    this.list = [];
+  },
+  setLocalePlugins: function (locale) { this.locale = locale; },
+  getPluginInternals: function () { return this.internals; },
+  setPluginInternals: function (text) { this.restored = text; },
+};
+)";
+
+class JsPluginsTest : public ZervFixture {
+protected:
+    void SetUp() override {
+        ZervFixture::SetUp();
+        ASSERT_TRUE(buildZerv());
+        run(kPluginManager);
+    }
+
+    // One plugin record: "id, name, filename, enabled" plus further members.
+    static std::string record(int id, const std::string& filename, bool enabled = true,
+                              const std::string& more = R"("internalJson": {}, "paramValueJson": {})") {
+        return "{\"id\": " + std::to_string(id) + ", \"name\": \"p" + std::to_string(id) +
+               "\", \"folder\": false, \"filename\": \"" + filename +
+               "\", \"enabled\": " + (enabled ? "true" : "false") + (more.empty() ? "" : ", " + more) + "}";
+    }
+};
+
+TEST_F(JsPluginsTest, EachEnabledPluginIsHandedToReloadAndEveryBadOneIsOneConsoleLine) {
+    writeFile("plugins/first.js", "({name: \"first\"})\n");
+    writeFile("plugins/Second.js", "({name: \"second\"})\n");
+    writeFile("p.js", "({name: \"short\"})");
+    writeFile("plugins/nothing.js", "null\n");
+    writeFile("plugins/broken.js", "({name: \"broken\",\n");
+    // A last line comment without a line feed after it.
+    writeFile("plugins/comment.js", "({name: \"comment\"}) // the end");
+    writeFile("plugins/hostile.js", "({name: \"hostile\"})\n");
+    writeFile("plugins/disabled.js", "({name: \"disabled\"})\n");
+    writeFile("plugins/throws.js", "(function () {\n  throw new Error(\"boom\");\n})()\n");
+    writeFile("plugins/empty.js", "");
+    writeFile("plugins/last.js", "\xEF\xBB\xBF({name: \"last\"})\n");
+    loadProject(R"("pluginList": [)" +
+                record(1, "plugins/first.js", true,
+                       R"("internalJson": {"saved": 3}, "paramValueJson": {"speed": 2})") +
+                ", " + record(2, "plugins/Second.COFFEE") + ", " + record(3, "p.js") + ", " +
+                record(4, "plugins/missing.js") + ", " + record(5, "plugins/nothing.js") + ", " +
+                record(6, "plugins/broken.js") + ", " + record(7, "plugins/comment.js") + ", " +
+                record(8, "plugins/hostile.js", true, R"("paramValueJson": "\"); globalThis.hit = 1; (\"")") +
+                ", " + record(9, "plugins/disabled.js", false) + ", " + record(10, "plugins/throws.js") +
+                ", " + record(11, "../outside.js") + ", " + record(12, "plugins/empty.js") + ", " +
+                record(13, "plugins/last.js", true, "") + "],");
+    ASSERT_FALSE(isJsPluginsLoaded());
+
+    loadJsPlugins();
+
+    EXPECT_TRUE(isJsPluginsLoaded());
+    EXPECT_EQ(eval("Zerv.plugins.calls"),
+              R"([["first",1,"ja_JP",{"saved":3},{"speed":2}],["second",2,"ja_JP",{},{}],)"
+              R"(["short",3,"ja_JP",{},{}],["comment",7,"ja_JP",{},{}],)"
+              R"(["hostile",8,"ja_JP",null,"\"); globalThis.hit = 1; (\""],["last",13,"ja_JP",null,null]])");
+    EXPECT_EQ(eval("typeof hit"), "\"undefined\"");
+
+    const auto lines = console();
+    ASSERT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "Runtime error: " + folder + "plugins/missing.js is not found or empty.");
+    EXPECT_EQ(lines[1].rfind("plugins/broken.js:3:SyntaxError", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "Runtime error: Zerv.plugins.reload(({name: \"broken\",\n, 6, \"ja_JP\", {}, {})");
+    EXPECT_EQ(lines[3], "plugins/throws.js:2:Error: boom\n");
+    EXPECT_EQ(lines[4].rfind("Runtime error: Zerv.plugins.reload((function () {\n", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[5], "Runtime error: plugin 11 is refused: its file name leaves the project folder.");
+    EXPECT_EQ(lines[6], "Runtime error: " + folder + "plugins/empty.js is not found or empty.");
+}
+
+TEST_F(JsPluginsTest, WithoutRecordsTheFlagIsSetAndFramesReachUpdatePlugins) {
+    loadProject("");
+    updateJsPlugins(0.5f);
+    EXPECT_EQ(eval("Zerv.plugins.updates"), "0");
+
+    loadJsPlugins();
+    EXPECT_TRUE(isJsPluginsLoaded());
+    updateJsPlugins(1.0f / 60.0f);
+    updateJsPlugins(0.25f);
+    EXPECT_EQ(eval("[Zerv.plugins.updates, Zerv.plugins.lastDt]"), "[2,0.25]");
+
+    setJsPluginsLocale("en_US");
+    setJsPluginInternals(R"({"b":2})");
+    EXPECT_EQ(eval("[Zerv.plugins.locale, Zerv.plugins.restored]"), R"(["en_US","{\"b\":2}"])");
+
+    unloadJsPlugins();
+    EXPECT_FALSE(isJsPluginsLoaded());
+    updateJsPlugins(0.5f);
+    unloadJsPlugins();
+    EXPECT_EQ(eval("[Zerv.plugins.updates, Zerv.plugins.unloads]"), "[2,1]");
+
+    // Missing pieces along the way are skipped without a line.
+    loadJsPlugins();
+    for (const char* script : {"Zerv.plugins.updatePlugins = 3;", "Zerv.plugins = 'x';", "Zerv = null;"}) {
+        run(script);
+        updateJsPlugins(0.5f);
+        EXPECT_EQ(getJsPluginInternals(), "{}");
+    }
+    EXPECT_TRUE(console().empty()) << ::testing::PrintToString(console());
+}
+
+TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrAnEmptyObject) {
+    loadProject("");
+    run(R"(Zerv.plugins.internals = '{"a":1}';)");
+    EXPECT_EQ(getJsPluginInternals(), "{}") << "before the plugins are loaded";
+    loadJsPlugins();
+    struct Case {
+        const char* internals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"('{"a":1}')", R"({"a":1})"},
+        {"'not json'", "not json"},
+        {"''", ""},
+        {"({a: 1})", "{}"},
+        {"5", "{}"},
+        {"null", "{}"},
+        {"undefined", "{}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.internals);
+        run(std::string("Zerv.plugins.internals = ") + c.internals + ";");
+        EXPECT_EQ(getJsPluginInternals(), c.text);
+    }
+    run("Zerv.plugins.getPluginInternals = function () { throw new TypeError('no'); };");
+    EXPECT_EQ(getJsPluginInternals(), "{}");
+    ASSERT_EQ(console().size(), 1u);
+    EXPECT_EQ(console()[0], "no filename:1:TypeError: no\n");
+}
+
+TEST_F(JsPluginsTest, APluginThatLoopsOrThrowsIsReportedAndTheFramesGoOn) {
+    core()->setTimeBudget(200ms);
+    struct Case {
+        const char* file;
+        const char* source;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"plugins/loop.js",
+         "({\n  name: \"loop\", count: 0,\n  update: function (dt) {\n    this.count++;\n    while (true) "
+         "{}\n  }\n})",
+         "plugins/loop.js:5:script stopped after 0.2 s\n"},
+        {"plugins/throwing.js",
+         "({\n  name: \"throwing\", count: 0,\n  update: function (dt) {\n    this.count++;\n"
+         "    throw new Error(\"bad\");\n  }\n})",
+         "plugins/throwing.js:5:Error: bad\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        run("Zerv.plugins.list = [];");
+        zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->clear();
+        writeFile(c.file, c.source);
+        loadProject(R"("pluginList": [)" + record(1, c.file) + "],");
+        loadJsPlugins();
+        ASSERT_TRUE(console().empty()) << console().front();
+
+        const auto start = std::chrono::steady_clock::now();
+        updateJsPlugins(0.5f);
+        updateJsPlugins(0.5f);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_EQ(eval("Zerv.plugins.list[0].count"), "2");
+        const auto lines = console();
+        ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0], c.line);
+        EXPECT_EQ(lines[1], c.line);
+        setJsPluginsLoaded(false);
+    }
+}
+
+TEST_F(JsPluginsTest, APluginLivesFromLoadToUnloadWithItsLogLinesInTheConsole) {
+    writeFile("plugins/greeter.js", R"(({
+  name: "greeter",
+  start: function (id, params) { Zerv.log("start", id, params.greeting); },
+  update: function (dt) { Zerv.log("update", dt); },
+  unload: function () { Zerv.log("unload"); }
+}))");
+    loadProject(R"("pluginList": [)" +
+                record(4, "plugins/greeter.js", true, R"("paramValueJson": {"greeting": "hello"})") + "],");
+    loadJsPlugins();
+    updateJsPlugins(0.5f);
+    unloadJsPlugins();
+    updateJsPlugins(0.5f);
+    EXPECT_EQ(console(), (std::vector<std::string>{"start, 4, hello", "update, 0.500000", "unload"}));
+}
+
+}  // namespace
