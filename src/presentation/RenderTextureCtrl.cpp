@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "animation/BasePlayer.h"
+#include "animation/Player.h"
 #include "app/GameManager.h"
 #include "data/FilterEffect.h"
 #include "data/LayerData.h"
@@ -433,8 +435,11 @@ void RenderTextureCtrl::updateIsRenderObj(const ObjectList* objects, bool flag) 
 void RenderTextureCtrl::updateIsRenderPlayer(const ObjectList* objects, bool flag) {
     _isRenderPlayer = false;
     if (flag || !objects) return;
-    // Not connected yet: the players' own chains come with the animation
-    // players; until then no object has a SpriteStudio player with a chain.
+    _isRenderPlayer = std::any_of(objects->begin(), objects->end(), [](const engine::RefPtr<Object>& object) {
+        const Player* player = object ? object->getPlayer() : nullptr;
+        const BasePlayer* base = player ? player->getBasePlayer() : nullptr;
+        return base && base->getType() == BasePlayer::Type::SpriteStudio && player->getRenderTexture();
+    });
 }
 
 void RenderTextureCtrl::drawMasksAndSilhouettes(const ObjectList* objects, const engine::Mat4& transform,

@@ -7,8 +7,11 @@
 
 #include "../engine/render/RenderTestUtil.h"
 #include "engine/core/Director.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatchNode.h"
 #include "engine/render/Texture2D.h"
 #include "presentation/Shader.h"
 #include "support/GLTestWindow.h"
@@ -177,6 +180,44 @@ TEST(Shader, EveryKindCompilesAndLinksInACoreContext) {
     EXPECT_NE(afterimage->getGLProgram()->getProgram(), 0u);
     EXPECT_TRUE(log.lines.empty()) << (log.lines.empty() ? "" : log.lines.front());
     engine::Director::purge();
+}
+
+}  // namespace
+
+namespace {
+
+engine::RefPtr<engine::Texture2D> whitePixel() {
+    engine::RefPtr<engine::Image> image = engine::Image::create();
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    image->initWithRawData(pixel, 4, 1, 1, 8, false);
+    return engine::Texture2D::createWithImage(image.get());
+}
+
+TEST(Shader, AProgramStateReachesANodeTreeDownToTheDepthAndEveryDrawingNode) {
+    engine::RefPtr<engine::Texture2D> texture = whitePixel();
+    engine::RefPtr<engine::Sprite> root = engine::Sprite::createWithTexture(texture.get());
+    engine::RefPtr<engine::DrawNode> child = engine::DrawNode::create();
+    engine::RefPtr<engine::SpriteBatchNode> grandchild = engine::SpriteBatchNode::createWithTexture(texture.get());
+    engine::RefPtr<engine::Sprite> batched = engine::Sprite::createWithTexture(texture.get());
+    root->addChild(child.get());
+    child->addChild(grandchild.get());
+    grandchild->addChild(batched.get());
+    engine::GLProgramState* spriteDefault = batched->getGLProgramState();
+    ASSERT_NE(spriteDefault, nullptr);
+
+    engine::RefPtr<Shader> shallow = Shader::createShaderKind(root.get(), engine::Size(8, 8), Shader::ColorGray, 1);
+    EXPECT_EQ(root->getGLProgramState(), shallow->getProgramState());
+    EXPECT_EQ(child->getGLProgramState(), shallow->getProgramState());
+    EXPECT_EQ(grandchild->getGLProgramState(), nullptr);
+
+    engine::RefPtr<Shader> deep = Shader::createShaderKind(root.get(), engine::Size(8, 8), Shader::ColorDark, -1);
+    EXPECT_EQ(grandchild->getGLProgramState(), deep->getProgramState());
+    EXPECT_EQ(batched->getGLProgramState(), deep->getProgramState());
+
+    // A batch node hands its state to its sprites when it is drawn.
+    batched->setGLProgramState(spriteDefault);
+    grandchild->visit(nullptr, engine::Mat4::IDENTITY, 0);
+    EXPECT_EQ(batched->getGLProgramState(), deep->getProgramState());
 }
 
 }  // namespace
