@@ -16,7 +16,8 @@ engine::RefPtr<RenderTexture> RenderTexture::create(int width, int height, engin
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, engine::PixelFormat format,
                                            GLuint depthStencilFormat) {
-    if (!engine::RenderTexture::initWithWidthAndHeight(width, height, format, depthStencilFormat)) return false;
+    if (!engine::RenderTexture::initWithWidthAndHeight(width, height, format, depthStencilFormat))
+        return false;
     setPosition(0.0f, 0.0f);
     setAnchorPoint(engine::Vec2::ZERO);
     setClearColor(engine::Color4F(0.0f, 0.0f, 0.0f, 0.0f));
@@ -51,7 +52,8 @@ void RenderTexture::removeRenderTexture(RenderTexture* texture) {
 
 Shader* RenderTexture::addShader(Shader::ShaderKind kind, float value, float seconds) {
     const engine::Node* sprite = getRenderTextureNode();
-    const engine::Size size = sprite ? sprite->getContentSize() : engine::Size(getPixelsWide(), getPixelsHigh());
+    const engine::Size size =
+        sprite ? sprite->getContentSize() : engine::Size(getPixelsWide(), getPixelsHigh());
     engine::RefPtr<Shader> shader = Shader::createShaderKind(this, size, kind, 1);
     if (!shader) return nullptr;
     shader->setIntensity(value, seconds);
@@ -88,9 +90,10 @@ void RenderTexture::beginPass() {
                         (design.width != width || design.height != height);
     if (narrow) {
         const engine::Mat4 current = director->getMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-        const engine::Mat4 toTexture = engine::Mat4::createTranslation(-1.0f, -1.0f, 0.0f) *
-                                       engine::Mat4::createScale(design.width / width, design.height / height, 1.0f) *
-                                       engine::Mat4::createTranslation(1.0f, 1.0f, 0.0f);
+        const engine::Mat4 toTexture =
+            engine::Mat4::createTranslation(-1.0f, -1.0f, 0.0f) *
+            engine::Mat4::createScale(design.width / width, design.height / height, 1.0f) *
+            engine::Mat4::createTranslation(1.0f, 1.0f, 0.0f);
         director->pushMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         director->loadMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, toTexture * current);
     }
@@ -112,7 +115,8 @@ void RenderTexture::update(float dt, engine::Node* node, const engine::Mat4& vie
     beginPass();
     if (node) drawNode(node, viewTransform, engine::Node::FLAGS_TRANSFORM_DIRTY);
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    for (const engine::RefPtr<RenderTexture>& nested : _renderTextureList) nested->visit(renderer, viewTransform, 0);
+    for (const engine::RefPtr<RenderTexture>& nested : _renderTextureList)
+        nested->visit(renderer, viewTransform, 0);
     endPass();
     if (_shader) _shader->update(dt);
 }
@@ -126,7 +130,8 @@ void RenderTexture::update(float dt) {
     for (const engine::RefPtr<engine::Node>& child : getChildren()) {
         if (child.get() != getSprite()) child->visit(renderer, modelView, 0);
     }
-    for (const engine::RefPtr<RenderTexture>& nested : _renderTextureList) nested->visit(renderer, modelView, 0);
+    for (const engine::RefPtr<RenderTexture>& nested : _renderTextureList)
+        nested->visit(renderer, modelView, 0);
     end();
     if (_shader) _shader->update(dt);
 }

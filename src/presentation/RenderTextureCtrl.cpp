@@ -45,7 +45,8 @@ engine::Node* shownNode(engine::Node* owner, const RenderTextureCtrl* chain, boo
 
 }  // namespace
 
-// --- creation ------------------------------------------------------------------------------------------------
+// --- creation
+// ------------------------------------------------------------------------------------------------
 
 engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::create(engine::Node* node, const engine::Size& size,
                                                             int zOrder, bool depthStencil) {
@@ -58,7 +59,8 @@ engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::create(engine::Node* node, 
 }
 
 engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::createForSceneBackground(engine::Node* owner,
-                                                                              const engine::Size& size, int zOrder) {
+                                                                              const engine::Size& size,
+                                                                              int zOrder) {
     engine::RefPtr<RenderTextureCtrl> ctrl(new RenderTextureCtrl());
     if (!ctrl->init(owner, size, EnumType::SceneBackground)) return nullptr;
     RenderTexture* first = ctrl->addRenderTexture(size, false);
@@ -68,7 +70,8 @@ engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::createForSceneBackground(en
 }
 
 engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::createForSceneLayer(engine::Node* owner,
-                                                                         const engine::Size& size, int zOrder) {
+                                                                         const engine::Size& size,
+                                                                         int zOrder) {
     engine::RefPtr<RenderTextureCtrl> ctrl(new RenderTextureCtrl());
     if (!ctrl->init(owner, size, EnumType::SceneLayer)) return nullptr;
     RenderTexture* first = ctrl->addRenderTexture(size, false);
@@ -91,7 +94,8 @@ engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::createForSceneLayer(engine:
 }
 
 engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::createForSceneTopMost(engine::Node* owner,
-                                                                           const engine::Size& size, int zOrder) {
+                                                                           const engine::Size& size,
+                                                                           int zOrder) {
     engine::RefPtr<RenderTextureCtrl> ctrl(new RenderTextureCtrl());
     if (!ctrl->init(owner, size, EnumType::TopMost)) return nullptr;
     RenderTexture* first = ctrl->addRenderTexture(size, false);
@@ -110,9 +114,10 @@ bool RenderTextureCtrl::init(engine::Node* baseNode, const engine::Size& size, E
 }
 
 RenderTextureCtrl::~RenderTextureCtrl() {
-    engine::Node* parent = passParent();
+    // All passes share one parent. It is asked of each pass, not of the base
+    // node, which may be gone already (an owner's children die with it).
     for (const engine::RefPtr<RenderTexture>& pass : _renderTextureList) {
-        if (parent && pass && pass->getParent() == parent) pass->removeFromParentAndCleanup(true);
+        if (pass && pass->getParent()) pass->removeFromParentAndCleanup(true);
     }
     if (_objRenderTexture) _objRenderTexture->reset();
 }
@@ -122,7 +127,8 @@ engine::Node* RenderTextureCtrl::passParent() const {
     return _baseNode ? _baseNode->getParent() : nullptr;
 }
 
-// --- passes and shaders ----------------------------------------------------------------------------------------
+// --- passes and shaders
+// ----------------------------------------------------------------------------------------
 
 RenderTexture* RenderTextureCtrl::addRenderTexture(const engine::Size& size, bool depthStencil) {
     engine::RefPtr<RenderTexture> texture =
@@ -189,10 +195,11 @@ bool RenderTextureCtrl::isUseShader() const {
 void RenderTextureCtrl::removeShader(Shader* shader) {
     if (!shader) return;
     engine::RefPtr<Shader> keep(shader);
-    std::erase_if(_shaderList, [shader](const engine::RefPtr<Shader>& entry) { return entry.get() == shader; });
-    const auto carrier =
-        std::find_if(_renderTextureList.begin(), _renderTextureList.end(),
-                     [shader](const engine::RefPtr<RenderTexture>& pass) { return pass->getShader() == shader; });
+    std::erase_if(_shaderList,
+                  [shader](const engine::RefPtr<Shader>& entry) { return entry.get() == shader; });
+    const auto carrier = std::find_if(
+        _renderTextureList.begin(), _renderTextureList.end(),
+        [shader](const engine::RefPtr<RenderTexture>& pass) { return pass->getShader() == shader; });
     if (carrier == _renderTextureList.end()) return;
     engine::RefPtr<RenderTexture> pass = *carrier;
     _renderTextureList.erase(carrier);
@@ -235,7 +242,8 @@ void RenderTextureCtrl::resumeShader() {
     for (const engine::RefPtr<Shader>& shader : _shaderList) shader->resume();
 }
 
-// --- drawing ---------------------------------------------------------------------------------------------------
+// --- drawing
+// ---------------------------------------------------------------------------------------------------
 
 RenderTextureCtrl::Placement RenderTextureCtrl::placementFor(const engine::Mat4* viewTransform,
                                                              engine::Camera* camera) const {
@@ -338,10 +346,12 @@ void RenderTextureCtrl::updateWithMenu(float dt, const engine::Mat4* viewTransfo
 
     first->beginPass();
     if (withContent) {
-        if (const RenderTextureCtrl* screen = getTopMostWithoutMenu(); screen && screen->getLastRenderTexture()) {
+        if (const RenderTextureCtrl* screen = getTopMostWithoutMenu();
+            screen && screen->getLastRenderTexture()) {
             RenderTexture::drawNode(screen->getLastRenderTexture()->getSprite(), placement.transform, 0);
         } else {
-            for (engine::Node* node : getSceneContentNodes()) RenderTexture::drawNode(node, placement.transform, 0);
+            for (engine::Node* node : getSceneContentNodes())
+                RenderTexture::drawNode(node, placement.transform, 0);
         }
     }
     // The game's current layer is drawn while every menu layer is hidden.
@@ -491,7 +501,8 @@ void RenderTextureCtrl::update(float dt, const engine::Mat4* viewTransform, cons
     if (_isRenderObject) {
         std::vector<engine::Node*> nodes;
         if (!flag) nodes = {layer->getObjectSetNode(), layer->getObjectFrontNode()};
-        drawIntoExtraTexture(_objRenderTexture.get(), nodes, flag ? nullptr : objects, kBitObjects, placement);
+        drawIntoExtraTexture(_objRenderTexture.get(), nodes, flag ? nullptr : objects, kBitObjects,
+                             placement);
     }
 
     first->beginPass();

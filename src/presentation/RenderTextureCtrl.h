@@ -47,12 +47,12 @@ public:
     // Chains of types 1, 2 and 3 whose pass 0 gets zOrder as its local z
     // order; the owner adds pass 0 to the shown layer. The scene-layer chain
     // also makes its tile and object render textures.
-    static engine::RefPtr<RenderTextureCtrl> createForSceneBackground(engine::Node* owner, const engine::Size& size,
-                                                                      int zOrder);
-    static engine::RefPtr<RenderTextureCtrl> createForSceneLayer(engine::Node* owner, const engine::Size& size,
-                                                                 int zOrder);
-    static engine::RefPtr<RenderTextureCtrl> createForSceneTopMost(engine::Node* owner, const engine::Size& size,
-                                                                   int zOrder);
+    static engine::RefPtr<RenderTextureCtrl> createForSceneBackground(engine::Node* owner,
+                                                                      const engine::Size& size, int zOrder);
+    static engine::RefPtr<RenderTextureCtrl> createForSceneLayer(engine::Node* owner,
+                                                                 const engine::Size& size, int zOrder);
+    static engine::RefPtr<RenderTextureCtrl> createForSceneTopMost(engine::Node* owner,
+                                                                   const engine::Size& size, int zOrder);
 
     ~RenderTextureCtrl() override;
 

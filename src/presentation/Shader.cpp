@@ -11,10 +11,24 @@ namespace zerv {
 namespace {
 
 constexpr const char* kKindNames[Shader::KIND_COUNT] = {
-    "CRTMonitor", "Blur",          "Noisy",          "Mosaic",          "ColorGray",
-    "ColorSepia", "ColorNega",     "ColorGreenPalette", "ColorDark",   "ColorDarkMask",
-    "ColorChromaticAberration",    "ColorSolidColor", "ColorRgba",     "ParticleAfterimage",
-    "ColorShilhouetteimage",       "TextureRepeat",  "AlphaMask",      "Image",
+    "CRTMonitor",
+    "Blur",
+    "Noisy",
+    "Mosaic",
+    "ColorGray",
+    "ColorSepia",
+    "ColorNega",
+    "ColorGreenPalette",
+    "ColorDark",
+    "ColorDarkMask",
+    "ColorChromaticAberration",
+    "ColorSolidColor",
+    "ColorRgba",
+    "ParticleAfterimage",
+    "ColorShilhouetteimage",
+    "TextureRepeat",
+    "AlphaMask",
+    "Image",
     "Default",
 };
 
@@ -29,15 +43,19 @@ engine::RefPtr<engine::GLProgram> buildProgram(int kind) {
     engine::RefPtr<engine::GLProgram> program =
         engine::GLProgram::createWithByteArrays(shaderVertexSource(), shaderFragmentSource(kind));
     if (!program) {
-        engine::Log::error("Shader: the program of kind %d (%s) does not compile", kind, Shader::getKindName(kind));
+        engine::Log::error("Shader: the program of kind %d (%s) does not compile", kind,
+                           Shader::getKindName(kind));
         return nullptr;
     }
-    program->bindAttribLocation(engine::GLProgram::ATTRIBUTE_NAME_POSITION, engine::GLProgram::VERTEX_ATTRIB_POSITION);
-    program->bindAttribLocation(engine::GLProgram::ATTRIBUTE_NAME_COLOR, engine::GLProgram::VERTEX_ATTRIB_COLOR);
+    program->bindAttribLocation(engine::GLProgram::ATTRIBUTE_NAME_POSITION,
+                                engine::GLProgram::VERTEX_ATTRIB_POSITION);
+    program->bindAttribLocation(engine::GLProgram::ATTRIBUTE_NAME_COLOR,
+                                engine::GLProgram::VERTEX_ATTRIB_COLOR);
     program->bindAttribLocation(engine::GLProgram::ATTRIBUTE_NAME_TEX_COORD,
                                 engine::GLProgram::VERTEX_ATTRIB_TEX_COORD);
     if (!program->link()) {
-        engine::Log::error("Shader: the program of kind %d (%s) does not link", kind, Shader::getKindName(kind));
+        engine::Log::error("Shader: the program of kind %d (%s) does not link", kind,
+                           Shader::getKindName(kind));
         return nullptr;
     }
     program->updateUniforms();
@@ -248,7 +266,8 @@ bool Shader::setIgnored(bool ignored) {
 void Shader::setShaderSolidColor(const engine::Color3B& color) {
     if (_kind != ColorSolidColor) return;
     if (engine::GLProgram* program = refreshedProgram())
-        program->setUniformVec3("SolidColor", engine::Vec3(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f));
+        program->setUniformVec3("SolidColor",
+                                engine::Vec3(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f));
     _programRefreshed = false;
 }
 
@@ -256,7 +275,8 @@ void Shader::setShaderRgbaColor(const engine::Color4B& color) {
     if (_kind != ColorRgba && _kind != ParticleAfterimage && _kind != ColorShilhouetteimage) return;
     _color = color;
     if (engine::GLProgram* program = refreshedProgram())
-        program->setUniformVec4("RgbaColor", color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+        program->setUniformVec4("RgbaColor", color.r / 255.0f, color.g / 255.0f, color.b / 255.0f,
+                                color.a / 255.0f);
     _programRefreshed = false;
 }
 

@@ -60,8 +60,8 @@ public:
     static engine::RefPtr<Shader> create(const engine::Size& size, ShaderKind kind);
     // As create, then gives the program state to node and its descendants
     // down to depth levels (negative: all of them).
-    static engine::RefPtr<Shader> createShaderKind(engine::Node* node, const engine::Size& size, ShaderKind kind,
-                                                   int depth);
+    static engine::RefPtr<Shader> createShaderKind(engine::Node* node, const engine::Size& size,
+                                                   ShaderKind kind, int depth);
     // A program state of the after-image kind, without a shader object
     // (particle groups draw with it directly).
     static engine::RefPtr<engine::GLProgramState> createShaderParticleAfterimage();
@@ -102,13 +102,13 @@ public:
     bool getIgnored() const { return _value && _value->getIgnored(); }
 
     // Kind-specific uniforms; ignored on other kinds.
-    void setShaderSolidColor(const engine::Color3B& color);      // 11
-    void setShaderRgbaColor(const engine::Color4B& color);       // 12, 13, 14
-    engine::Color4B getShaderRgbaColor() const;                  // 12: times the intensity
-    void setShaderAlpha(float alpha);                            // 13, 14
-    void setShaderTextureRepeat(const engine::Size& texSize,     // 15
+    void setShaderSolidColor(const engine::Color3B& color);   // 11
+    void setShaderRgbaColor(const engine::Color4B& color);    // 12, 13, 14
+    engine::Color4B getShaderRgbaColor() const;               // 12: times the intensity
+    void setShaderAlpha(float alpha);                         // 13, 14
+    void setShaderTextureRepeat(const engine::Size& texSize,  // 15
                                 const engine::Size& resolution);
-    void setMaskTexture(engine::Texture2D* texture);             // 9, 16, 17
+    void setMaskTexture(engine::Texture2D* texture);  // 9, 16, 17
     void resetMaskTexture() { _maskTexture = nullptr; }
     engine::Texture2D* getMaskTexture() const { return _maskTexture.get(); }
 

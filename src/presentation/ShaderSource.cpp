@@ -6,10 +6,10 @@
 namespace zerv {
 namespace {
 
-#define ZERV_FRAGMENT_HEAD \
-    "#version 330 core\n" \
-    "in vec4 v_fragmentColor;\n" \
-    "in vec2 v_texCoord;\n" \
+#define ZERV_FRAGMENT_HEAD             \
+    "#version 330 core\n"              \
+    "in vec4 v_fragmentColor;\n"       \
+    "in vec2 v_texCoord;\n"            \
     "uniform sampler2D CC_Texture0;\n" \
     "out vec4 fragColor;\n"
 
@@ -29,9 +29,9 @@ void main() {
 
 // Wrapping x into m: x itself below m, otherwise into (0, m], so that a
 // multiple of m gives m rather than 0 (used by the repeat and image kinds).
-#define ZERV_WRAP \
-    "float wrapInto(float x, float m) {\n" \
-    "    if (x < m || m <= 0.0) return x;\n" \
+#define ZERV_WRAP                               \
+    "float wrapInto(float x, float m) {\n"      \
+    "    if (x < m || m <= 0.0) return x;\n"    \
     "    return x - m * (ceil(x / m) - 1.0);\n" \
     "}\n"
 
@@ -286,11 +286,25 @@ void main() {
 )";
 
 constexpr std::array<const char*, 19> kFragments = {
-    kCrtMonitor,    kBlur,          kNoisy,         kMosaic,
-    kColorGray,     kColorSepia,    kColorNega,     kColorGreenPalette,
-    kColorDark,     kColorDarkMask, kColorChromaticAberration,
-    kColorSolidColor, kColorRgba,   kParticleAfterimage, kColorShilhouetteimage,
-    kTextureRepeat, kAlphaMask,     kImage,         kDefault,
+    kCrtMonitor,
+    kBlur,
+    kNoisy,
+    kMosaic,
+    kColorGray,
+    kColorSepia,
+    kColorNega,
+    kColorGreenPalette,
+    kColorDark,
+    kColorDarkMask,
+    kColorChromaticAberration,
+    kColorSolidColor,
+    kColorRgba,
+    kParticleAfterimage,
+    kColorShilhouetteimage,
+    kTextureRepeat,
+    kAlphaMask,
+    kImage,
+    kDefault,
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ class PlayerShaderTest : public playertest::PlayerFixture {};
 int count(const std::vector<engine::Color4B>& screen, const engine::Color4B& colour) {
     int n = 0;
     for (const engine::Color4B& c : screen) {
-        if (std::abs(c.r - colour.r) <= 2 && std::abs(c.g - colour.g) <= 2 && std::abs(c.b - colour.b) <= 2) ++n;
+        if (std::abs(c.r - colour.r) <= 2 && std::abs(c.g - colour.g) <= 2 && std::abs(c.b - colour.b) <= 2)
+            ++n;
     }
     return n;
 }
@@ -49,7 +50,7 @@ TEST_F(PlayerShaderTest, AMonochromeFilterShowsThePlayerInGrey) {
         engine::Director::getInstance()->mainLoop();
     }
     screen = GLTestWindow::readPixels(0, 0, 320, 240);
-    const engine::Color4B greyBlue{29, 29, 29, 255};     // 0.114 of blue
+    const engine::Color4B greyBlue{29, 29, 29, 255};      // 0.114 of blue
     const engine::Color4B greyGreen{150, 150, 150, 255};  // 0.587 of green
     EXPECT_EQ(count(screen, playertest::BLUE), 0);
     EXPECT_EQ(count(screen, playertest::GREEN), 0);

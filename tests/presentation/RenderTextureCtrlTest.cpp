@@ -22,9 +22,9 @@ namespace {
 
 using engine::Color4B;
 using engine::RefPtr;
+using testsupport::GLTestWindow;
 using zerv::RenderTextureCtrl;
 using zerv::Shader;
-using testsupport::GLTestWindow;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -35,7 +35,8 @@ RefPtr<zerv::data::ProjectData> projectWithScreenEffects(int on) {
     std::string flags;
     for (int i = 0; i < 3; ++i) flags += std::string(i ? ", " : "") + (i < on ? "true" : "false");
     const std::string json = R"({"transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [],
-        "screenEffectValueList": [100, 100, 100], "screenEffectFlagList": [)" + flags + "]}";
+        "screenEffectValueList": [100, 100, 100], "screenEffectFlagList": [)" +
+                             flags + "]}";
     rapidjson::Document doc;
     doc.Parse(json.c_str());
     rendertest::LogCapture quiet;  // the minimal project lacks optional members
@@ -76,7 +77,8 @@ class TestScreenChain : public RenderTextureCtrl {
 public:
     static RefPtr<TestScreenChain> create(std::vector<engine::Node*> content, int zOrder) {
         RefPtr<TestScreenChain> chain(new TestScreenChain());
-        if (!chain->init(nullptr, kSize, EnumType::TopMost) || !chain->addRenderTexture(kSize, false)) return nullptr;
+        if (!chain->init(nullptr, kSize, EnumType::TopMost) || !chain->addRenderTexture(kSize, false))
+            return nullptr;
         chain->getFirstRenderTexture()->setLocalZOrder(zOrder);
         chain->_content = std::move(content);
         return chain;
@@ -105,7 +107,9 @@ protected:
         GameManager::purge();
         engine::Director::purge();
     }
-    void useScreenEffects(int on) { GameManager::getInstance()->setProjectData(projectWithScreenEffects(on)); }
+    void useScreenEffects(int on) {
+        GameManager::getInstance()->setProjectData(projectWithScreenEffects(on));
+    }
     bool attachWindow() {
         if (!GLTestWindow::attach(kWidth, kHeight, kWidth, kHeight)) return false;
         engine::Director::getInstance()->runWithScene(scene.get());
@@ -268,7 +272,8 @@ TEST_F(RenderTextureCtrlTest, AScreenChainShowsTestNodesThroughTwoScreenEffects)
 
     // A further filter goes before the two screen effects.
     chain->addShader(Shader::ColorNega, 1.0f, 0.0f);
-    EXPECT_EQ(kindsOf(*chain), (std::vector<int>{Shader::ColorNega, Shader::Blur, Shader::ColorGreenPalette}));
+    EXPECT_EQ(kindsOf(*chain),
+              (std::vector<int>{Shader::ColorNega, Shader::Blur, Shader::ColorGreenPalette}));
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ namespace {
 
 using engine::Color4B;
 using engine::RefPtr;
+using testsupport::GLTestWindow;
 using zerv::RenderTextureCtrl;
 using zerv::Shader;
-using testsupport::GLTestWindow;
 
 const engine::Size kSize(320, 240);
 
@@ -74,7 +74,8 @@ TEST_F(SceneLayerChainTest, AHiddenLayerDrawsOnlyTheClearColour) {
         const unsigned char* p = image->getData() + (100 * image->getWidth() + 120) * 4;
         const Color4B got{p[0], p[1], p[2], p[3]};
         const Color4B expected = visible ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255};
-        EXPECT_PRED2(rendertest::same, got, expected) << "visible " << visible << ": " << rendertest::str(got);
+        EXPECT_PRED2(rendertest::same, got, expected)
+            << "visible " << visible << ": " << rendertest::str(got);
     }
 }
 

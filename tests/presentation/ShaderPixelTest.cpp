@@ -23,9 +23,9 @@ namespace {
 
 using engine::Color4B;
 using engine::RefPtr;
+using testsupport::GLTestWindow;
 using zerv::RenderTextureCtrl;
 using zerv::Shader;
-using testsupport::GLTestWindow;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -65,7 +65,8 @@ struct Case {
 class ShaderPixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!GLTestWindow::attach(kWidth, kHeight, kWidth, kHeight)) GTEST_SKIP() << "no display for GL tests";
+        if (!GLTestWindow::attach(kWidth, kHeight, kWidth, kHeight))
+            GTEST_SKIP() << "no display for GL tests";
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene.get());
         picture = engine::Node::create();
@@ -106,33 +107,67 @@ TEST_F(ShaderPixelTest, EachKindDrawsItsEffect) {
         {"negative", Shader::ColorNega, 1.0f, nullptr, {{60, 120, {55, 155, 205, 255}}}},
         {"dark", Shader::ColorDark, 1.0f, nullptr, {{60, 120, black}}},
         {"dark mask, opaque mask", Shader::ColorDarkMask, 1.0f, mask({0, 0, 0, 255}), {{60, 120, kA}}},
-        {"dark mask, faint mask", Shader::ColorDarkMask, 1.0f, mask({0, 0, 0, 13}), {{60, 120, {102, 51, 25, 255}}}},
+        {"dark mask, faint mask",
+         Shader::ColorDarkMask,
+         1.0f,
+         mask({0, 0, 0, 13}),
+         {{60, 120, {102, 51, 25, 255}}}},
         {"dark mask, no mask", Shader::ColorDarkMask, 1.0f, mask({0, 0, 0, 0}), {{60, 120, black}}},
-        {"chromatic shift", Shader::ColorChromaticAberration, 1.0f, nullptr,
+        {"chromatic shift",
+         Shader::ColorChromaticAberration,
+         1.0f,
+         nullptr,
          {{kEdge + 2, 120, {200, 80, 160, 255}}, {kEdge - 3, 120, {200, 100, 160, 255}}, {60, 120, kA}}},
-        {"solid colour", Shader::ColorSolidColor, 1.0f, [](Shader& s) { s.setShaderSolidColor({0, 255, 0}); },
+        {"solid colour",
+         Shader::ColorSolidColor,
+         1.0f,
+         [](Shader& s) {
+             s.setShaderSolidColor({0, 255, 0});
+         },
          {{60, 120, {0, 255, 0, 255}}}},
-        {"rgba", Shader::ColorRgba, 1.0f, [](Shader& s) { s.setShaderRgbaColor({0, 0, 255, 128}); },
+        {"rgba",
+         Shader::ColorRgba,
+         1.0f,
+         [](Shader& s) {
+             s.setShaderRgbaColor({0, 0, 255, 128});
+         },
          {{60, 120, {100, 50, 153, 255}}}},
-        {"after-image alpha", Shader::ParticleAfterimage, 1.0f, [](Shader& s) { s.setShaderAlpha(0.5f); },
+        {"after-image alpha",
+         Shader::ParticleAfterimage,
+         1.0f,
+         [](Shader& s) { s.setShaderAlpha(0.5f); },
          {{60, 120, {100, 50, 25, 255}}}},
-        {"exact silhouette", Shader::ColorShilhouetteimage, 1.0f,
-         [](Shader& s) { s.setShaderRgbaColor({10, 20, 30, 200}); }, {{60, 120, {10, 20, 30, 255}, 0}}},
+        {"exact silhouette",
+         Shader::ColorShilhouetteimage,
+         1.0f,
+         [](Shader& s) {
+             s.setShaderRgbaColor({10, 20, 30, 200});
+         },
+         {{60, 120, {10, 20, 30, 255}, 0}}},
         // Half the texture per unit: the right half repeats the left half.
-        {"repeat", Shader::TextureRepeat, 1.0f,
-         [](Shader& s) { s.setShaderTextureRepeat({kWidth * 2.0f, kHeight * 2.0f}, {kWidth, kHeight}); },
+        {"repeat",
+         Shader::TextureRepeat,
+         1.0f,
+         [](Shader& s) {
+             s.setShaderTextureRepeat({kWidth * 2.0f, kHeight * 2.0f}, {kWidth, kHeight});
+         },
          {{240, 60, kA}, {60, 60, kA}}},
         {"alpha mask, transparent", Shader::AlphaMask, 1.0f, mask({0, 0, 0, 0}), {{60, 120, nothing}}},
         {"alpha mask, opaque", Shader::AlphaMask, 1.0f, mask({0, 0, 0, 255}), {{60, 120, kA}}},
         {"image at placement -1", Shader::Image, 1.0f, mask({0, 255, 0, 255}), {{60, 120, {0, 255, 0, 255}}}},
-        {"image placed off the picture", Shader::Image, 1.0f,
+        {"image placed off the picture",
+         Shader::Image,
+         1.0f,
          [&mask](Shader& s) {
              mask({0, 255, 0, 255})(s);
              s.getProgramState()->setUniformInt("imgPlacement", 1);
              s.getProgramState()->setUniformVec2("imgXy", {2.0f, 2.0f});
          },
          {{60, 120, kA}}},
-        {"palette", Shader::ColorGreenPalette, 1.0f, nullptr,
+        {"palette",
+         Shader::ColorGreenPalette,
+         1.0f,
+         nullptr,
          {{60, 120, {140, 170, 20, 255}}, {240, 120, {48, 100, 48, 255}}}},
         {"noise at time 0", Shader::Noisy, 1.0f, nullptr, {{60, 120, black}, {240, 120, black}}},
         // Blocks of 10 pixels sampled at their rounded centre line.
@@ -152,15 +187,16 @@ TEST_F(ShaderPixelTest, EachKindDrawsItsEffect) {
         for (const Probe& probe : c.probes) {
             const Color4B got = pixel(screen, probe.x, probe.y);
             EXPECT_TRUE(rendertest::near(got, probe.expected, probe.tolerance))
-                << c.name << " at (" << probe.x << ", " << probe.y << "): " << rendertest::str(got) << ", expected "
-                << rendertest::str(probe.expected);
+                << c.name << " at (" << probe.x << ", " << probe.y << "): " << rendertest::str(got)
+                << ", expected " << rendertest::str(probe.expected);
         }
         chain->removeShaderAll();
     }
 }
 
 TEST_F(ShaderPixelTest, ScanLinesDarkenRowsByDifferentAmounts) {
-    RefPtr<RenderTextureCtrl> chain = RenderTextureCtrl::create(picture.get(), engine::Size(kWidth, kHeight), 1, false);
+    RefPtr<RenderTextureCtrl> chain =
+        RenderTextureCtrl::create(picture.get(), engine::Size(kWidth, kHeight), 1, false);
     chain->addShader(Shader::CRTMonitor, 1.0f, 0.0f);
     const std::vector<Color4B> screen = draw(*chain);
     std::vector<int> reds;

@@ -197,7 +197,8 @@ TEST(Shader, AProgramStateReachesANodeTreeDownToTheDepthAndEveryDrawingNode) {
     engine::RefPtr<engine::Texture2D> texture = whitePixel();
     engine::RefPtr<engine::Sprite> root = engine::Sprite::createWithTexture(texture.get());
     engine::RefPtr<engine::DrawNode> child = engine::DrawNode::create();
-    engine::RefPtr<engine::SpriteBatchNode> grandchild = engine::SpriteBatchNode::createWithTexture(texture.get());
+    engine::RefPtr<engine::SpriteBatchNode> grandchild =
+        engine::SpriteBatchNode::createWithTexture(texture.get());
     engine::RefPtr<engine::Sprite> batched = engine::Sprite::createWithTexture(texture.get());
     root->addChild(child.get());
     child->addChild(grandchild.get());
@@ -205,12 +206,14 @@ TEST(Shader, AProgramStateReachesANodeTreeDownToTheDepthAndEveryDrawingNode) {
     engine::GLProgramState* spriteDefault = batched->getGLProgramState();
     ASSERT_NE(spriteDefault, nullptr);
 
-    engine::RefPtr<Shader> shallow = Shader::createShaderKind(root.get(), engine::Size(8, 8), Shader::ColorGray, 1);
+    engine::RefPtr<Shader> shallow =
+        Shader::createShaderKind(root.get(), engine::Size(8, 8), Shader::ColorGray, 1);
     EXPECT_EQ(root->getGLProgramState(), shallow->getProgramState());
     EXPECT_EQ(child->getGLProgramState(), shallow->getProgramState());
     EXPECT_EQ(grandchild->getGLProgramState(), nullptr);
 
-    engine::RefPtr<Shader> deep = Shader::createShaderKind(root.get(), engine::Size(8, 8), Shader::ColorDark, -1);
+    engine::RefPtr<Shader> deep =
+        Shader::createShaderKind(root.get(), engine::Size(8, 8), Shader::ColorDark, -1);
     EXPECT_EQ(grandchild->getGLProgramState(), deep->getProgramState());
     EXPECT_EQ(batched->getGLProgramState(), deep->getProgramState());
 
