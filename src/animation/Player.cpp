@@ -446,7 +446,7 @@ void Player::removeShader(ShaderKind kind, float seconds) {
 
 void Player::removeAllShader() {
     if (!_renderTexture) return;
-    for (int kind = 0; kind < static_cast<int>(ShaderKind::KindCount); ++kind) removeShader(static_cast<ShaderKind>(kind), 0.0f);
+    for (int kind = 0; kind < Shader::KIND_COUNT; ++kind) removeShader(static_cast<ShaderKind>(kind), 0.0f);
 }
 
 void Player::removeListedShaders() {

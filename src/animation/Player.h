@@ -14,9 +14,9 @@
 #include "engine/core/Node.h"
 #include "presentation/Shader.h"
 
-class RenderTextureCtrl;
-
 namespace zerv {
+
+class RenderTextureCtrl;
 
 class PlayerSprite;
 
@@ -46,8 +46,8 @@ class ResourceInfoData;
 // workers share.
 //
 // Not built yet: a SpriteStudio resource makes no concrete player (as a
-// JSON atlas resource does not). Shaders go to a render-texture controller
-// that keeps them but draws no passes.
+// JSON atlas resource does not). Shaders go to the player's render chain,
+// which draws the concrete player through one pass per shader.
 class Player : public engine::Node {
 public:
     // Sides of a quad to widen: 1 up, 2 left, 4 right, 8 down.

@@ -165,11 +165,15 @@ bool BaseLayer::addSceneNode(engine::Node* child, int localZOrder, const ChildKe
 }
 
 void BaseLayer::removeSceneNode(engine::Node* child, bool cleanup) {
-    const auto takeTexturesOff = [&](const RenderTextureCtrl* ctrl) {
+    // The chain's passes leave this layer and their own parents; the chain
+    // draws nothing more once its layer is cleared.
+    const auto takeTexturesOff = [&](RenderTextureCtrl* ctrl) {
         if (!ctrl) return;
-        for (const engine::RefPtr<engine::RenderTexture>& texture : ctrl->getRenderTextureList()) {
+        for (const engine::RefPtr<RenderTexture>& texture : ctrl->getRenderTextureList()) {
             if (texture && texture->getParent() == this) engine::Layer::removeChild(texture.get(), cleanup);
         }
+        ctrl->removeShaderAll();
+        ctrl->setLayer(nullptr);
     };
     if (auto* scene = dynamic_cast<Scene*>(child)) {
         detachScene(scene);

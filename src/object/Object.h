@@ -685,6 +685,13 @@ public:
     virtual void setTransparentMaskNode(engine::DrawNode* node);
     virtual ObjectSilhouetteImage* getSilhouetteNode() const { return _silhouetteNode.get(); }
     virtual void setSilhouetteNode(ObjectSilhouetteImage* node);
+    // What a scene layer's render chain draws of the object over its tiles
+    // (bit 1) or over the objects (bit 2). Not built yet: no object has
+    // silhouette settings, so the answer is false and nothing is drawn.
+    virtual bool isTransparentMaskSilhouette(int /*bit*/) const { return false; }
+    virtual void drawTransparentMaskNode(engine::Renderer* /*renderer*/, const engine::Mat4& /*transform*/,
+                                         int /*bit*/) {}
+    virtual void drawSilhouette(engine::Renderer* /*renderer*/, const engine::Mat4& /*transform*/, int /*bit*/) {}
     // The player is drawn.
     virtual bool getPlayerVisible() const { return _playerVisible; }
     virtual void setPlayerVisible(bool visible) { _playerVisible = visible; }

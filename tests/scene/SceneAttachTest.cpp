@@ -16,10 +16,8 @@ using zerv::Scene;
 using Kind = zerv::SceneLayer::EnumType;
 
 // A render-texture controller with one render texture.
-engine::RefPtr<RenderTextureCtrl> ctrlWithTexture() {
-    auto ctrl = RenderTextureCtrl::create();
-    ctrl->setRenderTextureList({engine::RenderTexture::create(4, 4)});
-    return ctrl;
+engine::RefPtr<zerv::RenderTextureCtrl> ctrlWithTexture() {
+    return zerv::RenderTextureCtrl::createForSceneBackground(nullptr, engine::Size(4, 4), 0);
 }
 
 class CountingDetection : public zerv::CollisionDetaction {
@@ -47,7 +45,7 @@ protected:
         scene->getSceneTopMost()->setWithMenuRenderTexture(ctrlWithTexture().get());
     }
 
-    static engine::RenderTexture* textureOf(const RenderTextureCtrl* ctrl) {
+    static engine::RenderTexture* textureOf(const zerv::RenderTextureCtrl* ctrl) {
         return ctrl->getFirstRenderTexture();
     }
 

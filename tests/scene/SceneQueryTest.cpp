@@ -206,11 +206,8 @@ TEST_F(SceneQueryTest, MenuLayersAreFoundByTheirOwnIdAndTheTopDepthCountsRenderT
     menu1->setLocalZOrder(700);
     hud->setLocalZOrder(99999);  // layers 9999 and 99999 never count
     EXPECT_EQ(scene->getTopPrioritySceneLayer(), 1030);
-    auto ctrl = RenderTextureCtrl::create();
-    auto texture = engine::RenderTexture::create(4, 4);
-    ASSERT_TRUE(texture);
-    texture->setLocalZOrder(5000);
-    ctrl->setRenderTextureList({texture});
+    auto ctrl = zerv::RenderTextureCtrl::createForSceneLayer(nullptr, engine::Size(4, 4), 5000);
+    ASSERT_TRUE(ctrl);
     layer2->setRenderTexture(ctrl.get());
     EXPECT_EQ(scene->getTopPrioritySceneLayer(), 5000);
 

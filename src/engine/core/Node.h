@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -21,6 +22,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class Component;
+class GLProgramState;
 class PhysicsBody;
 class Renderer;
 class Scene;
@@ -325,6 +327,22 @@ public:
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
 
+    // The program state the drawing nodes of the render library (sprites,
+    // labels, draw nodes, and the sprites of a batch node that holds one)
+    // draw with; they put their default one here when they are made, and a
+    // shader given to a node tree replaces it. Null is ignored. Kept as a
+    // Ref because the program-state type belongs to the render library (as
+    // with the physics body).
+    template <class T = GLProgramState>
+    T* getGLProgramState() const {
+        return static_cast<T*>(_glProgramState.get());
+    }
+    template <class T>
+    void setGLProgramState(T* state) {
+        static_assert(std::is_base_of_v<GLProgramState, T>, "a program state is expected");
+        if (state) _glProgramState = state;
+    }
+
 protected:
     Node();
 
@@ -389,6 +407,7 @@ protected:
 
     OrderedMap<std::string, RefPtr<Component>> _components;
     RefPtr<Component> _physicsBody;
+    RefPtr<Ref> _glProgramState;
 
     RefPtr<Scheduler> _scheduler;
     RefPtr<ActionManager> _actionManager;

@@ -63,7 +63,7 @@ RefPtr<DrawNode> DrawNode::create(float defaultLineWidth) {
 
 bool DrawNode::init() {
     if (!Node::init()) return false;
-    _programState = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR);
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR));
     return true;
 }
 
@@ -289,7 +289,7 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
 // --- drawing -----------------------------------------------------------------------------------------------
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
-    if (!renderer || _vertices.empty() || !_programState) return;
+    if (!renderer || _vertices.empty() || !getGLProgramState()) return;
     const V3F_C4B_T2F* source = _vertices.data();
     const Color3B& tint = getDisplayedColor();
     const uint8_t opacity = getDisplayedOpacity();
@@ -309,7 +309,7 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*
     const std::vector<uint16_t>& indices = sequentialIndices();
     for (size_t start = 0; start < _vertices.size(); start += kMaxVerticesPerDraw) {
         const size_t count = std::min(kMaxVerticesPerDraw, _vertices.size() - start);
-        renderer->addTriangles(nullptr, _programState.get(), _blendFunc, getGlobalZOrder(), source + start,
+        renderer->addTriangles(nullptr, getGLProgramState(), _blendFunc, getGlobalZOrder(), source + start,
                                count, indices.data(), count, transform);
     }
 }

@@ -99,7 +99,6 @@ private:
 
     float _lineWidth;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    RefPtr<GLProgramState> _programState;
     std::vector<V3F_C4B_T2F> _vertices;
     std::vector<V3F_C4B_T2F> _tinted;  // scratch for tinted draws
 };

@@ -88,8 +88,8 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     _flippedX = _flippedY = false;
     _unflippedOffsetFromCenter = Vec2::ZERO;
-    _programState =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
     _texture = nullptr;
     setTexture(texture);
     updateBlendFunc();
@@ -227,15 +227,10 @@ void Sprite::updateBlendFunc() {
     }
 }
 
-void Sprite::setGLProgramState(GLProgramState* state) {
-    if (!state) return;
-    _programState = state;
-}
-
 void Sprite::setGLProgram(GLProgram* program) {
     if (!program) return;
-    if (_programState && _programState->getGLProgram() == program) return;
-    _programState = GLProgramState::getOrCreateWithGLProgram(program);
+    if (getGLProgram() == program) return;
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgram(program));
 }
 
 // --- geometry
@@ -313,7 +308,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/)
 }
 
 void Sprite::addQuadCommand(Renderer* renderer, const Mat4& transform) {
-    if (!renderer || !_programState) return;
+    GLProgramState* state = getGLProgramState();
+    if (!renderer || !state) return;
     if (_quadDirty) updateQuad();
     // A rectangle without area covers nothing.
     if (_quad.bl.vertices.x == _quad.br.vertices.x || _quad.bl.vertices.y == _quad.tl.vertices.y) return;
@@ -326,7 +322,7 @@ void Sprite::addQuadCommand(Renderer* renderer, const Mat4& transform) {
     if (!quadMayBeVisible(world,
                           Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION)))
         return;
-    renderer->addQuad(_texture.get(), _programState.get(), _blendFunc, getGlobalZOrder(), world);
+    renderer->addQuad(_texture.get(), state, _blendFunc, getGlobalZOrder(), world);
 }
 
 }  // namespace engine

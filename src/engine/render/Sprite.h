@@ -69,12 +69,14 @@ public:
     void setStretchEnabled(bool enabled);
     bool isStretchEnabled() const { return _stretchEnabled; }
 
-    // The program state used to draw (shared default unless one is set).
-    virtual void setGLProgramState(GLProgramState* state);
-    GLProgramState* getGLProgramState() const { return _programState.get(); }
-    // A state of its own for the program.
+    // The program state used to draw is the node's (Node::setGLProgramState;
+    // the shared default unless one is set).
+    // The shared state of the program.
     virtual void setGLProgram(GLProgram* program);
-    GLProgram* getGLProgram() const { return _programState ? _programState->getGLProgram() : nullptr; }
+    GLProgram* getGLProgram() const {
+        GLProgramState* state = getGLProgramState();
+        return state ? state->getGLProgram() : nullptr;
+    }
 
     // The quad in node space with the colours it is drawn with.
     const V3F_C4B_T2F_Quad& getQuad() const;
@@ -97,7 +99,6 @@ private:
     void updateQuadColors() const;
 
     RefPtr<Texture2D> _texture;
-    RefPtr<GLProgramState> _programState;
     mutable RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;
     Size _originalContentSize;        // the untrimmed size of the rectangle

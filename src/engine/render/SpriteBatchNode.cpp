@@ -1,6 +1,7 @@
 #include "engine/render/SpriteBatchNode.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/GLProgramState.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 
@@ -77,13 +78,17 @@ void SpriteBatchNode::adoptSubtree(Node* node) {
         if (Texture2D* texture = getTexture(); texture && sprite->getTexture() != texture)
             sprite->setTexture(texture);
         if (_blendFuncSet) sprite->setBlendFunc(_blendFunc);
+        // A state given to the batch (a shader) reaches all its sprites.
+        if (GLProgramState* state = getGLProgramState()) sprite->setGLProgramState(state);
     }
     for (const RefPtr<Node>& child : node->getChildren()) adoptSubtree(child.get());
 }
 
 void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (_textureAtlas &&
-        (_appliedAtlas != _textureAtlas.get() || _appliedVersion != _textureAtlas->getTextureVersion())) {
+    if ((_textureAtlas &&
+         (_appliedAtlas != _textureAtlas.get() || _appliedVersion != _textureAtlas->getTextureVersion())) ||
+        _appliedState != getGLProgramState()) {
+        _appliedState = getGLProgramState();
         _appliedAtlas = _textureAtlas.get();
         _appliedVersion = _textureAtlas->getTextureVersion();
         for (const RefPtr<Node>& child : getChildren()) adoptSubtree(child.get());

@@ -19,7 +19,8 @@ class Sprite;
 // one at the next draw, keeping their rectangles. Because they share texture,
 // program and blend function, the renderer draws consecutive sprites in one
 // call. Only sprites may be added; other nodes are refused with a log line.
-// There is no fixed limit on the number of children (16,384 and more draw).
+// A program state given to the batch node (Node::setGLProgramState) is
+// given to its sprites the same way. There is no fixed limit on the number of children (16,384 and more draw).
 class SpriteBatchNode : public Node {
 public:
     static constexpr size_t DEFAULT_CAPACITY = 29;
@@ -57,6 +58,7 @@ private:
     RefPtr<TextureAtlas> _textureAtlas;
     uint32_t _appliedVersion = 0;
     const TextureAtlas* _appliedAtlas = nullptr;
+    const GLProgramState* _appliedState = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _blendFuncSet = false;
 };

@@ -34,8 +34,8 @@ inline Vec3 transformPoint(const Mat4& t, const Vec3& p) {
 }  // namespace
 
 Label::Label() {
-    _programState =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
 }
 
 // --- creation
@@ -451,7 +451,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) 
             v->vertices = transformPoint(transform, v->vertices);
             v->colors = color;
         }
-        renderer->addQuad(texture, _programState.get(), _blendFunc, z, world);
+        renderer->addQuad(texture, getGLProgramState(), _blendFunc, z, world);
     }
 }
 

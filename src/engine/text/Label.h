@@ -169,7 +169,6 @@ private:
     Color4B _textColor = Color4B::WHITE;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _blendFuncSet = false;
-    RefPtr<GLProgramState> _programState;
 
     std::vector<Letter> _letters;
     int _numberOfLines = 0;
