@@ -113,6 +113,21 @@ protected:
             ImGuiDriver::child(region, "input", ImGuiDriver::pushed(ImGuiDriver::window(region), key));
         return ImGuiDriver::item(ImGuiDriver::window(cell), "###key");
     }
+    // A gamepad plugged into a slot, as the window system reports it.
+    static void plug(int id, const char* name) {
+        InputManager::getInstance()->getInputDataRaw()->registerConnected(id, name);
+        frames(2);
+    }
+    static void unplug(int id, const char* name) {
+        InputManager::getInstance()->getInputDataRaw()->registerDisconnected(id, name);
+        frames(2);
+    }
+    static zerv::data::InputMapping* mappingRow(int64_t key) {
+        return GameManager::getInstance()->getProjectData()->getInputMapping()->getInputMappingList().find(key)->get();
+    }
+    static ImGuiID popupItem(const char* popup, const char* label) {
+        return ImGuiDriver::item(ImGuiDriver::window(popup), label);
+    }
 };
 
 // --- Sound ----------------------------------------------------------------------------------------------------
@@ -203,6 +218,59 @@ TEST_F(SettingsPagesTest, KeyPopupOkAtOnceStoresNoInputAndCapturesTheKeyboard) {
     press(operationItem("Cancel"));
     EXPECT_FALSE(menu->isOperationOpen());
     EXPECT_EQ(jump->getPcInput(), 0);
+}
+
+TEST_F(SettingsPagesTest, KeyPopupCapturesAPadInputSkippingItsAxisAndStoresTemplatesAndNone) {
+    plug(0, "Wireless Controller");
+    plug(1, "Xbox 360 Controller");
+    menu->openOperationSettingsPage();
+    frames(1);
+    ASSERT_TRUE(ImGuiDriver::isDrawn("Operation settings"));
+
+    // The Wireless pad: the right stick pushed up moves axis input 23,
+    // which the popup skips, and gives its direction 28, which it takes.
+    choose(operationItem("##device"), 0, 2);
+    ASSERT_EQ(menu->getDeviceIndex(), 2);
+    press(keyButton(1));
+    ASSERT_TRUE(menu->isKeyPopupOpen());
+    InputManager::getInstance()->getInputDataRaw()->registerAxis(0, 5, -1.0f);
+    frames(2);
+    EXPECT_EQ(menu->getPendingCode(), 28);
+    InputManager::getInstance()->getInputDataRaw()->registerAxis(0, 5, 0.0f);
+    press(popupItem("Custom2 Controller", "OK"));
+    EXPECT_FALSE(menu->isKeyPopupOpen());
+    EXPECT_EQ(mappingRow(1)->getCustom2Input(), 28);
+
+    // The Xbox pad: the fifteenth template row is "Left stick(X)", 18.
+    choose(operationItem("##device"), 0, 3);
+    ASSERT_EQ(menu->getDeviceIndex(), 3);
+    press(keyButton(2));
+    ASSERT_TRUE(menu->isKeyPopupOpen());
+    frames(1);
+    press(popupItem("Custom1 Controller", "Select a template"));
+    press(popupItem("Custom1 Controller", "##template"));
+    ASSERT_TRUE(ImGuiDriver::isDrawn(ImGuiDriver::comboList(1)));
+    {
+        ImGuiDriver::use();
+        ImGuiWindow* list = ImGui::FindWindowByName(ImGuiDriver::comboList(1).c_str());
+        ImGui::SetScrollY(list, 14.0f * ImGui::GetTextLineHeightWithSpacing());
+        frames(1);
+    }
+    press(ImGuiDriver::comboEntry(1, 14));
+    EXPECT_EQ(menu->getTemplateIndex(), 14);
+    EXPECT_EQ(menu->getPendingCode(), 18);
+    press(popupItem("Custom1 Controller", "OK"));
+    EXPECT_EQ(mappingRow(2)->getCustom1Input(), 18);
+
+    // None clears the binding.
+    press(keyButton(3));
+    frames(1);
+    press(popupItem("Custom1 Controller", "None"));
+    press(popupItem("Custom1 Controller", "OK"));
+    EXPECT_EQ(mappingRow(3)->getCustom1Input(), -1);
+    // Only the designated pad's kind changed.
+    EXPECT_EQ(mappingRow(3)->getCustom2Input(), 2);
+    EXPECT_EQ(mappingRow(3)->getPcInput(), 2);
 }
 
 }  // namespace
