@@ -273,4 +273,50 @@ TEST_F(SettingsPagesTest, KeyPopupCapturesAPadInputSkippingItsAxisAndStoresTempl
     EXPECT_EQ(mappingRow(3)->getPcInput(), 2);
 }
 
+TEST_F(SettingsPagesTest, DevicePageFollowsThePadsAndCancelOrResetPutsTheBindingsBack) {
+    plug(0, "Xbox 360 Controller");
+    plug(2, "Wireless Controller");
+    menu->openOperationSettingsPage();
+    frames(1);
+
+    // Two pad entries after the two fixed ones; the second designates pad 2.
+    choose(operationItem("##device"), 0, 3);
+    ASSERT_EQ(menu->getDeviceIndex(), 3);
+    press(keyButton(1));
+    frames(1);
+    EXPECT_TRUE(ImGuiDriver::isDrawn("Custom2 Controller"));
+    press(popupItem("Custom2 Controller", "Cancel"));
+    choose(operationItem("##device"), 0, 4);
+    EXPECT_EQ(menu->getDeviceIndex(), 3) << "no third pad entry";
+
+    // Several OKs, then Cancel: the bindings as the page was opened.
+    for (const int key : {1, 2}) {
+        press(keyButton(key));
+        frames(1);
+        press(popupItem("Custom2 Controller", "None"));
+        press(popupItem("Custom2 Controller", "OK"));
+        EXPECT_EQ(mappingRow(key)->getCustom2Input(), -1);
+    }
+    press(operationItem("Cancel"));
+    EXPECT_FALSE(menu->isOperationOpen());
+    EXPECT_EQ(mappingRow(1)->getCustom2Input(), 0);
+    EXPECT_EQ(mappingRow(2)->getCustom2Input(), 1);
+
+    // Reset copies the project's initial bindings.
+    menu->openOperationSettingsPage();
+    frames(1);
+    choose(operationItem("##device"), 0, 3);
+    press(keyButton(3));
+    frames(1);
+    press(popupItem("Custom2 Controller", "None"));
+    press(popupItem("Custom2 Controller", "OK"));
+    ASSERT_EQ(mappingRow(3)->getCustom2Input(), -1);
+    press(operationItem("Reset to Default"));
+    EXPECT_EQ(mappingRow(3)->getCustom2Input(), 2);
+
+    // The designated pad unplugged: back to the first entry.
+    unplug(2, "Wireless Controller");
+    EXPECT_EQ(menu->getDeviceIndex(), 0);
+}
+
 }  // namespace
