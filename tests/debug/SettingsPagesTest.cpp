@@ -319,4 +319,23 @@ TEST_F(SettingsPagesTest, DevicePageFollowsThePadsAndCancelOrResetPutsTheBinding
     EXPECT_EQ(menu->getDeviceIndex(), 0);
 }
 
+TEST_F(SettingsPagesTest, GameScreenMagnificationChosenInFullScreenReachesTheWindowOnGoingBack) {
+    menu->toggleGameScreenPage();
+    frames(1);
+    press(screenItem("Full screen"));
+    ASSERT_TRUE(view->isFullscreen());
+    const std::string magnify = ImGuiDriver::child("Game screen settings", "MagnifyWindow",
+                                                   ImGuiDriver::window("Game screen settings"));
+    choose(ImGuiDriver::item(ImGuiDriver::window(magnify), " "), 0, 1);
+    // Only the edit value changes while in full screen.
+    EXPECT_EQ(menu->getDebugDisplayData()->getEdit().magnification, 3);
+    EXPECT_TRUE(view->isFullscreen());
+    EXPECT_NE(view->getFrameZoomFactor(), 3.0f);
+
+    press(screenItem("Window"));
+    EXPECT_FALSE(view->isFullscreen());
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 3.0f);
+    EXPECT_FALSE(menu->getDebugDisplayData()->getEdit().fullScreen);
+}
+
 }  // namespace
