@@ -5,6 +5,11 @@
 #include <string>
 
 #include "ImGuiDriver.h"
+#include "engine/script/ScriptModules.h"
+#include "engine/script/ScriptingCore.h"
+#include "engine/script/ScriptConversions.h"
+#include "script/JsPlugins.h"
+#include "script/ScriptApi.h"
 #include "MenuTestSupport.h"
 #include "data/GameInformationData.h"
 #include "data/InputMapping.h"
@@ -336,6 +341,50 @@ TEST_F(SettingsPagesTest, GameScreenMagnificationChosenInFullScreenReachesTheWin
     EXPECT_FALSE(view->isFullscreen());
     EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 3.0f);
     EXPECT_FALSE(menu->getDebugDisplayData()->getEdit().fullScreen);
+}
+
+// A plugin manager in the script host that records every locale it is
+// told; the host ends with the case.
+struct LocaleRecordingHost {
+    LocaleRecordingHost() {
+        engine::js_module_register();
+        started = core()->start();
+        if (!started) return;
+        JSAutoRealm realm(core()->getGlobalContext(), core()->getGlobalObject());
+        started = registerScriptApi(core()->getGlobalContext()) &&
+                  core()->evalString("Zerv.plugins = {locales: [],"
+                                     " setLocalePlugins: function (l) { this.locales.push(l); }};");
+        setJsPluginsLoaded(started);
+    }
+    ~LocaleRecordingHost() {
+        setJsPluginsLoaded(false);
+        engine::ScriptingCore::cleanup();
+    }
+    static engine::ScriptingCore* core() { return engine::ScriptingCore::getInstance(); }
+    std::string locales() const {
+        JSContext* cx = core()->getGlobalContext();
+        JS::RootedValue value(cx);
+        std::string json;
+        if (!core()->evalString("Zerv.plugins.locales", &value)) return "<failed>";
+        return engine::stringifyJson(cx, value, json) ? json : "undefined";
+    }
+    bool started = false;
+};
+
+TEST_F(SettingsPagesTest, EveryLanguageChoiceTellsThePluginsEvenTheSameOne) {
+    LocaleRecordingHost host;
+    ASSERT_TRUE(host.started);
+    menu->toggleGameScreenPage();
+    frames(1);
+    ASSERT_EQ(menu->getDebugDisplayData()->getEdit().language, 1);
+    const ImGuiID language = screenItem("  ");
+    // "ja_JP" is the language already chosen; "xx_XX" has no name.
+    choose(language, 0, 1);
+    choose(language, 0, 2);
+    EXPECT_EQ(host.locales(), R"(["ja_JP","xx_XX"])");
+    EXPECT_EQ(GameManager::getInstance()->getProjectData()->getGameInformation()->getMainLanguage(), "xx_XX");
+    press(screenItem("Cancel"));
+    EXPECT_EQ(GameManager::getInstance()->getProjectData()->getGameInformation()->getMainLanguage(), "ja_JP");
 }
 
 }  // namespace
