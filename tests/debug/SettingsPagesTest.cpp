@@ -127,6 +127,18 @@ protected:
         InputManager::getInstance()->getInputDataRaw()->registerDisconnected(id, name);
         frames(2);
     }
+    // The Right arrow held for one frame over the active item, with
+    // keyboard navigation on for that frame.
+    static void nudgeRight() {
+        ImGuiIO& io = ImGui::GetIO();
+        const ImGuiConfigFlags flags = io.ConfigFlags;
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = true;
+        frames(1);
+        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = false;
+        frames(1);
+        io.ConfigFlags = flags;
+    }
     static zerv::data::InputMapping* mappingRow(int64_t key) {
         return GameManager::getInstance()->getProjectData()->getInputMapping()->getInputMappingList().find(key)->get();
     }
@@ -385,6 +397,39 @@ TEST_F(SettingsPagesTest, EveryLanguageChoiceTellsThePluginsEvenTheSameOne) {
     EXPECT_EQ(GameManager::getInstance()->getProjectData()->getGameInformation()->getMainLanguage(), "xx_XX");
     press(screenItem("Cancel"));
     EXPECT_EQ(GameManager::getInstance()->getProjectData()->getGameInformation()->getMainLanguage(), "ja_JP");
+}
+
+TEST_F(SettingsPagesTest, MovingOneSliderChangesOnlyItsOwnChannel) {
+    AudioManager* audio = startAudio();
+    menu->toggleSoundPage();
+    frames(1);
+    // Each slider in turn, taken by keyboard navigation and nudged right
+    // twice (one percent a step): its own channel follows at once, the
+    // others keep their volumes.
+    struct Case {
+        const char* slider;
+        float bgm, se, voice;
+    };
+    const Case cases[] = {
+        {"##voice", 80.0f, 70.0f, 62.0f},
+        {"##bgm", 82.0f, 70.0f, 62.0f},
+        {"##se", 82.0f, 72.0f, 62.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider);
+        press(soundItem(c.slider));
+        nudgeRight();
+        nudgeRight();
+        const zerv::DebugSoundData* sound = menu->getDebugSoundData();
+        EXPECT_FLOAT_EQ(sound->getEditBgm(), c.bgm);
+        EXPECT_FLOAT_EQ(sound->getEditSe(), c.se);
+        EXPECT_FLOAT_EQ(sound->getEditVoice(), c.voice);
+        EXPECT_NEAR(audio->getBgmVolume(), c.bgm / 100.0f, 1e-5);
+        EXPECT_NEAR(audio->getSeVolume(), c.se / 100.0f, 1e-5);
+        EXPECT_NEAR(audio->getVoiceVolume(), c.voice / 100.0f, 1e-5);
+    }
+    // Nothing is stored until OK.
+    EXPECT_FLOAT_EQ(menu->getDebugSoundData()->getVoice(), 60.0f);
 }
 
 }  // namespace
