@@ -116,13 +116,21 @@ TEST_F(SoundSettingsTest, TheSoundPagesOkIsSavedAndTheNextStartPlaysAtThatVolume
     runFrames(1);
     ASSERT_TRUE(ImGuiDriver::isDrawn("Sound"));
 
-    // The voice slider moved to 45, through what its change does (the
-    // edit value and that channel's master volume); OK keeps it.
-    menu()->getDebugSoundData()->setEditVoice(45.0f);
-    audio->setVoiceVolume(0.45f, 0.0f);
-    runFrames(1);
-    EXPECT_FLOAT_EQ(menu()->getDebugSoundData()->getEditVoice(), 45.0f);
-    EXPECT_NEAR(audio->getVoiceVolume(), 0.45f, 1e-5);
+    // The voice slider, taken by keyboard navigation, moved up by the
+    // Right arrow (one percent a frame) to 63; OK keeps it.
+    press(ImGuiDriver::item(ImGuiDriver::window("Sound"), "##voice"));
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiConfigFlags flags = io.ConfigFlags;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    for (int step = 0; step < 3; ++step) {
+        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = true;
+        runFrames(1);
+        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = false;
+        runFrames(1);
+    }
+    io.ConfigFlags = flags;
+    EXPECT_FLOAT_EQ(menu()->getDebugSoundData()->getEditVoice(), 63.0f);
+    EXPECT_NEAR(audio->getVoiceVolume(), 0.63f, 1e-5);
     EXPECT_NEAR(audio->getBgmVolume(), 0.8f, 1e-5);
     EXPECT_NEAR(audio->getSeVolume(), 0.7f, 1e-5);
     press(ImGuiDriver::item(ImGuiDriver::window("Sound"), "OK"));
@@ -133,19 +141,19 @@ TEST_F(SoundSettingsTest, TheSoundPagesOkIsSavedAndTheNextStartPlaysAtThatVolume
     config.Parse(readFile(configPath).c_str());
     ASSERT_FALSE(config.HasParseError()) << readFile(configPath);
     ASSERT_TRUE(config.HasMember("soundData"));
-    EXPECT_EQ(config["soundData"]["voiceVolume"].GetInt(), 45);
+    EXPECT_EQ(config["soundData"]["voiceVolume"].GetInt(), 63);
     EXPECT_EQ(config["soundData"]["bgmVolume"].GetInt(), 80);
 
-    // A second start on the same save folder comes up at 45, on the engine
+    // A second start on the same save folder comes up at 63, on the engine
     // and on the page.
     stop();
     ASSERT_NO_FATAL_FAILURE(start());
     audio = AudioManager::getInstance();
-    EXPECT_NEAR(audio->getVoiceVolume(), 0.45f, 1e-5);
+    EXPECT_NEAR(audio->getVoiceVolume(), 0.63f, 1e-5);
     EXPECT_NEAR(audio->getBgmVolume(), 0.8f, 1e-5);
     EXPECT_NEAR(audio->getSeVolume(), 0.7f, 1e-5);
     ASSERT_NE(menu()->getDebugSoundData(), nullptr);
-    EXPECT_FLOAT_EQ(menu()->getDebugSoundData()->getVoice(), 45.0f);
+    EXPECT_FLOAT_EQ(menu()->getDebugSoundData()->getVoice(), 63.0f);
 }
 
 }  // namespace
