@@ -1,5 +1,7 @@
 #include "debug/DebugManager.h"
 
+#include <cmath>
+
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/InputMappingData.h"
@@ -179,8 +181,11 @@ void DebugManager::createSoundData() {
     const float defaultBgm = sound ? static_cast<float>(sound->getInitBgmVolume()) : 100.0f;
     const float defaultSe = sound ? static_cast<float>(sound->getInitSeVolume()) : 100.0f;
     const float defaultVoice = sound ? static_cast<float>(sound->getInitVoiceVolume()) : 100.0f;
-    _soundData = DebugSoundData::create(defaultBgm, defaultSe, defaultVoice, bgm * 100.0f, se * 100.0f,
-                                        voice * 100.0f);
+    // A master volume of 80% reads back as 0.79999995: round the float
+    // noise away, or OK would truncate an untouched 80 to 79.
+    const auto percent = [](float volume) { return std::round(volume * 100000.0f) / 1000.0f; };
+    _soundData = DebugSoundData::create(defaultBgm, defaultSe, defaultVoice, percent(bgm), percent(se),
+                                        percent(voice));
 }
 
 void DebugManager::copyInitialInputMappings() {
