@@ -604,16 +604,6 @@ bool SceneLayer::isMenuScene() const {
 
 // --- frame phases --------------------------------------------------------------------------------
 
-void SceneLayer::earlyUpdate(float) {}
-
-void SceneLayer::update(float) {}
-
-void SceneLayer::lateUpdate(float) {}
-
-void SceneLayer::loopVertical(bool) {}
-
-void SceneLayer::loopHorizontal(bool) {}
-
 bool SceneLayer::isDisplay() const {
     return true;
 }
