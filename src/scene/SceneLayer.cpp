@@ -589,11 +589,6 @@ int SceneLayer::getCountChildrenRecursively(const engine::Node* node) {
     return count;
 }
 
-CollisionDetaction* SceneLayer::getGroupWallCollisionDetection(int group) const {
-    if (group < 0 || group >= static_cast<int>(_groupWallCollisionDetections.size())) return nullptr;
-    return _groupWallCollisionDetections[static_cast<size_t>(group)].get();
-}
-
 int SceneLayer::sceneId() const {
     return _sceneData ? _sceneData->getId() : -1;
 }
@@ -1173,14 +1168,6 @@ void SceneLayer::sortObjectByLocalZOrder(ObjectList& objects) {
 }
 
 // --- parts built elsewhere -----------------------------------------------------------------------
-
-void SceneLayer::createGroupCollisionDetections(bool) {}
-
-void SceneLayer::createGroupRoughWallCollisionDetections() {}
-
-void SceneLayer::createGroupWallCollisionDetections() {}
-
-void SceneLayer::addCollisionDetaction(Object*) {}
 
 void SceneLayer::createPhysicsObject(data::SceneData*) {}
 

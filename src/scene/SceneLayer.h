@@ -51,9 +51,9 @@ class Scene;
 // whole, the others in three phases with the wall phase spread over the
 // worker pool; then it refreshes its broad phases and runs the hit pass.
 //
-// Not built yet: the collision detections, the physics parts and joints of
-// the records, and the render texture are not made (the create* members
-// below and addCollisionDetaction do nothing; a layer is drawn directly);
+// Not built yet: the physics parts and joints of the records and the
+// render texture are not made (createPhysicsObject* and createRenderTexture
+// do nothing; a layer is drawn directly);
 // there are no scene sprites and no layer shaders, isDisplay is true, and a
 // menu fade does not reach effects and particles.
 class SceneLayer : public engine::Node {
