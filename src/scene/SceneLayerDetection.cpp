@@ -86,7 +86,8 @@ void touchPortal(Object* object, Portal* portal) {
     // takes it once it is seen back inside from where it started the frame.
     if (object->getIsPortalWarped() && object->getWarpedTransitionPortalId() == portal->getId() &&
         (portal->getRePortalDirectionBit() & object->getPortalMoveDispBit()) != 0 &&
-        box.containsPoint(Scene::getPositionCocos2dFromScene(object->getPremoveObjectPosition(), sceneData))) {
+        box.containsPoint(
+            Scene::getPositionCocos2dFromScene(object->getPremoveObjectPosition(), sceneData))) {
         object->setIsPortalWarped(false);
         object->setWarpedTransitionPortalId(-1);
         inside = true;
@@ -108,13 +109,15 @@ engine::RefPtr<CollisionDetaction> SceneLayer::makeDetection(const std::string& 
 
 void SceneLayer::createGroupCollisionDetections(bool withCommon) {
     if (withCommon) {
-        _commonCollisionDetection = makeDetection(
-            "CollisionDetection:common", [this](CollisionNode* a, CollisionNode* b) { callbackCommonCollision(a, b); });
+        _commonCollisionDetection =
+            makeDetection("CollisionDetection:common",
+                          [this](CollisionNode* a, CollisionNode* b) { callbackCommonCollision(a, b); });
     }
     DetectionList list;
     for (const std::string& group : groupNames()) {
-        list.push_back(makeDetection("CollisionDetection:" + group,
-                                     [this](CollisionNode* a, CollisionNode* b) { callbackGroupCollision(a, b); }));
+        list.push_back(
+            makeDetection("CollisionDetection:" + group,
+                          [this](CollisionNode* a, CollisionNode* b) { callbackGroupCollision(a, b); }));
     }
     _groupCollisionDetections = std::move(list);
 }
@@ -122,9 +125,9 @@ void SceneLayer::createGroupCollisionDetections(bool withCommon) {
 void SceneLayer::createGroupRoughWallCollisionDetections() {
     DetectionList list;
     for (const std::string& group : groupNames()) {
-        list.push_back(makeDetection("groupRoughWallCollisionDetection:" + group, [this](CollisionNode* a, CollisionNode* b) {
-            callbackGroupRoughWallCollision(a, b);
-        }));
+        list.push_back(makeDetection(
+            "groupRoughWallCollisionDetection:" + group,
+            [this](CollisionNode* a, CollisionNode* b) { callbackGroupRoughWallCollision(a, b); }));
     }
     _groupRoughWallCollisionDetections = std::move(list);
 }
@@ -132,9 +135,9 @@ void SceneLayer::createGroupRoughWallCollisionDetections() {
 void SceneLayer::createGroupWallCollisionDetections() {
     DetectionList list;
     for (const std::string& group : groupNames()) {
-        list.push_back(makeDetection("groupWallCollisionDetection:" + group, [this](CollisionNode* a, CollisionNode* b) {
-            callbackDetectionWallCollision(a, b);
-        }));
+        list.push_back(makeDetection(
+            "groupWallCollisionDetection:" + group,
+            [this](CollisionNode* a, CollisionNode* b) { callbackDetectionWallCollision(a, b); }));
     }
     _groupWallCollisionDetections = std::move(list);
 }
@@ -156,9 +159,11 @@ void SceneLayer::addCollisionDetaction(Object* object) {
     if (!definition) return;
     const int group = static_cast<int>(definition->getGroup());
     if (CollisionDetaction* wall = getGroupWallCollisionDetection(group)) replaceComponent(object, wall, 0);
-    if (CollisionDetaction* detection = getGroupCollisionDetection(group)) replaceComponent(object, detection, 2);
+    if (CollisionDetaction* detection = getGroupCollisionDetection(group))
+        replaceComponent(object, detection, 2);
     if (definition->getCollideWithObjectGroupBit() != 0) {
-        if (CollisionDetaction* rough = getGroupRoughWallCollisionDetection(group)) replaceComponent(object, rough, 1);
+        if (CollisionDetaction* rough = getGroupRoughWallCollisionDetection(group))
+            replaceComponent(object, rough, 1);
     }
     object->unscheduleUpdate();
 }
@@ -187,7 +192,8 @@ void SceneLayer::callbackGroupCollision(CollisionNode* a, CollisionNode* b) {
         hitPlayer->getHitVertListCache().empty())
         return;
     ObjectCollision* collision = attacker->getObjectCollision();
-    if (collision && grown(attackPlayer->getAttackVertRectCache()).intersectsRect(hitPlayer->getHitVertRectCache()))
+    if (collision &&
+        grown(attackPlayer->getAttackVertRectCache()).intersectsRect(hitPlayer->getHitVertRectCache()))
         appendOnce(collision->getHitObjectList(), hit);
 }
 
@@ -203,7 +209,8 @@ void SceneLayer::callbackGroupRoughWallCollision(CollisionNode* a, CollisionNode
         wallPlayer->getWallVertListCache().empty())
         return;
     ObjectCollision* collision = mover->getObjectCollision();
-    if (collision && grown(moverPlayer->getWallVertRectCache()).intersectsRect(wallPlayer->getWallVertRectCache()))
+    if (collision &&
+        grown(moverPlayer->getWallVertRectCache()).intersectsRect(wallPlayer->getWallVertRectCache()))
         appendOnce(collision->getWallObjectList(), wall);
 }
 

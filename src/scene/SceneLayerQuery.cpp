@@ -130,7 +130,8 @@ SceneLayer::TileList SceneLayer::getCollisionTileOverlapList(const engine::Vec2&
     return getCollisionTileOverlapMaskList(engine::Vec2(from.x, to.y), engine::Vec2(to.x, from.y));
 }
 
-SceneLayer::TileList SceneLayer::getCollisionTileOverlapMaskList(const engine::Vec2& a, const engine::Vec2& b) const {
+SceneLayer::TileList SceneLayer::getCollisionTileOverlapMaskList(const engine::Vec2& a,
+                                                                 const engine::Vec2& b) const {
     TileList tiles;
     const data::ProjectData* project = projectData();
     const int tw = project ? project->getTileWidth() : 0;
@@ -143,9 +144,10 @@ SceneLayer::TileList SceneLayer::getCollisionTileOverlapMaskList(const engine::V
                         floorDiv(height - b.y, static_cast<float>(th)) + 1};
     for (const engine::RefPtr<TileMap>& map : _tileMapList) {
         const engine::Vec2 offset = parentOffset(*map);
-        forCells(*map, window.shifted(cellShift(offset.x, tw), cellShift(offset.y, th)), anyTile, [&](Tile* tile) {
-            if (movedQuad(*tile, offset).getRect().intersectsRect(rect)) tiles.push_back(tile);
-        });
+        forCells(*map, window.shifted(cellShift(offset.x, tw), cellShift(offset.y, th)), anyTile,
+                 [&](Tile* tile) {
+                     if (movedQuad(*tile, offset).getRect().intersectsRect(rect)) tiles.push_back(tile);
+                 });
     }
     return tiles;
 }
@@ -165,7 +167,8 @@ SceneLayer::TileList SceneLayer::getCollisionTileList(const Vertex4& quad) const
         });
         if (!limits) continue;
         for (const engine::RefPtr<LimitTile>& limit : map->getLimitTileList()) {
-            if (limit && limit->convertToLayerSpaceRect().intersectsRect(bounds)) tiles.push_back(limit.get());
+            if (limit && limit->convertToLayerSpaceRect().intersectsRect(bounds))
+                tiles.push_back(limit.get());
         }
     }
     return tiles;
@@ -181,21 +184,24 @@ SceneLayer::TileList SceneLayer::getCollisionTile2List(const Vertex4& quad) cons
     window = {window.x0 - 1, window.x1 + 1, window.y0 - 1, window.y1 + 1};
     for (const engine::RefPtr<TileMap>& map : _tileMapList) {
         const engine::Vec2 offset = parentOffset(*map);
-        forCells(*map, window.shifted(cellShift(offset.x, tw), cellShift(offset.y, tw)), anyTile, [&](Tile* tile) {
-            if (Vertex4::intersectsVertex4(movedQuad(*tile, offset), quad)) tiles.push_back(tile);
-        });
+        forCells(*map, window.shifted(cellShift(offset.x, tw), cellShift(offset.y, tw)), anyTile,
+                 [&](Tile* tile) {
+                     if (Vertex4::intersectsVertex4(movedQuad(*tile, offset), quad)) tiles.push_back(tile);
+                 });
     }
     return tiles;
 }
 
-std::unique_ptr<MtVector<Slope*>> SceneLayer::getCollisionSlopeList(const engine::Vec2& from, const engine::Vec2& to,
+std::unique_ptr<MtVector<Slope*>> SceneLayer::getCollisionSlopeList(const engine::Vec2& from,
+                                                                    const engine::Vec2& to,
                                                                     const engine::Vec2& move) const {
     auto slopes = std::make_unique<MtVector<Slope*>>();
     const engine::Rect swept = sweptRect(from, to, move);
     for (const engine::RefPtr<Slope>& slope : _slopeList) {
         if (!slope) continue;
         const engine::Rect r = slope->convertToLayerSpaceRect();
-        const engine::Rect near(r.origin.x - 0.5f, r.origin.y - 0.5f, r.size.width + 1.0f, r.size.height + 1.0f);
+        const engine::Rect near(r.origin.x - 0.5f, r.origin.y - 0.5f, r.size.width + 1.0f,
+                                r.size.height + 1.0f);
         if (near.intersectsRect(swept)) slopes->add(slope.get());
     }
     return slopes;

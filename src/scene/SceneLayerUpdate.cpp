@@ -153,7 +153,8 @@ void SceneLayer::updateObjectPriority() {
         const engine::RefPtr<Object>& object = _createObjectList[static_cast<size_t>(i)];
         keyed.emplace_back((priorityOf(object.get()) + 1) * n - i, object);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     _objectList.clear();
     for (auto& [key, object] : keyed) _objectList.push_back(std::move(object));
 }
@@ -200,9 +201,11 @@ void SceneLayer::reappearDeletedObjects() {
     const ReappearDataList entries = _deleteObjectList;
     for (const engine::RefPtr<data::ObjectReappearData>& entry : entries) {
         const auto found = std::find(_deleteObjectList.begin(), _deleteObjectList.end(), entry);
-        if (!entry || found == _deleteObjectList.end() || !checkObjectReappearCondition(entry.get())) continue;
+        if (!entry || found == _deleteObjectList.end() || !checkObjectReappearCondition(entry.get()))
+            continue;
         _deleteObjectList.erase(found);
-        if (data::ScenePartObjectData* part = getInitiallyPlacedScenePartObjectDataForReappearData(entry.get()))
+        if (data::ScenePartObjectData* part =
+                getInitiallyPlacedScenePartObjectDataForReappearData(entry.get()))
             appearOrWait(part);
         else
             reappearObject(entry.get());
@@ -288,8 +291,8 @@ void SceneLayer::registerObject(Object* object, bool firstFrame) const {
     const int savedCell = node->getCell();
 
     if (_commonCollisionDetection) queryDetection(_commonCollisionDetection.get(), node, KIND_POSITION);
-    const size_t groups = firstFrame ? std::min<size_t>(2, _groupCollisionDetections.size())
-                                     : _groupCollisionDetections.size();
+    const size_t groups =
+        firstFrame ? std::min<size_t>(2, _groupCollisionDetections.size()) : _groupCollisionDetections.size();
     for (size_t i = 0; i < groups; ++i) {
         CollisionDetaction* d = _groupCollisionDetections[i].get();
         if (d && (hitBits >> i & 1)) queryDetection(d, node, KIND_ATTACK_BOX);
@@ -390,7 +393,8 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
         pool->postJob(pool->getThreadInfo(t), &SceneLayer::objectUpdateWallCollisionThread,
                       &_wallPassJobs[static_cast<size_t>(t)]);
     }
-    for (size_t i = 0; i < work.size(); i += static_cast<size_t>(threads)) work[i]->objectUpdateWallCollision(dt);
+    for (size_t i = 0; i < work.size(); i += static_cast<size_t>(threads))
+        work[i]->objectUpdateWallCollision(dt);
     for (int t = 1; t < threads; ++t) pool->collectJob(pool->getThreadInfo(t));
     _wallPassJobs.clear();
 }
@@ -400,7 +404,8 @@ void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info
     const int threads = ThreadManager::getUsedThreadCount();
     if (!job || !job->workList || threads < 1) return;
     for (int i = job->begin; i < job->end; ++i) {
-        if (i % threads == job->threadIndex) (*job->workList)[static_cast<size_t>(i)]->objectUpdateWallCollision(job->dt);
+        if (i % threads == job->threadIndex)
+            (*job->workList)[static_cast<size_t>(i)]->objectUpdateWallCollision(job->dt);
     }
 }
 

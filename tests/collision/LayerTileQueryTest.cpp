@@ -40,10 +40,12 @@ protected:
 
     // A layer of the scene with one map of the cells (under parent when
     // given).
-    engine::RefPtr<TestLayer> layerWith(int sceneId, const std::vector<Cell>& cells, engine::Node* parent = nullptr) {
+    engine::RefPtr<TestLayer> layerWith(int sceneId, const std::vector<Cell>& cells,
+                                        engine::Node* parent = nullptr) {
         auto layer = engine::makeRef<TestLayer>(sceneData(sceneId), 1);
         TileMap::TileList tiles;
-        for (const Cell& c : cells) tiles.push_back(placed(tiletest::PLAIN, c.wall ? WALL_X : 0, 0, c.column, c.row));
+        for (const Cell& c : cells)
+            tiles.push_back(placed(tiletest::PLAIN, c.wall ? WALL_X : 0, 0, c.column, c.row));
         engine::RefPtr<TileMap> map = TileMap::create(tiles, layer.get());
         // The grids of a 512 x 384 scene, as the layer sizes them.
         map->initTileMap(512 / projectData->getTileWidth(), 384 / projectData->getTileHeight());
@@ -53,7 +55,8 @@ protected:
     }
 
     // "c,r" for grid tiles (rows from the top), "limit" for limit tiles.
-    static std::vector<std::string> names(const zerv::SceneLayer::TileList& tiles, float sceneHeight, float th = 32) {
+    static std::vector<std::string> names(const zerv::SceneLayer::TileList& tiles, float sceneHeight,
+                                          float th = 32) {
         std::vector<std::string> out;
         for (const Tile* tile : tiles) {
             if (dynamic_cast<const zerv::LimitTile*>(tile)) {
@@ -68,8 +71,8 @@ protected:
     }
 
     static Vertex4 quadOf(const Rect& r) {
-        return Vertex4(Vec2(r.getMinX(), r.getMaxY()), Vec2(r.getMaxX(), r.getMaxY()), Vec2(r.getMaxX(), r.getMinY()),
-                       Vec2(r.getMinX(), r.getMinY()));
+        return Vertex4(Vec2(r.getMinX(), r.getMaxY()), Vec2(r.getMaxX(), r.getMaxY()),
+                       Vec2(r.getMaxX(), r.getMinY()), Vec2(r.getMinX(), r.getMinY()));
     }
 };
 
@@ -95,7 +98,8 @@ TEST_F(LayerTileQueryTest, SweptTileQueryVisitsTheCellsInsideTheGrid) {
     // The quad form tests each visited tile's rectangle against the quad.
     EXPECT_EQ(names(layer->getCollisionTileList(quadOf(Rect(10, 340, 40, 20))), 384),
               (std::vector<std::string>{"0,0", "1,0"}));
-    EXPECT_EQ(names(layer->getCollisionTileList(quadOf(Rect(-50, -50, 10, 10))), 384), std::vector<std::string>{});
+    EXPECT_EQ(names(layer->getCollisionTileList(quadOf(Rect(-50, -50, 10, 10))), 384),
+              std::vector<std::string>{});
 }
 
 TEST_F(LayerTileQueryTest, LimitTilesComeAfterTheGridUnlessTheLimitAreaIsOff) {
@@ -114,7 +118,8 @@ TEST_F(LayerTileQueryTest, LimitTilesComeAfterTheGridUnlessTheLimitAreaIsOff) {
     EXPECT_EQ(names(open->getCollisionTileList(from, to, Vec2::ZERO), 384).size(),
               found.size() - static_cast<size_t>(std::count(found.begin(), found.end(), "limit")));
     // Wholly outside the grid only limit tiles can answer.
-    const auto outside = names(limited->getCollisionTileList(Vec2(-900, -900), Vec2(-890, -890), Vec2::ZERO), 384);
+    const auto outside =
+        names(limited->getCollisionTileList(Vec2(-900, -900), Vec2(-890, -890), Vec2::ZERO), 384);
     EXPECT_EQ(std::count(outside.begin(), outside.end(), "limit"), static_cast<long>(outside.size()));
 }
 
@@ -138,8 +143,8 @@ TEST_F(LayerTileQueryTest, RowsCountInTileWidthsForWallsAndTileHeightsForOverlap
 TEST_F(LayerTileQueryTest, MapOffsetsShiftTheWindowByWholeCellsRoundedAway) {
     struct Case {
         float offset;
-        int column;   // of the one tile
-        float queryX; // left edge of a 5-wide box in row 0
+        int column;    // of the one tile
+        float queryX;  // left edge of a 5-wide box in row 0
     };
     // Each box meets the moved tile only when the window moved as many
     // cells as the offset rounds to (40 -> 2, 64 -> 2, -40 -> -2, 0 -> 0).
@@ -152,8 +157,9 @@ TEST_F(LayerTileQueryTest, MapOffsetsShiftTheWindowByWholeCellsRoundedAway) {
         const std::vector<std::string> expected{std::to_string(c.column) + ",0"};
         // The tile's own position is unmoved: its name is its cell.
         EXPECT_EQ(names(layer->getCollisionTile2List(quadOf(box)), 384), expected);
-        EXPECT_EQ(names(layer->getCollisionTileOverlapList(box.origin, Vec2(box.getMaxX(), box.getMaxY())), 384),
-                  expected);
+        EXPECT_EQ(
+            names(layer->getCollisionTileOverlapList(box.origin, Vec2(box.getMaxX(), box.getMaxY())), 384),
+            expected);
     }
 }
 

@@ -21,9 +21,9 @@ using layertest::LayerFixture;
 using zerv::SceneLayer;
 
 enum ExtraIds : int {
-    MOVER = 60,    // group 1, collides with group 0's walls
-    STILL = 61,    // group 0, collides with nothing
-    LOOSE = 62,    // group -1
+    MOVER = 60,  // group 1, collides with group 0's walls
+    STILL = 61,  // group 0, collides with nothing
+    LOOSE = 62,  // group -1
 };
 
 std::string projectWithGroups() {
@@ -93,7 +93,8 @@ protected:
 
     static int filed(const zerv::CollisionDetaction* detection) {
         int count = 0;
-        for (int i = 0; i < detection->getNodeList()->getCount(); ++i) count += detection->getNodeList()->at(i) ? 1 : 0;
+        for (int i = 0; i < detection->getNodeList()->getCount(); ++i)
+            count += detection->getNodeList()->at(i) ? 1 : 0;
         return count;
     }
 
@@ -103,19 +104,21 @@ protected:
 
 TEST_F(LayerDetectionTest, OneDetectionOfEachKindPerGroupNamedAfterIt) {
     std::vector<std::string> names{layer->getCommonCollisionDetection()->getName()};
-    for (const auto* list : {&layer->getGroupCollisionDetections(), &layer->getGroupRoughWallCollisionDetections(),
-                             &layer->getGroupWallCollisionDetections()}) {
+    for (const auto* list :
+         {&layer->getGroupCollisionDetections(), &layer->getGroupRoughWallCollisionDetections(),
+          &layer->getGroupWallCollisionDetections()}) {
         for (const auto& detection : *list) {
             names.push_back(detection->getName());
             EXPECT_EQ(detection->getLevel(), 3);
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "CollisionDetection:common", "CollisionDetection:Players", "CollisionDetection:Enemies",
-                         "CollisionDetection:Items", "groupRoughWallCollisionDetection:Players",
-                         "groupRoughWallCollisionDetection:Enemies", "groupRoughWallCollisionDetection:Items",
-                         "groupWallCollisionDetection:Players", "groupWallCollisionDetection:Enemies",
-                         "groupWallCollisionDetection:Items"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "CollisionDetection:common", "CollisionDetection:Players", "CollisionDetection:Enemies",
+                  "CollisionDetection:Items", "groupRoughWallCollisionDetection:Players",
+                  "groupRoughWallCollisionDetection:Enemies", "groupRoughWallCollisionDetection:Items",
+                  "groupWallCollisionDetection:Players", "groupWallCollisionDetection:Enemies",
+                  "groupWallCollisionDetection:Items"}));
     EXPECT_EQ(layer->getGroupCollisionDetection(-1), layer->getCommonCollisionDetection());
     EXPECT_EQ(layer->getGroupWallCollisionDetection(3), nullptr);
 }
@@ -127,9 +130,12 @@ TEST_F(LayerDetectionTest, ComponentsFollowTheGroupAndTheCollideWithMask) {
         zerv::CollisionDetaction* detection2;
     };
     const std::vector<Case> cases = {
-        {MOVER, {"CollisionComponent0", "CollisionComponent1", "CollisionComponent2"},
+        {MOVER,
+         {"CollisionComponent0", "CollisionComponent1", "CollisionComponent2"},
          layer->getGroupCollisionDetections()[1].get()},
-        {STILL, {"CollisionComponent0", "CollisionComponent2"}, layer->getGroupCollisionDetections()[0].get()},
+        {STILL,
+         {"CollisionComponent0", "CollisionComponent2"},
+         layer->getGroupCollisionDetections()[0].get()},
         {LOOSE, {"CollisionComponent2"}, layer->getCommonCollisionDetection()},
     };
     for (const Case& c : cases) {
@@ -165,8 +171,8 @@ TEST_F(LayerDetectionTest, PortalTouchClearsTheWarpedMarkOnlyFromInside) {
         bool touches, keepsMark;
     };
     const std::vector<Case> cases = {
-        {true, inside, inside, true, false},    {true, outside, inside, true, false},
-        {true, inside, outside, true, true},    {true, outside, outside, false, true},
+        {true, inside, inside, true, false},  {true, outside, inside, true, false},
+        {true, inside, outside, true, true},  {true, outside, outside, false, true},
         {false, inside, inside, false, true},
     };
     for (const Case& c : cases) {
@@ -224,8 +230,8 @@ TEST_F(LayerDetectionTest, CandidateBoxesGrowBySixTenths) {
         // The other way round the masks do not match.
         layer->callbackGroupCollision(&actorNode, &targetNode);
         layer->callbackGroupRoughWallCollision(&actorNode, &targetNode);
-        const std::vector<zerv::Object*> expected = meets ? std::vector<zerv::Object*>{target.get()}
-                                                          : std::vector<zerv::Object*>{};
+        const std::vector<zerv::Object*> expected =
+            meets ? std::vector<zerv::Object*>{target.get()} : std::vector<zerv::Object*>{};
         EXPECT_EQ(actor->getObjectCollision()->getHitObjectList(), expected);
         EXPECT_EQ(actor->getObjectCollision()->getWallObjectList(), expected);
         EXPECT_TRUE(target->getObjectCollision()->getHitObjectList().empty());

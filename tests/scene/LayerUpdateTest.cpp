@@ -31,7 +31,8 @@ std::string projectWithExtras() {
     const std::string anchor = R"("objectList": [)";
     const std::string extras =
         layertest::objectJson(PUSHED, "Pushed", R"("group": 1, "pushedbackByObject": true)") + "," +
-        layertest::objectJson(PUSHED_HIGH, "PushedHigh", R"("group": 1, "pushedbackByObject": true, "priority": 2)") +
+        layertest::objectJson(PUSHED_HIGH, "PushedHigh",
+                              R"("group": 1, "pushedbackByObject": true, "priority": 2)") +
         "," +
         layertest::objectJson(WALLER, "Waller",
                               R"("group": 1, "pushedbackByObject": true, "collideWithObjectGroupBit": 2)") +
@@ -155,7 +156,8 @@ TEST_F(LayerUpdateTest, WallPhaseGoesRoundRobinFromTenObjectsAndTwoThreads) {
         frames(1);
         const bool threaded = c.objects >= 10 && c.threads >= 2;
         for (int i = 0; i < c.objects; ++i) {
-            EXPECT_EQ(objects[static_cast<size_t>(i)]->wallThread, threaded ? i % c.threads : 0) << "object " << i;
+            EXPECT_EQ(objects[static_cast<size_t>(i)]->wallThread, threaded ? i % c.threads : 0)
+                << "object " << i;
             EXPECT_EQ(objects[static_cast<size_t>(i)]->getThreadPassNumber(), threaded ? i : 0);
         }
     }
@@ -208,7 +210,8 @@ TEST_F(LayerUpdateTest, UpdateOrderFollowsPriorityThenCarrierThenCreation) {
         log.clear();
         return list;
     };
-    EXPECT_EQ(befores(), (std::vector<std::string>{"high:before", "low:before", "carrier:before", "rider:before"}));
+    EXPECT_EQ(befores(),
+              (std::vector<std::string>{"high:before", "low:before", "carrier:before", "rider:before"}));
     // A contact cycle (low carries rider carries low) has no right order;
     // the sort still ends with every object once.
     low->getUpWallObjectList()->add(rider);
@@ -216,7 +219,8 @@ TEST_F(LayerUpdateTest, UpdateOrderFollowsPriorityThenCarrierThenCreation) {
     frames(1);
     std::vector<std::string> cycled = befores();
     std::sort(cycled.begin(), cycled.end());
-    EXPECT_EQ(cycled, (std::vector<std::string>{"carrier:before", "high:before", "low:before", "rider:before"}));
+    EXPECT_EQ(cycled,
+              (std::vector<std::string>{"carrier:before", "high:before", "low:before", "rider:before"}));
 }
 
 TEST_F(LayerUpdateTest, InactiveLayerDoesNothingAndFirstFrameRunsOnce) {
@@ -317,10 +321,9 @@ TEST_F(LayerUpdateTest, ThreadedWallPhaseGivesTheSameStatesAtAnyThreadCount) {
         for (int group = 0; group < 2; ++group) {
             auto detection = zerv::CollisionDetaction::create();
             SceneLayer* owner = layer.get();
-            detection->init(owner, 3, false,
-                            [owner](zerv::CollisionNode* a, zerv::CollisionNode* b) {
-                                owner->callbackDetectionWallCollision(a, b);
-                            });
+            detection->init(owner, 3, false, [owner](zerv::CollisionNode* a, zerv::CollisionNode* b) {
+                owner->callbackDetectionWallCollision(a, b);
+            });
             walls.push_back(detection);
         }
         layer->setGroupWallCollisionDetections(walls);
@@ -328,7 +331,8 @@ TEST_F(LayerUpdateTest, ThreadedWallPhaseGivesTheSameStatesAtAnyThreadCount) {
             PhaseObject* object = add(WALLER);
             object->log = nullptr;
             object->wallWork = true;
-            object->setPosition(engine::Vec2(static_cast<float>(i * 37 % 640), static_cast<float>(i * 53 % 480)));
+            object->setPosition(
+                engine::Vec2(static_cast<float>(i * 37 % 640), static_cast<float>(i * 53 % 480)));
             auto component = zerv::CollisionComponent::create(walls[1].get(), 0);
             object->addComponent(component.get());
             component->onEnter();  // the layer does not run in a test
