@@ -226,6 +226,10 @@ public:
 
     ~Player() override;
 
+    // The transforms of the nodes above the player and of the helper chain;
+    // main thread only (the layer calls it before the wall pass).
+    void refreshTransformCaches();
+
 protected:
     Player();
 
@@ -245,9 +249,6 @@ private:
     void removeListedShaders();
     // Marks every cache stale (after a move or an update).
     void invalidateCaches();
-    // The transforms of the nodes above the player and of the helper chain;
-    // main thread only.
-    void refreshTransformCaches();
     // The current transforms from the cached ones and the player's own node
     // (read, not written).
     LayerTransform currentTransform() const;

@@ -1,5 +1,10 @@
 #include "collision/Slope.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "scene/Scene.h"
+
 namespace zerv {
 
 engine::RefPtr<Slope> Slope::create(data::OthersSlopeData* slopeData, int layerId,
@@ -9,7 +14,7 @@ engine::RefPtr<Slope> Slope::create(data::OthersSlopeData* slopeData, int layerI
     return slope->init(slopeData, layerId, sceneData) ? slope : nullptr;
 }
 
-bool Slope::init(data::OthersSlopeData* slopeData, int layerId, data::SceneData* /*sceneData*/) {
+bool Slope::init(data::OthersSlopeData* slopeData, int layerId, data::SceneData* sceneData) {
     if (!engine::Node::init()) return false;
     _slopeData = slopeData;
     _layerId = layerId;
@@ -21,7 +26,14 @@ bool Slope::init(data::OthersSlopeData* slopeData, int layerId, data::SceneData*
     const bool leftToRight = end.x >= start.x;
     _startPoint = leftToRight ? start : end;
     _endPoint = leftToRight ? end : start;
+    const engine::Vec2 a = Scene::getPositionCocos2dFromScene(_startPoint, sceneData);
+    const engine::Vec2 b = Scene::getPositionCocos2dFromScene(_endPoint, sceneData);
+    _layerSpaceRect = engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
     return true;
+}
+
+engine::Rect Slope::convertToLayerSpaceRect() const {
+    return _layerSpaceRect;
 }
 
 void Slope::checkConnect(const SlopeList&) {}

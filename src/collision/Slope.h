@@ -4,6 +4,7 @@
 
 #include "data/OthersSlopeData.h"
 #include "data/SceneData.h"
+#include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
 #include "engine/core/Node.h"
@@ -31,6 +32,9 @@ public:
     // never greater than the end's).
     const engine::Vec2& getStartPoint() const { return _startPoint; }
     const engine::Vec2& getEndPoint() const { return _endPoint; }
+    // The rectangle the slope covers in layer space (y up). Not built yet:
+    // the rectangle spanned by the two ends.
+    virtual engine::Rect convertToLayerSpaceRect() const;
 
 protected:
     Slope() = default;
@@ -41,6 +45,7 @@ private:
     int _layerId = -1;
     engine::Vec2 _startPoint;
     engine::Vec2 _endPoint;
+    engine::Rect _layerSpaceRect;
 };
 
 }  // namespace zerv

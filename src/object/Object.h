@@ -652,6 +652,10 @@ public:
     // object until set to 0 or more.
     virtual int getWaitDuration300() const { return _waitDuration300; }
     virtual void setWaitDuration300(int duration) { _waitDuration300 = duration; }
+    // The display directions (bits) the object had when it came through a
+    // portal; -1 when it came through none.
+    virtual int getPortalMoveDispBit() const { return _portalMoveDispBit; }
+    virtual void setPortalMoveDispBit(int bits) { _portalMoveDispBit = bits; }
     virtual bool getIsPortalWarped() const { return _isPortalWarped; }
     virtual void setIsPortalWarped(bool warped) { _isPortalWarped = warped; }
     virtual int getWarpedTransitionPortalId() const { return _warpedTransitionPortalId; }
@@ -695,6 +699,21 @@ public:
     // The player is drawn.
     virtual bool getPlayerVisible() const { return _playerVisible; }
     virtual void setPlayerVisible(bool visible) { _playerVisible = visible; }
+
+    // The object's place in this frame's update order, written by the layer
+    // before a threaded wall pass; object locks take objects in its order.
+    int getThreadPassNumber() const { return _threadPassNumber; }
+    void setThreadPassNumber(int number) { _threadPassNumber = number; }
+    // Set by the object's own before-update when its hit lists must survive
+    // the layer's next reset; the reset clears it instead.
+    bool getKeepCollisionLists() const { return _keepCollisionLists; }
+    void setKeepCollisionLists(bool keep) { _keepCollisionLists = keep; }
+    // Refreshes the player's transform caches on the main thread, so the
+    // wall workers read areas without writing shared nodes.
+    void updateTimelineListCache();
+    static void updateTimelineListCache(const ObjectList& objects);
+    // Portal entry after the hit pass. Not built yet: nothing happens.
+    virtual void updatePortalActivation() {}
 
     // Non-virtual fields.
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
@@ -939,6 +958,8 @@ private:
     engine::Vec2 _objectScale{1.0f, 1.0f};
     float _objectRotation = 0.0f;
     bool _objectVisibleFlag = true;
+    int _threadPassNumber = 0;
+    bool _keepCollisionLists = false;
     SceneLayer* _sceneLayer = nullptr;  // not retained: the layer keeps the object
     bool _buriedInWallFlag = false;
     bool _timedBuriedInWallFlag = false;

@@ -34,6 +34,10 @@ public:
     // The layer id of this end (layer index + 1).
     int getSceneLayerId() const { return _sceneLayerId; }
     data::MoveSettingData* getMoveSettingData() const { return _moveSettingData.get(); }
+    // The display directions (bits) in which an object that just came out
+    // of this end may touch it again at once. Not built yet: 0 until set.
+    int getRePortalDirectionBit() const { return _rePortalDirectionBit; }
+    void setRePortalDirectionBit(int bits) { _rePortalDirectionBit = bits; }
 
     void update(float dt) override;
 
@@ -47,6 +51,7 @@ private:
     int _id = 0;
     int _portalType = 0;
     bool _isMovable = false;
+    int _rePortalDirectionBit = 0;
     int _sceneLayerId = 0;
     engine::RefPtr<data::MoveSettingData> _moveSettingData;
 };

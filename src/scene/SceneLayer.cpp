@@ -589,11 +589,6 @@ int SceneLayer::getCountChildrenRecursively(const engine::Node* node) {
     return count;
 }
 
-CollisionDetaction* SceneLayer::getGroupWallCollisionDetection(int group) const {
-    if (group < 0 || group >= static_cast<int>(_groupWallCollisionDetections.size())) return nullptr;
-    return _groupWallCollisionDetections[static_cast<size_t>(group)].get();
-}
-
 int SceneLayer::sceneId() const {
     return _sceneData ? _sceneData->getId() : -1;
 }
@@ -603,16 +598,6 @@ bool SceneLayer::isMenuScene() const {
 }
 
 // --- frame phases --------------------------------------------------------------------------------
-
-void SceneLayer::earlyUpdate(float) {}
-
-void SceneLayer::update(float) {}
-
-void SceneLayer::lateUpdate(float) {}
-
-void SceneLayer::loopVertical(bool) {}
-
-void SceneLayer::loopHorizontal(bool) {}
 
 bool SceneLayer::isDisplay() const {
     return true;
@@ -1183,14 +1168,6 @@ void SceneLayer::sortObjectByLocalZOrder(ObjectList& objects) {
 }
 
 // --- parts built elsewhere -----------------------------------------------------------------------
-
-void SceneLayer::createGroupCollisionDetections(bool) {}
-
-void SceneLayer::createGroupRoughWallCollisionDetections() {}
-
-void SceneLayer::createGroupWallCollisionDetections() {}
-
-void SceneLayer::addCollisionDetaction(Object*) {}
 
 void SceneLayer::createPhysicsObject(data::SceneData*) {}
 

@@ -1,19 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "app/ThreadManager.h"
 #include "app/TimerFloat.h"
 #include "app/TimerVec2.h"
 #include "collision/CollisionDetaction.h"
+#include "collision/MtVector.h"
 #include "collision/Slope.h"
 #include "collision/TileMap.h"
 #include "data/LayerData.h"
 #include "data/ObjectReappearData.h"
 #include "data/SceneData.h"
 #include "data/ScenePartObjectData.h"
+#include "data/Vertex4.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
@@ -42,12 +47,15 @@ class Scene;
 // physics parts among them), the node in front of the objects and the node
 // of additive particles.
 //
-// Not built yet: the frame phases (earlyUpdate, update, lateUpdate, the
-// loops) do nothing; the collision detections, the physics parts and
-// joints of the records, and the render texture are not made (the create*
-// members below and addCollisionDetaction do nothing; a layer is drawn
-// directly); there are no scene sprites and no layer shaders, and isDisplay
-// is true.
+// Each frame it updates its objects in priority order: a leading group
+// whole, the others in three phases with the wall phase spread over the
+// worker pool; then it refreshes its broad phases and runs the hit pass.
+//
+// Not built yet: the physics parts and joints of the records and the
+// render texture are not made (createPhysicsObject* and createRenderTexture
+// do nothing; a layer is drawn directly);
+// there are no scene sprites and no layer shaders, isDisplay is true, and a
+// menu fade does not reach effects and particles.
 class SceneLayer : public engine::Node {
 public:
     // A layer's own type is Scene or Menu. As a query argument
@@ -177,7 +185,10 @@ public:
     virtual void setGroupWallCollisionDetections(DetectionList list) {
         _groupWallCollisionDetections = std::move(list);
     }
-    // The wall detection of an object group; null for none.
+    // The detection of an object group (the common one for -1), its
+    // rough-wall and its wall detection; null for none.
+    CollisionDetaction* getGroupCollisionDetection(int group) const;
+    CollisionDetaction* getGroupRoughWallCollisionDetection(int group) const;
     CollisionDetaction* getGroupWallCollisionDetection(int group) const;
     virtual bool getWallCollisionInit() const { return _wallCollisionInit; }
     virtual void setWallCollisionInit(bool done) { _wallCollisionInit = done; }
@@ -245,6 +256,43 @@ public:
     // Wrap the objects across a looping scene.
     virtual void loopVertical(bool fixedCamera);
     virtual void loopHorizontal(bool fixedCamera);
+    // Rebuilds the object list from the creation list: higher priority
+    // first, earlier created first among equals.
+    void updateObjectPriority();
+
+    // --- wall phase -------------------------------------------------------------------------
+    // What a wall query hands each candidate node of another object.
+    using WallCollisionCallback = std::function<void(CollisionNode*)>;
+    // One worker's share of a threaded wall pass: every index i of the work
+    // vector with i modulo the used-thread count equal to threadIndex. The
+    // wall fields hold the query in progress on that worker.
+    struct WallPassJob {
+        int threadIndex = 0;
+        const std::vector<Object*>* workList = nullptr;
+        int begin = 0;
+        int end = 0;
+        float dt = 0;
+        Object* wallCollisionObject = nullptr;
+        const WallCollisionCallback* wallCollisionCallback = nullptr;
+    };
+    // The job function of a worker in the wall pass.
+    static void objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info);
+    // A wall query of the object's wall node against the wall detections of
+    // the groups it collides with; the callback gets the nodes of other
+    // objects. The threaded form keeps the query in the calling worker's
+    // job record (the layer's fields on any other thread); the plain form
+    // always uses the layer's fields.
+    void updateThreadWallCollision(Object* object, const WallCollisionCallback& callback);
+    void updateWallCollision(Object* object, const WallCollisionCallback& callback);
+    // The pair callback of every group wall detection.
+    void callbackDetectionWallCollision(CollisionNode* a, CollisionNode* b);
+    // The pair callbacks of the other detections (b's owner is the one
+    // queried): an object touching a movable portal; an attack that may hit
+    // an object; walls that may touch an object's walls.
+    void callbackCommonCollision(CollisionNode* a, CollisionNode* b);
+    void callbackGroupCollision(CollisionNode* a, CollisionNode* b);
+    void callbackGroupRoughWallCollision(CollisionNode* a, CollisionNode* b);
+
     // A menu layer counts as shown while it lies on the screen and is not
     // fully transparent.
     virtual bool isDisplay() const;
@@ -317,8 +365,35 @@ public:
     virtual void createGroupCollisionDetections(bool withCommon);
     virtual void createGroupRoughWallCollisionDetections();
     virtual void createGroupWallCollisionDetections();
-    // Registers the object with the layer's detections.
+    // Registers the object with the layer's detections, replacing the
+    // components it had; the layer then drives its update.
     virtual void addCollisionDetaction(Object* object);
+    // The same for every object of the layer.
+    void addCollisionDetection();
+
+    // --- tile, slope and course queries ------------------------------------------------------
+    // Read-only and lock-free: the wall workers call them during the wall
+    // pass. Layer space, y up; tiles in map order, rows top to bottom.
+    using TileList = std::vector<Tile*>;
+    // Wall tiles in the cells of the rectangle from-to swept back by move,
+    // and the limit tiles meeting it.
+    TileList getCollisionTileList(const engine::Vec2& from, const engine::Vec2& to,
+                                  const engine::Vec2& move) const;
+    // Every tile whose quad overlaps the rectangle from (lower left) to
+    // (upper right).
+    TileList getCollisionTileOverlapList(const engine::Vec2& from, const engine::Vec2& to) const;
+    // The same for the rectangle with top-left a and bottom-right b.
+    TileList getCollisionTileOverlapMaskList(const engine::Vec2& a, const engine::Vec2& b) const;
+    // Wall tiles whose rectangle meets the quad, and the limit tiles meeting
+    // its bounds.
+    TileList getCollisionTileList(const Vertex4& quad) const;
+    // Every tile whose quad meets the quad.
+    TileList getCollisionTile2List(const Vertex4& quad) const;
+    // The slopes near the swept rectangle; the caller owns the list.
+    std::unique_ptr<MtVector<Slope*>> getCollisionSlopeList(const engine::Vec2& from, const engine::Vec2& to,
+                                                           const engine::Vec2& move) const;
+    // The loop courses meeting the rectangle from-to (scene space).
+    LoopCourseList getCollisionLoopCourseList(const engine::Vec2& from, const engine::Vec2& to) const;
     // The physics parts and joints of the layer, and of one object.
     virtual void createPhysicsObject(data::SceneData* sceneData);
     virtual void createPhysicsObjectWithObject(Object* object);
@@ -402,6 +477,32 @@ private:
     void appearOrWait(data::ScenePartObjectData* part);
     // What a deleted object leaves behind, by its reappear condition.
     void recordReappearance(Object* object);
+    // --- detections ---
+    engine::RefPtr<CollisionDetaction> makeDetection(const std::string& name,
+                                                     CollisionDetaction::PairCallback callback);
+    // The scene's height for the tile queries: the layer's own scene, or
+    // the current scene.
+    float ownSceneHeight() const;
+
+    // --- frame update ---
+    void appearWaitingObjects();
+    void reappearDeletedObjects();
+    // Whether a menu layer's objects sit this frame out (counts the margin
+    // down).
+    bool skipObjectsThisFrame();
+    void updateObjects(float dt);
+    void updateWallPhase(const ObjectList& sorted, int leading, float dt);
+    void runFirstFrame(const ObjectList& work);
+    void updateLayerParts(float dt);
+    void registerGroupDetections() const;
+    void registerObject(Object* object, bool firstFrame) const;
+    static void resetHitLists(Object* object);
+    void updateMenuMoveAndFade(float dt);
+    // The job record of the calling worker in the pass running; null on the
+    // main thread or between passes.
+    WallPassJob* currentWallPassJob() const;
+    void wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded);
+
     // An object ahead of its connections drawn behind it and before those
     // drawn in front, each recursively.
     void appendWithConnections(Object* object, std::vector<engine::Node*>& order,
@@ -443,6 +544,12 @@ private:
     bool _isShaderColorDarkMask = false;
     int _initChildrenCount = 0;
     int _menuWorkMargin = -1;
+    // The main thread's wall query; null between queries.
+    Object* _wallCollisionObject = nullptr;
+    const WallCollisionCallback* _detectWallCollisionFunc = nullptr;
+    // The job records of the pass running, by thread index; empty between
+    // passes.
+    std::vector<WallPassJob> _wallPassJobs;
 };
 
 }  // namespace zerv

@@ -1,0 +1,462 @@
+// The frame update of a scene layer: appearance, the object phases with the
+// threaded wall pass, the broad-phase refresh and the hit pass, and a menu
+// layer's slide and fade.
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+#include "app/GameManager.h"
+#include "collision/CollisionComponent.h"
+#include "collision/CollisionNode.h"
+#include "collision/ObjectCollision.h"
+#include "data/ObjectData.h"
+#include "data/PlayObjectData.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "scene/Scene.h"
+#include "scene/SceneGameSpeed.h"
+#include "scene/SceneLayer.h"
+
+namespace zerv {
+
+namespace {
+
+// Below this many objects the wall pass stays on the main thread.
+constexpr size_t MIN_THREADED_OBJECTS = 10;
+// Nodes filed by position (the common detection), by attack box (group
+// detections) and by wall box (rough-wall detections).
+constexpr int KIND_WALL_BOX = 1;
+constexpr int KIND_ATTACK_BOX = 3;
+constexpr int KIND_POSITION = 5;
+
+bool isOnCourse(const Object* object) {
+    const data::ScenePartObjectData* part = object->getScenePartObjectData();
+    return part && part->getCourseScenePartId() >= 0;
+}
+
+bool isPushedBack(const Object* object) {
+    const data::ObjectData* definition = object->getObjectData();
+    return definition && definition->getPushedbackByObject();
+}
+
+int priorityOf(const Object* object) {
+    const data::ObjectData* definition = object->getObjectData();
+    return definition ? definition->getPriority() : 0;
+}
+
+bool listHolds(const Object::ObjectPointerList* list, Object* object) {
+    return list && list->contains(object);
+}
+
+// < 0 when a goes first, > 0 when b does, 0 when no rule tells them apart
+// (the earlier one then stays first). Rules 4 and 5 put a carrier before
+// what it carries; with contact cycles the answers are not transitive.
+int compareUpdateOrder(Object* a, Object* b) {
+    if (priorityOf(a) != priorityOf(b)) return priorityOf(a) > priorityOf(b) ? -1 : 1;
+    if (isOnCourse(a) != isOnCourse(b)) return isOnCourse(a) ? -1 : 1;
+    if (isPushedBack(a) != isPushedBack(b)) return isPushedBack(a) ? 1 : -1;
+    if (listHolds(a->getDownWallObjectList(), b)) return 1;
+    if (listHolds(b->getDownWallObjectList(), a)) return -1;
+    if (listHolds(a->getUpWallObjectList(), b)) return -1;
+    if (listHolds(b->getUpWallObjectList(), a)) return 1;
+    return 0;
+}
+
+// A stable insertion sort: it stays within the list and ends whatever the
+// comparison answers, which std::sort does not promise for an order that is
+// not transitive.
+void sortForUpdate(SceneLayer::ObjectList& objects) {
+    for (size_t i = 1; i < objects.size(); ++i) {
+        engine::RefPtr<Object> moving = std::move(objects[i]);
+        size_t j = i;
+        while (j > 0 && compareUpdateOrder(moving.get(), objects[j - 1].get()) < 0) {
+            objects[j] = std::move(objects[j - 1]);
+            --j;
+        }
+        objects[j] = std::move(moving);
+    }
+}
+
+CollisionNode* collisionNodeOf(const Object* object, int kind) {
+    auto* component = object->getComponent<CollisionComponent>(CollisionComponent::getComponentName(kind));
+    return component ? component->getCollisionNode() : nullptr;
+}
+
+// Files the node into d as kind and reports its candidates to d's pair
+// callback. cell < 0 computes the cell; the cell used is returned.
+int queryDetection(CollisionDetaction* d, CollisionNode* node, int kind, int cell = -1) {
+    node->setKind(kind);
+    if (cell < 0) {
+        std::lock_guard<std::mutex> lock(d->getMutex());
+        cell = d->calcNodeCell(node);
+    }
+    node->setCell(cell);
+    d->checkNodeWithCells(node);
+    return cell;
+}
+
+void registerAllLocked(const SceneLayer::DetectionList& detections) {
+    for (const engine::RefPtr<CollisionDetaction>& d : detections) {
+        if (!d) continue;
+        std::lock_guard<std::mutex> lock(d->getMutex());
+        d->registerAllNodes();
+    }
+}
+
+void enableCascadeOpacity(engine::Node* node) {
+    node->setCascadeOpacityEnabled(true);
+    for (engine::Node* child : node->getChildren()) enableCascadeOpacity(child);
+}
+
+}  // namespace
+
+// --- frame phases --------------------------------------------------------------------------------
+
+void SceneLayer::earlyUpdate(float dt) {
+    for (size_t i = 0; i < _objectList.size(); ++i) {
+        const engine::RefPtr<Object> object = _objectList[i];
+        object->earlyUpdate(dt);
+    }
+}
+
+void SceneLayer::lateUpdate(float dt) {
+    // An object that removes itself changes the list: the scan starts again
+    // and skips the objects already handled.
+    std::unordered_set<const Object*> handled;
+    size_t i = 0;
+    while (i < _objectList.size()) {
+        const engine::RefPtr<Object> object = _objectList[i];
+        if (!handled.insert(object.get()).second) {
+            ++i;
+            continue;
+        }
+        const bool removes = object->getLateRemove();
+        object->lateUpdate(dt);
+        i = removes ? 0 : i + 1;
+    }
+}
+
+void SceneLayer::loopVertical(bool fixedCamera) {
+    for (const engine::RefPtr<Object>& object : ObjectList(_objectList)) object->loopVertical(fixedCamera);
+}
+
+void SceneLayer::loopHorizontal(bool showCopy) {
+    for (const engine::RefPtr<Object>& object : ObjectList(_objectList)) object->loopHorizontal(showCopy);
+}
+
+void SceneLayer::updateObjectPriority() {
+    const int64_t n = static_cast<int64_t>(_createObjectList.size());
+    std::vector<std::pair<int64_t, engine::RefPtr<Object>>> keyed;
+    keyed.reserve(_createObjectList.size());
+    for (int64_t i = 0; i < n; ++i) {
+        const engine::RefPtr<Object>& object = _createObjectList[static_cast<size_t>(i)];
+        keyed.emplace_back((priorityOf(object.get()) + 1) * n - i, object);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    _objectList.clear();
+    for (auto& [key, object] : keyed) _objectList.push_back(std::move(object));
+}
+
+void SceneLayer::update(float dt) {
+    if (_activeFlg == 0) return;
+    updateObjectPriority();
+    appearWaitingObjects();
+    reappearDeletedObjects();
+    const bool skip = skipObjectsThisFrame();
+    ThreadManager::getInstance();
+    if (!skip) updateObjects(dt);
+    updateLayerParts(dt);
+    if (!skip) {
+        for (const engine::RefPtr<Object>& object : _objectList) object->updateTimelineListCache();
+    }
+    registerGroupDetections();
+    if (!skip) {
+        const ObjectList objects = _objectList;
+        for (const engine::RefPtr<Object>& object : objects) registerObject(object.get(), false);
+        for (const engine::RefPtr<Object>& object : objects) resetHitLists(object.get());
+        for (const engine::RefPtr<Object>& object : objects) {
+            if (ObjectCollision* collision = object->getObjectCollision()) collision->update();
+        }
+        for (const engine::RefPtr<Object>& object : objects) object->updatePortalActivation();
+    }
+    if (_type == EnumType::Menu) updateMenuMoveAndFade(dt);
+    updateObjectDispPriority();
+}
+
+void SceneLayer::appearWaitingObjects() {
+    for (size_t index = _uncreateObjectList.size(); index-- > 0;) {
+        if (index >= _uncreateObjectList.size()) continue;
+        const engine::RefPtr<data::ScenePartObjectData> part = _uncreateObjectList[index];
+        if (!part || !checkObjectAppearCondition(part.get())) continue;
+        appearObject(part.get());
+        const auto found = std::find(_uncreateObjectList.begin(), _uncreateObjectList.end(), part);
+        if (found != _uncreateObjectList.end()) _uncreateObjectList.erase(found);
+    }
+}
+
+void SceneLayer::reappearDeletedObjects() {
+    // Each entry present now is examined once, whatever the calls add.
+    const ReappearDataList entries = _deleteObjectList;
+    for (const engine::RefPtr<data::ObjectReappearData>& entry : entries) {
+        const auto found = std::find(_deleteObjectList.begin(), _deleteObjectList.end(), entry);
+        if (!entry || found == _deleteObjectList.end() || !checkObjectReappearCondition(entry.get()))
+            continue;
+        _deleteObjectList.erase(found);
+        if (data::ScenePartObjectData* part =
+                getInitiallyPlacedScenePartObjectDataForReappearData(entry.get()))
+            appearOrWait(part);
+        else
+            reappearObject(entry.get());
+    }
+}
+
+bool SceneLayer::skipObjectsThisFrame() {
+    if (_type != EnumType::Menu) return false;
+    if (_menuWorkMargin > 0) {
+        --_menuWorkMargin;
+        return false;
+    }
+    if (_menuWorkMargin < 0) return false;
+    const bool moving = (_alphaValue && _alphaValue->getState() != EventTimer::EnumState::Idle) ||
+                        (_positionValue && _positionValue->getState() != EventTimer::EnumState::Idle);
+    return !isDisplay() || moving;
+}
+
+void SceneLayer::updateObjects(float dt) {
+    ObjectList work = _objectList;
+    if (_firstFrame) runFirstFrame(work);
+    sortForUpdate(work);
+
+    int leading = 0;
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (isOnCourse(work[i].get()) || !isPushedBack(work[i].get())) leading = static_cast<int>(i) + 1;
+    }
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (static_cast<int>(i) < leading)
+            work[i]->update(dt);
+        else
+            work[i]->objectUpdateBefore(dt);
+    }
+    updateWallPhase(work, leading, dt);
+    for (size_t i = static_cast<size_t>(leading); i < work.size(); ++i) work[i]->objectUpdateAfter(dt);
+
+    for (size_t index = work.size(); index-- > 0;) {
+        Object* object = work[index].get();
+        if (checkObjectDisappearCondition(object)) object->removeSelf(true, false);
+    }
+}
+
+void SceneLayer::runFirstFrame(const ObjectList& work) {
+    Object::updateTimelineListCache(work);
+    if (_commonCollisionDetection) {
+        std::lock_guard<std::mutex> lock(_commonCollisionDetection->getMutex());
+        _commonCollisionDetection->registerAllNodes();
+    }
+    registerAllLocked(_groupCollisionDetections);
+    registerAllLocked(_groupRoughWallCollisionDetections);
+    for (const engine::RefPtr<Object>& object : work) registerObject(object.get(), true);
+    for (const engine::RefPtr<Object>& object : work) resetHitLists(object.get());
+    for (const engine::RefPtr<Object>& object : work) {
+        if (ObjectCollision* collision = object->getObjectCollision()) collision->update();
+    }
+    _firstFrame = false;
+}
+
+void SceneLayer::updateLayerParts(float dt) {
+    for (const engine::RefPtr<Portal>& portal : PortalList(_portalObjectList)) {
+        if (portal) portal->update(dt);
+    }
+    for (const engine::RefPtr<PhysicsBase>& part : PhysicsObjectList(_physicsObjectList)) {
+        if (part) part->update(dt);
+    }
+    for (const engine::RefPtr<TileMap>& tileMap : TileMapList(_tileMapList)) {
+        if (tileMap) tileMap->update(dt);
+    }
+}
+
+void SceneLayer::registerGroupDetections() const {
+    registerAllLocked(_groupCollisionDetections);
+    registerAllLocked(_groupRoughWallCollisionDetections);
+}
+
+void SceneLayer::registerObject(Object* object, bool firstFrame) const {
+    CollisionNode* node = collisionNodeOf(object, firstFrame ? 0 : 2);
+    if (!node || (!firstFrame && !node->getNode())) return;
+    const data::PlayObjectData* play = object->getPlayObjectData();
+    const data::ObjectData* definition = object->getObjectData();
+    const int hitBits = play ? play->getHitObjectGroupBit() : 0;
+    const int savedKind = node->getKind();
+    const int savedCell = node->getCell();
+
+    if (_commonCollisionDetection) queryDetection(_commonCollisionDetection.get(), node, KIND_POSITION);
+    const size_t groups =
+        firstFrame ? std::min<size_t>(2, _groupCollisionDetections.size()) : _groupCollisionDetections.size();
+    for (size_t i = 0; i < groups; ++i) {
+        CollisionDetaction* d = _groupCollisionDetections[i].get();
+        if (d && (hitBits >> i & 1)) queryDetection(d, node, KIND_ATTACK_BOX);
+    }
+    if (!firstFrame && definition) {
+        const int wallBits = definition->getCollideWithObjectGroupBit();
+        int wallCell = -1;
+        for (size_t j = 0; j < _groupRoughWallCollisionDetections.size(); ++j) {
+            CollisionDetaction* d = _groupRoughWallCollisionDetections[j].get();
+            if (d && (wallBits >> j & 1)) wallCell = queryDetection(d, node, KIND_WALL_BOX, wallCell);
+        }
+    }
+    node->setKind(savedKind);
+    node->setCell(savedCell);
+}
+
+void SceneLayer::resetHitLists(Object* object) {
+    if (object->getKeepCollisionLists()) {
+        object->setKeepCollisionLists(false);
+        return;
+    }
+    object->getCollisionAttackHitList().clear();
+    object->getCollisionHitAttackList().clear();
+    object->setCollisionWallWallChecked(false);
+    object->getCollisionWallWallList().clear();
+    object->getCollisionPortalHitList().clear();
+    object->getAttackObjectList().clear();
+}
+
+void SceneLayer::updateMenuMoveAndFade(float dt) {
+    GameManager* manager = GameManager::getInstance();
+    Scene* scene = manager->getCurrentScene();
+    float scale = 1;
+    if (scene && scene->getGameSpeed())
+        scale = scene->getGameSpeed()->getTimeScale(SceneGameSpeed::Type::Menu, nullptr);
+    const float step = scale * dt;
+    if (_positionValue) {
+        _positionValue->update(step);
+        engine::Node::setPosition(_positionValue->getValue());
+    }
+    if (!_alphaValue) return;
+    _alphaValue->update(step);
+    const float alpha = _alphaValue->getValue();
+    engine::RenderTexture* texture = _renderTexture ? _renderTexture->getFirstRenderTexture() : nullptr;
+    if (texture && texture->getSprite()) {
+        texture->getSprite()->setOpacity(static_cast<uint8_t>(static_cast<int>(alpha)));
+    } else {
+        enableCascadeOpacity(this);
+        setOpacity(static_cast<uint8_t>(static_cast<int>(alpha)));
+    }
+    if (!_removeSelfFlag || alpha != 0) return;
+
+    const engine::RefPtr<SceneLayer> self(this);
+    if (scene) {
+        Scene::LayerList layers = scene->getMenuLayerList();
+        for (const auto& [key, layer] : scene->getMenuLayerList()) {
+            if (layer.get() == this) {
+                layers.erase(key);
+                break;
+            }
+        }
+        scene->setMenuLayerList(std::move(layers));
+    }
+    if (engine::Layer* parent = manager->getCurrentLayer(); parent && getParent() == parent)
+        parent->removeChild(this, true);
+    _removeSelfFlag = false;
+}
+
+// --- wall phase ----------------------------------------------------------------------------------
+
+void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt) {
+    // Every wall node is filed afresh, in one order, before the phase: the
+    // cell lists then do not depend on the order in which objects (or the
+    // workers) reach their queries.
+    registerAllLocked(_groupWallCollisionDetections);
+    const int threads = ThreadManager::getUsedThreadCount();
+    if (threads < 2 || sorted.size() < MIN_THREADED_OBJECTS) {
+        for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i)
+            sorted[i]->objectUpdateWallCollision(dt);
+        return;
+    }
+    std::vector<Object*> work;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        sorted[i]->setThreadPassNumber(static_cast<int>(i));
+        if (static_cast<int>(i) >= leading) work.push_back(sorted[i].get());
+    }
+
+    ThreadManager* pool = ThreadManager::getInstance();
+    _wallPassJobs.assign(static_cast<size_t>(threads), WallPassJob{});
+    for (int t = 1; t < threads; ++t) {
+        WallPassJob& job = _wallPassJobs[static_cast<size_t>(t)];
+        job.threadIndex = t;
+        job.workList = &work;
+        job.end = static_cast<int>(work.size());
+        job.dt = dt;
+    }
+    for (int t = 1; t < threads; ++t) {
+        pool->postJob(pool->getThreadInfo(t), &SceneLayer::objectUpdateWallCollisionThread,
+                      &_wallPassJobs[static_cast<size_t>(t)]);
+    }
+    for (size_t i = 0; i < work.size(); i += static_cast<size_t>(threads))
+        work[i]->objectUpdateWallCollision(dt);
+    for (int t = 1; t < threads; ++t) pool->collectJob(pool->getThreadInfo(t));
+    _wallPassJobs.clear();
+}
+
+void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info) {
+    auto* job = static_cast<WallPassJob*>(info->jobArg);
+    const int threads = ThreadManager::getUsedThreadCount();
+    if (!job || !job->workList || threads < 1) return;
+    for (int i = job->begin; i < job->end; ++i) {
+        if (i % threads == job->threadIndex)
+            (*job->workList)[static_cast<size_t>(i)]->objectUpdateWallCollision(job->dt);
+    }
+}
+
+SceneLayer::WallPassJob* SceneLayer::currentWallPassJob() const {
+    if (_wallPassJobs.empty()) return nullptr;
+    const int index = ThreadManager::getInstance()->getCurrentThreadIndex();
+    if (index <= 0 || static_cast<size_t>(index) >= _wallPassJobs.size()) return nullptr;
+    // Each worker touches only its own record; the vector itself is not
+    // resized while the pass runs.
+    return const_cast<WallPassJob*>(&_wallPassJobs[static_cast<size_t>(index)]);
+}
+
+void SceneLayer::updateThreadWallCollision(Object* object, const WallCollisionCallback& callback) {
+    wallQuery(object, callback, true);
+}
+
+void SceneLayer::updateWallCollision(Object* object, const WallCollisionCallback& callback) {
+    wallQuery(object, callback, false);
+}
+
+void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded) {
+    CollisionNode* node = object ? collisionNodeOf(object, 0) : nullptr;
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    if (!node || !definition) return;
+    const int wallBits = definition->getCollideWithObjectGroupBit();
+    if (wallBits == 0) return;
+    if (CollisionDetaction* own = getGroupWallCollisionDetection(static_cast<int>(definition->getGroup())))
+        own->updateNodeCell(node);
+
+    WallPassJob* job = threaded ? currentWallPassJob() : nullptr;
+    Object*& slotObject = job ? job->wallCollisionObject : _wallCollisionObject;
+    const WallCollisionCallback*& slotCallback = job ? job->wallCollisionCallback : _detectWallCollisionFunc;
+    slotObject = object;
+    slotCallback = &callback;
+    for (size_t j = 0; j < _groupWallCollisionDetections.size(); ++j) {
+        CollisionDetaction* d = _groupWallCollisionDetections[j].get();
+        if (d && (wallBits >> j & 1)) d->checkNodeWithCells(node);
+    }
+    slotObject = nullptr;
+    slotCallback = nullptr;
+}
+
+void SceneLayer::callbackDetectionWallCollision(CollisionNode* a, CollisionNode* b) {
+    const WallPassJob* job = currentWallPassJob();
+    const Object* object = job ? job->wallCollisionObject : _wallCollisionObject;
+    const WallCollisionCallback* callback = job ? job->wallCollisionCallback : _detectWallCollisionFunc;
+    if (!object || !callback || !a || !b) return;
+    if (a->getNode() == object)
+        (*callback)(b);
+    else if (b->getNode() == object)
+        (*callback)(a);
+}
+
+}  // namespace zerv
