@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "animation/AnimationMotion.h"
-#include "animation/SpritePlayerCallbacks.h"
 #include "app/GameManager.h"
 #include "data/AnimationData.h"
 #include "data/AnimationOnlyData.h"
@@ -17,16 +16,7 @@
 
 namespace zerv {
 
-GifPlayer::GifPlayer() {
-    setType(Type::Gif);
-    setBaseAnchorPoint(engine::Vec2(0.0f, 1.0f));
-}
-
-GifPlayer::~GifPlayer() {
-    // The motions' callbacks point at this player; a motion kept elsewhere
-    // must not call them any more.
-    for (const auto& [id, motion] : getAnimationMotionList()) motion->setCallbacks({});
-}
+GifPlayer::GifPlayer() : SpriteBasePlayer(Type::Gif) {}
 
 engine::RefPtr<GifPlayer> GifPlayer::create(data::AnimationData* animationData,
                                             data::ResourceInfoData* resourceInfo) {
@@ -71,19 +61,8 @@ bool GifPlayer::initWithAnimationData(data::AnimationData* animationData, data::
 }
 
 void GifPlayer::play(int motionId, int directionId, float seconds, bool ignoredSound, bool reverse) {
-    const engine::RefPtr<AnimationMotion>* found = getAnimationMotionList().find(motionId);
-    AnimationMotion* motion = found ? found->get() : nullptr;
+    AnimationMotion* motion = switchMotion(motionId, ignoredSound, false);
     if (!motion) return;
-
-    // A paused animation stays paused across the switch.
-    AnimationMotion* previous = getCurrentAnimationMotion();
-    const bool wasIgnored = previous && previous->getIgnored();
-    if (previous) previous->setIgnored(false);
-
-    installSpritePlayerCallbacks(*this, *motion, false);
-    motion->setIgnored(wasIgnored);
-    motion->setIgnoredSound(ignoredSound);
-    setCurrentAnimationMotion(motion);
 
     // The whole picture is the frame.
     const engine::Size& size = getContentSize();
@@ -116,26 +95,6 @@ void GifPlayer::showCurrentPicture() {
     // Every picture has the GIF's size: the texture is refilled in place.
     if (texture->getPixelsWide() == bitmap->getWidth() && texture->getPixelsHigh() == bitmap->getHeight())
         texture->updateWithData(bitmap->getData(), 0, 0, bitmap->getWidth(), bitmap->getHeight());
-}
-
-void GifPlayer::setPosition(float x, float y) {
-    setBasePosition(engine::Vec2(x, y));
-    updateRealPosition();
-}
-
-void GifPlayer::getPosition(float* x, float* y) const {
-    if (x) *x = getBasePosition().x;
-    if (y) *y = getBasePosition().y;
-}
-
-void GifPlayer::setScale(float scaleX, float scaleY) {
-    setBaseScale(engine::Vec2(scaleX, scaleY));
-    updateRealScale();
-}
-
-void GifPlayer::setRotation(float rotation) {
-    setBaseRotation(rotation);
-    updateRealRotation();
 }
 
 }  // namespace zerv

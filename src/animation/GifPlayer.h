@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "animation/BasePlayer.h"
+#include "animation/SpriteBasePlayer.h"
 #include "animation/GifAnimation.h"
 #include "engine/base/RefPtr.h"
-#include "engine/base/Vec2.h"
-#include "engine/render/Sprite.h"
 
 namespace zerv {
 
@@ -18,10 +16,8 @@ class ResourceInfoData;
 // The player of a GIF animation resource. The motions of the animation
 // decide the timing: the sprite shows the GIF picture whose number is the
 // current frame number of the motion (the last picture when the motion has
-// more frames). Flips, opacity, colour and the layout values work as for
-// the image player; position, scale and rotation are kept as BasePlayer
-// values and reach the display node through its callbacks.
-class GifPlayer : public engine::Sprite, public BasePlayer {
+// more frames).
+class GifPlayer : public SpriteBasePlayer {
 public:
     // Null when the GIF cannot be read or decoded (logged).
     static engine::RefPtr<GifPlayer> create(data::AnimationData* animationData, data::ResourceInfoData* resourceInfo);
@@ -38,20 +34,6 @@ public:
     // Advances the motion; uploads a new picture only when the shown one
     // changes (or after play).
     void update(float dt) override;
-
-    void setPosition(float x, float y) override;
-    void setPosition(const engine::Vec2& position) override { setPosition(position.x, position.y); }
-    const engine::Vec2& getPosition() const override { return getBasePosition(); }
-    void getPosition(float* x, float* y) const override;
-    void setScale(float scaleX, float scaleY) override;
-    virtual void setScale(const engine::Vec2& scale) { setScale(scale.x, scale.y); }
-    using engine::Sprite::setScale;
-    float getScaleX() const override { return getBaseScale().x; }
-    float getScaleY() const override { return getBaseScale().y; }
-    void setRotation(float rotation) override;
-    float getRotation() const override { return getBaseRotation(); }
-
-    ~GifPlayer() override;
 
 protected:
     GifPlayer();

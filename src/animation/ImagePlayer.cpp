@@ -2,7 +2,6 @@
 
 #include "animation/AnimationFrame.h"
 #include "animation/AnimationMotion.h"
-#include "animation/SpritePlayerCallbacks.h"
 #include "app/GameManager.h"
 #include "data/AnimationData.h"
 #include "data/DirectionData.h"
@@ -42,16 +41,7 @@ void warnAboutEmptyGrid(const data::AnimationData& animation, const data::Resour
 
 ImagePlayer::CreateWithAnimationDataFunc ImagePlayer::createWithAnimationData = &ImagePlayer::_createWithAnimationData;
 
-ImagePlayer::ImagePlayer() {
-    setType(Type::Image);
-    setBaseAnchorPoint(engine::Vec2(0.0f, 1.0f));
-}
-
-ImagePlayer::~ImagePlayer() {
-    // The motions' callbacks point at this player; a motion kept elsewhere
-    // must not call them any more.
-    for (const auto& [id, motion] : getAnimationMotionList()) motion->setCallbacks({});
-}
+ImagePlayer::ImagePlayer() : SpriteBasePlayer(Type::Image) {}
 
 engine::RefPtr<ImagePlayer> ImagePlayer::_createWithAnimationData(data::AnimationData* animationData,
                                                                   data::ResourceInfoData* resourceInfo) {
@@ -77,19 +67,8 @@ bool ImagePlayer::initWithAnimationData(data::AnimationData* animationData,
 }
 
 void ImagePlayer::play(int motionId, int directionId, float seconds, bool ignoredSound, bool reverse) {
-    const engine::RefPtr<AnimationMotion>* found = getAnimationMotionList().find(motionId);
-    AnimationMotion* motion = found ? found->get() : nullptr;
+    AnimationMotion* motion = switchMotion(motionId, ignoredSound, true);
     if (!motion) return;
-
-    // A paused animation stays paused across the switch.
-    AnimationMotion* previous = getCurrentAnimationMotion();
-    const bool wasIgnored = previous && previous->getIgnored();
-    if (previous) previous->setIgnored(false);
-
-    installSpritePlayerCallbacks(*this, *motion, true);
-    motion->setIgnored(wasIgnored);
-    motion->setIgnoredSound(ignoredSound);
-    setCurrentAnimationMotion(motion);
 
     data::AnimationData* animation = getAnimationData();
     const data::DirectionData* direction =
@@ -104,26 +83,6 @@ void ImagePlayer::play(int motionId, int directionId, float seconds, bool ignore
 
 void ImagePlayer::update(float dt) {
     if (AnimationMotion* motion = getCurrentAnimationMotion()) motion->update(dt);
-}
-
-void ImagePlayer::setPosition(float x, float y) {
-    setBasePosition(engine::Vec2(x, y));
-    updateRealPosition();
-}
-
-void ImagePlayer::getPosition(float* x, float* y) const {
-    if (x) *x = getBasePosition().x;
-    if (y) *y = getBasePosition().y;
-}
-
-void ImagePlayer::setScale(float scaleX, float scaleY) {
-    setBaseScale(engine::Vec2(scaleX, scaleY));
-    updateRealScale();
-}
-
-void ImagePlayer::setRotation(float rotation) {
-    setBaseRotation(rotation);
-    updateRealRotation();
 }
 
 }  // namespace zerv

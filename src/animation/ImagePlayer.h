@@ -1,9 +1,7 @@
 #pragma once
 
-#include "animation/BasePlayer.h"
+#include "animation/SpriteBasePlayer.h"
 #include "engine/base/RefPtr.h"
-#include "engine/base/Vec2.h"
-#include "engine/render/Sprite.h"
 
 namespace zerv {
 
@@ -13,11 +11,8 @@ class ResourceInfoData;
 }  // namespace data
 
 // The player of animations whose frames are cells of one image cut into a
-// grid. The sprite shows the current cell with the frame's flips, opacity
-// and colour; position, scale and rotation are kept as BasePlayer values
-// and reach the display node through the BasePlayer callbacks, so the
-// sprite's own transform stays untouched.
-class ImagePlayer : public engine::Sprite, public BasePlayer {
+// grid: the sprite shows the current cell.
+class ImagePlayer : public SpriteBasePlayer {
 public:
     using CreateWithAnimationDataFunc = engine::RefPtr<ImagePlayer> (*)(data::AnimationData* animationData,
                                                                          data::ResourceInfoData* resourceInfo);
@@ -41,20 +36,6 @@ public:
     void play(int motionId, int directionId, float seconds, bool ignoredSound, bool reverse) override;
     // Advances the current motion.
     void update(float dt) override;
-
-    void setPosition(float x, float y) override;
-    void setPosition(const engine::Vec2& position) override { setPosition(position.x, position.y); }
-    const engine::Vec2& getPosition() const override { return getBasePosition(); }
-    void getPosition(float* x, float* y) const override;
-    void setScale(float scaleX, float scaleY) override;
-    virtual void setScale(const engine::Vec2& scale) { setScale(scale.x, scale.y); }
-    using engine::Sprite::setScale;
-    float getScaleX() const override { return getBaseScale().x; }
-    float getScaleY() const override { return getBaseScale().y; }
-    void setRotation(float rotation) override;
-    float getRotation() const override { return getBaseRotation(); }
-
-    ~ImagePlayer() override;
 
 protected:
     ImagePlayer();
