@@ -5,7 +5,6 @@
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
 #include "data/ScenePartObjectData.h"
-#include "imgui.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 
@@ -56,26 +55,7 @@ std::string DebugObjectInfoWindow::getObjectName(const Object* object) {
 
 void DebugObjectInfoWindow::sizeArrays() {
     const data::PlayObjectData* play = _object ? _object->getPlayObjectData() : nullptr;
-    _switchCount = play ? play->getSwitchList().size() : 0;
-    _variableCount = play ? play->getVariableList().size() : 0;
-    _switchValues = std::make_unique<bool[]>(_switchCount);
-    _variableValues = std::make_unique<double[]>(_variableCount);
-}
-
-bool DebugObjectInfoWindow::getSwitchValue(std::size_t index) const {
-    return index < _switchCount && _switchValues[index];
-}
-
-void DebugObjectInfoWindow::setSwitchValue(std::size_t index, bool value) {
-    if (index < _switchCount) _switchValues[index] = value;
-}
-
-double DebugObjectInfoWindow::getVariableValue(std::size_t index) const {
-    return index < _variableCount ? _variableValues[index] : 0.0;
-}
-
-void DebugObjectInfoWindow::setVariableValue(std::size_t index, double value) {
-    if (index < _variableCount) _variableValues[index] = value;
+    sizeValues(play ? play->getSwitchList().size() : 0, play ? play->getVariableList().size() : 0);
 }
 
 void DebugObjectInfoWindow::readValues() {
@@ -137,32 +117,11 @@ void DebugObjectInfoWindow::draw() {
 
         ImGui::Separator();
         ImGui::TextUnformatted(GameManager::tr("Switch", ""));
-        ImGui::BeginChild("##Switch", ImVec2(0.0f, 160.0f));
-        std::size_t index = 0;
-        for (const auto& [id, entry] : play->getSwitchList()) {
-            if (index >= _switchCount) break;
-            const data::SwitchData* definition = entry ? entry->getSwitchData() : nullptr;
-            ImGui::PushID(static_cast<int>(index));
-            ImGui::Checkbox(definition ? definition->getName().c_str() : "", &_switchValues[index]);
-            ImGui::PopID();
-            ++index;
-        }
-        ImGui::EndChild();
+        drawSwitches(play->getSwitchList(), 160.0f);
 
         ImGui::Separator();
         ImGui::TextUnformatted(GameManager::tr("Variable", ""));
-        ImGui::BeginChild("##Variable", ImVec2(0.0f, 180.0f));
-        index = 0;
-        for (const auto& [id, entry] : play->getVariableList()) {
-            if (index >= _variableCount) break;
-            const data::VariableData* definition = entry ? entry->getVariableData() : nullptr;
-            ImGui::PushID(static_cast<int>(index));
-            ImGui::InputDouble(definition ? definition->getName().c_str() : "", &_variableValues[index], 1.0, 1.0,
-                               "%.2f");
-            ImGui::PopID();
-            ++index;
-        }
-        ImGui::EndChild();
+        drawVariables(play->getVariableList(), 180.0f, 1.0);
 
         ImGui::Separator();
         if (ImGui::Button(GameManager::tr("Close", ""))) _shown = false;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
-#include "engine/base/Ref.h"
+#include "debug/DebugValuesWindow.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
 
@@ -16,7 +15,7 @@ class Object;
 // instance id, and its switches and variables, which can be edited. Each
 // frame it reads the values, shows them, and writes back only what was
 // changed in the window (read-only entries refuse it).
-class DebugObjectInfoWindow : public engine::Ref {
+class DebugObjectInfoWindow : public DebugValuesWindow {
 public:
     // Shown, at position ((0, 0): wherever ImGui puts it).
     static engine::RefPtr<DebugObjectInfoWindow> create(Object* object, const engine::Vec2& position);
@@ -25,8 +24,6 @@ public:
 
     virtual Object* getObject() const { return _object.get(); }
     virtual void setObject(Object* object);
-    virtual bool getShown() const { return _shown; }
-    virtual void setShown(bool shown) { _shown = shown; }
     virtual const engine::Vec2& getPosition() const { return _position; }
     virtual void setPosition(const engine::Vec2& position) { _position = position; }
 
@@ -34,16 +31,7 @@ public:
     // was placed in the scene, else its definition's.
     static std::string getObjectName(const Object* object);
 
-    // The values in the window, in the order of the object's lists. The
-    // setters are what the check boxes and inputs do.
-    std::size_t getSwitchCount() const { return _switchCount; }
-    std::size_t getVariableCount() const { return _variableCount; }
-    bool getSwitchValue(std::size_t index) const;
-    void setSwitchValue(std::size_t index, bool value);
-    double getVariableValue(std::size_t index) const;
-    void setVariableValue(std::size_t index, double value);
-
-    // The object's values into the window.
+    // The object's values (in the order of its lists) into the window.
     void readValues();
     // The window's values that differ into the object, then the object's
     // play data is adjusted and the game's object values refreshed.
@@ -59,12 +47,7 @@ private:
     void sizeArrays();
 
     engine::RefPtr<Object> _object;
-    bool _shown = false;
     engine::Vec2 _position;
-    std::unique_ptr<bool[]> _switchValues;
-    std::size_t _switchCount = 0;
-    std::unique_ptr<double[]> _variableValues;
-    std::size_t _variableCount = 0;
 };
 
 }  // namespace zerv

@@ -2,7 +2,6 @@
 
 #include "app/GameManager.h"
 #include "data/PlayData.h"
-#include "imgui.h"
 
 namespace zerv {
 
@@ -29,26 +28,7 @@ bool DebugResourcesCommonWindow::init() {
 
 void DebugResourcesCommonWindow::sizeArrays() {
     const data::PlayData* play = playData();
-    _switchCount = play ? play->getCommonSwitchList().size() : 0;
-    _variableCount = play ? play->getCommonVariableList().size() : 0;
-    _switchValues = std::make_unique<bool[]>(_switchCount);
-    _variableValues = std::make_unique<double[]>(_variableCount);
-}
-
-bool DebugResourcesCommonWindow::getSwitchValue(std::size_t index) const {
-    return index < _switchCount && _switchValues[index];
-}
-
-void DebugResourcesCommonWindow::setSwitchValue(std::size_t index, bool value) {
-    if (index < _switchCount) _switchValues[index] = value;
-}
-
-double DebugResourcesCommonWindow::getVariableValue(std::size_t index) const {
-    return index < _variableCount ? _variableValues[index] : 0.0;
-}
-
-void DebugResourcesCommonWindow::setVariableValue(std::size_t index, double value) {
-    if (index < _variableCount) _variableValues[index] = value;
+    sizeValues(play ? play->getCommonSwitchList().size() : 0, play ? play->getCommonVariableList().size() : 0);
 }
 
 void DebugResourcesCommonWindow::readValues() {
@@ -100,31 +80,10 @@ void DebugResourcesCommonWindow::draw() {
     ImGui::SetNextWindowSize(ImVec2(480.0f, 0.0f), ImGuiCond_FirstUseEver);
     if (ImGui::Begin(GameManager::tr("Data of Common Variables and Switches", ""), &_shown) && play) {
         ImGui::TextUnformatted(GameManager::tr("Switch", ""));
-        ImGui::BeginChild("##Switch", ImVec2(0.0f, 160.0f));
-        std::size_t index = 0;
-        for (const auto& [id, entry] : play->getCommonSwitchList()) {
-            if (index >= _switchCount) break;
-            const data::SwitchData* definition = entry ? entry->getSwitchData() : nullptr;
-            ImGui::PushID(static_cast<int>(index));
-            ImGui::Checkbox(definition ? definition->getName().c_str() : "", &_switchValues[index]);
-            ImGui::PopID();
-            ++index;
-        }
-        ImGui::EndChild();
+        drawSwitches(play->getCommonSwitchList(), 160.0f);
         ImGui::Separator();
         ImGui::TextUnformatted(GameManager::tr("Variable", ""));
-        ImGui::BeginChild("##Variable", ImVec2(0.0f, 180.0f));
-        index = 0;
-        for (const auto& [id, entry] : play->getCommonVariableList()) {
-            if (index >= _variableCount) break;
-            const data::VariableData* definition = entry ? entry->getVariableData() : nullptr;
-            ImGui::PushID(static_cast<int>(index));
-            ImGui::InputDouble(definition ? definition->getName().c_str() : "", &_variableValues[index], 1.0, 0.0,
-                               "%.2f");
-            ImGui::PopID();
-            ++index;
-        }
-        ImGui::EndChild();
+        drawVariables(play->getCommonVariableList(), 180.0f, 0.0);
     }
     ImGui::End();
     applyValues();
