@@ -29,28 +29,7 @@ constexpr int MOUSE_Y_VARIABLE = 23;
 // layer 1 moving with the camera and layer 2 at half its speed, the camera
 // limited to the scene.
 std::string projectJson() {
-    const std::string link = R"({"id": 7, "screenIdPair": [1, 2], "priority": 0,
-        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
-        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
-        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
-        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
-        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
-        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false,
-        "postMoveObjectActionList": [], "startPointGroup": 0, "inputConditionList": [],
-        "switchVariableChanged": false, "switchVariableConditionList": [], "memo": "",
-        "changeConditionType": 0, "noInput": false, "useInput": false, "sceneTerminated": false,
-        "timeElapsed": false, "timeElapsed300": 0})";
-    return R"({
-      "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
-      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
-      "gameInformation": {"title": "Pan", "language": ["en_US"], "mainLanguage": "en_US"},
-      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
-      "actionProgramSetting": {}, "objectActionProgramSettings": {},
-      "transitionFlow": {"flowScreenList": [
-          {"id": 1, "scene": true, "sceneMenuId": -1}, {"id": 2, "scene": true, "sceneMenuId": 20}],
-        "flowLinkList": [)" +
-           link + R"(]},
-      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
+    return e2etest::projectOpening("Pan", 320, 180) + R"(,
       "sceneList": [
         {"id": 20, "name": "Field", "folder": false, "horzScreenCount": 2, "vertScreenCount": 1,
          "layerMoveSpeed": [100, 50],

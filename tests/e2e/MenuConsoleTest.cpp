@@ -26,27 +26,9 @@ constexpr int SCREEN_HEIGHT = 180;
 // One scene (20), started by the flow, holding a crate placed as "crate"
 // whose action is "Idle"; the project shows the menu bar.
 std::string projectJson() {
-    const std::string link = R"({"id": 7, "screenIdPair": [1, 2], "priority": 1,
-        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
-        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
-        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
-        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
-        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
-        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false, "postMoveObjectActionList": [],
-        "startPointGroup": 0, "inputConditionList": [], "switchVariableChanged": false,
-        "switchVariableConditionList": [], "memo": "", "changeConditionType": 0, "noInput": false,
-        "useInput": false, "sceneTerminated": false, "timeElapsed": false, "timeElapsed300": 0})";
-    return R"({
-      "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
-      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1,
-      "displayMousePointer": true, "displayMenuBar": true,
-      "gameInformation": {"title": "Menu", "language": ["en_US"], "mainLanguage": "en_US"},
-      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
-      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+    return e2etest::projectOpening("Menu", 320, 180) + R"(,
+      "displayMenuBar": true,
       "inputMapping": {"inputMappingList": []},
-      "transitionFlow": {"flowScreenList": [{"id": 1, "scene": true, "sceneMenuId": -1},
-        {"id": 2, "scene": true, "sceneMenuId": 20}], "flowLinkList": [)" + link + R"(]},
-      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "objectList": [{"id": 3, "name": "Crate", "folder": false, "group": 1, "appearCondition": 1,
         "initialActionId": 1, "actionList": [{"id": 1, "name": "Idle"}]}],
       "sceneList": [

@@ -31,36 +31,15 @@ const engine::Color4B WALL_GREY{90, 90, 90, 255};
 // strength 10, whose layer 1 has a row of full-wall tiles (tileset 5, a grey
 // picture) across the screen at row 4.
 std::string projectJson() {
-    const std::string link = R"({"id": 7, "screenIdPair": [1, 2], "priority": 0,
-        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
-        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
-        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
-        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
-        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
-        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false,
-        "postMoveObjectActionList": [], "startPointGroup": 0, "inputConditionList": [],
-        "switchVariableChanged": false, "switchVariableConditionList": [], "memo": "",
-        "changeConditionType": 0, "noInput": false, "useInput": false, "sceneTerminated": false,
-        "timeElapsed": false, "timeElapsed300": 0})";
     std::string tiles;
     for (int column = 0; column < SCREEN_WIDTH / TILE; ++column) {
         tiles += (column ? ", " : "") + std::string(R"(")") + std::to_string(column) + "," +
                  std::to_string(WALL_ROW) + R"(": {"tilesetId": 5, "x": 0, "y": 0})";
     }
-    return R"({
-      "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
-      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
-      "gameInformation": {"title": "Disk", "language": ["en_US"], "mainLanguage": "en_US"},
-      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
-      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+    return e2etest::projectOpening("Disk", 320, 180) + R"(,
       "imageList": [{"id": 1, "name": "wall", "folder": false, "filename": "img/wall.png"}],
       "tilesetList": [{"id": 5, "name": "walls", "folder": false, "tilesetType": 3, "imageId": 1,
                        "horzTileCount": 1, "vertTileCount": 1, "wallSetting": [15]}],
-      "transitionFlow": {"flowScreenList": [
-          {"id": 1, "scene": true, "sceneMenuId": -1}, {"id": 2, "scene": true, "sceneMenuId": 20}],
-        "flowLinkList": [)" +
-           link + R"(]},
-      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "sceneList": [
         {"id": 20, "name": "Floor", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
          "gravityAccel": 10, "gravityDirection": 180,

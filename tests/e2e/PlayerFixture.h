@@ -20,6 +20,36 @@
 
 namespace e2etest {
 
+// The opening members of a fixture project: window and tile sizes, game
+// information, sound volumes, and a flow whose start screen leads at once
+// to scene sceneId. The caller appends its own members (from a comma on)
+// and closes the object.
+inline std::string projectOpening(const std::string& title, int width, int height, int sceneId = 20) {
+    const std::string link = R"({"id": 7, "screenIdPair": [1, 2], "priority": 0,
+        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
+        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
+        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
+        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
+        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
+        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false,
+        "postMoveObjectActionList": [], "startPointGroup": 0, "inputConditionList": [],
+        "switchVariableChanged": false, "switchVariableConditionList": [], "memo": "",
+        "changeConditionType": 0, "noInput": false, "useInput": false, "sceneTerminated": false,
+        "timeElapsed": false, "timeElapsed300": 0})";
+    return R"({
+      "screenWidth": )" + std::to_string(width) + R"(, "screenHeight": )" + std::to_string(height) +
+           R"(, "tileWidth": 32, "tileHeight": 32,
+      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
+      "gameInformation": {"title": ")" + title + R"(", "language": ["en_US"], "mainLanguage": "en_US"},
+      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
+      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+      "transitionFlow": {"flowScreenList": [
+          {"id": 1, "scene": true, "sceneMenuId": -1}, {"id": 2, "scene": true, "sceneMenuId": )" +
+           std::to_string(sceneId) + R"(}],
+        "flowLinkList": [)" + link + R"(]},
+      "transitionPortalList": [], "playerCharacter": [[], [], [], []])";
+}
+
 // The base of the end-to-end cases, which run the player in this process on
 // a fixture project: SetUp writes the project as
 // <temporary folder>/<folder>/data/project.json (the application path) with

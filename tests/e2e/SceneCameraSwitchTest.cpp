@@ -26,17 +26,6 @@ constexpr int SWITCH_SECOND_CAMERA = 50;
 // screen (always on) and camera part 2 over the right one, switched by
 // project switch 50.
 std::string projectJson() {
-    const std::string link = R"({"id": 7, "screenIdPair": [1, 2], "priority": 0,
-        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
-        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
-        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
-        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
-        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
-        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false,
-        "postMoveObjectActionList": [], "startPointGroup": 0, "inputConditionList": [],
-        "switchVariableChanged": false, "switchVariableConditionList": [], "memo": "",
-        "changeConditionType": 0, "noInput": false, "useInput": false, "sceneTerminated": false,
-        "timeElapsed": false, "timeElapsed300": 0})";
     const std::string camera = R"({"id": %ID%, "name": "cam%ID%", "folder": false, "partType": 2,
         "layerIndex": 0, "visible": true, "locked": false, "priority": 1, "othersType": 0,
         "camera": {"x": %X%, "y": 0, "width": 320, "height": 180, "followTargetType": 3,
@@ -51,19 +40,9 @@ std::string projectJson() {
         }
         return out;
     };
-    return R"({
-      "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
-      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
-      "gameInformation": {"title": "Cameras", "language": ["en_US"], "mainLanguage": "en_US"},
-      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
-      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+    return e2etest::projectOpening("Cameras", 320, 180) + R"(,
       "switchList": [{"id": 50, "name": "Second", "folder": false, "initialValue": false, "toBeSaved": true,
                       "memo": ""}],
-      "transitionFlow": {"flowScreenList": [
-          {"id": 1, "scene": true, "sceneMenuId": -1}, {"id": 2, "scene": true, "sceneMenuId": 20}],
-        "flowLinkList": [)" +
-           link + R"(]},
-      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "sceneList": [
         {"id": 20, "name": "Field", "folder": false, "horzScreenCount": 3, "vertScreenCount": 1,
          "gravityAccel": 10, "gravityDirection": 180,

@@ -45,33 +45,12 @@ const Case CASES[] = {
 };
 
 std::string projectJson(const Case& c) {
-    const std::string link = R"({"id": 7, "screenIdPair": [1, 2], "priority": 0,
-        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
-        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
-        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
-        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
-        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
-        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false,
-        "postMoveObjectActionList": [], "startPointGroup": 0, "inputConditionList": [],
-        "switchVariableChanged": false, "switchVariableConditionList": [], "memo": "",
-        "changeConditionType": 0, "noInput": false, "useInput": false, "sceneTerminated": false,
-        "timeElapsed": false, "timeElapsed300": 0})";
     const std::string tile = R"(")" + std::to_string(c.column) + "," + std::to_string(c.row) +
                              R"(": {"tilesetId": 5, "x": 0, "y": 0})";
-    return R"({
-      "screenWidth": 320, "screenHeight": 192, "tileWidth": 32, "tileHeight": 32,
-      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
-      "gameInformation": {"title": "View", "language": ["en_US"], "mainLanguage": "en_US"},
-      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
-      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+    return e2etest::projectOpening("View", 320, 192) + R"(,
       "imageList": [{"id": 1, "name": "mark", "folder": false, "filename": "img/mark.png"}],
       "tilesetList": [{"id": 5, "name": "marks", "folder": false, "tilesetType": 3, "imageId": 1,
                        "horzTileCount": 1, "vertTileCount": 1, "wallSetting": [0]}],
-      "transitionFlow": {"flowScreenList": [
-          {"id": 1, "scene": true, "sceneMenuId": -1}, {"id": 2, "scene": true, "sceneMenuId": 20}],
-        "flowLinkList": [)" +
-           link + R"(]},
-      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "sceneList": [
         {"id": 20, "name": "Field", "folder": false, "horzScreenCount": 2, "vertScreenCount": 2,
          "layerMoveSpeed": [100],

@@ -24,27 +24,9 @@ using menutest::ImGuiDriver;
 // One scene (20) started by the flow; the menu bar starts hidden; the
 // screen leaves room for the Sound page.
 std::string projectJson() {
-    const std::string link = R"({"id": 7, "screenIdPair": [1, 2], "priority": 1,
-        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
-        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
-        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
-        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
-        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
-        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false, "postMoveObjectActionList": [],
-        "startPointGroup": 0, "inputConditionList": [], "switchVariableChanged": false,
-        "switchVariableConditionList": [], "memo": "", "changeConditionType": 0, "noInput": false,
-        "useInput": false, "sceneTerminated": false, "timeElapsed": false, "timeElapsed300": 0})";
-    return R"({
-      "screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 32,
-      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1,
-      "displayMousePointer": true, "displayMenuBar": false,
-      "gameInformation": {"title": "Volume", "language": ["en_US"], "mainLanguage": "en_US"},
-      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
-      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+    return e2etest::projectOpening("Volume", 640, 480) + R"(,
+      "displayMenuBar": false,
       "inputMapping": {"inputMappingList": []},
-      "transitionFlow": {"flowScreenList": [{"id": 1, "scene": true, "sceneMenuId": -1},
-        {"id": 2, "scene": true, "sceneMenuId": 20}], "flowLinkList": [)" + link + R"(]},
-      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "objectList": [],
       "sceneList": [
         {"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
