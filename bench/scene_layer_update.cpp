@@ -34,11 +34,12 @@
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr int kCheckFrames = 120;
+constexpr int kCheckFrames = 60;
 constexpr float kFrame = 1.0f / 60;
-// Scene of 4 x 4 screens of 640 x 480: 80 x 60 tiles of 32.
-constexpr int kColumns = 80;
-constexpr int kRows = 60;
+// Scene of 10 x 10 screens of 640 x 480: 200 x 150 tiles of 32, about 20
+// objects a screen.
+constexpr int kColumns = 200;
+constexpr int kRows = 150;
 constexpr float kWidth = kColumns * 32.0f;
 constexpr float kHeight = kRows * 32.0f;
 
@@ -58,7 +59,7 @@ const char* const kProject = R"({
   "tilesetList": [{"id": 5, "name": "walls", "folder": false, "tilesetType": 3, "imageId": 1,
                    "horzTileCount": 1, "vertTileCount": 1, "wallSetting": [15]}],
   "sceneList": [
-    {"id": 1, "name": "Arena", "folder": false, "horzScreenCount": 4, "vertScreenCount": 4,
+    {"id": 1, "name": "Arena", "folder": false, "horzScreenCount": 10, "vertScreenCount": 10,
      "disableLimitArea": true, "layer1": {"name": "front", "tile": {}}}]
 })";
 
