@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LayerTestSupport.h"
+#include "LayerWallWork.h"
 #include "collision/CollisionComponent.h"
 #include "collision/CollisionDetaction.h"
 #include "collision/CollisionNode.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using layertest::LayerFixture;
+using layerwork::AreaPlayer;
 using zerv::SceneLayer;
 
 enum ExtraIds : int {
@@ -37,25 +39,6 @@ std::string projectWithGroups() {
     json.insert(json.find(anchor) + anchor.size(), extras);
     return json;
 }
-
-// A player whose area caches a test sets.
-class AreaPlayer : public zerv::Player {
-public:
-    AreaPlayer() { engine::Node::init(); }
-    const std::vector<zerv::Vertex4>& getWallVertListCache() const override { return wall; }
-    const std::vector<zerv::Vertex4>& getHitVertListCache() const override { return hit; }
-    const std::vector<zerv::Vertex4>& getAttackVertListCache() const override { return attack; }
-    engine::Rect getWallVertRectCache() const override { return wallRect; }
-    engine::Rect getHitVertRectCache() const override { return hitRect; }
-    engine::Rect getAttackVertRectCache() const override { return attackRect; }
-
-    void setArea(std::vector<zerv::Vertex4>& list, engine::Rect& rect, const engine::Rect& value) {
-        list.assign(1, zerv::Vertex4());
-        rect = value;
-    }
-    std::vector<zerv::Vertex4> wall, hit, attack;
-    engine::Rect wallRect, hitRect, attackRect;
-};
 
 class LayerDetectionTest : public LayerFixture {
 protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LayerTestSupport.h"
+#include "LayerWallWork.h"
 #include "app/ThreadManager.h"
 #include "collision/CollisionComponent.h"
 #include "collision/CollisionDetaction.h"
@@ -56,15 +57,7 @@ public:
     void objectUpdateWallCollision(float) override {
         wallThread = ThreadManager::getInstance()->getCurrentThreadIndex();
         ++walls;
-        if (!wallWork) return;
-        met.clear();
-        getSceneLayer()->updateThreadWallCollision(this, [this](zerv::CollisionNode* other) {
-            met.push_back(static_cast<zerv::Object*>(other->getNode())->getId());
-        });
-        std::sort(met.begin(), met.end());
-        long sum = 0;
-        for (int id : met) sum += id;
-        setPosition(getPosition() + engine::Vec2(static_cast<float>(sum % 7) - 3, 1));
+        if (wallWork) met = layerwork::wallWork(*this).met;
     }
     void objectUpdateAfter(float) override { note("after"); }
     void removeSelf(bool byDisappearSetting, bool noReappearRecord) override {
@@ -317,16 +310,7 @@ TEST_F(LayerUpdateTest, ThreadedWallPhaseGivesTheSameStatesAtAnyThreadCount) {
         setUsedThreads(threads);
         layer = SceneLayer::create(scene.get(), sceneData(2), 1, false, false, 0);
         objects.clear();
-        SceneLayer::DetectionList walls;
-        for (int group = 0; group < 2; ++group) {
-            auto detection = zerv::CollisionDetaction::create();
-            SceneLayer* owner = layer.get();
-            detection->init(owner, 3, false, [owner](zerv::CollisionNode* a, zerv::CollisionNode* b) {
-                owner->callbackDetectionWallCollision(a, b);
-            });
-            walls.push_back(detection);
-        }
-        layer->setGroupWallCollisionDetections(walls);
+        const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 2);
         for (int i = 0; i < 50; ++i) {
             PhaseObject* object = add(WALLER);
             object->log = nullptr;

@@ -1,0 +1,290 @@
+// One layer frame with 2,000 moving objects on a tile map with walls: two
+// object groups with wall, hit and attack areas that attack each other and
+// collide with both groups' walls. The wall phase of every object works
+// through the layer (tile query, group wall query with a callback, its own
+// move). The same frames run with 1, 2, 3 and 8 used threads (no worker,
+// one, two, all seven); before a thread count reports, a fresh layer runs
+// the check frames with it and must end in the same object states and
+// candidate lists as on one thread.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "app/GameManager.h"
+#include "app/ThreadManager.h"
+#include "collision/CollisionComponent.h"
+#include "collision/ObjectCollision.h"
+#include "collision/TileMap.h"
+#include "data/ObjectData.h"
+#include "data/PlayData.h"
+#include "data/PlayObjectData.h"
+#include "data/ProjectData.h"
+#include "data/Tile.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "scene/LayerWallWork.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+namespace {
+
+constexpr int kObjects = 2000;
+constexpr int kCheckFrames = 60;
+constexpr float kFrame = 1.0f / 60;
+// Scene of 10 x 10 screens of 640 x 480: 200 x 150 tiles of 32, about 20
+// objects a screen.
+constexpr int kColumns = 200;
+constexpr int kRows = 150;
+constexpr float kWidth = kColumns * 32.0f;
+constexpr float kHeight = kRows * 32.0f;
+
+// Object 1 (group 0) and object 2 (group 1) attack each other and collide
+// with the walls of both groups; tileset 5 is one wall cell (its picture is
+// missing: the tiles stay hidden, their walls stay).
+const char* const kProject = R"({
+  "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
+  "objectGroup": ["Heroes", "Foes"],
+  "screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 32,
+  "objectList": [
+    {"id": 1, "name": "Hero", "folder": false, "group": 0, "pushedbackByObject": true,
+     "collideWithObjectGroupBit": 3, "hitObjectGroupBit": 2},
+    {"id": 2, "name": "Foe", "folder": false, "group": 1, "pushedbackByObject": true,
+     "collideWithObjectGroupBit": 3, "hitObjectGroupBit": 1}],
+  "imageList": [{"id": 1, "name": "walls", "folder": false, "filename": "img/walls.png"}],
+  "tilesetList": [{"id": 5, "name": "walls", "folder": false, "tilesetType": 3, "imageId": 1,
+                   "horzTileCount": 1, "vertTileCount": 1, "wallSetting": [15]}],
+  "sceneList": [
+    {"id": 1, "name": "Arena", "folder": false, "horzScreenCount": 10, "vertScreenCount": 10,
+     "disableLimitArea": true, "layer1": {"name": "front", "tile": {}}}]
+})";
+
+engine::RefPtr<zerv::data::Tile> wallTile(int column, int row) {
+    rapidjson::Document doc;
+    doc.Parse(R"({"tilesetId": 5, "x": 0, "y": 0})");
+    return zerv::data::Tile::create(doc, std::to_string(column) + "," + std::to_string(row));
+}
+
+// Moves in a straight line, turns back at the scene's edges and when its
+// wall phase finds wall tiles; its areas follow it (layer space).
+class Mover : public zerv::Object {
+public:
+    Mover() { engine::Node::init(); }
+
+    void objectUpdateBefore(float) override {
+        if (zerv::ObjectCollision* collision = getObjectCollision()) collision->reset();
+        engine::Vec2 p = getPosition() + velocity;
+        if (p.x < 0 || p.x > kWidth) velocity.x = -velocity.x;
+        if (p.y < 0 || p.y > kHeight) velocity.y = -velocity.y;
+        setOldPosition(getPosition());
+        setPosition(getPosition() + velocity);
+        placeAreas();
+    }
+    void objectUpdateWallCollision(float) override {
+        finds = layerwork::wallWork(*this);
+        if (finds.tiles > 0) velocity = -velocity;
+    }
+    void objectUpdateAfter(float) override { placeAreas(); }
+
+    void placeAreas() {
+        const engine::Vec2 c(getPosition().x, kHeight - getPosition().y);
+        const float facing = velocity.x < 0 ? -1.0f : 1.0f;
+        layerwork::AreaPlayer::setArea(area->wall, area->wallRect, engine::Rect(c.x - 12, c.y - 12, 24, 24));
+        layerwork::AreaPlayer::setArea(area->hit, area->hitRect, engine::Rect(c.x - 10, c.y - 12, 20, 24));
+        layerwork::AreaPlayer::setArea(area->attack, area->attackRect,
+                                       engine::Rect(c.x + (facing > 0 ? 8.0f : -24.0f), c.y - 6, 16, 12));
+    }
+
+    engine::RefPtr<layerwork::AreaPlayer> area = engine::makeRef<layerwork::AreaPlayer>();
+    engine::Vec2 velocity;
+    layerwork::WallFinds finds;
+};
+
+// What the frames leave, per object in creation order.
+struct Outcome {
+    std::vector<engine::Vec2> positions;
+    std::vector<engine::Vec2> velocities;
+    std::vector<layerwork::WallFinds> finds;
+    std::vector<std::vector<int>> hits;
+    std::vector<std::vector<int>> walls;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::vector<int> idsOf(const std::vector<zerv::Object*>& objects) {
+    std::vector<int> ids;
+    for (const zerv::Object* object : objects) ids.push_back(object->getId());
+    return ids;
+}
+
+void setUsedThreads(int count) {
+    ThreadManager::changeUsedThreadCount(count - ThreadManager::getUsedThreadCount());
+}
+
+// The project in the game manager and one layer of its scene with the wall
+// map and the objects; everything goes when it goes.
+class World {
+public:
+    World() {
+        GameManager::purge();
+        engine::Director::purge();
+        rapidjson::Document doc;
+        doc.Parse(kProject);
+        project = zerv::data::ProjectData::create(doc, "");
+        GameManager* manager = GameManager::getInstance();
+        manager->setProjectData(project);
+        manager->setPlayData(zerv::data::PlayData::create(project.get()));
+        scene = zerv::Scene::create(project->getSceneData(1), -1, zerv::Scene::EnumCreateType::Transition);
+        manager->setCurrentScene(scene.get());
+        layer = zerv::SceneLayer::create(scene.get(), project->getSceneData(1), 1, false, false, 0);
+        buildWalls();
+        addMovers();
+    }
+    ~World() {
+        for (const auto& mover : movers) mover->removeAllComponents();
+        movers.clear();
+        layer = nullptr;
+        GameManager::getInstance()->setCurrentScene(nullptr);
+        scene = nullptr;
+        GameManager::purge();
+        engine::Director::purge();
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    bool valid() const { return project && scene && layer && movers.size() == kObjects; }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) layer->update(kFrame);
+    }
+
+    Outcome outcome() const {
+        Outcome out;
+        for (const auto& mover : movers) {
+            out.positions.push_back(mover->getPosition());
+            out.velocities.push_back(mover->velocity);
+            out.finds.push_back(mover->finds);
+            out.hits.push_back(idsOf(mover->getObjectCollision()->getHitObjectList()));
+            out.walls.push_back(idsOf(mover->getObjectCollision()->getWallObjectList()));
+        }
+        return out;
+    }
+
+private:
+    // A wall all round the scene and a pillar of 2 x 2 tiles every 8 tiles.
+    void buildWalls() {
+        zerv::TileMap::TileList tiles;
+        for (int column = 0; column < kColumns; ++column) {
+            for (int row = 0; row < kRows; ++row) {
+                const bool edge = column == 0 || row == 0 || column == kColumns - 1 || row == kRows - 1;
+                const bool pillar = column % 8 >= 4 && column % 8 < 6 && row % 8 >= 4 && row % 8 < 6;
+                if (edge || pillar) tiles.push_back(wallTile(column, row));
+            }
+        }
+        engine::RefPtr<zerv::TileMap> map = zerv::TileMap::create(tiles, layer.get());
+        if (!map) return;
+        map->initTileMap(kColumns, kRows);
+        layer->setTileMapList({map});
+    }
+
+    // Spread over the scene by a fixed generator, half of each group.
+    void addMovers() {
+        uint32_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int i = 0; i < kObjects; ++i) {
+            auto mover = engine::makeRef<Mover>();
+            zerv::data::ObjectData* definition = project->getObjectData(static_cast<uint32_t>(1 + i % 2));
+            mover->setObjectData(definition);
+            mover->setSceneLayer(layer.get());
+            mover->setSceneData(layer->getSceneData());
+            auto play = zerv::data::PlayObjectData::create(definition);
+            play->setHitObjectGroupBit(definition->getHitObjectGroupBit());
+            mover->setPlayObjectData(play.get());
+            mover->setId(layer->publishObjectId());
+            mover->setPlayer(mover->area.get());
+            mover->setObjectCollision(zerv::ObjectCollision::create(mover.get()).get());
+            mover->setPosition(engine::Vec2(48 + next() * (kWidth - 96), 48 + next() * (kHeight - 96)));
+            mover->velocity = engine::Vec2(next() * 6 - 3, next() * 6 - 3);
+            mover->setOldPosition(mover->getPosition());
+            mover->placeAreas();
+            layer->addObject(mover.get());
+            layer->addCollisionDetaction(mover.get());
+            // The layer is not running: its objects' components enter now.
+            for (int index = 0; index < 3; ++index) {
+                if (auto* component = mover->getComponent<zerv::CollisionComponent>(
+                        zerv::CollisionComponent::getComponentName(index)))
+                    component->onEnter();
+            }
+            movers.push_back(mover);
+        }
+    }
+
+    engine::RefPtr<zerv::data::ProjectData> project;
+    engine::RefPtr<zerv::Scene> scene;
+    engine::RefPtr<zerv::SceneLayer> layer;
+    std::vector<engine::RefPtr<Mover>> movers;
+};
+
+// The check frames on a fresh layer at that thread count.
+Outcome checkRun(int threads) {
+    setUsedThreads(threads);
+    World world;
+    world.frames(kCheckFrames);
+    return world.outcome();
+}
+
+const Outcome& singleThreadOutcome() {
+    static const Outcome outcome = checkRun(1);
+    return outcome;
+}
+
+void BM_LayerFrameOf2000Objects(benchmark::State& state) {
+    engine::Log::setSink([](engine::LogLevel, const std::string&) {});
+    const int threads = static_cast<int>(state.range(0));
+    const Outcome& reference = singleThreadOutcome();
+    // The comparison means something only when every kind of find occurs.
+    double met = 0, tiles = 0, hits = 0, walls = 0;
+    for (size_t i = 0; i < reference.finds.size(); ++i) {
+        met += static_cast<double>(reference.finds[i].met.size());
+        tiles += reference.finds[i].tiles;
+        hits += static_cast<double>(reference.hits[i].size());
+        walls += static_cast<double>(reference.walls[i].size());
+    }
+    if (reference.finds.size() != kObjects || met == 0 || tiles == 0 || hits == 0 || walls == 0) {
+        state.SkipWithError("the layer was not built, or its objects find nothing");
+        return;
+    }
+    if (checkRun(threads) != reference) {
+        state.SkipWithError("the states or candidate lists differ from one thread's");
+        return;
+    }
+    setUsedThreads(threads);
+    World world;
+    if (!world.valid()) {
+        state.SkipWithError("the layer was not built");
+        return;
+    }
+    world.frames(10);  // past the first-frame registration
+    for (auto _ : state) world.frames(1);
+    state.counters["threads"] = threads;
+    // What the last check frame found, over all objects.
+    state.counters["met"] = met;
+    state.counters["tiles"] = tiles;
+    state.counters["hitCands"] = hits;
+    state.counters["wallCands"] = walls;
+}
+BENCHMARK(BM_LayerFrameOf2000Objects)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
