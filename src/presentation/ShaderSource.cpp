@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/render/ShaderSources.h"
+
 namespace zerv {
 namespace {
 
@@ -12,20 +14,6 @@ namespace {
     "in vec2 v_texCoord;\n"            \
     "uniform sampler2D CC_Texture0;\n" \
     "out vec4 fragColor;\n"
-
-constexpr const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec4 a_position;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_texCoord;
-uniform mat4 CC_PMatrix;
-out vec4 v_fragmentColor;
-out vec2 v_texCoord;
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
 
 // Wrapping x into m: x itself below m, otherwise into (0, m], so that a
 // multiple of m gives m rather than 0 (used by the repeat and image kinds).
@@ -310,7 +298,7 @@ constexpr std::array<const char*, 19> kFragments = {
 }  // namespace
 
 const char* shaderVertexSource() {
-    return kVertex;
+    return engine::kPositionTextureColorVert;
 }
 
 const char* shaderFragmentSource(int kind) {

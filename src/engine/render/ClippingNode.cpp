@@ -8,6 +8,7 @@
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -15,20 +16,6 @@ namespace {
 
 constexpr int kStencilBits = 8;
 constexpr const char* kAlphaTestProgramName = "ShaderPositionTextureColorAlphaTest";
-
-constexpr const char* kAlphaTestVert = R"(#version 330 core
-layout(location = 0) in vec4 a_position;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_texCoord;
-uniform mat4 CC_PMatrix;
-out vec4 v_fragmentColor;
-out vec2 v_texCoord;
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
 
 constexpr const char* kAlphaTestFrag = R"(#version 330 core
 in vec4 v_fragmentColor;
@@ -54,7 +41,7 @@ GLProgram* alphaTestProgram() {
     GLProgramCache* cache = GLProgramCache::getInstance();
     GLProgram* program = cache->getGLProgram(kAlphaTestProgramName);
     if (!program) {
-        RefPtr<GLProgram> made = GLProgram::createWithByteArrays(kAlphaTestVert, kAlphaTestFrag);
+        RefPtr<GLProgram> made = GLProgram::createWithByteArrays(kPositionTextureColorVert, kAlphaTestFrag);
         if (!made) return nullptr;
         cache->addGLProgram(made.get(), kAlphaTestProgramName);
         program = made.get();

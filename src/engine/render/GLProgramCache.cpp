@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/render/ShaderSources.h"
+
 namespace engine {
 namespace {
 
@@ -9,20 +11,6 @@ std::unique_ptr<GLProgramCache>& instance() {
     static std::unique_ptr<GLProgramCache> cache;
     return cache;
 }
-
-constexpr const char* kPositionTextureColorVert = R"(#version 330 core
-layout(location = 0) in vec4 a_position;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_texCoord;
-uniform mat4 CC_PMatrix;
-out vec4 v_fragmentColor;
-out vec2 v_texCoord;
-void main() {
-    gl_Position = CC_PMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
 
 constexpr const char* kPositionTextureColorFrag = R"(#version 330 core
 in vec4 v_fragmentColor;
