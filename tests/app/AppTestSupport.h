@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "support/GLDriverPin.h"
+#include "support/LogCapture.h"
 
 namespace apptest {
 
@@ -123,27 +124,6 @@ inline std::string projectJson(const ProjectOptions& options = {}) {
     return json.str();
 }
 
-// Collects the engine log's lines for the scope.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink(
-            [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& text) const {
-        for (const std::string& line : lines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::LogCapture;
 
 }  // namespace apptest

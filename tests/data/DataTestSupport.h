@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
 
 namespace zerv::data::test {
 
@@ -28,28 +29,6 @@ inline std::string readFixture(const std::string& relative) {
     return text.str();
 }
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink(
-            [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(std::string_view text) const {
-        for (const auto& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::LogCapture;
 
 }  // namespace zerv::data::test

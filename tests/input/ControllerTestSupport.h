@@ -10,25 +10,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "input/InputSceneAccess.h"
+#include "support/LogCapture.h"
 
 namespace controllertest {
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink(
-            [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::LogCapture;
 
 // One mapping row, every column in the runtime coding.
 struct Row {

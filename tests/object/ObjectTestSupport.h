@@ -27,6 +27,7 @@
 #include "presentation/ParticleManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "support/LogCapture.h"
 
 namespace objecttest {
 
@@ -109,29 +110,7 @@ inline engine::RefPtr<zerv::data::ScenePartObjectData> placementOf(const char* j
     return zerv::data::ScenePartObjectData::create(doc);
 }
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink(
-            [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(std::string_view text) const {
-        for (const auto& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::LogCapture;
 
 // The game manager with the project, a fresh play state and scene 1 as the
 // current scene, its layers built by the built-in factories; every manager

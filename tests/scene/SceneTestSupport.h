@@ -31,6 +31,7 @@
 #include "presentation/PrimitiveManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "support/LogCapture.h"
 
 namespace scenetest {
 
@@ -82,29 +83,7 @@ inline const char* const kProject = R"({
   ]
 })";
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink(
-            [this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(std::string_view text) const {
-        for (const auto& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::LogCapture;
 
 inline engine::RefPtr<zerv::data::ProjectData> makeProject(std::string_view text = kProject) {
     rapidjson::Document doc;

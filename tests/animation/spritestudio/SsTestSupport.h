@@ -15,39 +15,12 @@
 #include "app/GameManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
+#include "support/LogCapture.h"
 #include "support/SsbpWriter.h"
 
 namespace sstest {
 
-// Collects warnings and errors while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink([this](engine::LogLevel level, const std::string& message) {
-            if (level != engine::LogLevel::Info) lines.push_back(message);
-        });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const auto& line : lines) n += line.find(text) != std::string::npos;
-        return n;
-    }
-    bool contains(const std::string& text) const { return count(text) > 0; }
-    std::string all() const {
-        std::string text;
-        for (const auto& line : lines) text += line + "\n";
-        return text;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::WarningCapture;
 
 // A project folder in a temporary directory, made the running project's
 // (the game manager's project file is its data/project.json). Removed with

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace audiotest {
 
@@ -49,28 +50,6 @@ private:
     mutable std::map<std::string, int> _reads;
 };
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink([this](engine::LogLevel, const std::string& line) {
-            std::lock_guard lock(_mutex);
-            _lines.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    bool contains(const std::string& text) const {
-        std::lock_guard lock(_mutex);
-        for (const auto& line : _lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::vector<std::string> _lines;
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::LogCapture;
 
 }  // namespace audiotest

@@ -20,31 +20,14 @@
 #include "engine/imgui/ImGuiLayer.h"
 #include "imgui.h"
 #include "support/GLTestWindow.h"
+#include "support/LogCapture.h"
 
 namespace imguitest {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// Collects warnings and errors while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink([this](engine::LogLevel level, const std::string& message) {
-            if (level != engine::LogLevel::Info) lines.push_back(message);
-        });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    bool contains(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::WarningCapture;
 
 // The test window (320 x 240) showing a scene of a red full-window layer
 // with an ImGui layer on top.

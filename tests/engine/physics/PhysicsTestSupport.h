@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/LogCapture.h"
 
 // A running scene with a physics world of its own, stepped by the test.
 class PhysicsTest : public ::testing::Test {
@@ -52,27 +53,4 @@ protected:
     engine::PhysicsWorld* world = nullptr;
 };
 
-// Collects the log's warnings for the scope.
-class LogCapture {
-public:
-    LogCapture() {
-        _old = engine::Log::setSink([this](engine::LogLevel level, const std::string& message) {
-            if (level != engine::LogLevel::Info) lines.push_back(message);
-        });
-    }
-    ~LogCapture() { engine::Log::setSink(_old); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& text) const {
-        for (const std::string& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _old;
-};
+using LogCapture = testsupport::WarningCapture;

@@ -7,28 +7,11 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
 
 namespace rendertest {
 
-// Collects warnings and errors while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink([this](engine::LogLevel level, const std::string& message) {
-            if (level != engine::LogLevel::Info) lines.push_back(message);
-        });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    bool contains(const std::string& text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::WarningCapture;
 
 inline bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 2) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

@@ -8,29 +8,11 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "support/LogCapture.h"
 
 namespace texttest {
 
-// Collects warnings and errors while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::Log::setSink([this](engine::LogLevel level, const std::string& message) {
-            if (level != engine::LogLevel::Info) lines.push_back(message);
-        });
-    }
-    ~LogCapture() { engine::Log::setSink(_previous); }
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    engine::Log::Sink _previous;
-};
+using LogCapture = testsupport::WarningCapture;
 
 // Puts a picture of solid cells into the texture cache under a key (as if
 // loaded from that file): columns x rows cells of cellWidth x cellHeight,
