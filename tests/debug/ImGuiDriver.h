@@ -49,6 +49,27 @@ struct ImGuiDriver {
         const ImGuiWindow* found = ImGui::FindWindowByName(windowName.c_str());
         return found && found->Active;
     }
+    // Presses and releases the key with keyboard navigation on, runFrame()
+    // drawing one frame after each. Other test processes share the X server
+    // and may take the focus meanwhile; ImGui then drops the held keys, so a
+    // press the frame never saw is made again.
+    template <class RunFrame>
+    static void tapNavKey(ImGuiKey_ imguiKey, RunFrame runFrame) {
+        use();
+        ImGuiIO& io = ImGui::GetIO();
+        const ImGuiConfigFlags flags = io.ConfigFlags;
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        const int key = io.KeyMap[imguiKey];
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            io.KeysDown[key] = true;
+            runFrame();
+            const bool seen = io.KeysDownDuration[key] >= 0.0f;
+            io.KeysDown[key] = false;
+            runFrame();
+            if (seen) break;
+        }
+        io.ConfigFlags = flags;
+    }
     static void type(const char* text) {
         use();
         ImGui::GetIO().AddInputCharactersUTF8(text);

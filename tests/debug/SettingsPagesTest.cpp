@@ -130,14 +130,7 @@ protected:
     // The Right arrow held for one frame over the active item, with
     // keyboard navigation on for that frame.
     static void nudgeRight() {
-        ImGuiIO& io = ImGui::GetIO();
-        const ImGuiConfigFlags flags = io.ConfigFlags;
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = true;
-        frames(1);
-        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = false;
-        frames(1);
-        io.ConfigFlags = flags;
+        ImGuiDriver::tapNavKey(ImGuiKey_RightArrow, [] { frames(1); });
     }
     static zerv::data::InputMapping* mappingRow(int64_t key) {
         return GameManager::getInstance()->getProjectData()->getInputMapping()->getInputMappingList().find(key)->get();

@@ -101,16 +101,7 @@ TEST_F(SoundSettingsTest, TheSoundPagesOkIsSavedAndTheNextStartPlaysAtThatVolume
     // The voice slider, taken by keyboard navigation, moved up by the
     // Right arrow (one percent a frame) to 63; OK keeps it.
     press(ImGuiDriver::item(ImGuiDriver::window("Sound"), "##voice"));
-    ImGuiIO& io = ImGui::GetIO();
-    const ImGuiConfigFlags flags = io.ConfigFlags;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    for (int step = 0; step < 3; ++step) {
-        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = true;
-        runFrames(1);
-        io.KeysDown[io.KeyMap[ImGuiKey_RightArrow]] = false;
-        runFrames(1);
-    }
-    io.ConfigFlags = flags;
+    for (int step = 0; step < 3; ++step) ImGuiDriver::tapNavKey(ImGuiKey_RightArrow, [] { runFrames(1); });
     EXPECT_FLOAT_EQ(menu()->getDebugSoundData()->getEditVoice(), 63.0f);
     EXPECT_NEAR(audio->getVoiceVolume(), 0.63f, 1e-5);
     EXPECT_NEAR(audio->getBgmVolume(), 0.8f, 1e-5);
