@@ -15,8 +15,6 @@ namespace zerv {
 
 namespace {
 
-// The switch object id that names the axis's own object.
-constexpr int OWN_OBJECT_ID = -2;
 // Key queries on any controller.
 constexpr int ANY_PLAYER = -1;
 
@@ -87,16 +85,7 @@ void PhysicsAxis::updateByKeys(const data::PhysicsAxisData& record) {
 }
 
 bool PhysicsAxis::allSwitchesOn(int switchId, int objectId, int qualifierId) const {
-    GameManager::SwitchDataList switches;
-    Object* root = getRootObject();
-    if (root && objectId == OWN_OBJECT_ID) {
-        const data::PlayObjectData* play = root->getPlayObjectData();
-        if (data::PlaySwitchData* own = play ? play->getSwitchData(switchId) : nullptr)
-            switches.emplace_back(own);
-    } else {
-        GameManager::getInstance()->getSwitchVariableDataList(qualifierId, objectId, switchId, switches);
-    }
-    for (const engine::RefPtr<data::PlaySwitchData>& entry : switches) {
+    for (const engine::RefPtr<data::PlaySwitchData>& entry : gatherSwitches(switchId, objectId, qualifierId)) {
         if (!entry) break;
         if (!entry->getValue()) return false;
     }

@@ -5,6 +5,8 @@
 #include "app/GameManager.h"
 #include "data/ImageData.h"
 #include "data/PhysicsPartData.h"
+#include "data/PlayObjectData.h"
+#include "data/PlaySwitchData.h"
 #include "data/ProjectData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
@@ -28,6 +30,8 @@ constexpr float DRAW_LINE_WIDTH = 2.0f;
 constexpr int CONTACT_TEST_ALL = 0x7fffffff;
 constexpr int GROUP_BITS = 32;
 constexpr float RADIANS_TO_DEGREES = 57.29578f;
+// The switch object id that names the part's own (root) object.
+constexpr int OWN_OBJECT_ID = -2;
 
 // A sprite of the file, top-left at (0, h), drawn without smoothing.
 engine::RefPtr<engine::Sprite> imageSprite(const std::string& file, float h) {
@@ -64,6 +68,10 @@ engine::RefPtr<engine::Node> tiledImage(const std::string& file, const engine::S
 }
 
 }  // namespace
+
+engine::RefPtr<PhysicsBase::ForceData> PhysicsBase::ForceData::create(int layerId) {
+    return engine::RefPtr<ForceData>(new ForceData(layerId));
+}
 
 PhysicsBase::PhysicsBase() = default;
 
@@ -145,6 +153,20 @@ void PhysicsBase::attachBody(engine::PhysicsBody* body, const data::PhysicsBaseD
     body->setTag(getNonCollisionMask(record.getNonCollisionGroup()));
     setPhysicsBody(body);
     unscheduleUpdate();
+}
+
+std::vector<engine::RefPtr<data::PlaySwitchData>> PhysicsBase::gatherSwitches(int switchId, int objectId,
+                                                                              int qualifierId) const {
+    GameManager::SwitchDataList switches;
+    Object* root = getRootObject();
+    if (root && objectId == OWN_OBJECT_ID) {
+        const data::PlayObjectData* play = root->getPlayObjectData();
+        if (data::PlaySwitchData* own = play ? play->getSwitchData(switchId) : nullptr)
+            switches.emplace_back(own);
+    } else {
+        GameManager::getInstance()->getSwitchVariableDataList(qualifierId, objectId, switchId, switches);
+    }
+    return switches;
 }
 
 void PhysicsBase::refuseBody(const char* what) const {

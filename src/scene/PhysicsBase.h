@@ -21,6 +21,7 @@ class Object;
 
 namespace data {
 class PhysicsPartData;
+class PlaySwitchData;
 }
 
 // A physics part of a scene or an object (disk, rectangle, rope segment,
@@ -40,6 +41,42 @@ public:
         engine::RefPtr<engine::Node> follower;
     };
     using ConnectToBaseList = std::vector<ConnectToBase>;
+
+    // What one frame's rays of an explosion or attraction carry into the
+    // ray callback.
+    class ForceData : public engine::Ref {
+    public:
+        static engine::RefPtr<ForceData> create(int layerId);
+        int getLayerId() const { return _layerId; }
+        void setLayerId(int layerId) { _layerId = layerId; }
+        // The rays of the frame share the strength: each acts with strength
+        // / max(split count, 1).
+        int getSplitCount() const { return _splitCount; }
+        void setSplitCount(int count) { _splitCount = count; }
+        const engine::Vec2& getDirection() const { return _direction; }
+        void setDirection(const engine::Vec2& direction) { _direction = direction; }
+        float getStrength() const { return _strength; }
+        void setStrength(float strength) { _strength = strength; }
+        // Length of the rays.
+        float getDistance() const { return _distance; }
+        void setDistance(float distance) { _distance = distance; }
+        // False: the force fades along the ray.
+        bool getIsConstant() const { return _isConstant; }
+        void setIsConstant(bool constant) { _isConstant = constant; }
+        // The node the part is fixed to, which its rays pass.
+        engine::Node* getIgnoreNode() const { return _ignoreNode.get(); }
+        void setIgnoreNode(engine::Node* node) { _ignoreNode = node; }
+
+    private:
+        explicit ForceData(int layerId) : _layerId(layerId) {}
+        int _layerId = 0;
+        int _splitCount = 0;
+        engine::Vec2 _direction;
+        float _strength = 0.0f;
+        float _distance = 0.0f;
+        bool _isConstant = true;
+        engine::RefPtr<engine::Node> _ignoreNode;
+    };
 
     static engine::RefPtr<PhysicsBase> create(data::SceneData* sceneData);
     ~PhysicsBase() override;
@@ -123,6 +160,10 @@ protected:
     void updateFollowers();
     // Logs that the part gets no body and why.
     void refuseBody(const char* what) const;
+    // The play switches a switch reference names: the root object's own
+    // switch for object id -2, else the game's switches of the reference.
+    std::vector<engine::RefPtr<data::PlaySwitchData>> gatherSwitches(int switchId, int objectId,
+                                                                    int qualifierId) const;
 
 private:
     engine::RefPtr<engine::DrawNode> newShapeNode(const data::PhysicsBaseData& record,

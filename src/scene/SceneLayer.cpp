@@ -1169,10 +1169,6 @@ void SceneLayer::sortObjectByLocalZOrder(ObjectList& objects) {
 
 // --- parts built elsewhere -----------------------------------------------------------------------
 
-void SceneLayer::createPhysicsObject(data::SceneData*) {}
-
-void SceneLayer::createPhysicsObjectWithObject(Object*) {}
-
 bool SceneLayer::createRenderTexture(bool, int) {
     return true;
 }

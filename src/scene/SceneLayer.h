@@ -15,6 +15,8 @@
 #include "collision/Slope.h"
 #include "collision/TileMap.h"
 #include "data/LayerData.h"
+#include "data/PhysicsForceBaseData.h"
+#include "data/PhysicsPartData.h"
 #include "data/ObjectReappearData.h"
 #include "data/SceneData.h"
 #include "data/ScenePartObjectData.h"
@@ -51,9 +53,8 @@ class Scene;
 // whole, the others in three phases with the wall phase spread over the
 // worker pool; then it refreshes its broad phases and runs the hit pass.
 //
-// Not built yet: the physics parts and joints of the records and the
-// render texture are not made (createPhysicsObject* and createRenderTexture
-// do nothing; a layer is drawn directly);
+// Not built yet: the render texture is not made (createRenderTexture does
+// nothing; a layer is drawn directly);
 // there are no scene sprites and no layer shaders, isDisplay is true, and a
 // menu fade does not reach effects and particles.
 class SceneLayer : public engine::Node {
@@ -95,6 +96,35 @@ public:
         engine::Vec2 _anchor;
         engine::Vec2 _position;
     };
+
+    // One rope segment as built: the segment and its two ends in engine
+    // coordinates at build time.
+    class ConnectRope : public engine::Ref {
+    public:
+        static engine::RefPtr<ConnectRope> create();
+        engine::Node* getTarget() const { return _target.get(); }
+        void setTarget(engine::Node* target) { _target = target; }
+        const engine::Vec2& getStart() const { return _start; }
+        void setStart(const engine::Vec2& start) { _start = start; }
+        const engine::Vec2& getEnd() const { return _end; }
+        void setEnd(const engine::Vec2& end) { _end = end; }
+
+    private:
+        ConnectRope() = default;
+        engine::RefPtr<engine::Node> _target;
+        engine::Vec2 _start;
+        engine::Vec2 _end;
+    };
+
+    // A pinned pair: the pin's upper end (first) and its lower end (second),
+    // welded once every pin of a build exists.
+    struct PinnedPhysicsInfo {
+        engine::RefPtr<ConnectTarget> first;
+        engine::RefPtr<ConnectTarget> second;
+    };
+    using PinnedPhysicsList = std::vector<PinnedPhysicsInfo>;
+    using ConnectRopeList = std::vector<engine::RefPtr<ConnectRope>>;
+    using ConnectedNodeList = std::vector<engine::RefPtr<engine::Node>>;
 
     using TileMapList = std::vector<engine::RefPtr<TileMap>>;
     using ObjectList = std::vector<engine::RefPtr<Object>>;
@@ -394,7 +424,8 @@ public:
                                                            const engine::Vec2& move) const;
     // The loop courses meeting the rectangle from-to (scene space).
     LoopCourseList getCollisionLoopCourseList(const engine::Vec2& from, const engine::Vec2& to) const;
-    // The physics parts and joints of the layer, and of one object.
+    // The physics parts and joints of the layer's scene records, built once
+    // with the layer, and those of one object, built whenever it enters.
     virtual void createPhysicsObject(data::SceneData* sceneData);
     virtual void createPhysicsObjectWithObject(Object* object);
     // The controller the layer is drawn through, at that z order; false
@@ -430,6 +461,35 @@ public:
     // (below the object's physics priority) or its front one.
     static void registDrawListForPhysicsPartsWithObjectByDrawPriority(Object* object, PhysicsBase* part);
 
+    // --- physics joints and part builders ------------------------------------------------------
+    // Each builder makes the part of one record (with object: a part of that
+    // object), appends it to parts and adds its joints to the game's world.
+    // Ends are resolved against parts, the layer's list and its objects.
+    // A record with a value that is not finite builds nothing (logged).
+    // The pin's marker; a pin with a lower end leaves its pair in pinned
+    // for welding once every pin exists, one without makes its upper end
+    // immovable.
+    void createPinJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                        PhysicsObjectList& parts, Object* object, PinnedPhysicsList& pinned);
+    // A chain of segments from end 1 through the points to end 2.
+    void createRopeJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                         PhysicsObjectList& parts, Object* object);
+    void createSpringJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                           PhysicsObjectList& parts, Object* object);
+    void createAxisJoint(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                         PhysicsObjectList& parts, Object* object);
+    // Explosion and attraction parts, children of the layer itself.
+    void createExplode(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                       PhysicsObjectList& parts, Object* object);
+    void createForce(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                     PhysicsObjectList& parts, Object* object);
+    // Welds the two ends' bodies with five pins around the upper end's
+    // world point, so that the pair moves as one piece.
+    static void createPhysicsJointPin(const ConnectTarget* first, const ConnectTarget* second);
+    // Each segment ignores what it overlaps: a connected node, and above
+    // all the last wall tile found under it.
+    void checkIgnoreRopeCollision(const ConnectRopeList& ropes, const ConnectedNodeList& connected) const;
+
 protected:
     SceneLayer() = default;
     virtual bool init(Scene* scene, data::SceneData* sceneData, int layerId, bool portalMove,
@@ -445,6 +505,44 @@ protected:
                         int startPointGroupIndex);
 
 private:
+    // A connection end as the builders resolve it: the node (null when not
+    // found), the offset from the node (the anchor before turning), the
+    // node's place, and what kind of end it is.
+    struct ResolvedEnd {
+        engine::Node* target = nullptr;
+        engine::Vec2 offset;
+        engine::Vec2 position;
+        bool isObject = false;
+        bool isRope = false;
+    };
+    ResolvedEnd resolveConnection(int id, int subId, int x, int y, const PhysicsObjectList& parts,
+                                  Object* object) const;
+    // A record point: scene coordinates converted, or the object's base
+    // rule (base.x + x, base.y - y).
+    engine::Vec2 recordPoint(const engine::Vec2& point, data::SceneData* sceneData, Object* object) const;
+    // A fixed anchor for an unconnected end, added to the layer.
+    engine::Node* addStaticAnchor(const engine::Vec2& point, Object* object);
+    // A part in the object-set node by display priority x 1000 + priority;
+    // with an object, then also (when it has no parent) under the object.
+    void placePart(PhysicsBase* part, Object* object);
+    // Where an explosion or attraction stands and what it is fixed to.
+    struct ForcePlacement {
+        engine::Vec2 position;
+        engine::Node* target = nullptr;
+        engine::Vec2 anchor;
+        float initAngle = 0.0f;
+    };
+    ForcePlacement placeForcePart(const data::PhysicsForceBaseData& record, data::SceneData* sceneData,
+                                  const PhysicsObjectList& parts, Object* object) const;
+    // A force part joins the layer, the parts and, with an object, the
+    // object's parts.
+    void addForcePart(PhysicsBase* part, PhysicsObjectList& parts, Object* object);
+    // The parts of one build after the disks and rectangles: pins first,
+    // then the rest by type, then the welds of the pinned pairs.
+    void buildJointsAndWeld(const std::vector<data::PhysicsPartData*>& pins,
+                            const std::vector<data::PhysicsPartData*>& others, data::SceneData* sceneData,
+                            PhysicsObjectList& parts, Object* object);
+
     // One candidate placement of a player character at a start point.
     struct StartPointObjectData {
         engine::RefPtr<data::ScenePartObjectData> part;
