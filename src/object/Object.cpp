@@ -626,14 +626,6 @@ void Object::setSilhouetteNode(ObjectSilhouetteImage* node) {
 
 // --- work of other parts ---------------------------------------------------------------------------------
 
-ObjectAction* Object::setup(int, int, int, bool) {
-    return _currentObjectAction.get();
-}
-
-int Object::getAnimDirectionId(data::ObjectData*, data::ObjectActionData*, int, bool) {
-    return -1;
-}
-
 void Object::wallCollisionCorrection(float, float, EnumChangeAction) {}
 
 void Object::retainWallObjectList() {}
