@@ -497,6 +497,9 @@ void Object::setObjectMovement(ObjectMovement* movement) {
 }
 
 void Object::setPlayer(Player* player) {
+    // The concrete player belongs to the player: never keep the one of a
+    // player that is gone.
+    if (player != _player.get()) _basePlayer = player ? player->getBasePlayer() : nullptr;
     _player = player;
 }
 

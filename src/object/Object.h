@@ -486,7 +486,8 @@ public:
     virtual void setObjectActionList(ObjectActionList list);
     virtual ObjectMovement* getObjectMovement() const { return _objectMovement.get(); }
     virtual void setObjectMovement(ObjectMovement* movement);
-    // Null when the object has no animation player.
+    // Null when the object has no animation player. Setting another player
+    // takes its concrete player as the base player.
     virtual Player* getPlayer() const { return _player.get(); }
     virtual void setPlayer(Player* player);
     // Appends the quads of the current areas of a kind (0 wall, 1 hit,
