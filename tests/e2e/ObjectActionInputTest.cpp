@@ -1,9 +1,10 @@
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PlayerFixture.h"
+// After the fixture: GLEW's header must come before any GL header.
+#include <GLFW/glfw3.h>
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "debug/DebugManager.h"
