@@ -497,6 +497,9 @@ void Object::setObjectMovement(ObjectMovement* movement) {
 }
 
 void Object::setPlayer(Player* player) {
+    // The concrete player belongs to the player: never keep the one of a
+    // player that is gone.
+    if (player != _player.get()) _basePlayer = player ? player->getBasePlayer() : nullptr;
     _player = player;
 }
 
@@ -625,14 +628,6 @@ void Object::setSilhouetteNode(ObjectSilhouetteImage* node) {
 }
 
 // --- work of other parts ---------------------------------------------------------------------------------
-
-ObjectAction* Object::setup(int, int, int, bool) {
-    return _currentObjectAction.get();
-}
-
-int Object::getAnimDirectionId(data::ObjectData*, data::ObjectActionData*, int, bool) {
-    return -1;
-}
 
 void Object::wallCollisionCorrection(float, float, EnumChangeAction) {}
 

@@ -55,6 +55,7 @@ class Slope;
 namespace data {
 class AnimationData;
 class DirectionData;
+class MotionData;
 class ObjectActionLinkData;
 class ObjectCommandObjectCreateData;
 }  // namespace data
@@ -380,6 +381,34 @@ public:
     int getDispDirectionBit() const;
     int getInitialMoveDirection() const { return _initialMoveDirection; }
     bool getFacingLeft() const { return _facingLeft; }
+    // The display direction a direction record stands for (null: the one
+    // the player shows); 0 for none.
+    int calcDispDirection(data::DirectionData* direction) const;
+
+    // --- action switching ------------------------------------------------------------------
+    // Switches the object to an action (below 0: the current one) with a
+    // move direction (-1: the previous one) and an animation direction
+    // (below 0: picked by the direction rules); the motion, the player, the
+    // wall correction and the speeds change at once. Returns the current
+    // action after the switch.
+    virtual ObjectAction* setup(int actionId, int moveDirection, int directionId, bool takeOverInertia);
+    // Hands the current action's speeds to the movement: at once, or eased
+    // over object variable 31 seconds.
+    void setupInertia(bool takeOverInertia);
+    // The animation direction of a motion (below 0: the action's) for the
+    // object's move and display directions; -1 when the animation lacks the
+    // motion. May turn the display direction.
+    int getAnimDirectionId(data::ObjectData* objectData, data::ObjectActionData* actionData, int motionId,
+                           bool useCurrentMotion = false);
+    // The direction record of the motion for the move bits while the
+    // player shows current (null: none), before the motion's own choice.
+    data::DirectionData* getDirectionData(int moveBits, int dispBits, data::MotionData* motion,
+                                          data::DirectionData* current) const;
+    // The bits of the direction the player shows; 0 for none.
+    int getCurrentDirectionBit() const;
+    // Turns the shown direction (or, for tank and car steering, the
+    // movement) to a keypad direction.
+    void setMoveAnimDispDirection(int direction);
 
     // --- movement flags ----------------------------------------------------------------
     bool getJumping() const { return _jumping; }
@@ -457,7 +486,8 @@ public:
     virtual void setObjectActionList(ObjectActionList list);
     virtual ObjectMovement* getObjectMovement() const { return _objectMovement.get(); }
     virtual void setObjectMovement(ObjectMovement* movement);
-    // Null when the object has no animation player.
+    // Null when the object has no animation player. Setting another player
+    // takes its concrete player as the base player.
     virtual Player* getPlayer() const { return _player.get(); }
     virtual void setPlayer(Player* player);
     // Appends the quads of the current areas of a kind (0 wall, 1 hit,
@@ -726,16 +756,6 @@ public:
     // Not built yet: each member below answers a neutral value or does
     // nothing, as its comment says.
 
-    // Switches the object to an action and direction; returns the current
-    // action after the switch. Not built yet: returns the current action
-    // unchanged.
-    virtual ObjectAction* setup(int actionId, int moveDirection, int directionId, bool takeOverInertia);
-    // The animation direction for a motion; -1 when the animation lacks it.
-    // Not built yet: -1.
-    int getAnimDirectionId(data::ObjectData* objectData, data::ObjectActionData* actionData, int motionId,
-                           bool useCurrentMotion);
-    // The display direction a direction record stands for. Not built yet: 0.
-    int calcDispDirection(data::DirectionData* direction) const;
     // Corrects the move from the engine position (x, y) against walls. Not
     // built yet: nothing is corrected.
     virtual void wallCollisionCorrection(float x, float y, EnumChangeAction kind);
@@ -814,6 +834,14 @@ private:
                                 float rotation);
     void initMovement(int moveDirectionId);
     void initLimitTileSets();
+    // Pieces of the action switch: the object's animation (the player's,
+    // else the definition's); a play that keeps the concrete player's fixed
+    // frame and follows a replaced concrete player; what the movement takes
+    // over from a new action.
+    data::AnimationData* animationData() const;
+    void playKeepingFixedFrame(int motionId, int directionId, bool keepTime);
+    void switchMovementToAction(const data::ObjectActionData& actionData, bool takeOverMotion, bool motionChanged,
+                                bool takeOverInertia);
     // Pieces of the before-update.
     bool passesDisabledAndWaitGates(float dt);
     void recreateConnectObjectsAfterLoad();

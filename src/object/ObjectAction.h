@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "data/ObjectActionData.h"
+#include "data/ObjectActionLinkConditionData.h"
 #include "data/ObjectActionLinkData.h"
 #include "data/ObjectCommandData.h"
 #include "data/ObjectData.h"
+#include "data/ScenePartObjectData.h"
 #include "engine/base/OrderedMap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -13,23 +16,44 @@
 namespace zerv {
 
 class Object;
+class Scene;
+class SceneLayer;
+
+namespace data {
+class ObjectInputConditionData;
+}  // namespace data
 
 // One action of one object at run time: its command queue, the links that
 // lead out of it, the time spent in it and the values handed from one
 // action to the next. Every object owns one per action of its definition
 // and one per common action setting; one of them is current.
 //
-// Not built yet: the action keeps its fields (set up by create and setup),
-// but the command queue is never filled, no link is registered, no link
-// condition is checked (checkActionLinkCondition answers -1) and the
-// dispatcher runs no command. logExecAction, the line the dispatcher writes
-// for every command it takes, is in place.
+// Each frame the object asks the current action which link fires
+// (checkActionLinkCondition), advances its clock and runs its queued
+// commands through the dispatcher (updateOtherExecAction), which hands each
+// command to the executor of its kind and writes it to the Action Log
+// Console.
+//
+// Not built yet: the executors (execAction...) other than the template
+// move and the wait do nothing and answer "finished"; the link condition
+// tests (checkLinkCondition...) other than the wait time answer false.
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
+    using CommandTable = data::IdTable<data::ObjectCommandData>;
     using LinkList = std::vector<engine::RefPtr<data::ObjectActionLinkData>>;
     // Priority to the links of that priority, highest first.
     using NextLinkList = engine::OrderedMap<int64_t, LinkList>;
+    using ObjectArray = std::vector<engine::RefPtr<Object>>;
+    using Condition = data::ObjectActionLinkConditionData;
+
+    // What a command's executor tells the dispatcher.
+    enum ResultCode : int {
+        Finished = 0,
+        Keep = 1,      // runs again in the next run
+        KeepHold = 2,  // as Keep, and no later command runs in this run
+        Stop = 3,      // finished, and no later command runs in this run
+    };
 
     // Null when the action cannot be made.
     static engine::RefPtr<ObjectAction> create(data::ObjectActionData* data, Object* object, bool isCommon,
@@ -42,6 +66,7 @@ public:
     // The action's definition; its id is the action id.
     virtual data::ObjectActionData* getObjectActionData() const { return _objectActionData.get(); }
     virtual void setObjectActionData(data::ObjectActionData* data);
+    // The link that fired last out of this action.
     virtual data::ObjectActionLinkData* getObjectActionLinkData() const {
         return _objectActionLinkData.get();
     }
@@ -69,6 +94,7 @@ public:
     // The command run of this frame ended in a hold.
     virtual bool getHasHoldCommandList() const { return _hasHoldCommandList; }
     virtual void setHasHoldCommandList(bool hold) { _hasHoldCommandList = hold; }
+    // The next command run keeps the project's save switch read-only.
     virtual bool getDisableChangingFileSaveSwitchNextExecOtherAction() const {
         return _disableChangingFileSaveSwitch;
     }
@@ -77,6 +103,8 @@ public:
     }
     virtual int getDispDirection() const { return _dispDirection; }
     virtual void setDispDirection(int direction) { _dispDirection = direction; }
+    // The filter-effect command in force; it goes with the object to its
+    // next action.
     virtual data::ObjectCommandData* getObjectFilterEffectCommandData() const {
         return _objectFilterEffectCommandData.get();
     }
@@ -88,27 +116,164 @@ public:
     Object* getObject() const { return _object; }
     // The id of the action's definition; -1 without one.
     int getId() const;
+    // The owner's layer and that layer's scene; null without them.
+    SceneLayer* getSceneLayer() const;
+    Scene* getScene() const;
 
-    // With reset, a fresh start: no time, no wait, the queue refilled.
+    // --- set-up -------------------------------------------------------------------------------
+    // With reset, a fresh start: no time, no wait, the queue refilled from
+    // the definition (or the placement's own commands).
     virtual void setup(bool reset);
     // Builds the links out of the action, given the entry links of the
-    // object's common actions.
+    // object's common actions: highest priority first, links of one
+    // priority in the order gathered.
     virtual void registActionLink(const LinkList& commonLinks);
-    // The action id the first link that holds leads to; -1 for none.
+    // The commands an action runs for one placed object: the definition's,
+    // each instance-configurable one replaced by the placement's command of
+    // the same id (a start point keeps the definition's). A configurable
+    // command the placement lacks is left out, with a log line.
+    static CommandTable getObjCommandListByInstanceConfigurable(const CommandTable* base,
+                                                                const CommandTable* overrides,
+                                                                const Object* object);
+    CommandTable getObjCommandListByInstanceConfigurable(const CommandTable* base,
+                                                         const CommandTable* overrides) const;
+
+    // --- per frame ----------------------------------------------------------------------------
+    // The action id the first firing link leads to; -1 to stay.
     virtual int checkActionLinkCondition();
     // Unless ignored: the clock advances by dt, then the commands run.
     virtual void update(float dt);
-    // Runs the queued commands.
+    // The clock and wait counter alone (the object's before-update advances
+    // them itself before it runs the commands).
+    void advanceClock(float dt);
+    // Runs the queued commands front first until the queue is empty or a
+    // command holds, waits or stops the run.
     virtual void updateOtherExecAction();
     // Writes "[object->action]:command" to the Action Log Console: the
     // owner's placement or definition name, the name of the owner's current
     // action and the command's kind name (translated).
     void logExecAction(const data::ObjectCommandData* command) const;
 
+    // --- shared by executors and conditions --------------------------------------------------------
+    // Objects of the owner's scene on one kind of layer (negative: the kind
+    // of the owner's layer), in the scene's order.
+    ObjectArray getTargetObjectByGroup(int group, int layerType) const;
+    ObjectArray getTargetObjectById(int objectId, int layerType) const;
+    ObjectArray getTargetObjectLocked(int layerType) const;
+    Object* getTargetObjectInstanceId(int instanceId, int layerType) const;
+    // The six-way comparison of commands and conditions (0 <, 1 <=, 2 ==,
+    // 3 >=, 4 >, 5 !=).
+    static bool compareValues(double a, double b, int compareOperator);
+
+    // --- command executors, one per kind ------------------------------------------------------------
+    // Hands the command to the owner's template mover.
+    virtual void execActionTemplateMove(data::ObjectCommandData* command);
+    // Not built yet: each executor below does nothing and answers finished
+    // (false, 0) until the issue of its kind fills it.
+    virtual bool execActionObjectLock(data::ObjectCommandData* command);
+    virtual void execActionObjectCreate(data::ObjectCommandData* command);
+    virtual void execActionObjectChange(data::ObjectCommandData* command);
+    virtual void execActionObjectMove(data::ObjectCommandData* command);
+    virtual bool execActionObjectPushPull(data::ObjectCommandData* command);
+    virtual void execActionLayerMove(data::ObjectCommandData* command);
+    virtual void execActionAttackSetting(data::ObjectCommandData* command);
+    virtual void execActionBulletFire(data::ObjectCommandData* command);
+    virtual void execActionDisappear(data::ObjectCommandData* command);
+    virtual void execActionDisappearObjectRecover(data::ObjectCommandData* command);
+    virtual void execActionDisable(data::ObjectCommandData* command);
+    virtual void execActionDisableObjectEnable(data::ObjectCommandData* command);
+    virtual void execActionObjectFilterEffect(data::ObjectCommandData* command);
+    virtual void execActionObjectFilterEffectRemove(data::ObjectCommandData* command);
+    virtual void execActionSceneEffect(data::ObjectCommandData* command);
+    virtual void execActionSceneEffectRemove(data::ObjectCommandData* command);
+    virtual void execActionSceneGravityChange(data::ObjectCommandData* command);
+    virtual void execActionSceneRotateFlip(data::ObjectCommandData* command);
+    virtual void execActionCameraAreaChange(data::ObjectCommandData* command);
+    virtual void execActionSoundPlay(data::ObjectCommandData* command);
+    virtual void execActionMessageShow(data::ObjectCommandData* command);
+    virtual void execActionScrollMessageShow(data::ObjectCommandData* command);
+    virtual void execActionEffectShow(data::ObjectCommandData* command);
+    virtual void execActionMovieShow(data::ObjectCommandData* command);
+    virtual void execActionImageShow(data::ObjectCommandData* command);
+    virtual void execActionSwitchVariableChange(data::ObjectCommandData* command);
+    virtual void execActionSwitchVariableReset(data::ObjectCommandData* command);
+    virtual void execActionGameSpeedChange(data::ObjectCommandData* command);
+    virtual void execActionSceneTerminate(data::ObjectCommandData* command);
+    virtual void execActionDirectionMove(data::ObjectCommandData* command);
+    virtual void execActionForthBackMoveTurn(data::ObjectCommandData* command);
+    virtual bool execActionActionExec(data::ObjectCommandData* command);
+    virtual void execActionParticleShow(data::ObjectCommandData* command);
+    virtual void execActionTimer(data::ObjectCommandData* command);
+    virtual void execActionSceneShake(data::ObjectCommandData* command);
+    virtual void execActionEffectRemove(data::ObjectCommandData* command);
+    virtual void execActionParticleRemove(data::ObjectCommandData* command);
+    virtual void execActionLayerHide(data::ObjectCommandData* command);
+    virtual void execActionLayerShow(data::ObjectCommandData* command);
+    virtual void execActionLayerDisable(data::ObjectCommandData* command);
+    virtual void execActionLayerEnable(data::ObjectCommandData* command);
+    virtual int execActionScriptEvaluate(data::ObjectCommandData* command);
+    virtual void execActionSoundStop(data::ObjectCommandData* command);
+    virtual void execActionMenuShow(data::ObjectCommandData* command);
+    virtual void execActionMenuHide(data::ObjectCommandData* command);
+    virtual void execActionDisplayDirectionMove(data::ObjectCommandData* command);
+    virtual void execActionFileLoad(data::ObjectCommandData* command);
+    virtual void execActionSoundPositionRemember(data::ObjectCommandData* command);
+    virtual int execActionCustom(data::ObjectCommandData* command);
+
+    // --- link condition tests, one per kind -----------------------------------------------------------
+    // Not built yet: each test answers false until the link-condition issue
+    // fills it (the wait time is tested inline).
+    virtual bool checkLinkConditionWallTouched(Condition* condition);
+    virtual bool checkLinkConditionNoWall(Condition* condition);
+    virtual bool checkLinkConditionWallAhead(Condition* condition);
+    virtual bool checkLinkConditionNoWallAhead(Condition* condition);
+    virtual bool checkLinkConditionObjectWallTouched(Condition* condition);
+    virtual bool checkLinkConditionAttackAreaTouched(Condition* condition);
+    virtual bool checkLinkConditionAttackAreaNear(Condition* condition);
+    virtual bool checkLinkConditionObjectNear(Condition* condition);
+    virtual bool checkLinkConditionObjectFacingEachOther(Condition* condition);
+    virtual bool checkLinkConditionObjectFacing(Condition* condition);
+    virtual bool checkLinkConditionObjectFound(Condition* condition);
+    virtual bool checkLinkConditionObjectFacingDirection(Condition* condition);
+    virtual bool checkLinkConditionHpZero(Condition* condition);
+    virtual bool checkLinkConditionCameraOutOfRange(Condition* condition);
+    virtual bool checkLinkConditionLocked(Condition* condition);
+    virtual bool checkLinkConditionProbability(Condition* condition);
+    virtual bool checkLinkConditionSwitchVariableChanged(Condition* condition);
+    virtual bool checkLinkConditionAnimationFinished(Condition* condition);
+    virtual bool checkLinkConditionJumpTop(Condition* condition);
+    virtual bool checkLinkConditionObjectActionChanged(Condition* condition);
+    virtual bool checkLinkConditionSlopeTouched(Condition* condition);
+    virtual bool checkLinkConditionBuriedInWallData(Condition* condition);
+    virtual bool checkLinkConditionNoObjectWallTouched(Condition* condition);
+    virtual bool checkLinkConditionScript(Condition* condition, int linkId);
+    virtual bool checkLinkConditionObjectHit(Condition* condition);
+    virtual bool checkLinkConditionCustom(Condition* condition, data::ObjectActionLinkData* link);
+
 protected:
     ObjectAction() = default;
 
 private:
+    // The input part of a link: true when one input condition group holds
+    // entirely (or, with the no-input flag, when the controller is idle).
+    bool checkInputCondition(const data::ObjectActionLinkData* link);
+    bool checkInputConditionOne(const data::ObjectInputConditionData& condition, int controllerId,
+                                int instanceId);
+    // The condition part: -1 when no condition counts, else 0 or 1.
+    int checkLinkCondition(data::ObjectActionLinkData* link);
+    bool checkLinkConditionOne(Condition* condition, data::ObjectActionLinkData* link);
+    // Whether the link fires, by its change condition type.
+    bool linkFires(data::ObjectActionLinkData* link, bool input, int conditions) const;
+    // Runs one command through its executor; the result code for the
+    // dispatcher.
+    int execCommand(data::ObjectCommandData* command);
+    // The wait command: the object (or the whole scene) waits; the run
+    // holds.
+    void execActionWait(data::ObjectCommandData* command);
+    // The source of setup's commands.
+    CommandTable commandSource() const;
+    ObjectArray targetObjects(int layerType) const;
+
     Object* _object = nullptr;  // the owner, not retained
     engine::RefPtr<data::ObjectData> _objectData;
     engine::RefPtr<data::ObjectActionData> _objectActionData;

@@ -10,6 +10,10 @@ ObjectTemplateMove::~ObjectTemplateMove() = default;
 
 void ObjectTemplateMove::update(float) {}
 
+void ObjectTemplateMove::start(data::ObjectCommandTemplateMoveData* command) {
+    setObjCommand(command);
+}
+
 data::ObjectCommandTemplateMoveData* ObjectTemplateMove::getObjCommand() const {
     return _objCommand.get();
 }

@@ -19,6 +19,9 @@ public:
 
     // Advances the running move by dt.
     virtual void update(float dt);
+    // Starts the move a template-move command describes (for now: keeps
+    // the command as the running one).
+    virtual void start(data::ObjectCommandTemplateMoveData* command);
 
     // The running template-move command; null when none runs.
     virtual data::ObjectCommandTemplateMoveData* getObjCommand() const;
