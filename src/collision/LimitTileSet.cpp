@@ -46,12 +46,31 @@ std::unique_ptr<LimitTileSet> LimitTileSet::create(int layerId, const engine::Re
 LimitTileSet::~LimitTileSet() = default;
 
 void LimitTileSet::UpdatePosByCamera(const Camera* camera) {
+    const std::lock_guard<std::mutex> lock(_placeMutex);
+    placeByCamera(camera);
+}
+
+void LimitTileSet::appendTilesMeeting(const Camera* camera, const engine::Rect& area, std::vector<Tile*>& tiles) {
+    const std::lock_guard<std::mutex> lock(_placeMutex);
+    placeByCamera(camera);
+    for (const engine::RefPtr<LimitTile>& tile : _limitTileList) {
+        if (!tile) break;
+        if (tile->convertToLayerSpaceRect().intersectsRect(area)) tiles.push_back(tile.get());
+    }
+}
+
+void LimitTileSet::placeByCamera(const Camera* camera) {
     if (!camera) return;
     const engine::Size& screen = camera->getScreenSize();
     const engine::Vec2 halfScreen =
         Scene::getPositionCocos2dFromScene(engine::Vec2(screen.width / 2, screen.height / 2), _sceneData);
     const engine::Vec2 offset = camera->getPosition2() - halfScreen;
-    for (const engine::RefPtr<LimitTile>& tile : _limitTileList) tile->setPosition(tile->getInitPos() + offset);
+    for (const engine::RefPtr<LimitTile>& tile : _limitTileList) {
+        // Unchanged places are not written again: other workers may be
+        // reading them.
+        const engine::Vec2 place = tile->getInitPos() + offset;
+        if (tile->getPosition() != place) tile->setPosition(place);
+    }
 }
 
 bool LimitTileSet::isSwitchEnable(bool* hasSwitch) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "collision/LimitTile.h"
@@ -35,6 +36,11 @@ public:
     // the rectangle given at creation is taken from the screen's top-left
     // corner. Nothing without a camera.
     void UpdatePosByCamera(const Camera* camera);
+    // Places the tiles by the camera and appends, up to the first empty
+    // entry, those meeting area (touching counts). Safe from several wall
+    // workers at once: the placement runs under the set's lock and writes
+    // only tiles whose place changes.
+    void appendTilesMeeting(const Camera* camera, const engine::Rect& area, std::vector<Tile*>& tiles);
     // The value of the enabling switch (the owner's own switch or a common
     // one, by the setting data); true when there is no such switch. hasSwitch
     // (may be null) tells whether the switch exists.
@@ -53,7 +59,10 @@ protected:
     LimitTileSet() = default;
 
 private:
+    void placeByCamera(const Camera* camera);
+
     LimitTileList _limitTileList;
+    std::mutex _placeMutex;
     const data::SceneData* _sceneData = nullptr;
     const data::ObjectMoveRestrictionSettingData* _settingData = nullptr;
 };

@@ -445,6 +445,10 @@ void Object::setFalling(bool falling) {
     _falling = falling;
 }
 
+void Object::setLimitTileSetList(std::unique_ptr<LimitTileSetList> list) {
+    _limitTileSetList = std::move(list);
+}
+
 void Object::setOverlapFlag(bool on, int bit) {
     if (on)
         _overlapFlag |= bit;

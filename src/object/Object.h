@@ -744,12 +744,20 @@ public:
     static void updateTimelineListCache(const ObjectList& objects);
     // Portal entry after the hit pass. Not built yet: nothing happens.
     virtual void updatePortalActivation() {}
+    // Set by the hit pass: an attack of the object touched a target that
+    // was not invincible, or it took portals; the gravity step reads it.
+    bool getHitThisFrame() const { return _hitThisFrame; }
+    void setHitThisFrame(bool hit) { _hitThisFrame = hit; }
+    // Applies an attacker's attack to the object (damage, HP change,
+    // reactions). Not built yet: nothing happens.
+    virtual void damaged(Object* /*attacker*/) {}
 
     // Non-virtual fields.
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
     void setSceneLayer(SceneLayer* layer) { _sceneLayer = layer; }
     // The restriction areas of the object's move restriction settings.
     LimitTileSetList* getLimitTileSetList() const { return _limitTileSetList.get(); }
+    void setLimitTileSetList(std::unique_ptr<LimitTileSetList> list);
 
     // --- work of other parts ---------------------------------------------------------------
     // What the object asks of parts of the runtime that are built later.
@@ -988,6 +996,7 @@ private:
     bool _objectVisibleFlag = true;
     int _threadPassNumber = 0;
     bool _keepCollisionLists = false;
+    bool _hitThisFrame = false;
     SceneLayer* _sceneLayer = nullptr;  // not retained: the layer keeps the object
     bool _buriedInWallFlag = false;
     bool _timedBuriedInWallFlag = false;

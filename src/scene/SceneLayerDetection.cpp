@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "collision/CollisionComponent.h"
 #include "collision/CollisionNode.h"
+#include "collision/CollisionQuery.h"
 #include "collision/ObjectCollision.h"
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
@@ -53,8 +54,7 @@ engine::Rect grown(const engine::Rect& rect) {
 
 int groupBitOf(const Object* object) {
     const data::ObjectData* definition = object->getObjectData();
-    const int group = definition ? static_cast<int>(definition->getGroup()) : -1;
-    return group >= 0 && group < 31 ? 1 << group : 0;
+    return definition ? groupBit(static_cast<int>(definition->getGroup())) : 0;
 }
 
 void appendOnce(std::vector<Object*>& list, Object* object) {
