@@ -1862,20 +1862,19 @@ void drawSceneParts(engine::Renderer* renderer, zerv::Scene& scene, const SceneV
             !drawLastPass(renderer, layer->getRenderTexture(), views.scene))
             drawNode(renderer, layer, views.scene);
     }
-    // The current layer (object-command pictures and the like) is drawn
-    // with the menus and the scene node hidden: both are drawn on their own.
+    // The current layer (the canvas with what object commands put on it)
+    // is drawn with the menus hidden: they are drawn last, each in its view.
     std::vector<std::pair<zerv::SceneLayer*, bool>> menus;
     for (const auto& entry : scene.getMenuLayerList()) {
         menus.emplace_back(entry.second.get(), entry.second->isVisible());
         entry.second->setVisible(false);
     }
     if (engine::Layer* current = GameManager::getInstance()->getCurrentLayer()) {
-        const bool sceneShown = scene.isVisible();
-        scene.setVisible(false);
+        // Its own visibility is kept: the canvas also shows on the window.
+        const bool shown = current->isVisible();
         current->setVisible(true);
         drawNode(renderer, current, views.scene);
-        current->setVisible(false);
-        scene.setVisible(sceneShown);
+        current->setVisible(shown);
     }
     for (const auto& [layer, visible] : menus) layer->setVisible(visible);
     for (const auto& entry : scene.getMenuLayerList()) {
