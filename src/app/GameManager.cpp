@@ -1813,3 +1813,99 @@ void GameManager::calcMoveBgmEffect(float duration, zerv::data::EnumBgmChangeTyp
         first = false;
     }
 }
+
+// --- drawing a scene into a render texture ---------------------------------------------------------------
+
+namespace {
+
+struct SceneViews {
+    engine::Mat4 scene = engine::Mat4::IDENTITY;
+    engine::Mat4 menu = engine::Mat4::IDENTITY;
+};
+
+SceneViews viewsOf(const zerv::Scene& scene) {
+    SceneViews views;
+    if (const zerv::Camera* camera = scene.getCamera()) {
+        if (const engine::Camera* view = camera->getCamera()) views.scene = view->getViewMatrix();
+        if (const engine::Camera* menu = camera->getMenuCamera()) views.menu = menu->getViewMatrix();
+    }
+    return views;
+}
+
+// The picture of a chain: its last pass's sprite, drawn where the chain
+// placed it.
+bool drawLastPass(engine::Renderer* renderer, const zerv::RenderTextureCtrl* ctrl, const engine::Mat4& view) {
+    engine::RenderTexture* last = ctrl ? ctrl->getLastRenderTexture() : nullptr;
+    engine::Sprite* sprite = last ? last->getSprite() : nullptr;
+    if (!sprite) return false;
+    sprite->visit(renderer, view, 0);
+    return true;
+}
+
+void drawNode(engine::Renderer* renderer, engine::Node* node, const engine::Mat4& view) {
+    if (node) node->visit(renderer, view, engine::Node::FLAGS_TRANSFORM_DIRTY);
+}
+
+bool drawsThroughChain(const zerv::RenderTextureCtrl* ctrl) {
+    return ctrl && (!ctrl->getShaderList().empty() || ctrl->getIsRenderTile() || ctrl->getIsRenderObject() ||
+                    ctrl->getIsRenderPlayer());
+}
+
+void drawSceneParts(engine::Renderer* renderer, zerv::Scene& scene, const SceneViews& views) {
+    if (zerv::SceneBackground* background = scene.getSceneBackground()) {
+        if (!drawLastPass(renderer, background->getRenderTexture(), views.scene))
+            drawNode(renderer, background, views.scene);
+    }
+    for (const auto& entry : scene.getSceneLayerList()) {
+        zerv::SceneLayer* layer = entry.second.get();
+        if (!drawsThroughChain(layer->getRenderTexture()) ||
+            !drawLastPass(renderer, layer->getRenderTexture(), views.scene))
+            drawNode(renderer, layer, views.scene);
+    }
+    // The current layer (the canvas with what object commands put on it)
+    // is drawn with the menus hidden: they are drawn last, each in its view.
+    std::vector<std::pair<zerv::SceneLayer*, bool>> menus;
+    for (const auto& entry : scene.getMenuLayerList()) {
+        menus.emplace_back(entry.second.get(), entry.second->isVisible());
+        entry.second->setVisible(false);
+    }
+    if (engine::Layer* current = GameManager::getInstance()->getCurrentLayer()) {
+        // Its own visibility is kept: the canvas also shows on the window.
+        const bool shown = current->isVisible();
+        current->setVisible(true);
+        drawNode(renderer, current, views.scene);
+        current->setVisible(shown);
+    }
+    for (const auto& [layer, visible] : menus) layer->setVisible(visible);
+    for (const auto& entry : scene.getMenuLayerList()) {
+        const bool topMost = entry.second->getLayerId() == zerv::data::LayerData::TOPMOST_LAYER_ID;
+        drawNode(renderer, entry.second.get(), topMost ? views.scene : views.menu);
+    }
+}
+
+}  // namespace
+
+void GameManager::visitScene(engine::Renderer* renderer, zerv::Scene* scene, engine::RenderTexture* target) {
+    if (!scene || !target) return;
+    const SceneViews views = viewsOf(*scene);
+    target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
+    const zerv::SceneTopMost* topMost = scene->getSceneTopMost();
+    const bool screen = topMost && (drawLastPass(renderer, topMost->getWithMenuRenderTexture(), views.scene) ||
+                                    drawLastPass(renderer, topMost->getRenderTexture(), views.scene));
+    if (!screen) drawSceneParts(renderer, *scene, views);
+    target->end();
+}
+
+void GameManager::visitSceneOnlyMenu(engine::Renderer* renderer, zerv::Scene* scene, engine::RenderTexture* target) {
+    if (!scene || !target) return;
+    const SceneViews views = viewsOf(*scene);
+    target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
+    for (const auto& entry : scene->getMenuLayerList()) {
+        zerv::SceneLayer* layer = entry.second.get();
+        const bool topMost = layer->getLayerId() == zerv::data::LayerData::TOPMOST_LAYER_ID;
+        layer->setVisible(true);
+        drawNode(renderer, layer, topMost ? views.scene : views.menu);
+        layer->setVisible(false);
+    }
+    target->end();
+}

@@ -23,6 +23,8 @@ class PhysicsContactPreSolve;
 class PhysicsShapeEdgeSegment;
 class PhysicsWorld;
 class Scene;
+class RenderTexture;
+class Renderer;
 class Texture2D;
 }  // namespace engine
 
@@ -520,6 +522,16 @@ public:
     // empty one), or the text itself when the built-in table has none. A
     // translation stays valid until purge.
     static const char* tr(const char* text, const char* context);
+
+    // Draws the scene into target, cleared to transparent: the screen
+    // render texture when the scene has one, else the background, the
+    // scene layers (each through its render chain while it draws passes),
+    // the current layer and the menu layers, in the scene camera's view (the
+    // menus other than the top-most one in the menu camera's).
+    static void visitScene(engine::Renderer* renderer, zerv::Scene* scene, engine::RenderTexture* target);
+    // Only the menu layers, each shown for its draw; afterwards every menu
+    // layer is hidden.
+    static void visitSceneOnlyMenu(engine::Renderer* renderer, zerv::Scene* scene, engine::RenderTexture* target);
 
 protected:
     GameManager();

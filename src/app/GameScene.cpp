@@ -231,26 +231,10 @@ bool GameScene::isQuitRequested() const {
 
 void GameScene::renderScene(zerv::Scene* scene) {
     if (!_renderTexture || !_renderTexture->getParent() || !scene) return;
-    engine::Director* director = engine::Director::getInstance();
+    // The scene's own nodes are drawn only into the render texture; the
+    // canvas shows the render texture.
     scene->setVisible(true);
-    _renderTexture->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    // Each part is drawn with the view of the camera its mask names: the
-    // scene's layers through the scene camera (so its scroll, zoom and turn
-    // show), the menus through the still menu camera, the top-most menu
-    // through the camera that follows the scene's.
-    const zerv::Camera* camera = scene->getCamera();
-    const std::pair<engine::CameraFlag, engine::Camera*> views[] = {
-        {engine::CameraFlag::DEFAULT, camera ? camera->getCamera() : nullptr},
-        {engine::CameraFlag::USER1, camera ? camera->getMenuCamera() : nullptr},
-        {engine::CameraFlag::USER2, camera ? camera->getTopMostCamera() : nullptr},
-    };
-    const unsigned short visitingFlag = director->getVisitingCameraFlag();
-    for (const auto& [flag, view] : views) {
-        director->setVisitingCameraFlag(static_cast<unsigned short>(flag));
-        scene->visit(director->getRenderer(), view ? view->getViewMatrix() : engine::Mat4::IDENTITY, 0);
-    }
-    director->setVisitingCameraFlag(visitingFlag);
-    _renderTexture->end();
+    GameManager::visitScene(engine::Director::getInstance()->getRenderer(), scene, _renderTexture.get());
     _renderTexture->setVisible(true);
     scene->setVisible(false);
 }

@@ -712,7 +712,100 @@ void Scene::resumeShader() {
     }
 }
 
-void Scene::updateSceneRenderTextureList(float, bool) {}
+// --- the render pass ------------------------------------------------------------------------------
+
+engine::Mat4 Scene::renderView() const {
+    const engine::Camera* camera = _camera ? _camera->getCamera() : nullptr;
+    return camera ? camera->getViewMatrix() : engine::Mat4::IDENTITY;
+}
+
+void Scene::updateSceneRenderTextureList(float dt, bool flag) {
+    const engine::Mat4 view = renderView();
+    if (_sceneBackground) _sceneBackground->updateRenderer(dt, &view);
+    SceneLayer::ObjectList renderList;
+    for (const auto& entry : LayerList(_sceneLayerList)) entry.second->updateRenderer(dt, &view, renderList, flag);
+    updateMenuLayerCameras();
+    sortMenuLayers();
+    if (_sceneTopMost) _sceneTopMost->updateRenderer(dt, &view);
+}
+
+void Scene::updateSceneRenderTextureListIgnoreMenu(float dt, bool) {
+    const engine::Mat4 view = renderView();
+    if (_sceneTopMost) _sceneTopMost->updateRendererIgnoreMenu(dt, &view);
+}
+
+void Scene::updateSceneRenderTextureListOnlyMenu(float dt, bool) {
+    const engine::Mat4 view = renderView();
+    if (_sceneTopMost) _sceneTopMost->updateRendererOnlyMenu(dt, &view);
+}
+
+void Scene::updateMenuLayerCameras() {
+    constexpr unsigned short kMenuMask = static_cast<unsigned short>(engine::CameraFlag::USER1);
+    constexpr unsigned short kTopMostMask = static_cast<unsigned short>(engine::CameraFlag::USER2);
+    for (const auto& entry : _menuLayerList) {
+        SceneLayer* layer = entry.second.get();
+        if (layer->getLayerId() == data::LayerData::TOPMOST_LAYER_ID) {
+            layer->setCameraMask(kTopMostMask, true);
+            int budget = layer->getInitChildrenCount();
+            const bool grown = SceneLayer::isChildrenCountOver(layer, budget);
+            if (engine::Camera* topMost = _camera ? _camera->getTopMostCamera() : nullptr)
+                topMost->setVisible(grown);
+        } else {
+            layer->setCameraMask(kMenuMask, true);
+        }
+        layer->setVisible(true);
+    }
+}
+
+void Scene::sortMenuLayers() {
+    bool ordered = true;
+    int previous = 0;
+    bool first = true;
+    for (const auto& entry : _menuLayerList) {
+        const int z = entry.second->getLocalZOrder();
+        if (!first && z < previous) {
+            ordered = false;
+            break;
+        }
+        previous = z;
+        first = false;
+    }
+    if (ordered) return;
+    std::vector<engine::RefPtr<SceneLayer>> layers;
+    for (const auto& entry : _menuLayerList) layers.push_back(entry.second);
+    std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    });
+    LayerList sorted;
+    for (const engine::RefPtr<SceneLayer>& layer : layers) sorted.set(layer->getLocalZOrder(), layer);
+    _menuLayerList = std::move(sorted);
+}
+
+// --- shaders ------------------------------------------------------------------------------------------
+
+void Scene::setShader(int targetId, Shader::ShaderKind kind, float value, float seconds) {
+    if (targetId == SHADER_TARGET_BACKGROUND) {
+        if (_sceneBackground) _sceneBackground->setShader(kind, value, seconds);
+    } else if (targetId == SHADER_TARGET_SCREEN) {
+        if (_sceneTopMost) _sceneTopMost->setShader(kind, value, seconds);
+    } else if (targetId == SHADER_TARGET_SCREEN_WITH_MENU) {
+        if (_sceneTopMost) _sceneTopMost->setWithMenuShader(kind, value, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(targetId)) {
+        layer->setShader(kind, value, seconds);
+    }
+}
+
+void Scene::removeShader(int targetId, Shader::ShaderKind kind, float seconds) {
+    if (targetId == SHADER_TARGET_BACKGROUND) {
+        if (_sceneBackground) _sceneBackground->removeShader(kind, seconds);
+    } else if (targetId == SHADER_TARGET_SCREEN) {
+        if (_sceneTopMost) _sceneTopMost->removeShader(kind, seconds);
+    } else if (targetId == SHADER_TARGET_SCREEN_WITH_MENU) {
+        if (_sceneTopMost) _sceneTopMost->removeWithMenuShader(kind, seconds);
+    } else if (SceneLayer* layer = getSceneLayer(targetId)) {
+        layer->removeShader(kind, seconds);
+    }
+}
 
 // --- camera parts -----------------------------------------------------------------------------------
 

@@ -137,9 +137,27 @@ public:
     // layers and the top-most node (while the scene waits).
     virtual void pauseShader();
     virtual void resumeShader();
-    // The render pass into the render textures. Not built yet: nothing is
-    // drawn into render textures; the scene graph is drawn as it stands.
+    // The render pass of a frame, with the camera's view: the background,
+    // the scene layers (flag reaches their render steps), the menu layers'
+    // camera masks and order, and the top-most screens.
     virtual void updateSceneRenderTextureList(float dt, bool flag);
+    // Only the screen with menus, without its menus or with only them (the
+    // captures of a transition).
+    virtual void updateSceneRenderTextureListIgnoreMenu(float dt, bool flag);
+    virtual void updateSceneRenderTextureListOnlyMenu(float dt, bool flag);
+
+    // --- shaders ----------------------------------------------------------------------------
+    // Target 0 is the background, 999998 the screen without menus, 999999
+    // the screen with menus, any other the scene layer with that id; a
+    // missing target does nothing.
+    static constexpr int SHADER_TARGET_BACKGROUND = 0;
+    static constexpr int SHADER_TARGET_SCREEN = 999998;
+    static constexpr int SHADER_TARGET_SCREEN_WITH_MENU = 999999;
+    // Moves the target's shader of the kind to value over seconds, or adds
+    // one.
+    void setShader(int targetId, Shader::ShaderKind kind, float value, float seconds);
+    // Fades the target's shader of the kind out, then removes it.
+    void removeShader(int targetId, Shader::ShaderKind kind, float seconds);
 
     // --- camera parts ----------------------------------------------------------------------
     // The camera part with the lowest id (the first of equals); null when
@@ -375,6 +393,13 @@ private:
     std::vector<engine::RefPtr<SceneVariableTimer>>::iterator findVariableTimer(
         const data::PlayVariableData* variable);
     void endLayer(SceneLayer* layer);
+    // The camera's view for the render pass (identity without a camera).
+    engine::Mat4 renderView() const;
+    // Menu layers by camera: 99999 by the top-most camera, shown while it
+    // holds more than it was made with; the others by the menu camera.
+    void updateMenuLayerCameras();
+    // Re-keys the menu dictionary by depth once the depths are out of order.
+    void sortMenuLayers();
 
     const LayerList& layersOf(SceneLayer::EnumType kind) const;
     static float sceneHeightOf(const Scene* scene, bool* known);

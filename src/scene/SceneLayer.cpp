@@ -581,13 +581,6 @@ bool SceneLayer::isExist() const {
     return tiles || !_objectList.empty();
 }
 
-int SceneLayer::getCountChildrenRecursively(const engine::Node* node) {
-    if (!node) return 0;
-    int count = 0;
-    for (const engine::RefPtr<engine::Node>& child : node->getChildren())
-        count += 1 + getCountChildrenRecursively(child.get());
-    return count;
-}
 
 int SceneLayer::sceneId() const {
     return _sceneData ? _sceneData->getId() : -1;
@@ -598,12 +591,6 @@ bool SceneLayer::isMenuScene() const {
 }
 
 // --- frame phases --------------------------------------------------------------------------------
-
-bool SceneLayer::isDisplay() const {
-    return true;
-}
-
-void SceneLayer::createShader(engine::Layer*) {}
 
 // --- appearance, disappearance and reappearance -----------------------------------------------------
 
@@ -1165,12 +1152,6 @@ void SceneLayer::sortObjectByLocalZOrder(ObjectList& objects) {
                      [](const engine::RefPtr<Object>& a, const engine::RefPtr<Object>& b) {
                          return a->getLocalZOrder() < b->getLocalZOrder();
                      });
-}
-
-// --- parts built elsewhere -----------------------------------------------------------------------
-
-bool SceneLayer::createRenderTexture(bool, int) {
-    return true;
 }
 
 }  // namespace zerv

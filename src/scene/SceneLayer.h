@@ -14,6 +14,7 @@
 #include "collision/MtVector.h"
 #include "collision/Slope.h"
 #include "collision/TileMap.h"
+#include "data/FilterEffect.h"
 #include "data/LayerData.h"
 #include "data/PhysicsForceBaseData.h"
 #include "data/PhysicsPartData.h"
@@ -31,6 +32,7 @@
 #include "presentation/RenderTextureCtrl.h"
 #include "scene/PhysicsBase.h"
 #include "scene/Portal.h"
+#include "scene/SceneSprite.h"
 
 namespace zerv {
 
@@ -53,10 +55,11 @@ class Scene;
 // whole, the others in three phases with the wall phase spread over the
 // worker pool; then it refreshes its broad phases and runs the hit pass.
 //
-// Not built yet: the render texture is not made (createRenderTexture does
-// nothing; a layer is drawn directly);
-// there are no scene sprites and no layer shaders, isDisplay is true, and a
-// menu fade does not reach effects and particles.
+// A scene layer is drawn through its render chain (RenderTextureCtrl)
+// while the chain has shader passes or draws tiles, objects or players of
+// its own; otherwise directly.
+//
+// Not built yet: a menu fade does not reach effects and particles.
 class SceneLayer : public engine::Node {
 public:
     // A layer's own type is Scene or Menu. As a query argument
@@ -323,12 +326,47 @@ public:
     void callbackGroupCollision(CollisionNode* a, CollisionNode* b);
     void callbackGroupRoughWallCollision(CollisionNode* a, CollisionNode* b);
 
-    // A menu layer counts as shown while it lies on the screen and is not
-    // fully transparent.
+    // A menu layer counts as shown while its rectangle meets the menu
+    // scene's screens and it is not fully transparent.
     virtual bool isDisplay() const;
-    // Applies the scene's filter effects aimed at the layer, on the layer
-    // the scene is shown on.
+
+    // --- rendering, shaders and fades --------------------------------------------------------
+    using ShaderList = std::vector<engine::RefPtr<Shader>>;
+    // Remembers the shown layer in the render chain and applies the scene's
+    // filter effects aimed at this layer (none without a chain).
     virtual void createShader(engine::Layer* layer);
+    // Moves the pass of the kind to value over seconds, or adds one. Nothing
+    // without a render chain.
+    virtual void setShader(Shader::ShaderKind kind, float value, float seconds);
+    virtual Shader* getShader(Shader::ShaderKind kind) const;
+    // Fades the pass of the kind to 0; it leaves the chain in the update
+    // after its fade ends at 0.
+    virtual void removeShader(Shader::ShaderKind kind, float seconds);
+    // Removes the passes whose fade-out ended; a dark mask stays while the
+    // layer's viewport light is on (its flag clears either way).
+    virtual void updateShader();
+    const ShaderList& getRemoveShaderList() const { return *_removeShaderList; }
+    // Takes the chain off the scene graph.
+    virtual void removeRenderTexture();
+    // An additive layer shows its last pass with additive blending.
+    void setBlendAdditiveRenderTextureSprite();
+    // The render step: through the chain when it draws passes, else
+    // directly; a visible layer appends its objects to renderList, which
+    // the chains of the layers after it use.
+    virtual void updateRenderer(float dt, const engine::Mat4* view, ObjectList& renderList, bool withMenu);
+    // Fades the layer to alpha over seconds (at once for 0 s); with
+    // removeSelf a menu layer leaves the scene when the fade reaches 0.
+    virtual void setFade(float alpha, float seconds, bool removeSelf);
+    bool isFadeout() const;
+    bool isSlideout() const;
+    // Images placed on the layer by object commands.
+    void createSceneSprite(int imageId, int opacity, const engine::Vec2& position, float seconds);
+    void removeSceneSprite(float seconds);
+    const SceneSprite::SceneSpriteList& getSceneSpriteList() const { return _sceneSpriteList; }
+    static void updateCascadeOpacityEnabled(engine::Node* node, bool enabled);
+    // Whether the node's descendants outnumber budget (which is used up on
+    // the way).
+    static bool isChildrenCountOver(const engine::Node* node, int& budget);
 
     // --- appearance, disappearance and reappearance ------------------------------------------
     // Appear condition 1 always holds; 0 holds while the placed position is
@@ -552,6 +590,9 @@ private:
     };
     using StartPointCandidates = std::vector<std::vector<StartPointObjectData>>;
 
+    // Whether the layer's viewport light is switched on.
+    bool isViewportLightOn() const;
+    void applyFilterEffect(const data::FilterEffect& effect);
     bool initCommon(Scene* scene, data::SceneData* sceneData, int layerId, const engine::Size& size,
                     bool blendAdditive);
     int sceneId() const;
@@ -640,6 +681,10 @@ private:
     bool _removeSelfFlag = false;
     bool _firstFrame = false;
     bool _isShaderColorDarkMask = false;
+    // Shared with the end callbacks of fading shaders, which may outlive
+    // the layer.
+    std::shared_ptr<ShaderList> _removeShaderList = std::make_shared<ShaderList>();
+    SceneSprite::SceneSpriteList _sceneSpriteList;
     int _initChildrenCount = 0;
     int _menuWorkMargin = -1;
     // The main thread's wall query; null between queries.

@@ -162,6 +162,7 @@ void SceneLayer::updateObjectPriority() {
 void SceneLayer::update(float dt) {
     if (_activeFlg == 0) return;
     updateObjectPriority();
+    updateShader();
     appearWaitingObjects();
     reappearDeletedObjects();
     const bool skip = skipObjectsThisFrame();
@@ -182,6 +183,7 @@ void SceneLayer::update(float dt) {
         for (const engine::RefPtr<Object>& object : objects) object->updatePortalActivation();
     }
     if (_type == EnumType::Menu) updateMenuMoveAndFade(dt);
+    SceneSprite::updateAll(_sceneSpriteList, dt);
     updateObjectDispPriority();
 }
 

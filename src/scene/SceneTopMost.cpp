@@ -19,4 +19,25 @@ void SceneTopMost::createShader(engine::Layer*) {}
 
 void SceneTopMost::createWithMenuShader(engine::Layer*) {}
 
+void SceneTopMost::setShader(Shader::ShaderKind, float, float) {}
+
+void SceneTopMost::removeShader(Shader::ShaderKind, float) {}
+
+void SceneTopMost::setWithMenuShader(Shader::ShaderKind, float, float) {}
+
+void SceneTopMost::removeWithMenuShader(Shader::ShaderKind, float) {}
+
+void SceneTopMost::updateRenderer(float dt, const engine::Mat4* view) {
+    if (_renderTexture) _renderTexture->updateTopMost(dt, view, nullptr);
+    if (_withMenuRenderTexture) _withMenuRenderTexture->updateTopMostWithMenu(dt, view, nullptr);
+}
+
+void SceneTopMost::updateRendererIgnoreMenu(float dt, const engine::Mat4* view) {
+    if (_withMenuRenderTexture) _withMenuRenderTexture->updateTopMostWithMenuIgnoreMenu(dt, view, nullptr);
+}
+
+void SceneTopMost::updateRendererOnlyMenu(float dt, const engine::Mat4* view) {
+    if (_withMenuRenderTexture) _withMenuRenderTexture->updateTopMostWithMenuOnlyMenu(dt, view, nullptr);
+}
+
 }  // namespace zerv

@@ -15,9 +15,10 @@ class Scene;
 // frame.
 //
 // Not built yet: the node only parents the background and the layers;
-// update does nothing, and it has no scene sprites and no shaders. It keeps
-// the scene, its two render-texture controllers (none is made yet) and its
-// depth on the shown layer.
+// update does nothing, and it has no scene sprites and no shaders (the
+// shader operations do nothing). It keeps the scene, its two render-texture
+// controllers (none is made yet) and its depth on the shown layer, and its
+// render steps draw those controllers when they are there.
 class SceneTopMost : public engine::Node {
 public:
     static engine::RefPtr<SceneTopMost> create(Scene* scene);
@@ -29,6 +30,17 @@ public:
     // at the screen with menus, on the layer the scene is shown on.
     virtual void createShader(engine::Layer* layer);
     virtual void createWithMenuShader(engine::Layer* layer);
+    // Shaders on the screen without menus and on the screen with menus.
+    virtual void setShader(Shader::ShaderKind kind, float value, float seconds);
+    virtual void removeShader(Shader::ShaderKind kind, float seconds);
+    virtual void setWithMenuShader(Shader::ShaderKind kind, float value, float seconds);
+    virtual void removeWithMenuShader(Shader::ShaderKind kind, float seconds);
+
+    // The render steps of the scene's render pass: both screens, or the
+    // screen with menus without its menus, or with only them.
+    virtual void updateRenderer(float dt, const engine::Mat4* view);
+    virtual void updateRendererIgnoreMenu(float dt, const engine::Mat4* view);
+    virtual void updateRendererOnlyMenu(float dt, const engine::Mat4* view);
 
     RenderTextureCtrl* getRenderTexture() const { return _renderTexture.get(); }
     void setRenderTexture(RenderTextureCtrl* ctrl) { _renderTexture = ctrl; }

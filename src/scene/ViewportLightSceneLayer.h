@@ -16,8 +16,9 @@ class ViewportLight;
 // and the darkness mask they are cut into.
 //
 // Not built yet: the holder keeps its layer, its light and the list of
-// object holders it is given; it draws nothing, and removeObject removes
-// nothing (holders do not know their object yet).
+// object holders it is given; it draws nothing, removeObject removes
+// nothing (holders do not know their object yet), and the light is on only
+// while setSwitch says so.
 class ViewportLightSceneLayer : public engine::Ref {
 public:
     using ViewportLightObjectList = std::vector<engine::RefPtr<ViewportLightObject>>;
@@ -29,6 +30,9 @@ public:
     ViewportLightObjectList& getViewportLightObjectList() { return _viewportLightObjectList; }
     // Removes the object's light holder and its light sprites.
     virtual void removeObject(Object* object);
+    // Whether the light is switched on (the layer's dark mask then stays).
+    virtual bool isSwitch() const { return _switch; }
+    void setSwitch(bool on) { _switch = on; }
 
 protected:
     ViewportLightSceneLayer() = default;
@@ -37,6 +41,7 @@ private:
     SceneLayer* _sceneLayer = nullptr;
     ViewportLight* _viewportLight = nullptr;
     ViewportLightObjectList _viewportLightObjectList;
+    bool _switch = false;
 };
 
 }  // namespace zerv

@@ -154,7 +154,9 @@ TEST_F(DebugManagerTest, TheGridComesAtTheNextUpdateAndGoesOneUpdateAfterTheFlag
     frames(1);
     EXPECT_TRUE(menu->getGridLines().empty());
     EXPECT_EQ(first->getParent(), nullptr);
-    EXPECT_TRUE(PrimitiveManager::getInstance()->getPrimList().empty());
+    // Only the scene background's colour plate is left.
+    for (const auto& shape : PrimitiveManager::getInstance()->getPrimList())
+        EXPECT_NE(shape->getType(), PrimitiveNode::Type::Line);
 }
 
 TEST_F(DebugManagerTest, NoGridWithoutAScene) {
