@@ -45,9 +45,11 @@ class ResourceInfoData;
 // turns or scales the player), so a worker never writes a node that other
 // workers share.
 //
-// Not built yet: a SpriteStudio resource makes no concrete player (as a
-// JSON atlas resource does not). Shaders go to the player's render chain,
-// which draws the concrete player through one pass per shader.
+// Shaders go to the player's render chain, which draws the concrete
+// player through one pass per shader. A SpriteStudio player always draws
+// through the chain: its first pass holds the animation's canvas, and an
+// alpha-mask pass keeps only the canvas. A JSON atlas resource makes no
+// concrete player.
 class Player : public engine::Node {
 public:
     // Sides of a quad to widen: 1 up, 2 left, 4 right, 8 down.
