@@ -193,7 +193,7 @@ void Player::attachBasePlayer(engine::Node* node, BasePlayer* basePlayer, BasePl
 }
 
 void Player::removeBasePlayer() {
-    if (auto* ssPlayer = dynamic_cast<SSPlayer*>(_basePlayer)) {
+    if (SSPlayer* ssPlayer = spriteStudioPlayer()) {
         if (Shader* mask = getShader(ShaderKind::AlphaMask)) mask->resetMaskTexture();
         ssPlayer->releaseMaskTexture();
     }
@@ -215,6 +215,10 @@ void Player::removeBasePlayer() {
     _basePlayer = nullptr;
 }
 
+SSPlayer* Player::spriteStudioPlayer() const {
+    return _type == BasePlayer::Type::SpriteStudio ? static_cast<SSPlayer*>(_basePlayer) : nullptr;
+}
+
 void Player::createRenderTexture() {
     if (_renderTexture || !_nodePlayer) return;
     _renderTexture = RenderTextureCtrl::create(_nodePlayer.get(), _renderTextureSize, 0,
@@ -223,7 +227,7 @@ void Player::createRenderTexture() {
     addChild(_renderTexture.get());
     // A SpriteStudio player shows only its canvas: the alpha mask keeps the
     // pixels its mask texture covers.
-    auto* ssPlayer = dynamic_cast<SSPlayer*>(_basePlayer);
+    SSPlayer* ssPlayer = spriteStudioPlayer();
     if (!ssPlayer) return;
     Shader* mask = setShader(ShaderKind::AlphaMask, 1.0f, 0.0f);
     if (mask && ssPlayer->createMaskTexture(static_cast<int>(_renderTextureSize.width),
@@ -276,7 +280,7 @@ void Player::update(float dt) {
     // the transform that puts its canvas in the texture's bottom-left
     // corner, the animation's origin at the canvas origin.
     engine::Mat4 canvasTransform;
-    if (auto* ssPlayer = dynamic_cast<SSPlayer*>(_basePlayer)) {
+    if (SSPlayer* ssPlayer = spriteStudioPlayer()) {
         ssPlayer->setUseCustomMatrix(false);
         if (_renderTexture) {
             const engine::Rect& canvas = ssPlayer->getCanvasRect();
@@ -384,6 +388,8 @@ engine::Vec2 Player::getCenterNodePosition() const {
 
 void Player::setRotation(float rotation) {
     if (!_originNode) return;
+    // A turned SpriteStudio player is drawn through its render texture.
+    if (rotation != 0.0f && _type == BasePlayer::Type::SpriteStudio) createRenderTexture();
     _originNode->setRotation(rotation);
     refreshTransformCaches();
 }

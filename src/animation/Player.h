@@ -19,6 +19,7 @@ namespace zerv {
 class RenderTextureCtrl;
 
 class PlayerSprite;
+class SSPlayer;
 
 namespace data {
 class AnimationData;
@@ -246,6 +247,8 @@ private:
     void removeBasePlayer();
     void attachBasePlayer(engine::Node* node, BasePlayer* basePlayer, BasePlayer::Type type);
     void createRenderTexture();
+    // The concrete player when it is a SpriteStudio one, else null.
+    SSPlayer* spriteStudioPlayer() const;
     float directionRotationOffset() const;
     void updateExecActionSprites(float dt);
     void removeListedShaders();
