@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "animation/Player.h"
 #include "animation/spritestudio/SsbpRecords.h"
 #include "app/AppDelegate.h"
-#include "animation/Player.h"
 #include "object/Object.h"
 #include "scene/SceneLayer.h"
 #include "support/PngFile.h"
@@ -93,8 +93,10 @@ std::string readFile(const std::string& path) {
 void writeDemoAssets() {
     std::filesystem::create_directories(kDemo + "anim");
     std::ofstream(kDemo + "anim/spinner.ssbp", std::ios::binary) << SsbpWriter::write(demoModel());
-    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/body.png", 32, 32, std::vector<engine::Color4B>(32 * 32, kBody)));
-    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/moon.png", 16, 16, std::vector<engine::Color4B>(16 * 16, kMoon)));
+    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/body.png", 32, 32,
+                                          std::vector<engine::Color4B>(32 * 32, kBody)));
+    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/moon.png", 16, 16,
+                                          std::vector<engine::Color4B>(16 * 16, kMoon)));
 }
 
 bool near(const engine::Color4B& a, const engine::Color4B& b) {
@@ -159,7 +161,8 @@ TEST_F(DemoSpriteStudioRun, TheSpinnerShowsInsideItsCanvas) {
                 if (!inCanvas && !near(p, background)) ++outside;
             }
         }
-        EXPECT_TRUE(near(window[static_cast<size_t>(180) * kScreenWidth + 320], kBody)) << "the body at the origin";
+        EXPECT_TRUE(near(window[static_cast<size_t>(180) * kScreenWidth + 320], kBody))
+            << "the body at the origin";
         EXPECT_GT(moon, 16 * 8) << "most of the moon";
         EXPECT_EQ(outside, 0) << "pixels outside the canvas";
     }

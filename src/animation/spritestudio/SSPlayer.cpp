@@ -54,13 +54,15 @@ SSPlayer::~SSPlayer() {
     releaseMaskTexture();
 }
 
-engine::RefPtr<SSPlayer> SSPlayer::create(data::AnimationData* animationData, data::ResourceInfoData* resourceInfo) {
+engine::RefPtr<SSPlayer> SSPlayer::create(data::AnimationData* animationData,
+                                          data::ResourceInfoData* resourceInfo) {
     resetRenderPlatformOnce();
     engine::RefPtr<SSPlayer> player(new SSPlayer());
     return player->initWithAnimationData(animationData, resourceInfo) ? player : nullptr;
 }
 
-bool SSPlayer::initWithAnimationData(data::AnimationData* animationData, data::ResourceInfoData* resourceInfo) {
+bool SSPlayer::initWithAnimationData(data::AnimationData* animationData,
+                                     data::ResourceInfoData* resourceInfo) {
     const data::ProjectData* project =
         GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
     data::AnimationOnlyData* only =
@@ -128,8 +130,8 @@ std::string SSPlayer::animationNameOf(const AnimationMotion& motion, int directi
     const AnimationDirection* direction = motion.getAnimationDirection(directionId);
     const data::DirectionData* record = direction ? direction->getDirectionData() : nullptr;
     if (!record) {
-        engine::Log::warning("SpriteStudio player: motion \"%s\" has no direction %d", motion.getName().c_str(),
-                             directionId);
+        engine::Log::warning("SpriteStudio player: motion \"%s\" has no direction %d",
+                             motion.getName().c_str(), directionId);
         return "";
     }
     return record->getAnimationName();
@@ -188,8 +190,12 @@ void SSPlayer::play(int motionId, int directionId, float seconds, bool ignoredSo
 void SSPlayer::installCallbacks(AnimationMotion& motion) {
     AnimationMotion::Callbacks callbacks;
     // The node's own scale is rebuilt from the stored one on every flip.
-    callbacks.flipXFunc = [this](bool flip) { engine::Sprite::setScaleX((flip ? -1.0f : 1.0f) * getScaleX()); };
-    callbacks.flipYFunc = [this](bool flip) { engine::Sprite::setScaleY((flip ? -1.0f : 1.0f) * getScaleY()); };
+    callbacks.flipXFunc = [this](bool flip) {
+        engine::Sprite::setScaleX((flip ? -1.0f : 1.0f) * getScaleX());
+    };
+    callbacks.flipYFunc = [this](bool flip) {
+        engine::Sprite::setScaleY((flip ? -1.0f : 1.0f) * getScaleY());
+    };
     callbacks.alphaFunc = [this](unsigned char alpha) { setOpacity(alpha); };
     callbacks.colorFunc = [this](unsigned char r, unsigned char g, unsigned char b) {
         getPlayerInstance()->setColor(r, g, b);

@@ -39,7 +39,8 @@ class SSPlayer : public ss::SSPlayerControl, public BasePlayer {
 public:
     // Null (logged) when the data file cannot be read or the resource is
     // not SpriteStudio data of the project.
-    static engine::RefPtr<SSPlayer> create(data::AnimationData* animationData, data::ResourceInfoData* resourceInfo);
+    static engine::RefPtr<SSPlayer> create(data::AnimationData* animationData,
+                                           data::ResourceInfoData* resourceInfo);
 
     // Plays animation "pack/animation" of the selected data from
     // startFrame (lowered to the animation's end frame); false when the
@@ -52,7 +53,8 @@ public:
     virtual bool initWithFile(const std::string& path);
     // The data file of the resource's animation-only record and one motion
     // state per motion of the animation.
-    virtual bool initWithAnimationData(data::AnimationData* animationData, data::ResourceInfoData* resourceInfo);
+    virtual bool initWithAnimationData(data::AnimationData* animationData,
+                                       data::ResourceInfoData* resourceInfo);
 
     virtual data::AnimationOnlyData* getAnimationOnlyData() const { return _animationOnlyData.get(); }
     virtual void setAnimationOnlyData(data::AnimationOnlyData* data);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SsTestSupport.h"
-#include "animation/AnimationTestSupport.h"
 #include "animation/AnimationMotion.h"
+#include "animation/AnimationTestSupport.h"
 #include "animation/Player.h"
 #include "animation/spritestudio/SSPlayer.h"
 #include "animation/spritestudio/SsAnimePlayer.h"
@@ -42,11 +42,11 @@ enum Motion : int {
 };
 // Directions of LOOP.
 enum Direction : int {
-    LONG = 1,       // 1 s on "pack/long" (frames 0-30)
-    LATE = 2,       // 1 s on "pack/late" (frames 10-30)
-    EMPTY = 3,      // no length, on "pack/long"
-    SINGLE = 4,     // 1 s on "pack/single" (frame 0 only)
-    NO_INFO = 5,    // names an animation the resource does not list
+    LONG = 1,         // 1 s on "pack/long" (frames 0-30)
+    LATE = 2,         // 1 s on "pack/late" (frames 10-30)
+    EMPTY = 3,        // no length, on "pack/long"
+    SINGLE = 4,       // 1 s on "pack/single" (frame 0 only)
+    NO_INFO = 5,      // names an animation the resource does not list
     NOT_IN_DATA = 6,  // listed by the resource, missing from the data file
 };
 
@@ -82,7 +82,8 @@ std::string projectJson() {
        {"id": 1, "name": "loop", "infiniteLoop": true, "directionList": [)" +
            direction(LONG, "pack/long", 300) + ", " + direction(LATE, "pack/late", 300) + ", " +
            direction(EMPTY, "pack/long", 0) + ", " + direction(SINGLE, "pack/single", 300) + ", " +
-           direction(NO_INFO, "pack/unlisted", 300) + ", " + direction(NOT_IN_DATA, "pack/absent", 300) + R"(]},
+           direction(NO_INFO, "pack/unlisted", 300) + ", " + direction(NOT_IN_DATA, "pack/absent", 300) +
+           R"(]},
        {"id": 2, "name": "bounce", "infiniteLoop": true, "reversePlay": true, "directionList": [)" +
            direction(1, "pack/long", 300) + R"(]}]}]
 })";
@@ -107,7 +108,8 @@ ss::SsPartValues at(float x, float y, int cell = 0) {
     return values;
 }
 
-SsbpWriter::Animation animation(const char* name, int16_t start, int16_t end, std::vector<ss::SsPartValues> parts) {
+SsbpWriter::Animation animation(const char* name, int16_t start, int16_t end,
+                                std::vector<ss::SsPartValues> parts) {
     SsbpWriter::Animation a;
     a.name = name;
     a.startFrame = start;
@@ -134,8 +136,8 @@ SsbpWriter::Model model() {
     green.map = 1;
     SsbpWriter::Model m = sstest::packModel(
         {root, part("under"), part("mask", ss::SS_PART_MASK), part("body"), part("beside"), part("above")},
-        {animation("long", 0, 30, values), animation("late", 10, 30, values), animation("single", 0, 0, values),
-         animation("big", 0, 30, values)},
+        {animation("long", 0, 30, values), animation("late", 10, 30, values),
+         animation("single", 0, 0, values), animation("big", 0, 30, values)},
         {red, green});
     m.cellMaps = {{"red.png", 0, 0, 0}, {"green.png", 1, 0, 0}};
     return m;
@@ -206,14 +208,12 @@ TEST_F(SSPlayerTest, TheMotionsClockChoosesTheFrame) {
         int frame;
     };
     const Case cases[] = {
-        {LONG, 0.0f, 0},    // the start of the clock
-        {LONG, 0.5f, 14},   // 29 x 150 / 300
-        {LONG, 0.99f, 28},  // 29 x 297 / 300
-        {LATE, 0.1f, 10},   // 29 x 30 / 300 = 2, below the start frame 10
-        {LATE, 0.5f, 14},
-        {EMPTY, 0.0f, 0},   // no length: the start frame (mended: divided by 0)
-        {EMPTY, 0.5f, 0},
-        {SINGLE, 0.5f, 0},  // an animation of one frame has no span
+        {LONG, 0.0f, 0},                       // the start of the clock
+        {LONG, 0.5f, 14},                      // 29 x 150 / 300
+        {LONG, 0.99f, 28},                     // 29 x 297 / 300
+        {LATE, 0.1f, 10},                      // 29 x 30 / 300 = 2, below the start frame 10
+        {LATE, 0.5f, 14},  {EMPTY, 0.0f, 0},   // no length: the start frame (mended: divided by 0)
+        {EMPTY, 0.5f, 0},  {SINGLE, 0.5f, 0},  // an animation of one frame has no span
     };
     player = makePlayer();
     ASSERT_TRUE(player);
@@ -283,9 +283,9 @@ TEST_F(SSPlayerTest, APlayThatLacksAPieceKeepsWhatPlays) {
         const char* logged;
     };
     const Case cases[] = {
-        {99, LONG, nullptr},                     // no such motion
-        {REVERSE, 7, "has no direction 7"},      // no direction record
-        {LOOP, NO_INFO, "pack/unlisted"},        // the resource does not list it
+        {99, LONG, nullptr},                         // no such motion
+        {REVERSE, 7, "has no direction 7"},          // no direction record
+        {LOOP, NO_INFO, "pack/unlisted"},            // the resource does not list it
         {LOOP, NOT_IN_DATA, "Not found animation"},  // the data file lacks it
     };
     for (const Case& c : cases) {
@@ -382,16 +382,14 @@ TEST_F(SSPlayerTest, TheDisplayNodeDrawsTheCanvasOnly) {
         const char* what;
     };
     const Probe probes[] = {
-        {148, 152, red, "the part in the canvas"},
-        {128, 184, green, "the part beside the mask"},
-        {110, 184, black, "the part under the mask"},
-        {180, 152, black, "the part beside the canvas"},
+        {148, 152, red, "the part in the canvas"},      {128, 184, green, "the part beside the mask"},
+        {110, 184, black, "the part under the mask"},   {180, 152, black, "the part beside the canvas"},
         {148, 216, black, "the part above the canvas"},
     };
     for (const Probe& p : probes) {
         const Color4B c = GLTestWindow::readPixel(p.x, p.y);
-        EXPECT_PRED2(same, c, p.colour) << p.what << ": (" << int(c.r) << ", " << int(c.g) << ", " << int(c.b)
-                                        << ")";
+        EXPECT_PRED2(same, c, p.colour)
+            << p.what << ": (" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
     }
     display = nullptr;
     scene = nullptr;
