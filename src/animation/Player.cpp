@@ -10,6 +10,7 @@
 #include "animation/GifPlayer.h"
 #include "animation/ImagePlayer.h"
 #include "animation/PlayerSprite.h"
+#include "animation/spritestudio/SSPlayer.h"
 #include "app/GameManager.h"
 #include "data/AnimationData.h"
 #include "data/AnimationOnlyData.h"
@@ -151,17 +152,25 @@ void Player::createBasePlayer(data::ResourceInfoData* resourceInfo) {
         for (const auto& info : only->getAnimationInfoList()) {
             if (info) largest = std::max({largest, info->getImageWidth(), info->getImageHeight()});
         }
-        // SpriteStudio data waits for its adaptor; a JSON atlas makes no
-        // player either.
-        if (only->getDataType() != data::AnimationOnlyData::DataType::Gif) return;
-        engine::RefPtr<GifPlayer> player = GifPlayer::create(_animationData.get(), resourceInfo);
-        if (!player) return;
-        attachBasePlayer(player.get(), player.get(), BasePlayer::Type::Gif);
+        if (only->getDataType() == data::AnimationOnlyData::DataType::Gif) {
+            engine::RefPtr<GifPlayer> player = GifPlayer::create(_animationData.get(), resourceInfo);
+            if (!player) return;
+            attachBasePlayer(player.get(), player.get(), BasePlayer::Type::Gif);
+        } else if (only->getDataType() == data::AnimationOnlyData::DataType::SpriteStudio) {
+            // The render texture made below clips the player to its canvas
+            // at once, so it goes straight under the control node.
+            engine::RefPtr<SSPlayer> player = SSPlayer::create(_animationData.get(), resourceInfo);
+            if (!player) return;
+            attachBasePlayer(player.get(), player.get(), BasePlayer::Type::SpriteStudio);
+        } else {
+            return;  // a JSON atlas makes no player
+        }
     }
 
     if (auto* object = dynamic_cast<Object*>(getParent())) _basePlayer->setObjectNode(object);
     const float side = renderTextureSide(largest);
     _renderTextureSize = engine::Size(side, side);
+    if (_type == BasePlayer::Type::SpriteStudio) createRenderTexture();
 
     engine::Node* centre = _centerNode.get();
     engine::Node* control = _visibleCtrlNode.get();
@@ -184,6 +193,10 @@ void Player::attachBasePlayer(engine::Node* node, BasePlayer* basePlayer, BasePl
 }
 
 void Player::removeBasePlayer() {
+    if (SSPlayer* ssPlayer = spriteStudioPlayer()) {
+        if (Shader* mask = getShader(ShaderKind::AlphaMask)) mask->resetMaskTexture();
+        ssPlayer->releaseMaskTexture();
+    }
     removeAllShader();
     removeListedShaders();
     if (_renderTexture) {
@@ -202,11 +215,24 @@ void Player::removeBasePlayer() {
     _basePlayer = nullptr;
 }
 
+SSPlayer* Player::spriteStudioPlayer() const {
+    return _type == BasePlayer::Type::SpriteStudio ? static_cast<SSPlayer*>(_basePlayer) : nullptr;
+}
+
 void Player::createRenderTexture() {
     if (_renderTexture || !_nodePlayer) return;
     _renderTexture = RenderTextureCtrl::create(_nodePlayer.get(), _renderTextureSize, 0,
                                                _type == BasePlayer::Type::SpriteStudio);
-    if (_renderTexture) addChild(_renderTexture.get());
+    if (!_renderTexture) return;
+    addChild(_renderTexture.get());
+    // A SpriteStudio player shows only its canvas: the alpha mask keeps the
+    // pixels its mask texture covers.
+    SSPlayer* ssPlayer = spriteStudioPlayer();
+    if (!ssPlayer) return;
+    Shader* mask = setShader(ShaderKind::AlphaMask, 1.0f, 0.0f);
+    if (mask && ssPlayer->createMaskTexture(static_cast<int>(_renderTextureSize.width),
+                                            static_cast<int>(_renderTextureSize.height)))
+        mask->setMaskTexture(ssPlayer->getMaskTexture());
 }
 
 // --- playing ----------------------------------------------------------------------------------
@@ -250,12 +276,25 @@ void Player::stopAnimeContinuePlaying() {
 }
 
 void Player::update(float dt) {
+    // A SpriteStudio player draws into the render texture: its parts get
+    // the transform that puts its canvas in the texture's bottom-left
+    // corner, the animation's origin at the canvas origin.
+    engine::Mat4 canvasTransform;
+    if (SSPlayer* ssPlayer = spriteStudioPlayer()) {
+        ssPlayer->setUseCustomMatrix(false);
+        if (_renderTexture) {
+            const engine::Rect& canvas = ssPlayer->getCanvasRect();
+            canvasTransform = engine::Mat4::createTranslation(canvas.origin.x,
+                                                              canvas.size.height - canvas.origin.y, 0.0f);
+            ssPlayer->setCustomMatrix(canvasTransform * ssPlayer->getNodeToParentTransform());
+        }
+    }
     forEachUpdatedDescendant(*this, [dt](engine::Node& node) { node.update(dt); });
     removeListedShaders();
     if (_nodePlayer) setContentSize(_nodePlayer->getContentSize());
     updateExecActionSprites(dt);
     if (_renderTexture) {
-        engine::Mat4 transform;
+        engine::Mat4 transform = canvasTransform;
         if (_type != BasePlayer::Type::SpriteStudio && _nodePlayer) {
             const engine::Size& size = _nodePlayer->getContentSize();
             const engine::Size& target = _renderTexture->getContentSize();
@@ -349,6 +388,8 @@ engine::Vec2 Player::getCenterNodePosition() const {
 
 void Player::setRotation(float rotation) {
     if (!_originNode) return;
+    // A turned SpriteStudio player is drawn through its render texture.
+    if (rotation != 0.0f && _type == BasePlayer::Type::SpriteStudio) createRenderTexture();
     _originNode->setRotation(rotation);
     refreshTransformCaches();
 }

@@ -19,6 +19,7 @@ namespace zerv {
 class RenderTextureCtrl;
 
 class PlayerSprite;
+class SSPlayer;
 
 namespace data {
 class AnimationData;
@@ -45,9 +46,11 @@ class ResourceInfoData;
 // turns or scales the player), so a worker never writes a node that other
 // workers share.
 //
-// Not built yet: a SpriteStudio resource makes no concrete player (as a
-// JSON atlas resource does not). Shaders go to the player's render chain,
-// which draws the concrete player through one pass per shader.
+// Shaders go to the player's render chain, which draws the concrete
+// player through one pass per shader. A SpriteStudio player always draws
+// through the chain: its first pass holds the animation's canvas, and an
+// alpha-mask pass keeps only the canvas. A JSON atlas resource makes no
+// concrete player.
 class Player : public engine::Node {
 public:
     // Sides of a quad to widen: 1 up, 2 left, 4 right, 8 down.
@@ -244,6 +247,8 @@ private:
     void removeBasePlayer();
     void attachBasePlayer(engine::Node* node, BasePlayer* basePlayer, BasePlayer::Type type);
     void createRenderTexture();
+    // The concrete player when it is a SpriteStudio one, else null.
+    SSPlayer* spriteStudioPlayer() const;
     float directionRotationOffset() const;
     void updateExecActionSprites(float dt);
     void removeListedShaders();

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "animation/spritestudio/ResourceManager.h"
+#include "animation/spritestudio/SsRenderPlatform.h"
 #include "app/ActionLog.h"
 #include "app/BaseLayer.h"
 #include "app/ConfigFile.h"
@@ -284,6 +286,9 @@ void GameManager::purge() {
     MovieManager::purge();
     zerv::DebugManager::purge();
     PrimitiveManager::purge();
+    // The SpriteStudio data sets, then the texture slots they load into.
+    ss::ResourceManager::purge();
+    ss::SsRenderPlatform::purge();
     InputManager::purge();
     GuiManager::purge();
     FontManager::purge();

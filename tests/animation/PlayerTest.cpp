@@ -39,7 +39,7 @@ TEST_F(PlayerTest, TheResourceChoosesTheConcretePlayerAndTheRenderTextureSize) {
         {GIF, 5, BasePlayer::Type::Gif, 8, {5, 3}},
         {GIF, 100, BasePlayer::Type::Gif, 128, {5, 3}},
         {GIF, 128, BasePlayer::Type::Gif, 128, {5, 3}},
-        {SPRITES, 5, BasePlayer::Type::None, 0, {0, 0}},  // waits for the SpriteStudio adaptor
+        {SPRITES, 5, BasePlayer::Type::None, 0, {0, 0}},  // no data file beside pack.sspj
     };
     for (const Case& c : cases) {
         loadProject(0, c.gifSide);

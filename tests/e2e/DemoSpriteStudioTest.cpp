@@ -1,0 +1,171 @@
+// The demo game's SpriteStudio object: its data file is the test writer's
+// output for the model below, and the player run on the demo shows the
+// animation inside its canvas only.
+//
+// After a change to the model, write the demo's files again with
+//   ZERV_WRITE_DEMO_ASSETS=1 build/tests/test_e2e --gtest_filter='DemoSpriteStudio*'
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "PlayerFixture.h"
+#include "animation/Player.h"
+#include "animation/spritestudio/SsbpRecords.h"
+#include "app/AppDelegate.h"
+#include "object/Object.h"
+#include "scene/SceneLayer.h"
+#include "support/PngFile.h"
+#include "support/SsbpWriter.h"
+
+namespace {
+
+using testsupport::SsbpWriter;
+
+const std::string kDemo = std::string(ZERV_SOURCE_DIR) + "/games/demo/";
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 360;
+const engine::Color4B kBody{255, 140, 0, 255};
+const engine::Color4B kMoon{60, 160, 255, 255};
+
+// Pack "spinner", animation "spin": 60 frames at 30 fps; a 32 x 32 body
+// turning on the origin and a 16 x 16 moon circling it at 26 pixels, which
+// reaches past the 64 x 64 canvas and is cut at its edge.
+SsbpWriter::Model demoModel() {
+    SsbpWriter::Model model;
+    model.cellMaps = {{"body.png", 0, 0, 0}, {"moon.png", 1, 0, 0}};
+    SsbpWriter::Cell body, moon;
+    body.width = body.height = 32;
+    body.pivotX = body.pivotY = 0.0f;
+    moon.map = 1;
+    moon.width = moon.height = 16;
+    model.cells = {body, moon};
+
+    SsbpWriter::Pack pack;
+    pack.name = "spinner";
+    SsbpWriter::Part root, bodyPart, moonPart;
+    root.name = "root";
+    root.parentIndex = -1;
+    bodyPart.name = "body";
+    moonPart.name = "moon";
+    pack.parts = {root, bodyPart, moonPart};
+
+    SsbpWriter::Animation spin;
+    spin.name = "spin";
+    spin.startFrame = 0;
+    spin.endFrame = 59;
+    spin.fps = 30;
+    ss::SsPartValues bodyValues, moonValues;
+    bodyValues.cellIndex = 0;
+    moonValues.cellIndex = 1;
+    spin.defaults = {ss::SsPartValues(), bodyValues, moonValues};
+    for (int frame = 0; frame <= spin.endFrame; ++frame) {
+        const float degrees = 6.0f * static_cast<float>(frame);
+        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+        SsbpWriter::FramePart r, b, m;
+        r.part = 0;
+        b.part = 1;
+        b.flags = ss::SS_FLAG_ROTATION_Z;
+        b.floats[11] = -degrees;
+        m.part = 2;
+        m.flags = ss::SS_FLAG_POSITION_X | ss::SS_FLAG_POSITION_Y;
+        m.floats[4] = std::round(26.0f * std::cos(radians));
+        m.floats[5] = std::round(26.0f * std::sin(radians));
+        spin.frames.push_back({r, b, m});
+    }
+    pack.animations = {spin};
+    model.packs = {pack};
+    return model;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The demo's files, written when asked.
+void writeDemoAssets() {
+    std::filesystem::create_directories(kDemo + "anim");
+    std::ofstream(kDemo + "anim/spinner.ssbp", std::ios::binary) << SsbpWriter::write(demoModel());
+    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/body.png", 32, 32,
+                                          std::vector<engine::Color4B>(32 * 32, kBody)));
+    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/moon.png", 16, 16,
+                                          std::vector<engine::Color4B>(16 * 16, kMoon)));
+}
+
+bool near(const engine::Color4B& a, const engine::Color4B& b) {
+    return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+TEST(DemoSpriteStudio, TheDataFileIsTheWritersOutput) {
+    if (std::getenv("ZERV_WRITE_DEMO_ASSETS")) writeDemoAssets();
+    EXPECT_EQ(readFile(kDemo + "anim/spinner.ssbp"), SsbpWriter::write(demoModel()));
+}
+
+class DemoSpriteStudioRun : public e2etest::PlayerFixture {
+protected:
+    DemoSpriteStudioRun() : PlayerFixture("demo", readFile(kDemo + "data/project.json")) {}
+
+    // The window as the next frame draws it, rows from the bottom.
+    static std::vector<engine::Color4B> readWindow() {
+        std::vector<engine::Color4B> pixels(kScreenWidth * kScreenHeight);
+        engine::Director::getInstance()->setDrawHook([&pixels](engine::Scene& scene) {
+            engine::Renderer::getInstance()->drawScene(scene);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        });
+        runFrames(1);
+        engine::Director::getInstance()->setDrawHook(nullptr);
+        return pixels;
+    }
+};
+
+// The spinner stands at the centre of the screen: its canvas is x 288-352,
+// y 148-212 (from the bottom), and nothing of it shows outside.
+TEST_F(DemoSpriteStudioRun, TheSpinnerShowsInsideItsCanvas) {
+    std::filesystem::copy(kDemo + "anim", dir.path() + "demo/anim");
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    app.initGLContextAttrs();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    for (int frame = 0; frame < 200 && currentSceneId() != 1; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), 1);
+    // Until objects choose their animation direction, the spinner's one
+    // direction is played on its display node here.
+    zerv::SceneLayer* layer = GameManager::getInstance()->getCurrentScene()->getSceneLayer(1);
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->getObjectList().size(), 1u);
+    zerv::Player* player = layer->getObjectList().front()->getPlayer();
+    ASSERT_TRUE(player);
+    if (!player->getBasePlayer()) player->play(1, 1, false, false);
+    ASSERT_EQ(player->getType(), zerv::BasePlayer::Type::SpriteStudio);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        runFrames(7);
+        const std::vector<engine::Color4B> window = readWindow();
+        const engine::Color4B background = window[0];
+        int moon = 0, outside = 0;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const engine::Color4B& p = window[static_cast<size_t>(y) * kScreenWidth + x];
+                const bool inCanvas = x >= 288 && x < 352 && y >= 148 && y < 212;
+                if (inCanvas && near(p, kMoon)) ++moon;
+                if (!inCanvas && !near(p, background)) ++outside;
+            }
+        }
+        EXPECT_TRUE(near(window[static_cast<size_t>(180) * kScreenWidth + 320], kBody))
+            << "the body at the origin";
+        EXPECT_GT(moon, 16 * 8) << "most of the moon";
+        EXPECT_EQ(outside, 0) << "pixels outside the canvas";
+    }
+}
+
+}  // namespace
