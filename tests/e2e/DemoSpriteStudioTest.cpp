@@ -137,14 +137,13 @@ TEST_F(DemoSpriteStudioRun, TheSpinnerShowsInsideItsCanvas) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     for (int frame = 0; frame < 200 && currentSceneId() != 1; ++frame) runFrames(1);
     ASSERT_EQ(currentSceneId(), 1);
-    // Until objects choose their animation direction, the spinner's one
-    // direction is played on its display node here.
+    // The spinner plays its action's motion in its only direction.
     zerv::SceneLayer* layer = GameManager::getInstance()->getCurrentScene()->getSceneLayer(1);
     ASSERT_TRUE(layer);
     ASSERT_EQ(layer->getObjectList().size(), 1u);
     zerv::Player* player = layer->getObjectList().front()->getPlayer();
     ASSERT_TRUE(player);
-    if (!player->getBasePlayer()) player->play(1, 1, false, false);
+    ASSERT_TRUE(player->getBasePlayer());
     ASSERT_EQ(player->getType(), zerv::BasePlayer::Type::SpriteStudio);
 
     for (int round = 0; round < 3; ++round) {
