@@ -464,9 +464,9 @@ void SceneLayer::callbackDetectionWallCollision(CollisionNode* a, CollisionNode*
     const Object* object = job ? job->wallCollisionObject : _wallCollisionObject;
     const WallCollisionCallback* callback = job ? job->wallCollisionCallback : _detectWallCollisionFunc;
     if (!object || !callback || !a || !b) return;
-    if (a->getNode() == object)
+    if (a->getObject() == object)
         (*callback)(b);
-    else if (b->getNode() == object)
+    else if (b->getObject() == object)
         (*callback)(a);
 }
 

@@ -71,7 +71,7 @@ inline void wallWork(zerv::Object& object, WallFinds& finds, bool sorted) {
                 .size());
     }
     layer->updateThreadWallCollision(&object, [&finds](zerv::CollisionNode* other) {
-        finds.met.push_back(static_cast<zerv::Object*>(other->getNode())->getId());
+        finds.met.push_back(other->getObject()->getId());
     });
     if (sorted) std::sort(finds.met.begin(), finds.met.end());
     long sum = 0;
