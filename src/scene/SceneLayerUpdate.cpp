@@ -111,6 +111,14 @@ void registerAllLocked(const SceneLayer::DetectionList& detections) {
     }
 }
 
+// The pool's index of the calling thread (0 off the pool), looked up once
+// per thread: a thread keeps its index for life, and the wall pair callback
+// asks for it on every pair.
+int currentThreadIndex() {
+    thread_local const int index = ThreadManager::getInstance()->getCurrentThreadIndex();
+    return index;
+}
+
 void enableCascadeOpacity(engine::Node* node) {
     node->setCascadeOpacityEnabled(true);
     for (engine::Node* child : node->getChildren()) enableCascadeOpacity(child);
@@ -422,7 +430,7 @@ void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info
 
 SceneLayer::WallPassJob* SceneLayer::currentWallPassJob() const {
     if (_wallPassJobs.empty()) return nullptr;
-    const int index = ThreadManager::getInstance()->getCurrentThreadIndex();
+    const int index = currentThreadIndex();
     if (index <= 0 || static_cast<size_t>(index) >= _wallPassJobs.size()) return nullptr;
     // Each worker touches only its own record; the vector itself is not
     // resized while the pass runs.
