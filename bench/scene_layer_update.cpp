@@ -8,6 +8,7 @@
 // candidate lists as on one thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -85,7 +86,8 @@ public:
         placeAreas();
     }
     void objectUpdateWallCollision(float) override {
-        finds = layerwork::wallWork(*this);
+        // The ids met are sorted only when the outcome is taken.
+        layerwork::wallWork(*this, finds, false);
         if (finds.tiles > 0) velocity = -velocity;
     }
     void objectUpdateAfter(float) override { placeAreas(); }
@@ -167,6 +169,7 @@ public:
             out.positions.push_back(mover->getPosition());
             out.velocities.push_back(mover->velocity);
             out.finds.push_back(mover->finds);
+            std::sort(out.finds.back().met.begin(), out.finds.back().met.end());
             out.hits.push_back(idsOf(mover->getObjectCollision()->getHitObjectList()));
             out.walls.push_back(idsOf(mover->getObjectCollision()->getWallObjectList()));
         }

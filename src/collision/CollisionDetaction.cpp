@@ -20,10 +20,18 @@ namespace {
 struct NodeBox {
     engine::Vec2 centre;
     engine::Size size;
+    // The owner's area itself, for the kinds filed by one (1 to 3).
+    std::optional<engine::Rect> area;
 };
 
 NodeBox boxOfRect(const engine::Rect& rect) {
-    return {engine::Vec2(rect.getMidX(), rect.getMidY()), rect.size};
+    return {engine::Vec2(rect.getMidX(), rect.getMidY()), rect.size, std::nullopt};
+}
+
+NodeBox boxOfArea(const engine::Rect& rect) {
+    NodeBox box = boxOfRect(rect);
+    box.area = rect;
+    return box;
 }
 
 // The wall areas, stretched back over the way the object came this frame
@@ -39,52 +47,47 @@ NodeBox movingWallBox(const Object& object) {
 }
 
 // The player's cached areas of kind 1 (wall), 2 (hit) or 3 (attack).
-std::optional<NodeBox> playerAreaBox(const engine::Node* owner, int kind) {
-    const auto* object = dynamic_cast<const Object*>(owner);
+std::optional<NodeBox> playerAreaBox(const Object* object, int kind) {
     const Player* player = object ? object->getPlayer() : nullptr;
     if (!player) return std::nullopt;
     switch (kind) {
     case 1:
         if (player->getWallVertListCache().empty()) return std::nullopt;
-        return boxOfRect(player->getWallVertRectCache());
+        return boxOfArea(player->getWallVertRectCache());
     case 2:
         if (player->getHitVertListCache().empty()) return std::nullopt;
-        return boxOfRect(player->getHitVertRectCache());
+        return boxOfArea(player->getHitVertRectCache());
     default:
         if (player->getAttackVertListCache().empty()) return std::nullopt;
-        return boxOfRect(player->getAttackVertRectCache());
+        return boxOfArea(player->getAttackVertRectCache());
     }
 }
 
 // A portal reaches a cell around it: three times its size, centred on its
 // middle.
-std::optional<NodeBox> portalBox(const engine::Node* owner) {
-    const auto* portal = dynamic_cast<const Portal*>(owner);
+std::optional<NodeBox> portalBox(const Portal* portal) {
     if (!portal) return std::nullopt;
     const engine::Size& size = portal->getContentSize();
     return NodeBox{portal->getPosition() + engine::Vec2(size.width * 0.5f, size.height * 0.5f),
-                   engine::Size(size.width * 3.0f, size.height * 3.0f)};
+                   engine::Size(size.width * 3.0f, size.height * 3.0f), std::nullopt};
 }
 
 std::optional<NodeBox> nodeBox(const CollisionNode& node) {
-    const engine::Node* owner = node.getNode();
+    const Object* object = node.getObject();
     const int kind = node.getKind();
     switch (kind) {
-    case 0: {
-        const auto* object = dynamic_cast<const Object*>(owner);
+    case 0:
         return object ? movingWallBox(*object) : NodeBox{};
-    }
     case 1:
     case 2:
     case 3:
-        return playerAreaBox(owner, kind);
+        return playerAreaBox(object, kind);
     case 4:
-        return portalBox(owner);
+        return portalBox(node.getPortal());
     case 5: {
-        const auto* object = dynamic_cast<const Object*>(owner);
         if (!object) return std::nullopt;
         return NodeBox{Scene::getPositionCocos2dFromScene(object->getPosition(), object->getSceneData()),
-                       engine::Size::ZERO};
+                       engine::Size::ZERO, std::nullopt};
     }
     default:
         return std::nullopt;
@@ -189,8 +192,10 @@ void CollisionDetaction::registerNode(CollisionNode* node) {
 
 void CollisionDetaction::registerNodeUnlocked(CollisionNode* node) {
     if (!_cellMap || !node) return;
-    const int cell = calcNodeCell(node);
+    const std::optional<NodeBox> box = nodeBox(*node);
+    const int cell = box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
     node->setCell(cell);
+    node->setFiledArea(box && box->area ? &*box->area : nullptr);
     NodeList* list = _cellMap->getCell(cell);
     if (list && !list->contains(node)) list->add(node);
 }
@@ -297,12 +302,16 @@ uint32_t CollisionDetaction::calcMortonCode(uint32_t a, uint32_t b) {
 
 int CollisionDetaction::calcNodeCell(const CollisionNode* node) const {
     const std::optional<NodeBox> box = node ? nodeBox(*node) : std::nullopt;
-    if (!box) return _cellCount - 1;
+    return box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
+}
+
+int CollisionDetaction::cellOfBox(const engine::Vec2* centre, const engine::Size& size) const {
+    if (!centre) return _cellCount - 1;
     // Twice the extent: the full size on each side of the centre.
-    const float left = box->centre.x - box->size.width;
-    const float right = box->centre.x + box->size.width;
-    const float bottom = box->centre.y - box->size.height;
-    const float top = box->centre.y + box->size.height;
+    const float left = centre->x - size.width;
+    const float right = centre->x + size.width;
+    const float bottom = centre->y - size.height;
+    const float top = centre->y + size.height;
     if (left < 0.0f || bottom < 0.0f) return 0;
     const engine::Size layerSize = _layer ? _layer->getContentSize() : engine::Size::ZERO;
     if (right >= layerSize.width || top >= layerSize.height) return 0;
@@ -345,11 +354,19 @@ void CollisionDetaction::updateNodeCell(CollisionNode* node) {
     if (!_cellMap) return;
     if (NodeList* old = _cellMap->getCell(oldCell)) old->removeUnlocked(node);
     node->setCell(newCell);
+    // Its area is no longer the one it was filed with: queries report it.
+    node->setFiledArea(nullptr);
     NodeList* list = _cellMap->getCell(newCell);
     if (list && !list->contains(node)) list->add(node);
 }
 
-void CollisionDetaction::checkNodeWithCells(CollisionNode* node) {
+void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr); }
+
+void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::Rect& reach) {
+    walkNodeWithCells(node, _areaPreTest ? &reach : nullptr);
+}
+
+void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Rect* reach) {
     if (!node || !_cellMap || !_cellMap->hasCells()) return;
     int cell = node->getCell();
     if (cell < 0 || cell >= _cellMap->getCellCount()) {
@@ -357,30 +374,40 @@ void CollisionDetaction::checkNodeWithCells(CollisionNode* node) {
                              _name.c_str(), cell);
         return;
     }
-    checkCellSubtree(cell, node, true);
+    walkCellSubtree(cell, node, true, reach);
     int level = 0;
     while (level <= MAX_LEVEL && !(levelStart(level) <= cell && cell < levelStart(level + 1))) ++level;
     if (level > MAX_LEVEL) return;
     for (; level > 0; --level) {
         cell = (cell - levelStart(level)) / 4 + levelStart(level - 1);
-        notifyList(_cellMap->getCell(cell), node);
+        notifyList(_cellMap->getCell(cell), node, reach);
     }
 }
 
 void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool withDescendants) {
-    if (!_cellMap || !_cellMap->hasCells()) return;
-    notifyList(_cellMap->getCell(cell), node);
-    if (!withDescendants) return;
-    for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < _cellMap->getCellCount(); ++child)
-        checkCellSubtree(child, node, true);
+    walkCellSubtree(cell, node, withDescendants, nullptr);
 }
 
-void CollisionDetaction::notifyList(NodeList* list, CollisionNode* node) {
+void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants,
+                                         const engine::Rect* reach) {
+    if (!_cellMap || !_cellMap->hasCells()) return;
+    notifyList(_cellMap->getCell(cell), node, reach);
+    if (!withDescendants) return;
+    for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < _cellMap->getCellCount(); ++child)
+        walkCellSubtree(child, node, true, reach);
+}
+
+void CollisionDetaction::notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach) {
     if (!list) return;
     // The count is read afresh at every step: other workers move nodes.
     for (int i = 0; i < list->getCount(); ++i) {
         CollisionNode* other = list->at(i);
-        if (other && other != node) notifyPairUnlocked(other, node);
+        if (!other || other == node) continue;
+        if (reach) {
+            const engine::Rect* area = other->getFiledArea();
+            if (area && !reach->intersectsRect(*area)) continue;
+        }
+        notifyPairUnlocked(other, node);
     }
 }
 

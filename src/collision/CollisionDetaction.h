@@ -9,6 +9,7 @@
 
 #include "collision/CollisionNodeMap.h"
 #include "collision/MtVector.h"
+#include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
@@ -81,7 +82,17 @@ public:
     // descendants and of its ancestors. The node must have been filed in a
     // detector of the same level and layer.
     void checkNodeWithCells(CollisionNode* node);
+    // The same, passing over the other nodes whose filed area does not meet
+    // reach when this detector has the area pre-test; nodes filed without an
+    // area are always reported.
+    void checkNodeWithCells(CollisionNode* node, const engine::Rect& reach);
     void checkCellSubtree(int cell, CollisionNode* node, bool withDescendants);
+
+    // Set by an owner whose pair callback reports nothing for a pair unless
+    // the querier's reach meets the other node's area as filed: queries with
+    // a reach then skip those pairs before the callback.
+    void setAreaPreTest(bool on) { _areaPreTest = on; }
+    bool getAreaPreTest() const { return _areaPreTest; }
 
     // Bit i of a to bit 2i, bit i of b to bit 2i + 1 (16 bits each).
     static uint32_t calcMortonCode(uint32_t a, uint32_t b);
@@ -103,10 +114,14 @@ private:
     // The first cell of a level: (4^level - 1) / 3.
     int levelStart(int level) const { return (_powersOfFour[static_cast<size_t>(level)] - 1) / 3; }
     void registerNodes(int minimumSlots);
+    // The cell of a box given by centre and size; the last cell without one.
+    int cellOfBox(const engine::Vec2* centre, const engine::Size& size) const;
     // Takes the node out of every cell list, so no list keeps a node that
     // has left the detector.
     void forgetNodeInCells(CollisionNode* node);
-    void notifyList(NodeList* list, CollisionNode* node);
+    void notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach);
+    void walkNodeWithCells(CollisionNode* node, const engine::Rect* reach);
+    void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach);
 
     std::string _name;
     PairCallback _pairCallback;
@@ -119,6 +134,7 @@ private:
     engine::Size _unitSize;
     int _cellCount = 0;
     int _level = 0;
+    bool _areaPreTest = false;
     std::array<int, 10> _powersOfFour{};
     std::mutex _mutex;
 };

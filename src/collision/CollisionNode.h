@@ -2,10 +2,14 @@
 
 #include <atomic>
 
+#include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 
 namespace zerv {
+
+class Object;
+class Portal;
 
 // One entry of a collision detector: the game object or portal it stands
 // for, which box of the owner it files (its kind) and the quadtree cell it
@@ -15,7 +19,8 @@ namespace zerv {
 // areas, 2 its hit areas, 3 its attack areas, 4 a portal, 5 an object's
 // position. The owner is held while the node is entered in a detector.
 // Kind and cell are atomic: the wall workers file and query nodes while
-// others read them.
+// others read them. The owner's class is looked up once, when it is set, so
+// the pair callbacks (run for every candidate pair) need no dynamic_cast.
 class CollisionNode {
 public:
     CollisionNode() = default;
@@ -24,16 +29,31 @@ public:
     CollisionNode& operator=(const CollisionNode&) = delete;
 
     virtual engine::Node* getNode() const { return _owner.get(); }
-    virtual void setNode(engine::Node* owner) { _owner = owner; }
+    virtual void setNode(engine::Node* owner);
+    // The owner as a game object or a portal; null when it is neither.
+    Object* getObject() const { return _object; }
+    Portal* getPortal() const { return _portal; }
     virtual int getKind() const { return _kind.load(std::memory_order_relaxed); }
     virtual void setKind(int kind) { _kind.store(kind, std::memory_order_relaxed); }
     virtual int getCell() const { return _cell.load(std::memory_order_relaxed); }
     virtual void setCell(int cell) { _cell.store(cell, std::memory_order_relaxed); }
+    // The owner's area (wall, hit or attack) the node was last filed with by
+    // a full filing; null when its kind has no area or the owner had none.
+    // Written by the thread that files or moves the node.
+    const engine::Rect* getFiledArea() const { return _hasFiledArea ? &_filedArea : nullptr; }
+    void setFiledArea(const engine::Rect* area) {
+        _hasFiledArea = area != nullptr;
+        if (area) _filedArea = *area;
+    }
 
 private:
     engine::RefPtr<engine::Node> _owner;
+    Object* _object = nullptr;
+    Portal* _portal = nullptr;
     std::atomic<int> _kind{0};
     std::atomic<int> _cell{-1};
+    engine::Rect _filedArea;
+    bool _hasFiledArea = false;
 };
 
 }  // namespace zerv

@@ -619,6 +619,11 @@ private:
     // --- detections ---
     engine::RefPtr<CollisionDetaction> makeDetection(const std::string& name,
                                                      CollisionDetaction::PairCallback callback);
+    // The grown attack or wall area within which the object's queries of
+    // the group or rough-wall detections find candidates; false when it has
+    // none, so that the pair callbacks take none of its pairs.
+    static bool attackReach(const Object* object, engine::Rect& reach);
+    static bool wallReach(const Object* object, engine::Rect& reach);
     // The scene's height for the tile queries: the layer's own scene, or
     // the current scene.
     float ownSceneHeight() const;

@@ -119,6 +119,8 @@ void SceneLayer::createGroupCollisionDetections(bool withCommon) {
             makeDetection("CollisionDetection:" + group,
                           [this](CollisionNode* a, CollisionNode* b) { callbackGroupCollision(a, b); }));
     }
+    // The pair callbacks take only pairs whose areas meet.
+    for (const engine::RefPtr<CollisionDetaction>& detection : list) detection->setAreaPreTest(true);
     _groupCollisionDetections = std::move(list);
 }
 
@@ -129,7 +131,22 @@ void SceneLayer::createGroupRoughWallCollisionDetections() {
             "groupRoughWallCollisionDetection:" + group,
             [this](CollisionNode* a, CollisionNode* b) { callbackGroupRoughWallCollision(a, b); }));
     }
+    for (const engine::RefPtr<CollisionDetaction>& detection : list) detection->setAreaPreTest(true);
     _groupRoughWallCollisionDetections = std::move(list);
+}
+
+bool SceneLayer::attackReach(const Object* object, engine::Rect& reach) {
+    const Player* player = object ? object->getPlayer() : nullptr;
+    if (!player || player->getAttackVertListCache().empty()) return false;
+    reach = grown(player->getAttackVertRectCache());
+    return true;
+}
+
+bool SceneLayer::wallReach(const Object* object, engine::Rect& reach) {
+    const Player* player = object ? object->getPlayer() : nullptr;
+    if (!player || player->getWallVertListCache().empty()) return false;
+    reach = grown(player->getWallVertRectCache());
+    return true;
 }
 
 void SceneLayer::createGroupWallCollisionDetections() {
@@ -174,15 +191,15 @@ void SceneLayer::addCollisionDetection() {
 
 void SceneLayer::callbackCommonCollision(CollisionNode* a, CollisionNode* b) {
     for (const auto& [first, second] : {std::pair{a, b}, std::pair{b, a}}) {
-        auto* object = dynamic_cast<Object*>(first->getNode());
-        auto* portal = dynamic_cast<Portal*>(second->getNode());
+        Object* object = first->getObject();
+        Portal* portal = second->getPortal();
         if (object && portal) touchPortal(object, portal);
     }
 }
 
 void SceneLayer::callbackGroupCollision(CollisionNode* a, CollisionNode* b) {
-    auto* hit = dynamic_cast<Object*>(a->getNode());
-    auto* attacker = dynamic_cast<Object*>(b->getNode());
+    Object* hit = a->getObject();
+    Object* attacker = b->getObject();
     if (!hit || !attacker || hit == attacker) return;
     const data::PlayObjectData* play = attacker->getPlayObjectData();
     if (!play || (groupBitOf(hit) & play->getHitObjectGroupBit()) == 0) return;
@@ -198,8 +215,8 @@ void SceneLayer::callbackGroupCollision(CollisionNode* a, CollisionNode* b) {
 }
 
 void SceneLayer::callbackGroupRoughWallCollision(CollisionNode* a, CollisionNode* b) {
-    auto* wall = dynamic_cast<Object*>(a->getNode());
-    auto* mover = dynamic_cast<Object*>(b->getNode());
+    Object* wall = a->getObject();
+    Object* mover = b->getObject();
     if (!wall || !mover || wall == mover) return;
     const data::ObjectData* definition = mover->getObjectData();
     if (!definition || (groupBitOf(wall) & definition->getCollideWithObjectGroupBit()) == 0) return;

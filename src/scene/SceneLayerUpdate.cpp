@@ -84,15 +84,22 @@ CollisionNode* collisionNodeOf(const Object* object, int kind) {
 }
 
 // Files the node into d as kind and reports its candidates to d's pair
-// callback. cell < 0 computes the cell; the cell used is returned.
-int queryDetection(CollisionDetaction* d, CollisionNode* node, int kind, int cell = -1) {
+// callback. cell < 0 computes the cell; the cell used is returned. With a
+// reach, d may pass over the pairs its callback would turn down; without
+// one (no area), such a detection has nothing to report.
+int queryDetection(CollisionDetaction* d, CollisionNode* node, int kind, int cell = -1,
+                   const engine::Rect* reach = nullptr) {
+    if (!reach && d->getAreaPreTest()) return cell;
     node->setKind(kind);
     if (cell < 0) {
         std::lock_guard<std::mutex> lock(d->getMutex());
         cell = d->calcNodeCell(node);
     }
     node->setCell(cell);
-    d->checkNodeWithCells(node);
+    if (reach)
+        d->checkNodeWithCells(node, *reach);
+    else
+        d->checkNodeWithCells(node);
     return cell;
 }
 
@@ -102,6 +109,14 @@ void registerAllLocked(const SceneLayer::DetectionList& detections) {
         std::lock_guard<std::mutex> lock(d->getMutex());
         d->registerAllNodes();
     }
+}
+
+// The pool's index of the calling thread (0 off the pool), looked up once
+// per thread: a thread keeps its index for life, and the wall pair callback
+// asks for it on every pair.
+int currentThreadIndex() {
+    thread_local const int index = ThreadManager::getInstance()->getCurrentThreadIndex();
+    return index;
 }
 
 void enableCascadeOpacity(engine::Node* node) {
@@ -295,16 +310,20 @@ void SceneLayer::registerObject(Object* object, bool firstFrame) const {
     if (_commonCollisionDetection) queryDetection(_commonCollisionDetection.get(), node, KIND_POSITION);
     const size_t groups =
         firstFrame ? std::min<size_t>(2, _groupCollisionDetections.size()) : _groupCollisionDetections.size();
+    engine::Rect reach;
+    const bool attacks = attackReach(object, reach);
     for (size_t i = 0; i < groups; ++i) {
         CollisionDetaction* d = _groupCollisionDetections[i].get();
-        if (d && (hitBits >> i & 1)) queryDetection(d, node, KIND_ATTACK_BOX);
+        if (d && (hitBits >> i & 1)) queryDetection(d, node, KIND_ATTACK_BOX, -1, attacks ? &reach : nullptr);
     }
     if (!firstFrame && definition) {
         const int wallBits = definition->getCollideWithObjectGroupBit();
+        const bool walls = wallReach(object, reach);
         int wallCell = -1;
         for (size_t j = 0; j < _groupRoughWallCollisionDetections.size(); ++j) {
             CollisionDetaction* d = _groupRoughWallCollisionDetections[j].get();
-            if (d && (wallBits >> j & 1)) wallCell = queryDetection(d, node, KIND_WALL_BOX, wallCell);
+            if (d && (wallBits >> j & 1))
+                wallCell = queryDetection(d, node, KIND_WALL_BOX, wallCell, walls ? &reach : nullptr);
         }
     }
     node->setKind(savedKind);
@@ -413,7 +432,7 @@ void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info
 
 SceneLayer::WallPassJob* SceneLayer::currentWallPassJob() const {
     if (_wallPassJobs.empty()) return nullptr;
-    const int index = ThreadManager::getInstance()->getCurrentThreadIndex();
+    const int index = currentThreadIndex();
     if (index <= 0 || static_cast<size_t>(index) >= _wallPassJobs.size()) return nullptr;
     // Each worker touches only its own record; the vector itself is not
     // resized while the pass runs.
@@ -455,9 +474,9 @@ void SceneLayer::callbackDetectionWallCollision(CollisionNode* a, CollisionNode*
     const Object* object = job ? job->wallCollisionObject : _wallCollisionObject;
     const WallCollisionCallback* callback = job ? job->wallCollisionCallback : _detectWallCollisionFunc;
     if (!object || !callback || !a || !b) return;
-    if (a->getNode() == object)
+    if (a->getObject() == object)
         (*callback)(b);
-    else if (b->getNode() == object)
+    else if (b->getObject() == object)
         (*callback)(a);
 }
 

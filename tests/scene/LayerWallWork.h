@@ -55,11 +55,14 @@ struct WallFinds {
 
 // The wall phase of the object, safe on a wall worker: the tile query over
 // its player's wall box (when it has one), the group wall query with a
-// callback, then its own move by what it found. Returns what it found.
-inline WallFinds wallWork(zerv::Object& object) {
-    WallFinds finds;
+// callback, then its own move by what it found, written into finds (whose
+// storage is reused). The ids met come in the order of the cell lists,
+// which depends on the workers' timing, unless sorted.
+inline void wallWork(zerv::Object& object, WallFinds& finds, bool sorted) {
+    finds.met.clear();
+    finds.tiles = 0;
     zerv::SceneLayer* layer = object.getSceneLayer();
-    if (!layer) return finds;
+    if (!layer) return;
     if (const zerv::Player* player = object.getPlayer(); player && !player->getWallVertListCache().empty()) {
         const engine::Rect box = player->getWallVertRectCache();
         finds.tiles = static_cast<int>(
@@ -68,14 +71,20 @@ inline WallFinds wallWork(zerv::Object& object) {
                 .size());
     }
     layer->updateThreadWallCollision(&object, [&finds](zerv::CollisionNode* other) {
-        finds.met.push_back(static_cast<zerv::Object*>(other->getNode())->getId());
+        finds.met.push_back(other->getObject()->getId());
     });
-    std::sort(finds.met.begin(), finds.met.end());
+    if (sorted) std::sort(finds.met.begin(), finds.met.end());
     long sum = 0;
     for (int id : finds.met) sum += id;
     // Scene space, y down: tiles push the object back up.
     object.setPosition(object.getPosition() +
                        engine::Vec2(static_cast<float>(sum % 7) - 3, finds.tiles > 0 ? -2.0f : 1.0f));
+}
+
+// The same, returning what it found with the ids met ascending.
+inline WallFinds wallWork(zerv::Object& object) {
+    WallFinds finds;
+    wallWork(object, finds, true);
     return finds;
 }
 
