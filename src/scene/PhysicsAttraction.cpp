@@ -38,27 +38,14 @@ engine::RefPtr<PhysicsAttraction> PhysicsAttraction::create(data::PhysicsForceDa
 bool PhysicsAttraction::init(data::PhysicsForceData* record, data::SceneData* sceneData, int layerId,
                              int parentScenePartId) {
     if (!record || !PhysicsBase::init(sceneData)) return false;
-    setName("Attraction");
-    // No record of the scene parts names an attraction.
-    setScenePartsId(-1);
-    setParentScenePartId(parentScenePartId);
-    setLayerId(layerId);
-    setSceneId(sceneData ? sceneData->getId() : 0);
-    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    setupUnlistedPart("Attraction", sceneData, layerId, parentScenePartId);
     _physicsData = record;
-    setPosition(engine::Vec2::ZERO);
     _isFan = record->isFanShaped();
     if (!record->getEnableBySwitch() && !record->getUseVerificationKey()) {
         _isActiveAttract = record->getAttractiveForce();
         _isActiveRepulsive = !record->getAttractiveForce();
     }
-    double distance = record->getDistance();
-    if (record->getInfinite()) {
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        const int across = sceneData ? sceneData->getHorzScreenCount() : 1;
-        const int down = sceneData ? sceneData->getVertScreenCount() : 1;
-        distance = std::max(visible.width * static_cast<float>(across), visible.height * static_cast<float>(down));
-    }
+    const double distance = PhysicsForceRays::reach(record->getDistance(), record->getInfinite(), sceneData);
     if (!PhysicsForceRays::checkRecord(*record, distance, "attraction")) return false;
     _forceDistance = static_cast<float>(distance);
     return true;
@@ -97,13 +84,6 @@ void PhysicsAttraction::updateKeys(const data::PhysicsForceData& record) {
         _isActiveAttract = true;
     if (input->isTriggered(record.getRepulsiveForceKeyId(), ANY_PLAYER, Trigger::Triggered, -1, 1))
         _isActiveRepulsive = true;
-}
-
-bool PhysicsAttraction::anySwitchOn(int switchId, int objectId, int qualifierId) const {
-    for (const auto& entry : gatherSwitches(switchId, objectId, qualifierId)) {
-        if (entry && entry->getValue()) return true;
-    }
-    return false;
 }
 
 void PhysicsAttraction::castRays(const data::PhysicsForceData& record) {

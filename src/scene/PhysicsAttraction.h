@@ -62,7 +62,6 @@ protected:
 private:
     void updateSwitches(const data::PhysicsForceData& record);
     void updateKeys(const data::PhysicsForceData& record);
-    bool anySwitchOn(int switchId, int objectId, int qualifierId) const;
     void castRays(const data::PhysicsForceData& record);
 
     engine::RefPtr<data::PhysicsForceData> _physicsData;

@@ -155,6 +155,24 @@ void PhysicsBase::attachBody(engine::PhysicsBody* body, const data::PhysicsBaseD
     unscheduleUpdate();
 }
 
+bool PhysicsBase::anySwitchOn(int switchId, int objectId, int qualifierId) const {
+    for (const auto& entry : gatherSwitches(switchId, objectId, qualifierId)) {
+        if (entry && entry->getValue()) return true;
+    }
+    return false;
+}
+
+void PhysicsBase::setupUnlistedPart(const char* name, const data::SceneData* sceneData, int layerId,
+                                    int parentScenePartId) {
+    setName(name);
+    setScenePartsId(-1);
+    setParentScenePartId(parentScenePartId);
+    setLayerId(layerId);
+    setSceneId(sceneData ? sceneData->getId() : 0);
+    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    setPosition(engine::Vec2::ZERO);
+}
+
 std::vector<engine::RefPtr<data::PlaySwitchData>> PhysicsBase::gatherSwitches(int switchId, int objectId,
                                                                               int qualifierId) const {
     GameManager::SwitchDataList switches;

@@ -164,6 +164,12 @@ protected:
     // switch for object id -2, else the game's switches of the reference.
     std::vector<engine::RefPtr<data::PlaySwitchData>> gatherSwitches(int switchId, int objectId,
                                                                     int qualifierId) const;
+    // Whether any switch of the reference is on.
+    bool anySwitchOn(int switchId, int objectId, int qualifierId) const;
+    // The place of a part no scene-parts record names (explosions and
+    // attraction areas, id -1): named, on its layer, centred at the origin.
+    void setupUnlistedPart(const char* name, const data::SceneData* sceneData, int layerId,
+                           int parentScenePartId);
 
 private:
     engine::RefPtr<engine::DrawNode> newShapeNode(const data::PhysicsBaseData& record,

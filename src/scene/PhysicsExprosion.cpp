@@ -55,23 +55,10 @@ engine::RefPtr<PhysicsExprosion> PhysicsExprosion::create(data::PhysicsExplosion
 bool PhysicsExprosion::init(data::PhysicsExplosionData* record, data::SceneData* sceneData, int layerId,
                             int parentScenePartId) {
     if (!record || !PhysicsBase::init(sceneData)) return false;
-    setName("explosion");
-    // No record of the scene parts names an explosion.
-    setScenePartsId(-1);
-    setParentScenePartId(parentScenePartId);
-    setLayerId(layerId);
-    setSceneId(sceneData ? sceneData->getId() : 0);
-    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+    setupUnlistedPart("explosion", sceneData, layerId, parentScenePartId);
     _physicsData = record;
-    setPosition(engine::Vec2::ZERO);
     _isFan = record->isFanShaped();
-    double distance = record->getEffectiveDistance();
-    if (record->getEffectiveInfinite()) {
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        const int across = sceneData ? sceneData->getHorzScreenCount() : 1;
-        const int down = sceneData ? sceneData->getVertScreenCount() : 1;
-        distance = std::max(visible.width * static_cast<float>(across), visible.height * static_cast<float>(down));
-    }
+    const double distance = PhysicsForceRays::reach(record->getEffectiveDistance(), record->getEffectiveInfinite(), sceneData);
     if (!PhysicsForceRays::checkRecord(*record, distance, "explosion")) return false;
     _forceDistance = static_cast<float>(distance);
     return true;
@@ -98,7 +85,7 @@ void PhysicsExprosion::update(float dt) {
 }
 
 bool PhysicsExprosion::trigger(const data::PhysicsExplosionData& record) {
-    if (record.getEnableBySwitch() && record.getSwitchId() > 0) _isActive = anySwitchOn(record);
+    if (record.getEnableBySwitch() && record.getSwitchId() > 0) _isActive = anySwitchOn(record.getSwitchId(), record.getSwitchObjectId(), record.getSwitchQualifierId());
     if (record.getUseVerificationKey() &&
         InputManager::getInstance()->isTriggered(record.getKeyId(), ANY_PLAYER,
                                                  InputManager::TriggerType::Triggered, -1, 1))
@@ -108,14 +95,6 @@ bool PhysicsExprosion::trigger(const data::PhysicsExplosionData& record) {
         _isActiveOnce = true;
     }
     return _isActive;
-}
-
-bool PhysicsExprosion::anySwitchOn(const data::PhysicsExplosionData& record) const {
-    for (const auto& entry :
-         gatherSwitches(record.getSwitchId(), record.getSwitchObjectId(), record.getSwitchQualifierId())) {
-        if (entry && entry->getValue()) return true;
-    }
-    return false;
 }
 
 void PhysicsExprosion::castRays(const data::PhysicsExplosionData& record) {

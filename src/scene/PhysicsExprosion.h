@@ -66,7 +66,6 @@ private:
     // Whether a switch or key fires the explosion this frame, or it fires
     // by itself for the first time.
     bool trigger(const data::PhysicsExplosionData& record);
-    bool anySwitchOn(const data::PhysicsExplosionData& record) const;
     void castRays(const data::PhysicsExplosionData& record);
 
     engine::RefPtr<data::PhysicsExplosionData> _physicsData;

@@ -1,6 +1,10 @@
 #include "scene/PhysicsForceRays.h"
 
 #include <algorithm>
+
+#include "engine/core/Director.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +74,14 @@ void PhysicsForceRays::castBand(int angle, int width, const engine::Vec2& positi
         const engine::Vec2 start = position + across * static_cast<float>(k);
         cast(start, start + d * distance, d);
     }
+}
+
+double PhysicsForceRays::reach(double distance, bool infinite, const data::SceneData* sceneData) {
+    if (!infinite) return distance;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const int across = sceneData ? sceneData->getHorzScreenCount() : 1;
+    const int down = sceneData ? sceneData->getVertScreenCount() : 1;
+    return std::max(visible.width * static_cast<float>(across), visible.height * static_cast<float>(down));
 }
 
 bool PhysicsForceRays::isUsable(double value) {

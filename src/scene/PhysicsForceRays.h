@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "data/PhysicsForceBaseData.h"
+#include "data/SceneData.h"
 #include "engine/base/Vec2.h"
 #include "engine/physics/PhysicsRayCastInfo.h"
 
@@ -48,6 +49,10 @@ public:
     // offsets width / 2 down to width / 2 - width; none for a negative width.
     static void castBand(int angle, int width, const engine::Vec2& position, float distance,
                          const CastRay& cast);
+
+    // The rays' length: the record's distance, or for an infinite part the
+    // longer side of the whole scene (its screens at the visible size).
+    static double reach(double distance, bool infinite, const data::SceneData* sceneData);
 
     // Whether a record's value can reach the physics library: finite and
     // within the range of an int (the parts truncate some of them).

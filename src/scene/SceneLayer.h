@@ -575,6 +575,12 @@ private:
     // A force part joins the layer, the parts and, with an object, the
     // object's parts.
     void addForcePart(PhysicsBase* part, PhysicsObjectList& parts, Object* object);
+    // Builds an explosion or attraction (Part) from its Record, places it,
+    // fixes it to its target and adds it; a part that cannot be built is
+    // logged under its name.
+    template <class Part, class Record>
+    void createForcePart(data::PhysicsPartData* part, const char* key, const char* name,
+                         data::SceneData* sceneData, int layerId, PhysicsObjectList& parts, Object* object);
     // The parts of one build after the disks and rectangles: pins first,
     // then the rest by type, then the welds of the pinned pairs.
     void buildJointsAndWeld(const std::vector<data::PhysicsPartData*>& pins,

@@ -725,44 +725,36 @@ void SceneLayer::addForcePart(PhysicsBase* part, PhysicsObjectList& parts, Objec
     addToObjectParts(object, part);
 }
 
-void SceneLayer::createExplode(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
-                               PhysicsObjectList& parts, Object* object) {
-    auto* record = recordOf<data::PhysicsExplosionData>(part, "explosion");
+template <class Part, class Record>
+void SceneLayer::createForcePart(data::PhysicsPartData* part, const char* key, const char* name,
+                                 data::SceneData* sceneData, int layerId, PhysicsObjectList& parts, Object* object) {
+    auto* record = recordOf<Record>(part, key);
     if (!record) return;
-    engine::RefPtr<PhysicsExprosion> explosion =
-        PhysicsExprosion::create(record, sceneData, layerId, parentIdOf(object));
-    if (!explosion) {
-        engine::Log::warning("SceneLayer %d: explosion %d is not built", _layerId, part->getId());
+    engine::RefPtr<Part> force = Part::create(record, sceneData, layerId, parentIdOf(object));
+    if (!force) {
+        engine::Log::warning("SceneLayer %d: %s %d is not built", _layerId, name, part->getId());
         return;
     }
     const ForcePlacement placement = placeForcePart(*record, sceneData, parts, object);
-    explosion->setPosition(placement.position);
+    force->setPosition(placement.position);
     if (placement.target) {
-        explosion->setConnectedAnchor(placement.anchor);
-        explosion->setConnectedTarget(placement.target);
-        explosion->setConnectedInitAngle(placement.initAngle);
+        force->setConnectedAnchor(placement.anchor);
+        force->setConnectedTarget(placement.target);
+        force->setConnectedInitAngle(placement.initAngle);
     }
-    addForcePart(explosion.get(), parts, object);
+    addForcePart(force.get(), parts, object);
+}
+
+void SceneLayer::createExplode(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
+                               PhysicsObjectList& parts, Object* object) {
+    createForcePart<PhysicsExprosion, data::PhysicsExplosionData>(part, "explosion", "explosion", sceneData,
+                                                                  layerId, parts, object);
 }
 
 void SceneLayer::createForce(data::PhysicsPartData* part, data::SceneData* sceneData, int layerId,
                              PhysicsObjectList& parts, Object* object) {
-    auto* record = recordOf<data::PhysicsForceData>(part, "force");
-    if (!record) return;
-    engine::RefPtr<PhysicsAttraction> attraction =
-        PhysicsAttraction::create(record, sceneData, layerId, parentIdOf(object));
-    if (!attraction) {
-        engine::Log::warning("SceneLayer %d: attraction %d is not built", _layerId, part->getId());
-        return;
-    }
-    const ForcePlacement placement = placeForcePart(*record, sceneData, parts, object);
-    attraction->setPosition(placement.position);
-    if (placement.target) {
-        attraction->setConnectedAnchor(placement.anchor);
-        attraction->setConnectedTarget(placement.target);
-        attraction->setConnectedInitAngle(placement.initAngle);
-    }
-    addForcePart(attraction.get(), parts, object);
+    createForcePart<PhysicsAttraction, data::PhysicsForceData>(part, "force", "attraction", sceneData, layerId,
+                                                               parts, object);
 }
 
 }  // namespace zerv
