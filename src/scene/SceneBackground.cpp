@@ -11,7 +11,9 @@
 #include "data/TextureFromImage.h"
 #include "engine/base/Log.h"
 #include "presentation/PrimitiveManager.h"
+#include "engine/core/Director.h"
 #include "scene/Scene.h"
+#include "scene/ScreenShaderChain.h"
 
 namespace zerv {
 namespace {
@@ -186,6 +188,7 @@ void SceneBackground::addSprite(engine::Texture2D* texture, const engine::Vec2& 
 }
 
 void SceneBackground::update(float dt) {
+    if (ScreenShaderChain::removeListed(_renderTexture.get(), *_removeShaderList)) removeRenderTexture();
     if (_gifAnimation && _gifAnimation->update(dt)) {
         if (engine::RefPtr<engine::Texture2D> texture = gifTexture()) {
             texture->setAliasTexParameters();
@@ -229,18 +232,98 @@ void SceneBackground::updateRenderer(float dt, const engine::Mat4* view) {
     }
 }
 
-// --- shaders: applied by the screen-shader work; the background is drawn
-// directly until then.
+// --- shaders ------------------------------------------------------------------------------------
 
-void SceneBackground::createShader(engine::Layer*) {}
+namespace {
 
-void SceneBackground::setShader(Shader::ShaderKind, float, float) {}
+constexpr int TARGET_EVERY_LAYER = -1;
+constexpr int TARGET_BACKGROUND = -2;
 
-Shader* SceneBackground::getShader(Shader::ShaderKind kind) const {
-    return _renderTexture ? _renderTexture->getShader(kind) : nullptr;
+bool aimedAtBackground(const data::SceneFilterEffectData& filter) {
+    return filter.getLayerIndex() == TARGET_EVERY_LAYER || filter.getLayerIndex() == TARGET_BACKGROUND;
 }
 
-void SceneBackground::removeShader(Shader::ShaderKind, float) {}
+engine::Size screenSize() {
+    const data::ProjectData* project =
+        GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
+    return project ? project->getScreenSize() : engine::Director::getInstance()->getWinSize();
+}
+
+}  // namespace
+
+void SceneBackground::createShader(engine::Layer* layer) {
+    if (!_renderTexture) {
+        bool needed = false;
+        if (_sceneData) {
+            for (const auto& entry : _sceneData->getSceneFilterEffectList())
+                needed = needed || (entry.second && !entry.second->getDisabled() && aimedAtBackground(*entry.second));
+        }
+        if (!needed) return;
+        createRenderTexture();
+        if (!_renderTexture) return;
+    }
+    _renderTexture->setLayer(layer);
+    if (!_sceneData) return;
+    const data::ProjectData* project =
+        GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
+    const engine::Size size = project ? project->getSceneSize(*_sceneData) : _sceneSize;
+    const auto set = [this](Shader::ShaderKind kind, float value, float seconds) { setShader(kind, value, seconds); };
+    const auto get = [this](Shader::ShaderKind kind) { return getShader(kind); };
+    for (const auto& entry : _sceneData->getSceneFilterEffectList()) {
+        if (entry.second && aimedAtBackground(*entry.second))
+            ScreenShaderChain::applyFilterEffect(*entry.second, _renderTexture.get(), size, set, get);
+    }
+}
+
+void SceneBackground::setShader(Shader::ShaderKind kind, float value, float seconds) {
+    if (!_renderTexture) createObjectCommandRenderTexture();
+    ScreenShaderChain::setShader(_renderTexture.get(), getShader(kind), kind, value, seconds);
+}
+
+Shader* SceneBackground::getShader(Shader::ShaderKind kind) const {
+    return ScreenShaderChain::getShader(_renderTexture.get(), kind);
+}
+
+void SceneBackground::removeShader(Shader::ShaderKind kind, float seconds) {
+    ScreenShaderChain::removeShader(getShader(kind), _removeShaderList, seconds);
+}
+
+engine::RefPtr<RenderTextureCtrl> SceneBackground::makeRenderTexture(bool onBaseLayer) {
+    engine::RefPtr<RenderTextureCtrl> ctrl = RenderTextureCtrl::createForSceneBackground(this, screenSize(), 0);
+    if (!ctrl) {
+        engine::Log::error("scene background: its render texture cannot be made; no background shader shows");
+        return nullptr;
+    }
+    engine::Layer* base = onBaseLayer && _scene ? _scene->getLayer() : nullptr;
+    if (onBaseLayer) ctrl->setLayer(base);
+    addChild(ctrl.get());
+    if (base) {
+        if (RenderTexture* first = ctrl->getFirstRenderTexture()) base->addChild(first, _baseLayerZOrder, getName());
+    }
+    return ctrl;
+}
+
+void SceneBackground::createRenderTexture() {
+    _renderTexture = makeRenderTexture(false);
+}
+
+void SceneBackground::createObjectCommandRenderTexture() {
+    _renderTexture = makeRenderTexture(true);
+}
+
+bool SceneBackground::isRemoveRenderTexture() const {
+    return _renderTexture && _renderTexture->getShaderList().empty();
+}
+
+void SceneBackground::removeRenderTexture() {
+    setVisible(true);
+    if (_renderTexture) {
+        if (RenderTexture* first = _renderTexture->getFirstRenderTexture()) first->removeFromParentAndCleanup(true);
+        _renderTexture->removeFromParentAndCleanup(true);
+        _renderTexture = nullptr;
+    }
+    _removeShaderList->clear();
+}
 
 // --- scene sprites ------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "animation/GifAnimation.h"
@@ -31,10 +32,9 @@ class Scene;
 // width or height when it passes its base, so the picture goes on without a
 // jump.
 //
-// Not built yet: the shader operations (setShader, removeShader,
-// createShader and the render textures they make) do nothing, so the
-// background is always drawn directly; getShader answers from a render
-// texture when one was set.
+// Filter effects and shader commands draw it through a render texture,
+// made when a shader needs it and dropped at the update after its last
+// shader faded out.
 class SceneBackground : public engine::Node {
 public:
     using SpriteList = std::vector<engine::RefPtr<SceneBackgroundSprite>>;
@@ -61,6 +61,15 @@ public:
     virtual Shader* getShader(Shader::ShaderKind kind) const;
     virtual void removeShader(Shader::ShaderKind kind, float seconds);
 
+    // --- render texture --------------------------------------------------------------
+    virtual void createRenderTexture();
+    // Made when an object command sets a shader while none exists: pass 0
+    // goes straight onto the scene's shown layer.
+    virtual void createObjectCommandRenderTexture();
+    // A render texture exists and has no shader left.
+    virtual bool isRemoveRenderTexture() const;
+    virtual void removeRenderTexture();
+
     // --- scene sprites ---------------------------------------------------------------
     void createSceneSprite(int imageId, int opacity, const engine::Vec2& position, float seconds);
     void removeSceneSprite(float seconds);
@@ -78,7 +87,7 @@ public:
     const engine::Vec2& getBasePosition() const { return _basePosition; }
     RenderTextureCtrl* getRenderTexture() const { return _renderTexture.get(); }
     void setRenderTexture(RenderTextureCtrl* ctrl) { _renderTexture = ctrl; }
-    const ShaderList& getRemoveShaderList() const { return _removeShaderList; }
+    const ShaderList& getRemoveShaderList() const { return *_removeShaderList; }
     GifAnimation* getGifAnimation() const { return _gifAnimation.get(); }
     int getBaseLayerZOrder() const { return _baseLayerZOrder; }
     void setBaseLayerZOrder(int zOrder) { _baseLayerZOrder = zOrder; }
@@ -95,6 +104,7 @@ private:
     engine::RefPtr<SceneBackgroundSprite> createSpriteBackground(engine::Texture2D* texture, int placement);
     void addSprite(engine::Texture2D* texture, const engine::Vec2& position);
     void scroll();
+    engine::RefPtr<RenderTextureCtrl> makeRenderTexture(bool onBaseLayer);
 
     Scene* _scene = nullptr;
     engine::RefPtr<data::SceneData> _sceneData;
@@ -104,7 +114,8 @@ private:
     engine::Size _sceneBackgroundSize;
     engine::RefPtr<Shader> _shader;
     engine::RefPtr<RenderTextureCtrl> _renderTexture;
-    ShaderList _removeShaderList;
+    // Shared with the fade-out end functions, which may outlive the node.
+    std::shared_ptr<ShaderList> _removeShaderList = std::make_shared<ShaderList>();
     std::vector<unsigned char> _paddedImage;
     engine::RefPtr<GifAnimation> _gifAnimation;
     engine::Vec2 _basePosition;

@@ -43,14 +43,22 @@ size_t countKind(const zerv::RenderTextureCtrl* ctrl, Shader::ShaderKind kind) {
     return n;
 }
 
-// A viewport light whose layers' lights are switched as the test says.
+// A layer's lights, switched on or off as the test says.
+class SwitchedHolder : public zerv::ViewportLightSceneLayer {
+public:
+    SwitchedHolder(zerv::SceneLayer* layer, zerv::ViewportLight* light) { init(layer, light); }
+    bool isSwitch() const override { return on; }
+    bool on = false;
+};
+
+// A viewport light whose layer 1 has the switched holder.
 class SwitchedLight : public zerv::ViewportLight {
 public:
     explicit SwitchedLight(zerv::Scene* scene) { init(scene); }
     zerv::ViewportLightSceneLayer* getViewportLightSceneLayer(int layerId) const override {
         return layerId == 1 ? holder.get() : nullptr;
     }
-    RefPtr<zerv::ViewportLightSceneLayer> holder;
+    RefPtr<SwitchedHolder> holder;
 };
 
 class LayerRenderTest : public scenetest::SceneFixture {
@@ -138,11 +146,11 @@ TEST_F(LayerRenderTest, ASetShaderDuringTheFadeOutKeepsThePass) {
 
 TEST_F(LayerRenderTest, TheDarkMaskStaysWhileTheLightIsOn) {
     auto light = engine::makeRef<SwitchedLight>(scene.get());
-    light->holder = zerv::ViewportLightSceneLayer::create(layer, light.get());
+    light->holder = engine::makeRef<SwitchedHolder>(layer, light.get());
     scene->setViewportLight(light.get());
     for (const bool lightOn : {true, false}) {
         SCOPED_TRACE(lightOn ? "light on" : "light off");
-        light->holder->setSwitch(lightOn);
+        light->holder->on = lightOn;
         layer->setShader(Shader::ColorDarkMask, 0.6f, 0.0f);
         EXPECT_TRUE(layer->getIsShaderColorDarkMask());
         layer->removeShader(Shader::ColorDarkMask, 0.0f);
