@@ -407,20 +407,23 @@ TEST_F(ObjectMovementTest, KeysInTheAirAndKeepDirection) {
 }
 
 TEST_F(ObjectMovementTest, FreeMoveWithAnXboxPadBorrowsTheDirectionButtonsForTheFrameOnly) {
-    Object* hero = make(HERO);
-    objectSwitch(hero, EnumObjectSystemSwitch::FreeMove)->setValue(true);
-    InputGamepadData* pad = input->getGamepad(0);
-    ASSERT_NE(pad, nullptr);
-    pad->setNameWithChar("Xbox 360 Controller");
-    ASSERT_EQ(pad->getGamepadType(), InputGamepadData::GAMEPAD_XBOX360);
-    zerv::data::InputMappingData* mappings = input->getInputMappingData();
-    std::vector<int> seen;
-    // The direction a mapping's pad input stands for is asked during the
-    // key queries; afterwards the old inputs are back.
+    // Pad button 11 (the pad's up button) is held. Mapping 8 (up) binds
+    // input 108 on the pad; under free move it reads button 11 instead,
+    // for the key queries only.
+    const std::string name = "Xbox 360 Controller";
+    input->getInputDataRaw()->registerConnected(0, name);
+    input->getInputDataRaw()->registerButtonDown(0, name, 11);
     hold({});
-    hero->updateInputPlayerMoveNormal();
-    for (uint32_t id : {8u, 9u, 10u, 11u}) seen.push_back(mappings->getInputMapping(id)->getCustom1Input());
-    EXPECT_EQ(seen, (std::vector<int>{108, 109, 110, 111}));
+    ASSERT_EQ(input->getGamepad(0)->getGamepadType(), InputGamepadData::GAMEPAD_XBOX360);
+    Object* hero = make(HERO);
+    zerv::data::InputMappingData* mappings = input->getInputMappingData();
+    for (const bool freeMove : {false, true}) {
+        objectSwitch(hero, EnumObjectSystemSwitch::FreeMove)->setValue(freeMove);
+        EXPECT_EQ(hero->updateInputPlayerMoveNormal(), freeMove ? 8 : -1) << freeMove;
+        std::vector<int> inputs;
+        for (uint32_t id : {8u, 9u, 10u, 11u}) inputs.push_back(mappings->getInputMapping(id)->getCustom1Input());
+        EXPECT_EQ(inputs, (std::vector<int>{108, 109, 110, 111})) << "restored after the queries";
+    }
 }
 
 // --- wall correction ----------------------------------------------------------------------------------------
