@@ -241,4 +241,15 @@ void ObjectCollision::forgetObject(const Object* object) {
     }
 }
 
+void ObjectCollision::updateWall(LockObjList&, float, float, float& moveX, float& moveY, int& tileWallBit,
+                                 std::vector<HitTileWall>&, std::vector<HitTileWall>&, int& slopeBit,
+                                 ObjectPointerList*, ObjectPointerList*, ObjectPointerList*, ObjectPointerList*,
+                                 bool&, engine::Vec2& returnedPosition) {
+    moveX = 0.0f;
+    moveY = 0.0f;
+    tileWallBit = 0;
+    slopeBit = 0;
+    returnedPosition = engine::Vec2::ZERO;
+}
+
 }  // namespace zerv

@@ -14,6 +14,7 @@
 
 namespace zerv {
 
+class LockObjList;
 class Object;
 class Portal;
 class Tile;
@@ -97,6 +98,16 @@ public:
     virtual void reset();
     // The attack-versus-hit pass of the frame, on the main thread.
     virtual void update();
+    // The wall solver of the owner standing at (x, y) (engine space): the
+    // correction to add to its position, the touched tile walls (bits and
+    // the link-condition and ahead vectors), the slope bits, the objects met
+    // on each side (into the four lists), the buried flag and the returned
+    // position. The lock list holds the objects the pass may change.
+    // Not built yet: no correction and no contacts; the lists stay empty.
+    virtual void updateWall(LockObjList& lockList, float x, float y, float& moveX, float& moveY, int& tileWallBit,
+                            std::vector<HitTileWall>& linkConditionTileWall, std::vector<HitTileWall>& aheadTileWall,
+                            int& slopeBit, ObjectPointerList* left, ObjectPointerList* right, ObjectPointerList* up,
+                            ObjectPointerList* down, bool& buried, engine::Vec2& returnedPosition);
     // Rebuild the wall-contact groups from the owner's wall areas.
     virtual void initWallHitInfoGroup();
     virtual void lateUpdateWallHitInfoGroup();

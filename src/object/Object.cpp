@@ -445,6 +445,25 @@ void Object::setFalling(bool falling) {
     _falling = falling;
 }
 
+engine::Vec2 Object::getSceneGravity() const {
+    const Scene* scene = currentScene();
+    const SceneGravity* gravity = scene ? scene->getGravity() : nullptr;
+    return gravity ? gravity->getGravity() : engine::Vec2::ZERO;
+}
+
+float Object::getSceneWater() const {
+    const Scene* scene = currentScene();
+    const SceneWater* water = scene ? scene->getWater() : nullptr;
+    return water ? water->getWater() : 0.0f;
+}
+
+bool Object::getPortalTouched() const {
+    const data::PlaySwitchData* touched =
+        _playObjectData ? _playObjectData->getSwitchData(static_cast<int>(data::EnumObjectSystemSwitch::PortalTouched))
+                        : nullptr;
+    return touched && touched->getValue();
+}
+
 void Object::setLimitTileSetList(std::unique_ptr<LimitTileSetList> list) {
     _limitTileSetList = std::move(list);
 }
@@ -633,21 +652,11 @@ void Object::setSilhouetteNode(ObjectSilhouetteImage* node) {
 
 // --- work of other parts ---------------------------------------------------------------------------------
 
-void Object::wallCollisionCorrection(float, float, EnumChangeAction) {}
-
-void Object::retainWallObjectList() {}
-
-void Object::autoReleaseWallObjectList() {}
-
 void Object::removeSelf(bool, bool noReappearRecord) {
     // Timers on the object's own variables stop counting with it.
     if (Scene* scene = currentScene()) scene->removeObjectVariableTimer(this);
     if (_sceneLayer) _sceneLayer->removeObject(this, noReappearRecord);
 }
-
-void Object::updateInputPlayer() {}
-
-void Object::updateInputPlayerDirection() {}
 
 void Object::updateDisplayDirectionVariable() {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ class Renderer;
 namespace zerv {
 
 class BasePlayer;
+class CollisionNode;
 class LimitTileSetList;
 class ObjectCourseMove;
 class Scene;
@@ -423,6 +425,29 @@ public:
     void setJumpMovable(bool movable) { _jumpMovable = movable; }
     bool getJumpedInAction() const { return _jumpedInAction; }
     void setJumpedInAction(bool jumped) { _jumpedInAction = jumped; }
+    // This frame's floor contact (any, tile, same-layer object, slope) and
+    // the any-floor flag of the frame before; the movement sets them.
+    bool getOnFloor() const { return _onFloor; }
+    void setOnFloor(bool onFloor) { _onFloor = onFloor; }
+    bool getOnFloorOld() const { return _onFloorOld; }
+    void setOnFloorOld(bool onFloor) { _onFloorOld = onFloor; }
+    bool getOnTileFloor() const { return _onTileFloor; }
+    void setOnTileFloor(bool onFloor) { _onTileFloor = onFloor; }
+    bool getOnObjectFloor() const { return _onObjectFloor; }
+    void setOnObjectFloor(bool onFloor) { _onObjectFloor = onFloor; }
+    bool getOnSlopeFloor() const { return _onSlopeFloor; }
+    void setOnSlopeFloor(bool onFloor) { _onSlopeFloor = onFloor; }
+    // The jump reached its top this frame.
+    bool getJumpTop() const { return _jumpTop; }
+    void setJumpTop(bool top) { _jumpTop = top; }
+    // The running scene's gravity vector (engine orientation) and water
+    // percent; zero without a scene.
+    engine::Vec2 getSceneGravity() const;
+    float getSceneWater() const;
+    // Object switch 4 (the collision pass touched a portal).
+    bool getPortalTouched() const;
+    // The template move runs a bound move. Not built yet: false.
+    bool isBoundTemplateMove() const { return false; }
 
     // --- state flags and counters ---------------------------------------------------------
     // The X/Y variables were written by a command or script this frame.
@@ -742,8 +767,6 @@ public:
     // wall workers read areas without writing shared nodes.
     void updateTimelineListCache();
     static void updateTimelineListCache(const ObjectList& objects);
-    // Portal entry after the hit pass. Not built yet: nothing happens.
-    virtual void updatePortalActivation() {}
     // Set by the hit pass: an attack of the object touched a target that
     // was not invincible, or it took portals; the gravity step reads it.
     bool getHitThisFrame() const { return _hitThisFrame; }
@@ -759,24 +782,52 @@ public:
     LimitTileSetList* getLimitTileSetList() const { return _limitTileSetList.get(); }
     void setLimitTileSetList(std::unique_ptr<LimitTileSetList> list);
 
+    // --- player input and wall correction ------------------------------------------------------
+    // The held keys of a player-group object's controller become its move
+    // direction and its movement's direction (normal steering) or input
+    // direction (tank and car); the Normal and TankCar forms return the
+    // keypad direction found (-1 none).
+    virtual void updateInputPlayer();
+    int updateInputPlayerMoveNormal();
+    int updateInputPlayerMoveTankCar();
+    // A second key set of the move-display-direction setting turns the
+    // display direction.
+    virtual void updateInputPlayerDirection();
+    // Corrects the move from the engine position (x, y) against walls and
+    // takes the contacts; may run on a worker thread.
+    virtual void wallCollisionCorrection(float x, float y, EnumChangeAction kind);
+    // The objects of the side lists and the tiles of the tile-wall vectors
+    // are kept alive from one after-update (retain) to the next: release
+    // (start of the before-update) only hands the references over to be
+    // dropped at that after-update, on the main thread.
+    void retainWallObjectList();
+    void autoReleaseWallObjectList();
+    // Take over new side lists (the non-null entries) and tile-wall vectors
+    // (a null vector stays as it is). Inside an update no reference changes.
+    void autoReleaseRetainWallObjectList(ObjectPointerList* left, ObjectPointerList* right,
+                                         ObjectPointerList* up, ObjectPointerList* down);
+    void autoReleaseRetainTileWallList(const TileWallList* linkCondition, const TileWallList* ahead);
+    // The wall query's candidate: an object of this layer whose group this
+    // object collides with joins the wall record.
+    void callbackDetactionWallCollision(CollisionNode* node);
+    // Takes this object out of the wall records of the scene's objects.
+    void removeDetactionWallCollision();
+    // Marks the gimmick tiles under the object's centre as overlapped.
+    void updateTileGimmickHitCenterPos();
+    // Offers the object to the portals it touched, until one takes it.
+    virtual void updatePortalActivation();
+    // The movement's tile modifiers go back at the end of the next frame
+    // they are not held; the wall move stops.
+    void resetWallMoveValues();
+
     // --- work of other parts ---------------------------------------------------------------
     // What the object asks of parts of the runtime that are built later.
     // Not built yet: each member below answers a neutral value or does
     // nothing, as its comment says.
 
-    // Corrects the move from the engine position (x, y) against walls. Not
-    // built yet: nothing is corrected.
-    virtual void wallCollisionCorrection(float x, float y, EnumChangeAction kind);
-    // Keep or drop the references of the side lists and tile-wall vectors.
-    // Not built yet: the lists hold none.
-    void retainWallObjectList();
-    void autoReleaseWallObjectList();
     // Takes the object out of the scene. Not built yet: only the layer's
     // removal runs (no disappear setting, physics parts or timers).
     virtual void removeSelf(bool byDisappearSetting, bool noReappearRecord);
-    // Player input (keys to directions). Not built yet: nothing is read.
-    virtual void updateInputPlayer();
-    virtual void updateInputPlayerDirection();
     // Display-direction variable 37. Not built yet: nothing is written or
     // read.
     virtual void updateDisplayDirectionVariable();
@@ -868,6 +919,14 @@ private:
     bool isFollowConnectedPhysics() const;
     bool isPhysicsAffected() const;
     bool isOnMenuLayer() const;
+    // Player input and wall correction helpers: a keypad direction from
+    // four keys (up, down, left, right) by the first matching row; whether
+    // the move keys are read now; FreeMove of a player-group object; drop
+    // every wall-list reference (when the object leaves).
+    int directionFromKeys(const std::array<int, 4>& keys, bool negativeNeverHeld) const;
+    bool readsMoveKeys(const data::ObjectActionData& actionData) const;
+    bool isFreeMovingPlayer() const;
+    void releaseWallReferences();
     Scene* currentScene() const;
 
     static int _objectCount;
@@ -987,6 +1046,12 @@ private:
     bool _jumpStart = false;
     bool _jumpMovable = false;
     bool _jumpedInAction = false;
+    bool _onFloor = false;
+    bool _onFloorOld = false;
+    bool _onTileFloor = false;
+    bool _onObjectFloor = false;
+    bool _onSlopeFloor = false;
+    bool _jumpTop = false;
     bool _facingLeft = false;
     // The position, scale and rotation copies; the position is refreshed
     // from the player by its getter (the size is always the drawn node's).
@@ -1029,6 +1094,11 @@ private:
     int _aroundViewTargetMask = 0;
     bool _silhouetteOn = false;
     bool _transparentMaskOn = false;
+    // References of the wall lists: held since the last after-update, and
+    // handed over to be dropped at the next.
+    using WallReferences = std::vector<engine::RefPtr<engine::Ref>>;
+    WallReferences _wallReferences;
+    WallReferences _releasedWallReferences;
 };
 
 }  // namespace zerv

@@ -268,7 +268,7 @@ void Object::switchMovementToAction(const data::ObjectActionData& actionData, bo
     if (movement && !takeOverMotion && !templateMoving && !movement->isForceMoving() &&
         !movement->getDirectionLock()) {
         const engine::Vec2 direction = movement->getDirection();
-        movement->setDirectionForce(engine::Vec2::ZERO);
+        movement->resetDirectionForce();
         // Tank and car steering of the player group keep their heading.
         const int moveType = _objectData ? static_cast<int>(_objectData->getMoveType()) : 0;
         if (_objectData && _objectData->getGroup() == data::ObjectData::EnumObjGroup::Player &&
@@ -283,7 +283,7 @@ void Object::switchMovementToAction(const data::ObjectActionData& actionData, bo
             movement->setKeepJumping(true);
             movement->setKeepVertVelocity(movement->getVertVelocity());
         }
-        movement->setVertVelocity(0.0f);
+        movement->setVertVelocity(engine::Vec2::ZERO);
     }
     if (motionChanged) _execActionObjectCreateList.clear();
 }
@@ -303,7 +303,10 @@ void Object::setupInertia(bool takeOverInertia) {
     movement->getMoveSpeed()->setValue(static_cast<float>(actionData->getMoveSpeed()), duration);
     movement->getUpDownMoveSpeed()->setValue(static_cast<float>(actionData->getUpDownMoveSpeed()), duration);
     movement->getTurnSpeed()->setValue(static_cast<float>(actionData->getTurnSpeed()), duration);
-    if (atOnce) setFalling(false);
+    if (atOnce) {
+        setFalling(false);
+        movement->clearDirectionOldTaken();
+    }
 }
 
 void Object::setMoveAnimDispDirection(int direction) {

@@ -484,6 +484,7 @@ void Object::finalize() {
     }
     if (_objectWallCollision) _objectWallCollision->reset();
     clearSides(*this);
+    releaseWallReferences();
     _collisionAttackHitList.clear();
     _collisionHitAttackList.clear();
     _collisionWallWallList.clear();

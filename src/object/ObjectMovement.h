@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "collision/MtVector.h"
 #include "data/EventTimer.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -13,17 +17,42 @@ class Object;
 // settings, its current action, the input direction, gravity and water and
 // the tiles it touches into one displacement (moveX, moveY, engine
 // coordinates, pixels per frame) that the object applies and the wall pass
-// corrects.
+// corrects. Speeds, accelerations, jump speeds and gravity are per frame;
+// the object's time scale scales velocities once and gravity with its
+// square, and dt only advances timers.
 //
-// Not built yet: the model keeps its direction (with the previous one), its
-// input direction, the three speed percentages of the current action (eased
-// by their timers, which nothing advances yet), the jump duration, the
-// vertical velocity with the values an action change hands to the jump-top
-// test, and the ignore flags; update computes nothing (the displacement
-// stays as it was set, (0, 0) from the start). No forced move or direction
-// lock is ever active.
+// Not built yet: tank and car steering, the polar diagonal move and forced
+// moves (ForceMove never moves), the template-move probe and the physics
+// push; a course move is advanced but never takes over the move.
 class ObjectMovement : public engine::Ref {
 public:
+    // A modifier set by the tiles the object touches (added speed, added
+    // jump, slipperiness, gravity effect, friction). It goes back to its
+    // initial value at the end of the first frame it is not held after a
+    // reset was requested.
+    class Value : public engine::Ref {
+    public:
+        static engine::RefPtr<Value> create(float value);
+
+        float getInitialValue() const { return _initialValue; }
+        float getValue() const { return _value; }
+        void setValue(float value) { _value = value; }
+        bool getHeld() const { return _held; }
+        void setHeld(bool held) { _held = held; }
+        bool getResetRequested() const { return _resetRequested; }
+        void setResetRequested(bool requested) { _resetRequested = requested; }
+        // The end-of-frame reset rule.
+        void applyReset();
+
+    private:
+        explicit Value(float value) : _initialValue(value), _value(value) {}
+
+        float _initialValue;
+        float _value;
+        bool _held = false;
+        bool _resetRequested = false;
+    };
+
     // A speed percentage of the current action, eased linearly from its old
     // target to a new one when the action changes.
     class TimerFloat : public EventTimer {
@@ -55,74 +84,215 @@ public:
         float _prevValue = 0.0f;
     };
 
+    // A move the model is forced into, overriding its own while it runs.
+    // Not built yet: it never runs.
+    class ForceMove : public engine::Ref {
+    public:
+        static engine::RefPtr<ForceMove> create(Object* object);
+        virtual void update(float /*dt*/) {}
+        virtual bool getMoving() const { return false; }
+        virtual engine::Vec2 getMove() const { return engine::Vec2::ZERO; }
+
+    private:
+        ForceMove() = default;
+    };
+
+    using ObjectPointerList = MtVector<Object*>;
+
     // Null without an object.
     static engine::RefPtr<ObjectMovement> create(Object* object);
     ~ObjectMovement() override;
 
     virtual bool init(Object* object);
-    // One frame: computes moveX and moveY.
+    // One frame: computes moveX and moveY and the jump, fall and floor
+    // state of the object.
     virtual void update(float dt);
+    // Stop all movement, the horizontal or the vertical part.
+    virtual void reset();
+    virtual void resetX();
+    virtual void resetY();
 
     virtual float getMoveX() const { return _moveX; }
     virtual void setMoveX(float moveX) { _moveX = moveX; }
     virtual float getMoveY() const { return _moveY; }
     virtual void setMoveY(float moveY) { _moveY = moveY; }
+    virtual const engine::Vec2& getMoveVelocity() const { return _moveVelocity; }
+    virtual void setMoveVelocity(const engine::Vec2& velocity) { _moveVelocity = velocity; }
+    // Accumulated jump and gravity velocity. An action change while jumping
+    // zeroes it and keeps the old one for the next jump-top test.
+    virtual const engine::Vec2& getVertVelocity() const { return _vertVelocity; }
+    virtual void setVertVelocity(const engine::Vec2& velocity) { _vertVelocity = velocity; }
     virtual const engine::Vec2& getDirectionOld() const { return _directionOld; }
+    virtual const engine::Vec2& getSlipAcceleration() const { return _slipAcceleration; }
+    virtual void setSlipAcceleration(const engine::Vec2& acceleration) { _slipAcceleration = acceleration; }
+    virtual const engine::Vec2& getSlipVelocity() const { return _slipVelocity; }
+    virtual void setSlipVelocity(const engine::Vec2& velocity) { _slipVelocity = velocity; }
+    virtual const engine::Vec2& getSlipVelocityMax() const { return _slipVelocityMax; }
+    virtual void setSlipVelocityMax(const engine::Vec2& velocity) { _slipVelocityMax = velocity; }
     virtual bool getIgnoredJump() const { return _ignoredJump; }
     virtual void setIgnoredJump(bool ignored) { _ignoredJump = ignored; }
     virtual bool getIgnoredGravity() const { return _ignoredGravity; }
     virtual void setIgnoredGravity(bool ignored) { _ignoredGravity = ignored; }
+    virtual Value* getWallMoveSpeed() const { return _wallMoveSpeed.get(); }
+    virtual void setWallMoveSpeed(Value* value) { _wallMoveSpeed = value; }
+    virtual Value* getWallJump() const { return _wallJump.get(); }
+    virtual void setWallJump(Value* value) { _wallJump = value; }
+    virtual Value* getWallSlip() const { return _wallSlip.get(); }
+    virtual void setWallSlip(Value* value) { _wallSlip = value; }
+    virtual Value* getWallGravityEffect() const { return _wallGravityEffect.get(); }
+    virtual void setWallGravityEffect(Value* value) { _wallGravityEffect = value; }
+    virtual Value* getWallFriction() const { return _wallFriction.get(); }
+    virtual void setWallFriction(Value* value) { _wallFriction = value; }
+    virtual ForceMove* getForceMove() const { return _forceMove.get(); }
+    virtual void setForceMove(ForceMove* forceMove) { _forceMove = forceMove; }
     virtual TimerFloat* getMoveSpeed() const { return _moveSpeed.get(); }
     virtual TimerFloat* getUpDownMoveSpeed() const { return _upDownMoveSpeed.get(); }
     virtual TimerFloat* getTurnSpeed() const { return _turnSpeed.get(); }
+    virtual float getWallMoveX() const { return _wallMoveX; }
+    virtual void setWallMoveX(float move) { _wallMoveX = move; }
+    virtual float getWallMoveY() const { return _wallMoveY; }
+    virtual void setWallMoveY(float move) { _wallMoveY = move; }
+    virtual bool getCanMoveLift() const { return _canMoveLift; }
+    virtual void setCanMoveLift(bool can) { _canMoveLift = can; }
+    // The objects this object rides on; filled by the wall pass (possibly
+    // on a worker), owned.
+    virtual ObjectPointerList* getObjectMoveLiftList() const { return _objectMoveLiftList.get(); }
+    virtual void setObjectMoveLiftList(ObjectPointerList* list) { _objectMoveLiftList.reset(list); }
+    // This frame's gravity acceleration.
+    virtual const engine::Vec2& getGravity() const { return _gravity; }
+    virtual void setGravity(const engine::Vec2& gravity) { _gravity = gravity; }
+    virtual int getFixedJumpDirectionId() const { return _fixedJumpDirectionId; }
+    virtual void setFixedJumpDirectionId(int direction) { _fixedJumpDirectionId = direction; }
+    virtual float getPreTimeScale() const { return _preTimeScale; }
+    virtual void setPreTimeScale(float scale) { _preTimeScale = scale; }
+    virtual bool getTimeScaleZeroFlag() const { return _timeScaleZeroFlag; }
+    virtual void setTimeScaleZeroFlag(bool flag) { _timeScaleZeroFlag = flag; }
     virtual float getJumpDuration() const { return _jumpDuration; }
     virtual void setJumpDuration(float seconds) { _jumpDuration = seconds; }
-
-    // Vertical velocity (engine orientation, pixels per frame). An action
-    // change while jumping zeroes it and keeps the old one for the next
-    // jump-top test.
-    virtual float getVertVelocity() const { return _vertVelocity; }
-    virtual void setVertVelocity(float velocity) { _vertVelocity = velocity; }
+    virtual bool getJumpStartFloor() const { return _jumpStartFloor; }
+    virtual void setJumpStartFloor(bool start) { _jumpStartFloor = start; }
     virtual bool getKeepJumping() const { return _keepJumping; }
     virtual void setKeepJumping(bool keep) { _keepJumping = keep; }
-    virtual float getKeepVertVelocity() const { return _keepVertVelocity; }
-    virtual void setKeepVertVelocity(float velocity) { _keepVertVelocity = velocity; }
-    // The push of the current direction, reset when the action changes.
-    virtual const engine::Vec2& getDirectionForce() const { return _directionForce; }
-    virtual void setDirectionForce(const engine::Vec2& force) { _directionForce = force; }
-    // A forced move runs or the direction is locked.
-    virtual bool isForceMoving() const { return false; }
-    virtual bool getDirectionLock() const { return false; }
+    virtual const engine::Vec2& getKeepVertVelocity() const { return _keepVertVelocity; }
+    virtual void setKeepVertVelocity(const engine::Vec2& velocity) { _keepVertVelocity = velocity; }
+    // Wall sides of this frame's move: 1 up, 2 left, 4 right, 8 down.
+    virtual unsigned getMoveSideBit() const { return _moveSideBit; }
+    virtual void setMoveSideBit(unsigned bits) { _moveSideBit = bits; }
+    // A length limit of the commanded move; negative for none.
+    virtual float getDistanceMax() const { return _distanceMax; }
+    virtual void setDistanceMax(float distance) { _distanceMax = distance; }
+    virtual float getMovedDistance() const { return _movedDistance; }
+    virtual void setMovedDistance(float distance) { _movedDistance = distance; }
 
-    // The commanded direction; setting it keeps the previous one.
+    // A forced move runs.
+    bool isForceMoving() const { return _forceMove && _forceMove->getMoving(); }
+    // The forced direction is locked against wall stops and action changes.
+    bool getDirectionLock() const { return _keepDirectionForce; }
+
+    // --- directions ------------------------------------------------------------------------
+    // The commanded direction: the forced one while it is set.
+    const engine::Vec2& getDirection() const { return _directionForceFlag ? _directionForce : _direction; }
+    // Setting a direction keeps the previous one (getDirectionOld).
     void setDirection(const engine::Vec2& direction);
-    const engine::Vec2& getDirection() const { return _direction; }
-    // The direction read from the controller.
-    void setInputDirection(const engine::Vec2& direction) { _inputDirection = direction; }
-    const engine::Vec2& getInputDirection() const { return _inputDirection; }
+    void setDirectionForce(const engine::Vec2& direction, bool keep);
+    void resetDirectionForce();
+    bool getDirectionForceFlag() const { return _directionForceFlag; }
+    // The x and y of the previous direction may be taken again by the next
+    // wall stop.
+    void clearDirectionOldTaken();
+    const engine::Vec2& getInputDirection() const {
+        return _inputDirectionForceFlag ? _inputDirectionForce : _inputDirection;
+    }
+    void setInputDirection(const engine::Vec2& direction);
+    void setInputDirectionForce(const engine::Vec2& direction);
+    void resetInputDirectionForce();
+    bool isInputDirectionForceFlag() const { return _inputDirectionForceFlag; }
+    // Move towards direction for the length (then the forced direction
+    // ends); a negative length does not end.
+    void setDisplayDistanceMove(const engine::Vec2& direction, float distance);
+
+    // The speed percentages as rates.
+    float getMoveSpeedRate() const { return _moveSpeed->getRate(); }
+    float getUpDownMoveSpeedRate() const { return _upDownMoveSpeed->getRate(); }
+    float getTurnSpeedRate() const { return _turnSpeed->getRate(); }
+
+    // Whether the object's definition moves with acceleration, and whether
+    // it moves freely (FreeMove switch of a player-group object).
+    bool isAcceleration() const;
+    bool isFreeMovingEnabled() const;
+    // The factor of the scene's water: 1 without water, never below 0.
+    float water() const;
 
 protected:
     ObjectMovement() = default;
 
+    engine::Vec2 move(float dt);
+    engine::Vec2 jump(float dt);
+    engine::Vec2 gravity(float dt);
+    engine::Vec2 slip(const engine::Vec2& velocity, bool moving);
+    float getTimeScale(float dt) const;
+    // One axis of the acceleration move.
+    float accelerateAxis(float velocity, bool accelerating, float direction, float accel, float max, float decel,
+                         float rate, float wallSpeed, float slipRate, float factor, float timeScale) const;
+    // The template-move probe of the frame's move and the physics push.
+    // Not built yet: nothing changes.
+    virtual void updateObjectTemplateMove(const engine::Vec2& /*move*/, const engine::Vec2& /*gravity*/) {}
+    virtual void pushPhysicsObjects(const engine::Vec2& /*move*/, bool* /*onFloor*/, bool* /*falling*/) {}
+
 private:
+    // Steps of update.
+    void limitFallSpeed(const engine::Vec2& normal, float timeScale, engine::Vec2* velocity) const;
+    bool hitsCeiling(int ceilingBit, int verticalCeilingBit) const;
+    void land(int floorBit, bool jumpStarted, bool* falling, engine::Vec2* velocity);
+    float variable(int id) const;
+
     Object* _object = nullptr;  // the owner, not retained
     float _moveX = 0.0f;
     float _moveY = 0.0f;
+    engine::Vec2 _moveVelocity;
+    engine::Vec2 _vertVelocity;
     engine::Vec2 _direction;
-    engine::Vec2 _directionOld;
+    engine::Vec2 _directionForce;
+    bool _directionForceFlag = false;
     bool _directionOldXTaken = false;
     bool _directionOldYTaken = false;
+    bool _keepDirectionForce = false;
+    engine::Vec2 _directionOld;
     engine::Vec2 _inputDirection;
+    engine::Vec2 _inputDirectionForce;
+    bool _inputDirectionForceFlag = false;
+    engine::Vec2 _slipAcceleration;
+    engine::Vec2 _slipVelocity;
+    engine::Vec2 _slipVelocityMax;
     bool _ignoredJump = false;
     bool _ignoredGravity = false;
+    engine::RefPtr<Value> _wallMoveSpeed;
+    engine::RefPtr<Value> _wallJump;
+    engine::RefPtr<Value> _wallSlip;
+    engine::RefPtr<Value> _wallGravityEffect;
+    engine::RefPtr<Value> _wallFriction;
+    engine::RefPtr<ForceMove> _forceMove;
     engine::RefPtr<TimerFloat> _moveSpeed;
     engine::RefPtr<TimerFloat> _upDownMoveSpeed;
     engine::RefPtr<TimerFloat> _turnSpeed;
+    float _wallMoveX = 0.0f;
+    float _wallMoveY = 0.0f;
+    bool _canMoveLift = false;
+    std::unique_ptr<ObjectPointerList> _objectMoveLiftList;
+    engine::Vec2 _gravity;
+    int _fixedJumpDirectionId = 0;
+    float _preTimeScale = 1.0f;
+    bool _timeScaleZeroFlag = false;
     float _jumpDuration = 0.0f;
-    float _vertVelocity = 0.0f;
+    bool _jumpStartFloor = false;
     bool _keepJumping = false;
-    float _keepVertVelocity = 0.0f;
-    engine::Vec2 _directionForce;
+    engine::Vec2 _keepVertVelocity;
+    unsigned _moveSideBit = 0;
+    float _distanceMax = -1.0f;
+    float _movedDistance = 0.0f;
+    bool _distanceMoveFlag = false;
+    engine::Vec2 _distanceMoveSum;
+    float _distanceMoveLimit = 0.0f;
 };
 
 }  // namespace zerv

@@ -10,6 +10,8 @@
 
 namespace zerv {
 
+class Object;
+
 // One end (area A or B) of a portal placed on a scene layer. Objects that
 // touch it are recorded, and when its move condition holds it hands them to
 // the game manager, which carries them to the other end.
@@ -40,6 +42,9 @@ public:
     void setRePortalDirectionBit(int bits) { _rePortalDirectionBit = bits; }
 
     void update(float dt) override;
+    // Offers an object that touched this end; true when the end takes it.
+    // Not built yet: no end takes an object.
+    virtual bool addTouchObject(Object* /*object*/) { return false; }
 
 protected:
     Portal() = default;

@@ -578,12 +578,12 @@ TEST_F(ObjectActionTest, AJumpableActionWhileJumpingKeepsTheOldVelocityForTheJum
     Object* hero = make(1);
     zerv::ObjectMovement* movement = hero->getObjectMovement();
     hero->setJumping(true);
-    movement->setVertVelocity(7.0f);
+    movement->setVertVelocity(engine::Vec2(0.0f, 7.0f));
     hero->setJumpActionFlag(false);
     hero->setup(4, -1, -1, false);
-    EXPECT_EQ(movement->getVertVelocity(), 0.0f);
+    EXPECT_EQ(movement->getVertVelocity(), engine::Vec2::ZERO);
     EXPECT_TRUE(movement->getKeepJumping());
-    EXPECT_EQ(movement->getKeepVertVelocity(), 7.0f);
+    EXPECT_EQ(movement->getKeepVertVelocity(), engine::Vec2(0.0f, 7.0f));
     EXPECT_TRUE(hero->getJumpActionFlag());
     EXPECT_TRUE(hero->getJumpMovable());
 }
