@@ -91,10 +91,10 @@ int queryDetection(CollisionDetaction* d, CollisionNode* node, int kind, int cel
                    const engine::Rect* reach = nullptr) {
     if (!reach && d->getAreaPreTest()) return cell;
     node->setKind(kind);
-    if (cell < 0) {
-        std::lock_guard<std::mutex> lock(d->getMutex());
-        cell = d->calcNodeCell(node);
-    }
+    // calcNodeCell reads only the node and the tree's fixed sizes, which
+    // change only in init and reset, never during a frame: no lock, so the
+    // registration queries on the workers do not queue on the mutex.
+    if (cell < 0) cell = d->calcNodeCell(node);
     node->setCell(cell);
     if (reach)
         d->checkNodeWithCells(node, *reach);
