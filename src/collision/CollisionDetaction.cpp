@@ -360,13 +360,17 @@ void CollisionDetaction::updateNodeCell(CollisionNode* node) {
     if (list && !list->contains(node)) list->add(node);
 }
 
-void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr); }
+void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr, PairSink{}); }
 
 void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::Rect& reach) {
-    walkNodeWithCells(node, _areaPreTest ? &reach : nullptr);
+    walkNodeWithCells(node, _areaPreTest ? &reach : nullptr, PairSink{});
 }
 
-void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Rect* reach) {
+void CollisionDetaction::visitNodeWithCells(CollisionNode* node, PairVisitor visit, void* context) {
+    if (visit) walkNodeWithCells(node, nullptr, PairSink{visit, context});
+}
+
+void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
     if (!node || !_cellMap || !_cellMap->hasCells()) return;
     int cell = node->getCell();
     if (cell < 0 || cell >= _cellMap->getCellCount()) {
@@ -374,30 +378,31 @@ void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Re
                              _name.c_str(), cell);
         return;
     }
-    walkCellSubtree(cell, node, true, reach);
+    walkCellSubtree(cell, node, true, reach, sink);
     int level = 0;
     while (level <= MAX_LEVEL && !(levelStart(level) <= cell && cell < levelStart(level + 1))) ++level;
     if (level > MAX_LEVEL) return;
     for (; level > 0; --level) {
         cell = (cell - levelStart(level)) / 4 + levelStart(level - 1);
-        notifyList(_cellMap->getCell(cell), node, reach);
+        notifyList(_cellMap->getCell(cell), node, reach, sink);
     }
 }
 
 void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool withDescendants) {
-    walkCellSubtree(cell, node, withDescendants, nullptr);
+    walkCellSubtree(cell, node, withDescendants, nullptr, PairSink{});
 }
 
 void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants,
-                                         const engine::Rect* reach) {
+                                         const engine::Rect* reach, const PairSink& sink) {
     if (!_cellMap || !_cellMap->hasCells()) return;
-    notifyList(_cellMap->getCell(cell), node, reach);
+    notifyList(_cellMap->getCell(cell), node, reach, sink);
     if (!withDescendants) return;
     for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < _cellMap->getCellCount(); ++child)
-        walkCellSubtree(child, node, true, reach);
+        walkCellSubtree(child, node, true, reach, sink);
 }
 
-void CollisionDetaction::notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach) {
+void CollisionDetaction::notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach,
+                                    const PairSink& sink) {
     if (!list) return;
     // The count is read afresh at every step: other workers move nodes.
     for (int i = 0; i < list->getCount(); ++i) {
@@ -407,7 +412,10 @@ void CollisionDetaction::notifyList(NodeList* list, CollisionNode* node, const e
             const engine::Rect* area = other->getFiledArea();
             if (area && !reach->intersectsRect(*area)) continue;
         }
-        notifyPairUnlocked(other, node);
+        if (sink.visit)
+            sink.visit(sink.context, other, node);
+        else
+            notifyPairUnlocked(other, node);
     }
 }
 

@@ -87,6 +87,11 @@ public:
     // area are always reported.
     void checkNodeWithCells(CollisionNode* node, const engine::Rect& reach);
     void checkCellSubtree(int cell, CollisionNode* node, bool withDescendants);
+    // The walk of checkNodeWithCells(node) handing each (other, node) to
+    // visit instead of the pair callback: for an owner that knows what its
+    // pair callback does, to spare the indirections on every pair.
+    using PairVisitor = void (*)(void* context, CollisionNode* other, CollisionNode* node);
+    void visitNodeWithCells(CollisionNode* node, PairVisitor visit, void* context);
 
     // Set by an owner whose pair callback reports nothing for a pair unless
     // the querier's reach meets the other node's area as filed: queries with
@@ -119,9 +124,16 @@ private:
     // Takes the node out of every cell list, so no list keeps a node that
     // has left the detector.
     void forgetNodeInCells(CollisionNode* node);
-    void notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach);
-    void walkNodeWithCells(CollisionNode* node, const engine::Rect* reach);
-    void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach);
+    // Where a walk reports its pairs: the visitor when set, else the pair
+    // callback.
+    struct PairSink {
+        PairVisitor visit = nullptr;
+        void* context = nullptr;
+    };
+    void notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
+    void walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
+    void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach,
+                         const PairSink& sink);
 
     std::string _name;
     PairCallback _pairCallback;

@@ -217,6 +217,7 @@ public:
     }
     virtual void setGroupWallCollisionDetections(DetectionList list) {
         _groupWallCollisionDetections = std::move(list);
+        _wallPairsToLayer = false;
     }
     // The detection of an object group (the common one for -1), its
     // rough-wall and its wall detection; null for none.
@@ -299,7 +300,9 @@ public:
     // One worker's share of a threaded wall pass: every index i of the work
     // vector with i modulo the used-thread count equal to threadIndex. The
     // wall fields hold the query in progress on that worker.
-    struct WallPassJob {
+    // On a cache line of its own: each worker writes its record at every
+    // query and reads it at every pair.
+    struct alignas(64) WallPassJob {
         int threadIndex = 0;
         const std::vector<Object*>* workList = nullptr;
         int begin = 0;
@@ -646,12 +649,25 @@ private:
     void updateLayerParts(float dt);
     void registerGroupDetections() const;
     void registerObject(Object* object, bool firstFrame) const;
+    // The frame's registration queries of every object, the group ones over
+    // the worker pool.
+    void registerObjects(const ObjectList& objects) const;
+    void registerObjectCommon(Object* object, bool firstFrame) const;
+    void registerObjectGroups(Object* object, bool firstFrame) const;
     static void resetHitLists(Object* object);
     void updateMenuMoveAndFade(float dt);
     // The job record of the calling worker in the pass running; null on the
     // main thread or between passes.
     WallPassJob* currentWallPassJob() const;
     void wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded);
+    // One wall query's object and callback, for visitWallPair.
+    struct WallVisit {
+        const Object* object;
+        const WallCollisionCallback* callback;
+    };
+    static void reportWallPair(const Object* object, const WallCollisionCallback* callback, CollisionNode* a,
+                               CollisionNode* b);
+    static void visitWallPair(void* context, CollisionNode* other, CollisionNode* node);
 
     // An object ahead of its connections drawn behind it and before those
     // drawn in front, each recursively.
@@ -701,6 +717,9 @@ private:
     // The main thread's wall query; null between queries.
     Object* _wallCollisionObject = nullptr;
     const WallCollisionCallback* _detectWallCollisionFunc = nullptr;
+    // Set while the group wall detections are the layer's own, whose pair
+    // callback is callbackDetectionWallCollision.
+    bool _wallPairsToLayer = false;
     // The job records of the pass running, by thread index; empty between
     // passes.
     std::vector<WallPassJob> _wallPassJobs;

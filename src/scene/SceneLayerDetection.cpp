@@ -157,6 +157,7 @@ void SceneLayer::createGroupWallCollisionDetections() {
             [this](CollisionNode* a, CollisionNode* b) { callbackDetectionWallCollision(a, b); }));
     }
     _groupWallCollisionDetections = std::move(list);
+    _wallPairsToLayer = true;
 }
 
 CollisionDetaction* SceneLayer::getGroupCollisionDetection(int group) const {

@@ -91,10 +91,10 @@ int queryDetection(CollisionDetaction* d, CollisionNode* node, int kind, int cel
                    const engine::Rect* reach = nullptr) {
     if (!reach && d->getAreaPreTest()) return cell;
     node->setKind(kind);
-    if (cell < 0) {
-        std::lock_guard<std::mutex> lock(d->getMutex());
-        cell = d->calcNodeCell(node);
-    }
+    // calcNodeCell reads only the node and the tree's fixed sizes, which
+    // change only in init and reset, never during a frame: no lock, so the
+    // registration queries on the workers do not queue on the mutex.
+    if (cell < 0) cell = d->calcNodeCell(node);
     node->setCell(cell);
     if (reach)
         d->checkNodeWithCells(node, *reach);
@@ -190,7 +190,7 @@ void SceneLayer::update(float dt) {
     registerGroupDetections();
     if (!skip) {
         const ObjectList objects = _objectList;
-        for (const engine::RefPtr<Object>& object : objects) registerObject(object.get(), false);
+        registerObjects(objects);
         for (const engine::RefPtr<Object>& object : objects) resetHitLists(object.get());
         for (const engine::RefPtr<Object>& object : objects) {
             if (ObjectCollision* collision = object->getObjectCollision()) collision->update();
@@ -299,6 +299,40 @@ void SceneLayer::registerGroupDetections() const {
 }
 
 void SceneLayer::registerObject(Object* object, bool firstFrame) const {
+    registerObjectCommon(object, firstFrame);
+    registerObjectGroups(object, firstFrame);
+}
+
+void SceneLayer::registerObjects(const ObjectList& objects) const {
+    // Portal touches (the common detection) write switches and run on this
+    // thread. Each group and rough-wall query writes only its own object's
+    // candidate lists and reads filed nodes no one moves now, so those
+    // queries are spread over the pool; every list comes out as on one
+    // thread, since its order depends only on its own query.
+    for (const engine::RefPtr<Object>& object : objects) registerObjectCommon(object.get(), false);
+    const int threads = ThreadManager::getUsedThreadCount();
+    if (threads < 2 || objects.size() < MIN_THREADED_OBJECTS) {
+        for (const engine::RefPtr<Object>& object : objects) registerObjectGroups(object.get(), false);
+        return;
+    }
+    ThreadManager::getInstance()->runPass(threads, [this, &objects, threads](int index) {
+        for (size_t i = static_cast<size_t>(index); i < objects.size(); i += static_cast<size_t>(threads))
+            registerObjectGroups(objects[i].get(), false);
+    });
+}
+
+void SceneLayer::registerObjectCommon(Object* object, bool firstFrame) const {
+    if (!_commonCollisionDetection) return;
+    CollisionNode* node = collisionNodeOf(object, firstFrame ? 0 : 2);
+    if (!node || (!firstFrame && !node->getNode())) return;
+    const int savedKind = node->getKind();
+    const int savedCell = node->getCell();
+    queryDetection(_commonCollisionDetection.get(), node, KIND_POSITION);
+    node->setKind(savedKind);
+    node->setCell(savedCell);
+}
+
+void SceneLayer::registerObjectGroups(Object* object, bool firstFrame) const {
     CollisionNode* node = collisionNodeOf(object, firstFrame ? 0 : 2);
     if (!node || (!firstFrame && !node->getNode())) return;
     const data::PlayObjectData* play = object->getPlayObjectData();
@@ -307,7 +341,6 @@ void SceneLayer::registerObject(Object* object, bool firstFrame) const {
     const int savedKind = node->getKind();
     const int savedCell = node->getCell();
 
-    if (_commonCollisionDetection) queryDetection(_commonCollisionDetection.get(), node, KIND_POSITION);
     const size_t groups =
         firstFrame ? std::min<size_t>(2, _groupCollisionDetections.size()) : _groupCollisionDetections.size();
     engine::Rect reach;
@@ -461,9 +494,16 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     const WallCollisionCallback*& slotCallback = job ? job->wallCollisionCallback : _detectWallCollisionFunc;
     slotObject = object;
     slotCallback = &callback;
+    // The layer's own wall detections report to callbackDetectionWallCollision:
+    // their pairs go straight to what it would do with them.
+    WallVisit visit{object, &callback};
     for (size_t j = 0; j < _groupWallCollisionDetections.size(); ++j) {
         CollisionDetaction* d = _groupWallCollisionDetections[j].get();
-        if (d && (wallBits >> j & 1)) d->checkNodeWithCells(node);
+        if (!d || !(wallBits >> j & 1)) continue;
+        if (_wallPairsToLayer)
+            d->visitNodeWithCells(node, &SceneLayer::visitWallPair, &visit);
+        else
+            d->checkNodeWithCells(node);
     }
     slotObject = nullptr;
     slotCallback = nullptr;
@@ -473,11 +513,21 @@ void SceneLayer::callbackDetectionWallCollision(CollisionNode* a, CollisionNode*
     const WallPassJob* job = currentWallPassJob();
     const Object* object = job ? job->wallCollisionObject : _wallCollisionObject;
     const WallCollisionCallback* callback = job ? job->wallCollisionCallback : _detectWallCollisionFunc;
+    reportWallPair(object, callback, a, b);
+}
+
+void SceneLayer::reportWallPair(const Object* object, const WallCollisionCallback* callback, CollisionNode* a,
+                                CollisionNode* b) {
     if (!object || !callback || !a || !b) return;
     if (a->getObject() == object)
         (*callback)(b);
     else if (b->getObject() == object)
         (*callback)(a);
+}
+
+void SceneLayer::visitWallPair(void* context, CollisionNode* other, CollisionNode* node) {
+    const auto* visit = static_cast<const WallVisit*>(context);
+    reportWallPair(visit->object, visit->callback, other, node);
 }
 
 }  // namespace zerv
