@@ -27,8 +27,10 @@ class CollisionNode;
 //
 // Cells are numbered level by level from the root (cell 0); within a level
 // by the Morton code of column and row. Every operation from init to
-// checkNodeLists holds the detector mutex for its run; the *Unlocked forms,
-// registerAllNodes* and calcNodeCell do not (the caller holds it).
+// checkNodeLists holds the detector mutex for its run; the *Unlocked forms
+// and registerAllNodes* do not (the caller holds it). calcNodeCell needs no
+// lock: it reads only the node and the tree's sizes, fixed between init and
+// reset.
 // updateNodeCell locks only when the node changes cell, and
 // checkNodeWithCells reads the cell lists without the mutex, so the wall
 // workers can file and query their own nodes at once. The mutex is not
