@@ -134,21 +134,11 @@ public:
 
 class ObjectActionTest : public ObjectFixture {
 protected:
+    const char* projectText() const override { return kActionProject; }
+
     void SetUp() override {
-        purgeAll();
-        manager = GameManager::getInstance();
-        rapidjson::Document doc;
-        doc.Parse(kActionProject);
-        ASSERT_FALSE(doc.HasParseError()) << "test project does not parse";
-        project = zerv::data::ProjectData::create(doc, "");
-        ASSERT_TRUE(project);
-        manager->setProjectData(project);
-        manager->setPlayData(zerv::data::PlayData::create(project.get()));
-        scene = zerv::Scene::create(project->getSceneData(1), -1, zerv::Scene::EnumCreateType::Transition);
-        ASSERT_TRUE(scene);
-        manager->setCurrentScene(scene.get());
-        layer = scene->getSceneLayer(1);
-        ASSERT_NE(layer, nullptr);
+        ObjectFixture::SetUp();
+        if (HasFatalFailure()) return;
         console()->clear();
     }
 

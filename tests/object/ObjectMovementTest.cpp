@@ -110,21 +110,11 @@ private:
 
 class ObjectMovementTest : public ObjectFixture {
 protected:
+    const char* projectText() const override { return kMovementProject; }
+
     void SetUp() override {
-        purgeAll();
-        manager = GameManager::getInstance();
-        rapidjson::Document doc;
-        doc.Parse(kMovementProject);
-        ASSERT_FALSE(doc.HasParseError());
-        project = zerv::data::ProjectData::create(doc, "");
-        ASSERT_TRUE(project);
-        manager->setProjectData(project);
-        manager->setPlayData(zerv::data::PlayData::create(project.get()));
-        scene = zerv::Scene::create(project->getSceneData(1), -1, zerv::Scene::EnumCreateType::Transition);
-        ASSERT_TRUE(scene);
-        manager->setCurrentScene(scene.get());
-        layer = scene->getSceneLayer(1);
-        ASSERT_NE(layer, nullptr);
+        ObjectFixture::SetUp();
+        if (HasFatalFailure()) return;
         setGravity(engine::Vec2(0, -1));
         scene->getWater()->setWater(0);
         using controllertest::pcKey;

@@ -117,11 +117,14 @@ using LogCapture = testsupport::LogCapture;
 // is purged before and after.
 class ObjectFixture : public ::testing::Test {
 protected:
+    // The project the fixture loads (a case may bring its own).
+    virtual const char* projectText() const { return kProject; }
+
     void SetUp() override {
         purgeAll();
         manager = GameManager::getInstance();
         rapidjson::Document doc;
-        doc.Parse(kProject);
+        doc.Parse(projectText());
         ASSERT_FALSE(doc.HasParseError()) << "test project does not parse";
         project = zerv::data::ProjectData::create(doc, "");
         ASSERT_TRUE(project);
