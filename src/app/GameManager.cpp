@@ -1856,7 +1856,9 @@ bool drawsThroughChain(const zerv::RenderTextureCtrl* ctrl) {
                     ctrl->getIsRenderPlayer());
 }
 
-void drawSceneParts(engine::Renderer* renderer, zerv::Scene& scene, const SceneViews& views) {
+// The background and the scene layers, each through its chain when it draws
+// through one.
+void drawSceneContent(engine::Renderer* renderer, zerv::Scene& scene, const SceneViews& views) {
     if (zerv::SceneBackground* background = scene.getSceneBackground()) {
         if (!drawLastPass(renderer, background->getRenderTexture(), views.scene))
             drawNode(renderer, background, views.scene);
@@ -1867,8 +1869,11 @@ void drawSceneParts(engine::Renderer* renderer, zerv::Scene& scene, const SceneV
             !drawLastPass(renderer, layer->getRenderTexture(), views.scene))
             drawNode(renderer, layer, views.scene);
     }
-    // The current layer (the canvas with what object commands put on it)
-    // is drawn with the menus hidden: they are drawn last, each in its view.
+}
+
+// The current layer (the canvas with what object commands put on it) is
+// drawn with the menus hidden: they are drawn last, each in its view.
+void drawCurrentLayerAndMenus(engine::Renderer* renderer, zerv::Scene& scene, const SceneViews& views) {
     std::vector<std::pair<zerv::SceneLayer*, bool>> menus;
     for (const auto& entry : scene.getMenuLayerList()) {
         menus.emplace_back(entry.second.get(), entry.second->isVisible());
@@ -1895,9 +1900,14 @@ void GameManager::visitScene(engine::Renderer* renderer, zerv::Scene* scene, eng
     const SceneViews views = viewsOf(*scene);
     target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
     const zerv::SceneTopMost* topMost = scene->getSceneTopMost();
-    const bool screen = topMost && (drawLastPass(renderer, topMost->getWithMenuRenderTexture(), views.scene) ||
-                                    drawLastPass(renderer, topMost->getRenderTexture(), views.scene));
-    if (!screen) drawSceneParts(renderer, *scene, views);
+    // The screen with menus is the whole picture. The screen without menus
+    // stands only for the background and the layers: the current layer and
+    // the menus still go over it, outside its shaders.
+    if (!topMost || !drawLastPass(renderer, topMost->getWithMenuRenderTexture(), views.scene)) {
+        if (!topMost || !drawLastPass(renderer, topMost->getRenderTexture(), views.scene))
+            drawSceneContent(renderer, *scene, views);
+        drawCurrentLayerAndMenus(renderer, *scene, views);
+    }
     target->end();
 }
 

@@ -23,11 +23,14 @@ constexpr int SCREEN_HEIGHT = 192;
 constexpr int TILE = 32;
 const engine::Color4B TILE_RED{220, 30, 30, 255};
 const engine::Color4B BACKGROUND{250, 200, 40, 255};
+// The middle of the menu layer's tile "9,5" (column 9, row 5 from the top).
+constexpr int MENU_TILE_X = TILE * 9 + TILE / 2;
+constexpr int MENU_TILE_Y = SCREEN_HEIGHT - (TILE * 5 + TILE / 2);
 
 // Scene 20: the background colour, a row of four red tiles along the top
-// left of layer 1, and a lamp object at (48, 16) whose circle of radius 24
-// is always on. Options: the blur screen effect, a darkness of 100 on
-// layer 1.
+// left of layer 1, a lamp object at (48, 16) whose circle of radius 24 is
+// always on, and menu layer 1 with a red tile in the bottom right corner.
+// Options: the blur screen effect, a darkness of 100 on layer 1.
 std::string projectJson(bool blur, bool dark) {
     std::string tiles;
     for (int x = 0; x < 4; ++x)
@@ -46,7 +49,7 @@ std::string projectJson(bool blur, bool dark) {
       "sceneList": [
         {"id": 20, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
          "layerMoveSpeed": [100], "limitCameraX": 0, "limitCameraY": 0, "limitCameraWidth": 320,
-         "limitCameraHeight": 192, "bgColorR": 250, "bgColorG": 200, "bgColorB": 40,
+         "limitCameraHeight": 192, "initialMenuLayerId": 1, "bgColorR": 250, "bgColorG": 200, "bgColorB": 40,
          "sceneFilterEffectList": [)" +
            (dark ? R"({"id": 1, "name": "night", "folder": false, "layerIndex": 0, "disabled": false,
                        "filterEffect": {"effectType": 7, "darkness": 100, "duration300": 0}})"
@@ -55,7 +58,9 @@ std::string projectJson(bool blur, bool dark) {
          "layer1": {"name": "front", "tile": {)" + tiles + R"(}},
          "scenePartList": [{"id": 5, "name": "lamp", "folder": false, "partType": 0, "layerIndex": 0,
            "visible": true, "locked": false, "priority": 1, "objectId": 1, "x": 48, "y": 16,
-           "scalingX": 100, "scalingY": 100}]}]})";
+           "scalingX": 100, "scalingY": 100}]},
+        {"id": 99999999, "name": "Menu", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "layer1": {"name": "menu", "tile": {"9,5": {"tilesetId": 5, "x": 0, "y": 0}}}}]})";
 }
 
 bool near(const engine::Color4B& a, const engine::Color4B& b) {
@@ -105,6 +110,8 @@ TEST_P(Plain, AGreyScreenShaderTurnsTheSceneGreyAndFadesOutWithItsTexture) {
     start();
     EXPECT_TRUE(near(pixelAt(16, SCREEN_HEIGHT - 16), TILE_RED));
     EXPECT_TRUE(near(pixelAt(TILE * 4 + 1, SCREEN_HEIGHT - 16), BACKGROUND)) << "a sharp edge without the blur";
+    const engine::Color4B menuBefore = pixelAt(MENU_TILE_X, MENU_TILE_Y);
+    EXPECT_TRUE(near(menuBefore, TILE_RED)) << "the menu tile: " << str(menuBefore);
 
     zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
     scene->setShader(zerv::Scene::SHADER_TARGET_SCREEN, zerv::Shader::ColorGray, 1.0f, 0.0f);
@@ -112,6 +119,8 @@ TEST_P(Plain, AGreyScreenShaderTurnsTheSceneGreyAndFadesOutWithItsTexture) {
     for (const engine::Color4B got : {pixelAt(16, SCREEN_HEIGHT - 16), pixelAt(200, 60)}) {
         EXPECT_TRUE(std::abs(got.r - got.g) <= 3 && std::abs(got.g - got.b) <= 3) << str(got);
     }
+    const engine::Color4B menu = pixelAt(MENU_TILE_X, MENU_TILE_Y);
+    EXPECT_TRUE(near(menu, TILE_RED)) << "the menus keep their colours under the shader: " << str(menu);
 
     scene->removeShader(zerv::Scene::SHADER_TARGET_SCREEN, zerv::Shader::ColorGray, 0.1f);
     runFrames(12);
