@@ -294,12 +294,8 @@ engine::RefPtr<RenderTextureCtrl> SceneBackground::makeRenderTexture(bool onBase
         engine::Log::error("scene background: its render texture cannot be made; no background shader shows");
         return nullptr;
     }
-    engine::Layer* base = onBaseLayer && _scene ? _scene->getLayer() : nullptr;
-    if (onBaseLayer) ctrl->setLayer(base);
-    addChild(ctrl.get());
-    if (base) {
-        if (RenderTexture* first = ctrl->getFirstRenderTexture()) base->addChild(first, _baseLayerZOrder, getName());
-    }
+    ScreenShaderChain::attachRenderTexture(*ctrl, *this, onBaseLayer && _scene ? _scene->getLayer() : nullptr,
+                                           onBaseLayer, _baseLayerZOrder);
     return ctrl;
 }
 

@@ -89,12 +89,8 @@ engine::RefPtr<RenderTextureCtrl> SceneTopMost::makeRenderTexture(int order, boo
                            order);
         return nullptr;
     }
-    engine::Layer* base = onBaseLayer && _scene ? _scene->getLayer() : nullptr;
-    if (onBaseLayer) ctrl->setLayer(base);
-    addChild(ctrl.get());
-    if (base) {
-        if (RenderTexture* first = ctrl->getFirstRenderTexture()) base->addChild(first, _baseLayerZOrder, getName());
-    }
+    ScreenShaderChain::attachRenderTexture(*ctrl, *this, onBaseLayer && _scene ? _scene->getLayer() : nullptr,
+                                           onBaseLayer, _baseLayerZOrder);
     return ctrl;
 }
 

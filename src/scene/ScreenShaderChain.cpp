@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/FilterEffect.h"
+#include "engine/core/Layer.h"
 #include "scene/ImageMaskPass.h"
 
 namespace zerv {
@@ -90,6 +91,14 @@ void ScreenShaderChain::applyFilterEffect(const data::SceneFilterEffectData& fil
         default:
             break;
     }
+}
+
+void ScreenShaderChain::attachRenderTexture(RenderTextureCtrl& ctrl, engine::Node& owner, engine::Layer* base,
+                                            bool onBaseLayer, int zOrder) {
+    if (onBaseLayer) ctrl.setLayer(base);
+    owner.addChild(&ctrl);
+    if (!base) return;
+    if (RenderTexture* first = ctrl.getFirstRenderTexture()) base->addChild(first, zOrder, owner.getName());
 }
 
 }  // namespace zerv

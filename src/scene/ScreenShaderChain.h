@@ -10,6 +10,11 @@
 #include "presentation/RenderTextureCtrl.h"
 #include "presentation/Shader.h"
 
+namespace engine {
+class Layer;
+class Node;
+}  // namespace engine
+
 namespace zerv {
 
 // The shader handling that the background and the two screen chains share:
@@ -36,6 +41,10 @@ public:
     // Takes every listed shader off the chain and empties the list; true
     // when the chain is left without shaders (the owner then drops it).
     static bool removeListed(RenderTextureCtrl* ctrl, ShaderList& list);
+    // Puts a new controller under its owner; with a base layer its first
+    // render texture also goes there, at zOrder under the owner's name.
+    static void attachRenderTexture(RenderTextureCtrl& ctrl, engine::Node& owner, engine::Layer* base,
+                                    bool onBaseLayer, int zOrder);
     // One filter effect of the scene through the owner's set and get
     // (disabled ones do nothing). The image effect adds a pass of its own
     // over sceneSize.
