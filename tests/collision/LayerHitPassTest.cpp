@@ -47,11 +47,8 @@ class LayerHitPassTest : public layertest::LayerFixture {
 protected:
     void SetUp() override {
         LayerFixture::SetUp();
-        project = scenetest::makeProject(projectWithGroups());
-        ASSERT_TRUE(project);
-        manager->setProjectData(project);
-        manager->setPlayData(zerv::data::PlayData::create(project.get()));
-        playData = manager->getPlayData();
+        useProject(projectWithGroups());
+        if (HasFatalFailure()) return;
         scene = currentScene();
         layer = SceneLayer::create(scene.get(), sceneData(2), 1, false, false, 0);
         ASSERT_TRUE(layer);

@@ -290,16 +290,21 @@ class LayerFixture : public scenetest::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        project = scenetest::makeProject(layerProject());
-        ASSERT_TRUE(project);
-        manager->setProjectData(project);
-        manager->setPlayData(zerv::data::PlayData::create(project.get()));
-        playData = manager->getPlayData();
+        useProject(layerProject());
+        if (HasFatalFailure()) return;
         zerv::Object::setCreate(&makeFromArguments);
         zerv::Object::setCreateWithSceneDataAndScenePartObjectData(&makeFromPlacement);
         zerv::Object::setCreateReappearData(&makeFromReappearData);
         made().clear();
         std::srand(1);
+    }
+    // The project in the game manager, with a fresh play state.
+    void useProject(const std::string& json) {
+        project = scenetest::makeProject(json);
+        ASSERT_TRUE(project);
+        manager->setProjectData(project);
+        manager->setPlayData(zerv::data::PlayData::create(project.get()));
+        playData = manager->getPlayData();
     }
     void TearDown() override {
         // Back to the built-in creators.

@@ -85,11 +85,8 @@ class LayerUpdateTest : public LayerFixture {
 protected:
     void SetUp() override {
         LayerFixture::SetUp();
-        project = scenetest::makeProject(projectWithExtras());
-        ASSERT_TRUE(project);
-        manager->setProjectData(project);
-        manager->setPlayData(zerv::data::PlayData::create(project.get()));
-        playData = manager->getPlayData();
+        useProject(projectWithExtras());
+        if (HasFatalFailure()) return;
         scene = currentScene();
         // Scene 2 places nothing: the test adds every object itself.
         layer = SceneLayer::create(scene.get(), sceneData(2), 1, false, false, 0);
