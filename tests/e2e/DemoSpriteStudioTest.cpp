@@ -112,20 +112,7 @@ class DemoSpriteStudioRun : public e2etest::PlayerFixture {
 protected:
     DemoSpriteStudioRun() : PlayerFixture("demo", readFile(kDemo + "data/project.json")) {}
 
-    // The window as the next frame draws it, rows from the bottom.
-    static std::vector<engine::Color4B> readWindow() {
-        std::vector<engine::Color4B> pixels(kScreenWidth * kScreenHeight);
-        engine::Director::getInstance()->setDrawHook([&pixels](engine::Scene& scene) {
-            engine::Renderer::getInstance()->drawScene(scene);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        });
-        runFrames(1);
-        engine::Director::getInstance()->setDrawHook(nullptr);
-        return pixels;
-    }
+    static std::vector<engine::Color4B> readWindow() { return PlayerFixture::readWindow(kScreenWidth, kScreenHeight); }
 };
 
 // The spinner stands at the centre of the screen: its canvas is x 288-352,

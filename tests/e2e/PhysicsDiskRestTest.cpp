@@ -64,20 +64,7 @@ class PhysicsDiskRestTest : public e2etest::PlayerFixture {
 protected:
     PhysicsDiskRestTest() : PlayerFixture("Disk", projectJson()) {}
 
-    // The window as the next frame draws it, rows from the bottom.
-    static std::vector<engine::Color4B> readWindow() {
-        std::vector<engine::Color4B> pixels(SCREEN_WIDTH * SCREEN_HEIGHT);
-        engine::Director::getInstance()->setDrawHook([&pixels](engine::Scene& scene) {
-            engine::Renderer::getInstance()->drawScene(scene);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        });
-        runFrames(1);
-        engine::Director::getInstance()->setDrawHook(nullptr);
-        return pixels;
-    }
+    static std::vector<engine::Color4B> readWindow() { return PlayerFixture::readWindow(SCREEN_WIDTH, SCREEN_HEIGHT); }
 
     void writeWallPicture() {
         std::filesystem::create_directories(dir.path() + "Disk/img");

@@ -96,6 +96,21 @@ protected:
             glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         });
     }
+    // The window's width x height pixels as the next frame draws them, rows
+    // from the bottom.
+    static std::vector<engine::Color4B> readWindow(int width, int height) {
+        std::vector<engine::Color4B> pixels(static_cast<std::size_t>(width) * height);
+        engine::Director::getInstance()->setDrawHook([&pixels, width, height](engine::Scene& scene) {
+            engine::Renderer::getInstance()->drawScene(scene);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        });
+        runFrames(1);
+        engine::Director::getInstance()->setDrawHook(nullptr);
+        return pixels;
+    }
     // The id of the scene that runs, or -1.
     static int currentSceneId() {
         const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
