@@ -4,7 +4,10 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "support/GLTestWindow.h"
 #include "presentation/ActionCommandMessageTextUi.h"
 #include "presentation/ActionCommandScrollMessageTextUi.h"
 #include "presentation/GuiTestProject.h"
@@ -454,6 +457,82 @@ TEST_F(ParameterDisplayTest, AParameterTextShowsItsVariableAndFollowsTheObject) 
     common(1)->setValue(-3.25);
     gui()->update(objecttest::kFrame);
     EXPECT_EQ(text->getTextGui()->getString(), "-3.25");
+}
+
+}  // namespace
+
+// --- drawing -------------------------------------------------------------------------------
+
+namespace {
+
+class MessageWindowDrawTest : public GuiFixture {
+protected:
+    // Draws the window alone at the top of an empty running scene in the
+    // 640 x 480 test window (display coordinates are window pixels).
+    void draw(zerv::Gui* window) {
+        if (!running) {
+            running = engine::Scene::create();
+            engine::Director::getInstance()->runWithScene(running.get());
+        }
+        engine::RefPtr<zerv::Gui> keep(window);
+        window->removeFromParentAndCleanup(false);
+        running->addChild(window);
+        engine::Director::getInstance()->mainLoop();
+    }
+    // Pixels of the box (window pixels from the bottom left) darker than
+    // mid grey, and those that are white.
+    static std::pair<int, int> darkAndWhite(int x, int y, int width, int height) {
+        int dark = 0, white = 0;
+        for (const engine::Color4B& p : testsupport::GLTestWindow::readPixels(x, y, width, height)) {
+            if (p.r < 100 && p.g < 100 && p.b < 100) ++dark;
+            if (p.r > 250 && p.g > 250 && p.b > 250) ++white;
+        }
+        return {dark, white};
+    }
+
+    engine::RefPtr<engine::Scene> running;
+};
+
+TEST_F(MessageWindowDrawTest, ATemplateWindowShowsItsTextClippedOrThroughARenderTexture) {
+    struct Case {
+        const char* name;
+        float objectScale;
+        bool renderTexture;
+    };
+    const Case cases[] = {{"unscaled object: clipped text", 1, false},
+                          {"object scaled 2: text through a render texture", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window first: a text drawn into a render texture is drawn by
+        // the next frame's render.
+        if (!testsupport::GLTestWindow::attach(640, 480, 640, 480)) GTEST_SKIP() << "no display for GL tests";
+        gui()->removeGui(nullptr);
+        zerv::Object* hero = make(guitest::HERO, engine::Vec2(320, 240));
+        ASSERT_TRUE(hero);
+        hero->setScale(engine::Vec2(c.objectScale, c.objectScale));
+        auto data = message();
+        data->setTemplateId(ObjectCommandMessageShowData::EnumWindowTemplate::White);
+        data->setColorR(0);
+        data->setColorG(0);
+        data->setColorB(0);
+        gui()->addActionCommandMessageGui(hero, data.get());
+        auto* window = dynamic_cast<ActionCommandMessageTextUi*>(gui()->getGuiList().at(0).get());
+        ASSERT_TRUE(window);
+        gui()->update(objecttest::kFrame);
+        EXPECT_EQ(window->getTextGui()->getRenderTex() != nullptr, c.renderTexture);
+        draw(window);
+
+        const engine::Vec2 at = window->getMessageWindowNode()->getPosition();
+        const int left = static_cast<int>(at.x) - 50;
+        const int bottom = static_cast<int>(at.y) - 20;
+        const auto [dark, white] = darkAndWhite(left + 1, bottom + 1, 98, 38);
+        EXPECT_GT(white, 98 * 38 / 2) << "the white window";
+        EXPECT_GT(dark, 20) << "the black text";
+        const auto [outsideDark, outsideWhite] = darkAndWhite(left - 20, bottom, 10, 40);
+        EXPECT_EQ(outsideWhite, 0) << "nothing beside the window";
+        (void)outsideDark;
+        hero->removeFromParent();
+    }
 }
 
 }  // namespace
