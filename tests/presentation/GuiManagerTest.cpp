@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "support/GLTestWindow.h"
 #include "presentation/ActionCommandMessageTextUi.h"
+#include "presentation/EffectManager.h"
 #include "presentation/ActionCommandScrollMessageTextUi.h"
 #include "presentation/GuiTestProject.h"
 #include "presentation/ObjectParameterGaugeUi.h"
@@ -533,6 +534,43 @@ TEST_F(MessageWindowDrawTest, ATemplateWindowShowsItsTextClippedOrThroughARender
         (void)outsideDark;
         hero->removeFromParent();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The effect manager's update receives the scene's step of each frame.
+class StepRecorder : public EffectManager {
+public:
+    static StepRecorder* install() {
+        auto recorder = engine::makeRef<StepRecorder>();
+        setInstance(recorder);
+        return recorder.get();
+    }
+    void update(float dt) override { steps.push_back(dt); }
+    std::vector<float> steps;
+};
+
+class SceneStopTest : public GuiFixture {};
+
+TEST_F(SceneStopTest, AGameStoppingWindowHoldsTheScenesStepAtZeroUntilItHasClosed) {
+    zerv::Object* hero = make(guitest::HERO);
+    ASSERT_TRUE(hero);
+    StepRecorder* recorder = StepRecorder::install();
+    auto data = message();
+    data->setGameStop(true);
+    data->setDuration300(30);  // six frames
+    gui()->addActionCommandMessageGui(hero, data.get());
+
+    for (int frame = 0; frame < 9; ++frame) scene->update(objecttest::kFrame);
+    const float f = objecttest::kFrame;
+    // The first frame ran before any GUI update had asked for the stop; the
+    // frame after the window closed still stands, its request counting for
+    // the frame in which it closed.
+    EXPECT_EQ(recorder->steps, (std::vector<float>{f, 0, 0, 0, 0, 0, 0, f, f}));
+    EXPECT_TRUE(gui()->getGuiList().empty());
+    EXPECT_FALSE(gui()->getGameStop());
 }
 
 }  // namespace
