@@ -8,6 +8,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "support/GLTestWindow.h"
+#include "input/ControllerTestSupport.h"
+#include "input/InputDataRaw.h"
+#include "input/InputManager.h"
 #include "presentation/ActionCommandMessageTextUi.h"
 #include "presentation/EffectManager.h"
 #include "presentation/ActionCommandScrollMessageTextUi.h"
@@ -571,6 +574,89 @@ TEST_F(SceneStopTest, AGameStoppingWindowHoldsTheScenesStepAtZeroUntilItHasClose
     EXPECT_EQ(recorder->steps, (std::vector<float>{f, 0, 0, 0, 0, 0, 0, f, f}));
     EXPECT_TRUE(gui()->getGuiList().empty());
     EXPECT_FALSE(gui()->getGameStop());
+}
+
+}  // namespace
+
+// --- operation keys ------------------------------------------------------------------------
+
+namespace {
+
+using controllertest::CODE_Z;
+using controllertest::KEY_A;
+
+// The GUI fixture with the input manager reading the keyboard: Z is
+// operation key A. A frame is the input update, the GUI update, then the
+// input's after-update.
+class GuiKeyTest : public GuiFixture {
+protected:
+    void SetUp() override {
+        GuiFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        input = InputManager::getInstance();
+        ASSERT_TRUE(input->init(controllertest::mapping({{1, KEY_A, 0, 0, 0, controllertest::pcKey(CODE_Z)}}).get()));
+        frame();
+    }
+    void inputUpdate() { input->update(objecttest::kFrame); }
+    void guiUpdate() {
+        gui()->update(objecttest::kFrame);
+        input->afterUpdate(objecttest::kFrame);
+    }
+    void frame() {
+        inputUpdate();
+        guiUpdate();
+    }
+    void press() { input->getInputDataRaw()->registerKeyPressed(CODE_Z, 0); }
+    void release() { input->getInputDataRaw()->registerKeyReleased(CODE_Z, 0); }
+
+    InputManager* input = nullptr;
+};
+
+TEST_F(GuiKeyTest, TheKeyPressThatOpenedAWindowDoesNotCloseItTheNextPressDoes) {
+    zerv::Object* hero = make(guitest::HERO);
+    auto data = message();
+    data->setDurationUnlimited(true);
+    data->setCloseByKey(true);
+    data->setKeyId(KEY_A);
+
+    press();
+    inputUpdate();
+    ASSERT_TRUE(input->isTriggered(KEY_A, -1)) << "the key is read";
+    gui()->addActionCommandMessageGui(hero, data.get());  // opened by this press
+    auto* window = dynamic_cast<zerv::Gui*>(gui()->getGuiList().at(0).get());
+    guiUpdate();
+    EXPECT_FALSE(window->isDelete()) << "the opening press is skipped";
+    frame();
+    release();
+    frame();
+    EXPECT_FALSE(window->isDelete()) << "held and released";
+    press();
+    frame();
+    EXPECT_TRUE(window->isDelete());
+}
+
+TEST_F(GuiKeyTest, AKeyHeldFromBeforeAScrollingMessageSpeedsItUpOnlyAfterItsRelease) {
+    zerv::Object* hero = make(guitest::HERO);
+    auto data = scroll();
+    data->setSpeedUpByKey(true);
+    data->setKeyId(KEY_A);
+
+    press();
+    frame();
+    gui()->addActionCommandScrollMessageGui(hero, nullptr, data.get());
+    auto* message = dynamic_cast<zerv::ActionCommandScrollMessageTextUi*>(gui()->getGuiList().at(0).get());
+    ASSERT_TRUE(message);
+    float before = message->getScrollOffset();
+    frame();
+    EXPECT_EQ(before - message->getScrollOffset(), 2.0f) << "held from before: normal speed";
+    release();
+    before = message->getScrollOffset();
+    frame();
+    EXPECT_EQ(before - message->getScrollOffset(), 2.0f) << "the release arms the key";
+    press();
+    before = message->getScrollOffset();
+    frame();
+    EXPECT_EQ(before - message->getScrollOffset(), 4.0f) << "held now: twice the speed";
 }
 
 }  // namespace
