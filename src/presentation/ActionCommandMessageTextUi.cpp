@@ -1,5 +1,6 @@
 #include "presentation/ActionCommandMessageTextUi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <list>
@@ -31,6 +32,8 @@ std::string printSixDecimals(double value) {
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
+
+constexpr std::size_t kMaxWholeDigits = 400;
 
 const data::ProjectData* projectData() {
     return GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
@@ -157,7 +160,9 @@ std::string ActionCommandMessageTextUi::formatValue(double value, const data::Ob
             whole.clear();
             negative = false;
         } else {
-            const auto count = static_cast<std::size_t>(digits);
+            // No double has more whole digits than this: a larger count from
+            // a broken command pads no further instead of exhausting memory.
+            const auto count = std::min(static_cast<std::size_t>(digits), kMaxWholeDigits);
             if (whole.size() > count) whole = whole.substr(whole.size() - count);
             if (format.getZeroPadding() && whole.size() < count) whole.insert(0, count - whole.size(), '0');
         }

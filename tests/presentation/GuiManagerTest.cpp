@@ -78,6 +78,8 @@ TEST(MessageValueFormat, TheLargestDoublePrintsWhole) {
     EXPECT_EQ(text.substr(0, 4), "100,");
     EXPECT_EQ(text.substr(text.size() - 7), ",336.00");
     EXPECT_EQ(ActionCommandMessageTextUi::formatValue(-1e308, *format(true, 4, false, false, true)), "-8336");
+    // A digit count from a broken command pads only as far as a double goes.
+    EXPECT_EQ(ActionCommandMessageTextUi::formatValue(7, *format(true, 2000000000, true, false, true)).size(), 400u);
 }
 
 TEST(ParameterValueFormat, WholeValuesWithoutDecimalsOthersWithTwoCut) {
