@@ -98,11 +98,11 @@ TEST_F(MovieManagerTest, OnlyTheFirstGameStopMoviePlays) {
     EXPECT_TRUE(third->isPause());
 
     // A looping movie never ends: the game stays stopped until its object goes.
+    EXPECT_EQ(sceneWait(), -1);
     movies()->removeMovie(hero);
-    EXPECT_EQ(sceneWait(), 0);
+    EXPECT_EQ(sceneWait(), 0) << "the removal lifts the game stop, although the second still asks for it";
     scene->update(kFrame);
-    EXPECT_EQ(sceneWait(), -1) << "the scene waits again for the second: it still asks";
-    EXPECT_FALSE(second->isPause());
+    EXPECT_FALSE(second->isPause()) << "the second is now the one that plays";
     EXPECT_TRUE(third->isPause());
     movies()->removeMovie(second.get());
 

@@ -50,7 +50,7 @@ inline bool writeRedMovie(const std::string& path, int frames) {
     return bool(out);
 }
 
-inline std::string projectText() {
+inline std::string overlayProjectText() {
     const std::string lists = R"(
   "imageList": [{"id": 5, "name": "red", "folder": false, "filename": "img/red.png"},
                 {"id": 6, "name": "broken", "folder": false, "filename": "img/broken.png"}],
@@ -83,7 +83,7 @@ protected:
 
         manager = GameManager::getInstance();
         rapidjson::Document doc;
-        const std::string text = projectText();
+        const std::string text = overlayProjectText();
         doc.Parse(text.c_str());
         ASSERT_FALSE(doc.HasParseError()) << "test project does not parse";
         {
