@@ -31,16 +31,18 @@ bool Image::init(Object* object, data::ObjectCommandImageShowData* showData) {
     _imageData = project && imageId >= 0 ? project->getImageData(static_cast<uint32_t>(imageId)) : nullptr;
     if (!_imageData) return false;
 
-    const engine::Size display = showData->getDefaultSize()
-                                     ? engine::Size(float(_imageData->getTexWidth()), float(_imageData->getTexHeight()))
-                                     : engine::Size(float(showData->getWidth()), float(showData->getHeight()));
+    const engine::Size display =
+        showData->getDefaultSize()
+            ? engine::Size(float(_imageData->getTexWidth()), float(_imageData->getTexHeight()))
+            : engine::Size(float(showData->getWidth()), float(showData->getHeight()));
     const OverlayPlacement::Request request = OverlayPlacement::requestOf(*showData);
     // A picture of an object on a menu layer is placed on the screen, not in
     // the scene.
     const bool onMenu = OverlayPlacement::layerKind(*object) == SceneLayer::EnumType::Menu;
     const Scene* scene = OverlayPlacement::currentScene();
     engine::Vec2 screenSize = scene ? scene->getSceneSize() : engine::Vec2::ZERO;
-    if (onMenu && project) screenSize = engine::Vec2(float(project->getScreenWidth()), float(project->getScreenHeight()));
+    if (onMenu && project)
+        screenSize = engine::Vec2(float(project->getScreenWidth()), float(project->getScreenHeight()));
 
     engine::Vec2 position;
     if (!OverlayPlacement::scenePosition(*object, request, display, screenSize, position)) return false;
@@ -52,7 +54,8 @@ bool Image::init(Object* object, data::ObjectCommandImageShowData* showData) {
     }
 
     const engine::Rect rect(0, 0, float(_imageData->getTexWidth()), float(_imageData->getTexHeight()));
-    _sprite = _imageData->getFilename().empty() ? nullptr : engine::Sprite::create(_imageData->getFilename(), rect);
+    _sprite =
+        _imageData->getFilename().empty() ? nullptr : engine::Sprite::create(_imageData->getFilename(), rect);
     if (!_sprite) {
         engine::Log::warning("image %u \"%s\": \"%s\" cannot be shown", _imageData->getId(),
                              _imageData->getName().c_str(), _imageData->getFilename().c_str());
@@ -78,7 +81,8 @@ bool Image::init(Object* object, data::ObjectCommandImageShowData* showData) {
 void Image::update(float dt) {
     if (_eventTimer) _eventTimer->update(dt);
     if (OverlayPlacement::follows(OverlayPlacement::requestOf(*_imageShowData)))
-        _sprite->setPosition(OverlayPlacement::followPosition(*_object, _startObjectPosition, _startPosition));
+        _sprite->setPosition(
+            OverlayPlacement::followPosition(*_object, _startObjectPosition, _startPosition));
     // A layer that fades takes its pictures with it.
     if (const SceneLayer* layer = _object->getSceneLayer()) {
         if (const TimerFloat* alpha = layer->getAlphaValue())
@@ -106,8 +110,8 @@ bool Image::isCloseByOk() {
         _okSkip = false;
         return false;
     }
-    return InputManager::getInstance()->isTriggered(OK_OPERATION_KEY, -1, InputManager::TriggerType::Triggered, -1,
-                                                    1);
+    return InputManager::getInstance()->isTriggered(OK_OPERATION_KEY, -1,
+                                                    InputManager::TriggerType::Triggered, -1, 1);
 }
 
 bool Image::isCloseByChangeAction() const {

@@ -104,8 +104,8 @@ bool ImageManager::attach(zerv::Image& image, const zerv::Object& commander) {
         parent = scene->getSceneLayer(layerId);
     }
     if (!parent) {
-        engine::Log::warning("image %u: the scene has no layer %d to show it on", image.getImageData()->getId(),
-                             layerId);
+        engine::Log::warning("image %u: the scene has no layer %d to show it on",
+                             image.getImageData()->getId(), layerId);
         return false;
     }
     parent->addChild(sprite, localZ);
@@ -122,31 +122,31 @@ void ImageManager::update(float dt) {
     // One removal a pass, from the start again each time; the close test
     // runs on every examined picture, updated or not.
     for (;;) {
-        auto found = std::find_if(_imageList.begin(), _imageList.end(),
-                                  [](const engine::RefPtr<zerv::Image>& image) {
-                                      return image->isStop() || image->isClose();
-                                  });
+        auto found = std::find_if(
+            _imageList.begin(), _imageList.end(),
+            [](const engine::RefPtr<zerv::Image>& image) { return image->isStop() || image->isClose(); });
         if (found == _imageList.end()) break;
         removeImage(found->get());
     }
 }
 
 void ImageManager::removeImage(zerv::Image* image) {
-    auto found = std::find_if(_imageList.begin(), _imageList.end(),
-                              [image](const engine::RefPtr<zerv::Image>& entry) { return entry.get() == image; });
+    auto found =
+        std::find_if(_imageList.begin(), _imageList.end(),
+                     [image](const engine::RefPtr<zerv::Image>& entry) { return entry.get() == image; });
     if (found == _imageList.end()) return;
     const engine::RefPtr<zerv::Image> keep = *found;
     if (engine::Sprite* sprite = image->getSprite()) sprite->removeFromParent();
-    OverlayPlacement::applyStops(*image->getObject(), OverlayPlacement::requestOf(*image->getImageShowData()), 0);
+    OverlayPlacement::applyStops(*image->getObject(), OverlayPlacement::requestOf(*image->getImageShowData()),
+                                 0);
     _imageList.erase(found);
 }
 
 void ImageManager::removeImage(zerv::Object* object) {
     for (;;) {
-        auto found = std::find_if(_imageList.begin(), _imageList.end(),
-                                  [object](const engine::RefPtr<zerv::Image>& image) {
-                                      return image->getObject() == object;
-                                  });
+        auto found = std::find_if(
+            _imageList.begin(), _imageList.end(),
+            [object](const engine::RefPtr<zerv::Image>& image) { return image->getObject() == object; });
         if (found == _imageList.end()) return;
         removeImage(found->get());
     }

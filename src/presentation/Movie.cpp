@@ -50,8 +50,8 @@ std::string Movie::playablePath() const {
         }
     }
     if (!problem) return path;
-    engine::Log::warning("movie %u \"%s\": \"%s\" %s; not played", _movieData->getId(), _movieData->getName().c_str(),
-                         _movieData->getFilename().c_str(), problem);
+    engine::Log::warning("movie %u \"%s\": \"%s\" %s; not played", _movieData->getId(),
+                         _movieData->getName().c_str(), _movieData->getFilename().c_str(), problem);
     return {};
 }
 
@@ -65,9 +65,10 @@ bool Movie::init(Object* object, data::ObjectCommandMovieShowData* showData) {
     _movieData = project && movieId >= 0 ? project->getMovieData(static_cast<uint32_t>(movieId)) : nullptr;
     if (!_movieData) return false;
 
-    const engine::Size display = showData->getDefaultSize()
-                                     ? engine::Size(float(_movieData->getWidth()), float(_movieData->getHeight()))
-                                     : engine::Size(float(showData->getWidth()), float(showData->getHeight()));
+    const engine::Size display =
+        showData->getDefaultSize()
+            ? engine::Size(float(_movieData->getWidth()), float(_movieData->getHeight()))
+            : engine::Size(float(showData->getWidth()), float(showData->getHeight()));
     const OverlayPlacement::Request request = OverlayPlacement::requestOf(*showData);
     Scene* scene = OverlayPlacement::currentScene();
     const engine::Vec2 sceneSize = scene ? scene->getSceneSize() : engine::Vec2::ZERO;
@@ -79,7 +80,8 @@ bool Movie::init(Object* object, data::ObjectCommandMovieShowData* showData) {
     const std::string path = playablePath();
     if (path.empty()) return false;
     _videoSprite = VideoSprite::createWithFilename(
-        path, engine::Size(float(_movieData->getWidth()), float(_movieData->getHeight())), showData->getLoop());
+        path, engine::Size(float(_movieData->getWidth()), float(_movieData->getHeight())),
+        showData->getLoop());
     if (!_videoSprite) {
         engine::Log::warning("movie %u \"%s\": \"%s\" cannot be played", _movieData->getId(),
                              _movieData->getName().c_str(), _movieData->getFilename().c_str());
@@ -95,7 +97,7 @@ bool Movie::init(Object* object, data::ObjectCommandMovieShowData* showData) {
     OverlayPlacement::applyStops(*object, request, -1);
     if (showData->getFillBlack()) {
         _fillBlackNode = PrimitiveManager::getInstance()->createPlate(0.0f, 0.0f, sceneSize.x, sceneSize.y,
-                                                                       engine::Color4F::BLACK);
+                                                                      engine::Color4F::BLACK);
         if (_fillBlackNode) {
             _fillBlackNode->setAnchorPoint(engine::Vec2::ZERO);
             _fillBlackNode->setPosition(engine::Vec2::ZERO);
@@ -128,8 +130,9 @@ void Movie::resume() {
 
 bool Movie::isEnd() const {
     if (_videoSprite->getState() != VideoSprite::EnumState::EndReached) return false;
-    // A failure ends even a looping movie: it would never end otherwise.
-    return !_movieShowData->getLoop() || _videoSprite->hasPlaybackError();
+    // A looping movie repeats without end, unless libVLC failed or stopped
+    // before showing a single picture: kept, it would never end.
+    return !_movieShowData->getLoop() || _videoSprite->hasPlaybackError() || !_videoSprite->hasShownPicture();
 }
 
 bool Movie::isPause() const {
@@ -144,7 +147,8 @@ bool Movie::isClose() const {
 void Movie::update(float dt) {
     _videoSprite->update(dt);
     if (OverlayPlacement::follows(OverlayPlacement::requestOf(*_movieShowData)))
-        _videoSprite->setPosition(OverlayPlacement::followPosition(*_object, _startObjectPosition, _startPosition));
+        _videoSprite->setPosition(
+            OverlayPlacement::followPosition(*_object, _startObjectPosition, _startPosition));
 }
 
 }  // namespace zerv

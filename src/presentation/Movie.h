@@ -34,7 +34,8 @@ public:
     void stop();
     void pause();
     void resume();
-    // Played to its end (a looping movie never is, unless it failed).
+    // Played to its end (a looping movie only when it failed or stopped
+    // without showing a picture).
     bool isEnd() const;
     bool isPause() const;
     // Its object changed action and the command closes it then.

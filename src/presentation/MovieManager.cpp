@@ -29,8 +29,8 @@ void reportFailure(const zerv::Movie& movie) {
     const zerv::data::MovieData* data = movie.getMovieData();
     if (!sprite || !data) return;
     if (sprite->hasPlaybackError()) {
-        engine::Log::warning("movie %u \"%s\": \"%s\" failed while playing", data->getId(), data->getName().c_str(),
-                             data->getFilename().c_str());
+        engine::Log::warning("movie %u \"%s\": \"%s\" failed while playing", data->getId(),
+                             data->getName().c_str(), data->getFilename().c_str());
     } else if (!sprite->hasShownPicture()) {
         engine::Log::warning("movie %u \"%s\": \"%s\" ended without showing a picture", data->getId(),
                              data->getName().c_str(), data->getFilename().c_str());
@@ -108,8 +108,8 @@ bool MovieManager::attach(zerv::Movie& movie) {
         parent = scene->getSceneLayer(layerId);
     }
     if (!parent) {
-        engine::Log::warning("movie %u: the scene has no layer %d to show it on", movie.getMovieData()->getId(),
-                             layerId);
+        engine::Log::warning("movie %u: the scene has no layer %d to show it on",
+                             movie.getMovieData()->getId(), layerId);
         return false;
     }
     // The plate first, so that it is drawn under the picture.
@@ -131,10 +131,9 @@ void MovieManager::update(float dt) {
         }
     }
     for (;;) {
-        auto found = std::find_if(_movieList.begin(), _movieList.end(),
-                                  [](const engine::RefPtr<zerv::Movie>& movie) {
-                                      return movie->isEnd() || movie->isClose();
-                                  });
+        auto found = std::find_if(
+            _movieList.begin(), _movieList.end(),
+            [](const engine::RefPtr<zerv::Movie>& movie) { return movie->isEnd() || movie->isClose(); });
         if (found == _movieList.end()) break;
         if ((*found)->isEnd()) reportFailure(**found);
         removeMovie(found->get());
@@ -142,8 +141,9 @@ void MovieManager::update(float dt) {
 }
 
 void MovieManager::removeMovie(zerv::Movie* movie) {
-    auto found = std::find_if(_movieList.begin(), _movieList.end(),
-                              [movie](const engine::RefPtr<zerv::Movie>& entry) { return entry.get() == movie; });
+    auto found =
+        std::find_if(_movieList.begin(), _movieList.end(),
+                     [movie](const engine::RefPtr<zerv::Movie>& entry) { return entry.get() == movie; });
     if (found == _movieList.end()) return;
     const engine::RefPtr<zerv::Movie> keep = *found;
     // The plate leaves the primitive manager too, which would keep it for
@@ -153,16 +153,16 @@ void MovieManager::removeMovie(zerv::Movie* movie) {
         plate->removeFromParent();
     }
     if (zerv::VideoSprite* sprite = movie->getVideoSprite()) sprite->removeFromParent();
-    OverlayPlacement::applyStops(*movie->getObject(), OverlayPlacement::requestOf(*movie->getMovieShowData()), 0);
+    OverlayPlacement::applyStops(*movie->getObject(), OverlayPlacement::requestOf(*movie->getMovieShowData()),
+                                 0);
     _movieList.erase(found);
 }
 
 void MovieManager::removeMovie(zerv::Object* object) {
     for (;;) {
-        auto found = std::find_if(_movieList.begin(), _movieList.end(),
-                                  [object](const engine::RefPtr<zerv::Movie>& movie) {
-                                      return movie->getObject() == object;
-                                  });
+        auto found = std::find_if(
+            _movieList.begin(), _movieList.end(),
+            [object](const engine::RefPtr<zerv::Movie>& movie) { return movie->getObject() == object; });
         if (found == _movieList.end()) return;
         removeMovie(found->get());
     }

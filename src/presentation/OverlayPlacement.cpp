@@ -65,8 +65,9 @@ int OverlayPlacement::currentActionId(const Object& object) {
     return actionData ? static_cast<int>(actionData->getId()) : -1;
 }
 
-bool OverlayPlacement::scenePosition(const Object& object, const Request& request, const engine::Size& display,
-                                     const engine::Vec2& screenSize, engine::Vec2& out) {
+bool OverlayPlacement::scenePosition(const Object& object, const Request& request,
+                                     const engine::Size& display, const engine::Vec2& screenSize,
+                                     engine::Vec2& out) {
     switch (static_cast<PositionType>(request.positionType)) {
         case PositionType::Object:
             if (request.useConnect && request.connectId >= 0) {

@@ -49,7 +49,8 @@ bool VideoSprite::initWithFilename(const std::string& path, const engine::Size& 
     libvlc_media_release(media);
     if (!_player) return false;
 
-    libvlc_video_set_callbacks(_player, &VideoSprite::lock, &VideoSprite::unlock, &VideoSprite::display, this);
+    libvlc_video_set_callbacks(_player, &VideoSprite::lock, &VideoSprite::unlock, &VideoSprite::display,
+                               this);
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(_player);
     libvlc_event_attach(events, libvlc_MediaPlayerEndReached, &VideoSprite::endReached, this);
     // A media that fails while opening or playing never reaches its end:
@@ -63,8 +64,8 @@ bool VideoSprite::initWithFilename(const std::string& path, const engine::Size& 
     if (width == 0 || height == 0) return false;
     _frameBuffer.assign(size_t(width) * height * BYTES_PER_PIXEL, 0);
     engine::RefPtr<engine::Texture2D> texture =
-        engine::Texture2D::createWithData(_frameBuffer.data(), _frameBuffer.size(), engine::PixelFormat::RGBA8888,
-                                          int(width), int(height), frameSize);
+        engine::Texture2D::createWithData(_frameBuffer.data(), _frameBuffer.size(),
+                                          engine::PixelFormat::RGBA8888, int(width), int(height), frameSize);
     if (!texture || !initWithTexture(texture.get())) return false;
     libvlc_video_set_format(_player, "RGBA", width, height, width * BYTES_PER_PIXEL);
 

@@ -48,9 +48,9 @@ TEST_F(ImageManagerTest, DisplayTimeCountsUpdatedFrames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         images()->addImage(hero, picture([&](ShowData& d) {
-                               d.setDuration300(c.duration300);
-                               d.setDurationUnlimited(c.unlimited);
-                           }).get());
+                                     d.setDuration300(c.duration300);
+                                     d.setDurationUnlimited(c.unlimited);
+                                 }).get());
         ASSERT_EQ(shown(), 1u);
         zerv::Image* image = images()->getImageList().front().get();
         EXPECT_EQ(image->getEventTimer() == nullptr, c.unlimited);
@@ -105,9 +105,9 @@ TEST_F(ImageManagerTest, OnlyTheFirstGameStopPictureRuns) {
     images()->addImage(hero, stopping(30).get());   // 6 frames
     images()->addImage(crate, stopping(30).get());  // waits for the first
     images()->addImage(crate, picture([](ShowData& d) {
-                           d.setDurationUnlimited(false);
-                           d.setDuration300(5);
-                       }).get());
+                                  d.setDurationUnlimited(false);
+                                  d.setDuration300(5);
+                              }).get());
     EXPECT_EQ(sceneWait(), -1);
     for (int i = 0; i < 6; ++i) images()->update(overlaytest::kFrame);
     ASSERT_EQ(shown(), 2u) << "the first went; the others held";
@@ -132,10 +132,10 @@ TEST_F(ImageManagerTest, AGameStopMovieHoldsPicturesButOkStillCloses) {
     ASSERT_EQ(MovieManager::getInstance()->getMovieList().size(), 1u);
 
     images()->addImage(hero, picture([](ShowData& d) {
-                           d.setDurationUnlimited(false);
-                           d.setDuration300(5);
-                           d.setCloseByOk(true);
-                       }).get());
+                                 d.setDurationUnlimited(false);
+                                 d.setDuration300(5);
+                                 d.setCloseByOk(true);
+                             }).get());
     for (int i = 0; i < 10; ++i) images()->update(overlaytest::kFrame);
     ASSERT_EQ(shown(), 1u) << "its timer holds while the movie stops the game";
     inputFrame(true);
@@ -147,11 +147,11 @@ TEST_F(ImageManagerTest, AGameStopMovieHoldsPicturesButOkStillCloses) {
 TEST_F(ImageManagerTest, PicturesFollowTheirObjectAndFadeWithTheLayer) {
     images()->addImage(hero, picture().get());
     images()->addImage(hero, picture([](ShowData& d) {
-                           d.setPositionType(ShowData::EnumPosition{2});
-                           // 1 puts it at the left and top edges.
-                           d.setHorzAlign(ShowData::EnumHorzAlign{1});
-                           d.setVertAlign(ShowData::EnumVertAlign{1});
-                       }).get());
+                                 d.setPositionType(ShowData::EnumPosition{2});
+                                 // 1 puts it at the left and top edges.
+                                 d.setHorzAlign(ShowData::EnumHorzAlign{1});
+                                 d.setVertAlign(ShowData::EnumVertAlign{1});
+                             }).get());
     ASSERT_EQ(shown(), 2u);
     engine::Sprite* follower = images()->getImageList()[0]->getSprite();
     engine::Sprite* fixed = images()->getImageList()[1]->getSprite();
@@ -163,7 +163,7 @@ TEST_F(ImageManagerTest, PicturesFollowTheirObjectAndFadeWithTheLayer) {
     EXPECT_EQ(fixed->getPosition(), Vec2(4, 480 - 2));
 
     const Vec2 before = follower->getPosition();
-    hero->addPosition(Vec2(10, -20));  // engine direction: right and down
+    hero->addPosition(Vec2(10, -20));                // engine direction: right and down
     layer->getAlphaValue()->setValue(100.0f, 0.0f);  // the layer fades
     layer->getAlphaValue()->update(overlaytest::kFrame);
     images()->update(overlaytest::kFrame);
@@ -189,9 +189,9 @@ TEST_F(ImageManagerTest, ScreenPlacementAndLayersByPriority) {
     images()->addImage(icon, picture(bottomRight).get());
     images()->addImage(hero, picture(bottomRight).get());
     images()->addImage(hero, picture([](ShowData& d) {
-                           d.setPriority(true);
-                           d.setPriorityType(0);
-                       }).get());
+                                 d.setPriority(true);
+                                 d.setPriorityType(0);
+                             }).get());
     ASSERT_EQ(shown(), 3u);
     const auto& list = images()->getImageList();
     // The menu object's picture: the 640 x 480 screen, flipped against its height.
@@ -228,7 +228,8 @@ TEST_F(ImageManagerTest, StopsAreHeldWhileShownAndLiftedByRemoval) {
 }
 
 TEST_F(ImageManagerTest, LockedObjectsEachGetAPicture) {
-    const auto locked = picture([](ShowData& d) { d.setPositionType(ShowData::EnumPosition::LockedObjects); });
+    const auto locked =
+        picture([](ShowData& d) { d.setPositionType(ShowData::EnumPosition::LockedObjects); });
     images()->addImage(hero, locked.get());
     EXPECT_EQ(shown(), 0u) << "nothing is locked";
     crate->getPlayObjectData()->addLocking(hero->getInstanceId());

@@ -56,7 +56,8 @@ TEST_F(MovieManagerTest, AMovieStopsTheGameUntilItsEnd) {
     EXPECT_EQ(plate->getParent(), layer);
     const auto& children = layer->getChildren();
     const auto indexOf = [&](const engine::Node* node) {
-        return std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == node; }) -
+        return std::find_if(children.begin(), children.end(),
+                            [&](const auto& c) { return c.get() == node; }) -
                children.begin();
     };
     EXPECT_LT(indexOf(plate.get()), indexOf(sprite.get())) << "the plate is drawn under the picture";
@@ -155,6 +156,7 @@ TEST_F(MovieManagerTest, AFileThatCannotBePlayedIsLoggedOnceAndTheGameGoesOn) {
         {"missing", overlaytest::MOVIE_MISSING, "movie 2 \"missing\"", false},
         {"enciphered", overlaytest::MOVIE_CIPHERED, "movie 5 \"ciphered\"", false},
         {"no movie inside", overlaytest::MOVIE_GARBAGE, "movie 3 \"garbage\"", false},
+        {"no movie inside, looping", overlaytest::MOVIE_GARBAGE, "movie 3 \"garbage\"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +200,8 @@ TEST(VideoSpriteRenderTest, TheDecodedPictureReachesTheScreen) {
         const engine::Color4B pixel = testsupport::GLTestWindow::readPixel(int(at.x), int(at.y));
         EXPECT_PRED3(rendertest::near, pixel, red, 6) << rendertest::str(pixel);
     }
-    EXPECT_PRED2(rendertest::same, testsupport::GLTestWindow::readPixel(120, 120), black) << "outside the sprite";
+    EXPECT_PRED2(rendertest::same, testsupport::GLTestWindow::readPixel(120, 120), black)
+        << "outside the sprite";
     engine::Director::purge();
 }
 

@@ -34,7 +34,13 @@ using objecttest::kFrame;
 using testsupport::LogCapture;
 
 enum ImageIds : int { IMAGE_RED = 5, IMAGE_BROKEN = 6, IMAGE_UNKNOWN = 77 };
-enum MovieIds : int { MOVIE_RED = 1, MOVIE_MISSING = 2, MOVIE_GARBAGE = 3, MOVIE_LONG = 4, MOVIE_CIPHERED = 5 };
+enum MovieIds : int {
+    MOVIE_RED = 1,
+    MOVIE_MISSING = 2,
+    MOVIE_GARBAGE = 3,
+    MOVIE_LONG = 4,
+    MOVIE_CIPHERED = 5
+};
 
 constexpr int MOVIE_WIDTH = 16;
 constexpr int MOVIE_HEIGHT = 8;
@@ -125,7 +131,8 @@ protected:
     // The OK operation key on the keyboard's Return key.
     void mapOkKey() {
         using namespace controllertest;
-        ASSERT_TRUE(InputManager::getInstance()->init(mapping({{1, OK_KEY, -1, -1, -1, pcKey(CODE_RETURN)}}).get()));
+        ASSERT_TRUE(
+            InputManager::getInstance()->init(mapping({{1, OK_KEY, -1, -1, -1, pcKey(CODE_RETURN)}}).get()));
     }
     // One input frame in which Return goes down (pressed) or nothing happens.
     void inputFrame(bool pressReturn) {
@@ -146,7 +153,8 @@ protected:
 
 // Runs step every few milliseconds until done holds or seconds pass; true
 // when done held.
-inline bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step, double seconds = 15.0) {
+inline bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step,
+                      double seconds = 15.0) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
