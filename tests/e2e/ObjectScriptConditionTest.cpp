@@ -42,7 +42,7 @@ const char* const kProject = R"({
        {"id": 2, "name": "Alert"}],
      "actionLinkList": [
        {"id": 4, "actionIdPair": [1, 2], "priority": 1, "changeConditionType": 0,
-        "linkConditionList": [{"id": 6, "type": 24, "condAnd": false, "script": {"javaScript": "alarm"}}]}]}],
+        "linkConditionList": [{"id": 6, "type": 24, "condAnd": false, "script": {"script": "alarm"}}]}]}],
   "sceneList": [
     {"id": 20, "name": "Track", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
      "layer1": {"name": "front", "tile": {}},

@@ -57,7 +57,7 @@ TEST_F(ObjectAreaTest, ADisabledObjectHasNoAreas) {
     hero->getTimelineList(1, quads);
     EXPECT_EQ(quads.size(), 2u);
     EXPECT_NE(hero->getAreaNode(0), nullptr);
-    EXPECT_EQ(hero->getAreaArray(1).size(), 1u);
+    EXPECT_EQ(hero->getAreaArray(1).size(), 2u);  // the hit and the empty timeline
     EXPECT_TRUE(hero->existsArea(2));
 
     hero->setDisabled(true);

@@ -171,9 +171,9 @@ TEST_F(ObjectLinkConditionTest, SlopeTouchedByDirectionAndType) {
     ASSERT_TRUE(slopeData);
     auto slope = zerv::Slope::create(slopeData.get(), 1, scene->getSceneData());
     ASSERT_TRUE(slope);
-    zerv::Object::SlopePointerList slopes;
-    slopes.add(slope.get());
-    hero->setSlopeTouchedList(&slopes);
+    // The object owns its lists.
+    hero->setSlopeTouchedList(new zerv::Object::SlopePointerList());
+    hero->getSlopeTouchedList()->add(slope.get());
     hero->setSlopeBit(8);  // standing on it
     const auto slopeTouched = [&](int direction, int downward) {
         return holds(hero, kind(21, "slopeTouched", "{\"directionType\": " + std::to_string(direction) +
@@ -185,7 +185,7 @@ TEST_F(ObjectLinkConditionTest, SlopeTouchedByDirectionAndType) {
     EXPECT_TRUE(slopeTouched(0, 0));
     EXPECT_FALSE(slopeTouched(0, 1));
     EXPECT_FALSE(slopeTouched(0, 3));
-    hero->setSlopeTouchedList(nullptr);
+    hero->getSlopeTouchedList()->clear();
     EXPECT_FALSE(slopeTouched(0, 0));
 }
 
@@ -194,9 +194,8 @@ TEST_F(ObjectLinkConditionTest, WallObjectsAndAttackContacts) {
     Object* enemy = make(2, engine::Vec2(130, 100));
     Object* shooter = make(4, engine::Vec2(70, 100));
 
-    zerv::Object::ObjectPointerList right;
-    right.add(enemy);
-    hero->setRightWallObjectList(&right);
+    hero->setRightWallObjectList(new zerv::Object::ObjectPointerList());
+    hero->getRightWallObjectList()->add(enemy);
     EXPECT_TRUE(holds(hero, kind(4, "objectWallTouched", R"({"wallBit": 4, "objectType": 1, "objectId": 2})")));
     EXPECT_FALSE(holds(hero, kind(4, "objectWallTouched", R"({"wallBit": 2, "objectType": 1, "objectId": 2})")));
     EXPECT_TRUE(holds(hero, kind(4, "objectWallTouched", R"({"wallBit": 15, "objectType": 0, "objectGroup": 1})")));
@@ -206,7 +205,7 @@ TEST_F(ObjectLinkConditionTest, WallObjectsAndAttackContacts) {
     EXPECT_TRUE(holds(hero, kind(23, "noObjectWallTouched", R"({"wallBit": 4, "objectType": 0,
                                                                 "objectTypeByType": 1})")));
     EXPECT_TRUE(holds(hero, kind(23, "noObjectWallTouched", R"({"wallBit": 4, "objectType": 1, "objectId": -2})")));
-    hero->setRightWallObjectList(nullptr);
+    hero->getRightWallObjectList()->clear();
 
     // Attacks that hit the hero: the enemy's from the right, the shooter's
     // (whose hit groups leave out the player group) from the left.
@@ -441,7 +440,7 @@ TEST_F(ObjectLinkConditionTest, ScriptConditionsByTheirResults) {
                 return this.answer;
             }}};)");
     engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
-    const std::string condition = R"({"id": 3, "type": 24, "condAnd": false, "script": {"javaScript": "x > 1"}})";
+    const std::string condition = R"({"id": 3, "type": 24, "condAnd": false, "script": {"script": "x > 1"}})";
     struct Case {
         const char* answer;
         bool holds;
@@ -467,7 +466,7 @@ TEST_F(ObjectLinkConditionTest, ScriptConditionsByTheirResults) {
     EXPECT_FALSE(holds(hero, condition));
     EXPECT_EQ(consoleCount(error), 3);
     // An empty script is never asked.
-    EXPECT_FALSE(holds(hero, R"({"id": 3, "type": 24, "condAnd": false, "script": {"javaScript": ""}})"));
+    EXPECT_FALSE(holds(hero, R"({"id": 3, "type": 24, "condAnd": false, "script": {"script": ""}})"));
     EXPECT_EQ(consoleCount(error), 3);
 }
 
