@@ -65,11 +65,13 @@ bool Object::isWallAreaAttack() const {
 }
 
 void Object::getTimelineList(int kind, std::vector<Vertex4>& list) const {
-    if (kind < KIND_WALL || kind > KIND_CONNECT || !hasAreaSource()) return;
+    if (kind < KIND_WALL || kind > KIND_CONNECT || !_player || getDisabled()) return;
     // Another thread may ask for the same quads: the cache is rebuilt and
-    // read under the player's lock only.
+    // read under the player's lock only. Without a base player there is
+    // nothing to rebuild from: the caches are read as they stand.
+    const bool rebuild = _basePlayer != nullptr;
     _player->lock();
-    if (_player->isUpdateTimelineVertListCache(kind)) {
+    if (rebuild && _player->isUpdateTimelineVertListCache(kind)) {
         _player->VertListCacheClear(kind);
         _player->updateTimelineVertListCache(kind);
     }
@@ -78,7 +80,7 @@ void Object::getTimelineList(int kind, std::vector<Vertex4>& list) const {
 
     if (kind != KIND_ATTACK || !isWallAreaAttack()) return;
     _player->lock();
-    if (_player->isUpdateTimelineVertListCache(KIND_HIT)) {
+    if (rebuild && _player->isUpdateTimelineVertListCache(KIND_HIT)) {
         _player->VertListCacheClear(KIND_HIT);
         _player->updateTimelineVertListCache(KIND_HIT);
     }
