@@ -72,12 +72,6 @@ bool isLockedBy(const Object& locked, const Object& locker) {
     return play && play->isLocked(locker.getInstanceId());
 }
 
-// 0 when the segment rises to the right (y up), 1 when it falls.
-int slopeType(const Slope& slope) {
-    // The ends are in scene coordinates (y down), the left one first.
-    return slope.getEndPoint().y <= slope.getStartPoint().y ? 0 : 1;
-}
-
 DebugExecuteLogWindow* actionLog() {
     return DebugManager::getInstance()->getDebugExecuteLogWindow();
 }
@@ -224,7 +218,7 @@ bool ObjectAction::checkLinkConditionSlopeTouched(Condition* condition) {
     if (!slopes) return false;
     const int count = slopes->getCount();
     for (int i = 0; i < count; ++i) {
-        if (const Slope* slope = slopes->at(i); slope && slopeType(*slope) == wanted) return true;
+        if (const Slope* slope = slopes->at(i); slope && static_cast<int>(slope->getType()) == wanted) return true;
     }
     return false;
 }
