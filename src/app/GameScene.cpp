@@ -28,6 +28,7 @@
 #include "input/InputManager.h"
 #include "presentation/PrimitiveManager.h"
 #include "scene/Camera.h"
+#include "scene/PortalTouchedData.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -343,6 +344,9 @@ void GameScene::changeScene(bool portal, const FlowLinkData* link) {
         if (manager->getCurrentScene() == leaving.get()) manager->setCurrentScene(nullptr);
     }
 
+    // This change carries no object yet: the players a portal took are
+    // built by their scene again like any other object, not left out.
+    if (portal) manager->setPortalTouchedPlayerList({});
     const zerv::data::ProjectData* project = manager->getProjectData();
     zerv::data::SceneData* sceneData = project ? project->getSceneData(nextSceneId) : nullptr;
     engine::RefPtr<zerv::Scene> scene =

@@ -526,22 +526,6 @@ void Object::setPlayer(Player* player) {
     _player = player;
 }
 
-void Object::getTimelineList(int kind, std::vector<Vertex4>& list) const {
-    if (!_player || kind < 0 || kind > 2) return;
-    // Another thread may ask for the same quads: the cache is rebuilt and
-    // read under the player's lock.
-    _player->lock();
-    if (_player->getBasePlayer() && _player->isUpdateTimelineVertListCache(kind)) {
-        _player->VertListCacheClear(kind);
-        _player->updateTimelineVertListCache(kind);
-    }
-    const std::vector<Vertex4>& areas = kind == 0   ? _player->getWallVertListCache()
-                                        : kind == 1 ? _player->getHitVertListCache()
-                                                    : _player->getAttackVertListCache();
-    list.insert(list.end(), areas.begin(), areas.end());
-    _player->unlock();
-}
-
 void Object::setPlayObjectData(data::PlayObjectData* playObjectData) {
     _playObjectData = playObjectData;
 }
@@ -693,10 +677,6 @@ void Object::setUpArroundCharacterView() {
     if (!setting) return;
     _aroundViewTargetMask = (setting->getTileOn() ? OVERLAP_EFFECT_TARGET_TILE : 0) |
                             (setting->getObjectOn() ? OVERLAP_EFFECT_TARGET_OBJ : 0);
-}
-
-bool Object::existsArea(int) const {
-    return false;
 }
 
 void Object::execActionObjectCreate(data::ObjectCommandData*) {}

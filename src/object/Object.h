@@ -515,12 +515,31 @@ public:
     // takes its concrete player as the base player.
     virtual Player* getPlayer() const { return _player.get(); }
     virtual void setPlayer(Player* player);
-    // Appends the quads of the current areas of a kind (0 wall, 1 hit,
-    // 2 attack; layer space, y up) in the player's order.
-    // Not built yet: a thin form that rebuilds the player's stale cache of
-    // the kind and copies it; no disabled check and no wall-area attack;
-    // none for connection points (3) or without a player.
+    // --- areas of the current frame (layer space, y up) -------------------------------------
+    // Kinds: 0 wall, 1 hit, 2 attack, 3 connect. While an invincibility
+    // period makes the hit areas attack, every attack query (2) also takes
+    // the hit areas. Nothing (null, empty, false) without a base player or
+    // while disabled.
+
+    // Appends the quads of a kind from the player's cache, rebuilt under the
+    // player's lock when stale (walls always); safe on the wall workers.
     virtual void getTimelineList(int kind, std::vector<Vertex4>& list) const;
+    // The quad of one timeline by id (the kind does not narrow the search).
+    virtual bool getTimeline(int kind, int timelineId, Vertex4& quad) const;
+    // One quad per current timeline of the kind, from the base player's
+    // offset, origin, inner rotation and scale; true when any was added.
+    virtual bool getTimelineAreaList(int kind, std::vector<Vertex4>& list) const;
+    // Rebuilds the player's cache of the kind (appending to it).
+    void updateTimelineListCacheSingle(int kind);
+    // A node covering the merged areas of the kind (4: every kind but
+    // connect); null without a base player or while disabled.
+    engine::RefPtr<engine::Node> getAreaNode(int kind) const;
+    // One node per current timeline of the kind, tagged with its id.
+    std::vector<engine::RefPtr<engine::Node>> getAreaArray(int kind) const;
+    std::vector<engine::RefPtr<engine::Node>> getAreaArray(const engine::Vec2& offset, int kind) const;
+    // The current area of a timeline in scene coordinates.
+    engine::Rect getAreaRect(int timelineId) const;
+    bool getAreaBackSide(int timelineId) const;
     // The player's inner player; not retained.
     virtual BasePlayer* getBasePlayer() const { return _basePlayer; }
     virtual void setBasePlayer(BasePlayer* basePlayer) { _basePlayer = basePlayer; }
@@ -765,8 +784,13 @@ public:
     void setKeepCollisionLists(bool keep) { _keepCollisionLists = keep; }
     // Refreshes the player's transform caches on the main thread, so the
     // wall workers read areas without writing shared nodes.
+    // Clears and rebuilds the player's wall (when the definition uses wall
+    // areas), hit and attack caches.
     void updateTimelineListCache();
     static void updateTimelineListCache(const ObjectList& objects);
+    // The first current timeline with that id has areas in its definition
+    // and is valid now.
+    virtual bool existsArea(int timelineId) const;
     // Set by the hit pass: an attack of the object touched a target that
     // was not invincible, or it took portals; the gravity step reads it.
     bool getHitThisFrame() const { return _hitThisFrame; }
@@ -855,9 +879,6 @@ public:
     // The view cut into what covers the object. Builds the target mask; not
     // built yet: no silhouette or mask node is made.
     void setUpArroundCharacterView();
-    // The current animation frame has a valid area with that timeline id.
-    // Not built yet: false.
-    virtual bool existsArea(int timelineId) const;
     // Makes the objects of an object-create command. Not built yet: nothing
     // is made.
     virtual void execActionObjectCreate(data::ObjectCommandData* command);
@@ -878,6 +899,11 @@ protected:
     // the computed one. Returns whether a pending value was taken, and the
     // value the variable holds.
     bool writeBackVariable(data::EnumObjectSystemVariable id, double computed, double* result);
+
+    // A base player to read areas from, and not disabled.
+    bool hasAreaSource() const;
+    // The hit areas act as attack areas (an invincibility period says so).
+    bool isWallAreaAttack() const;
 
 private:
     // A scene position converted to engine coordinates and back with the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "data/ObjectActionData.h"
@@ -21,6 +22,7 @@ class SceneLayer;
 
 namespace data {
 class ObjectInputConditionData;
+class PlayObjectData;
 }  // namespace data
 
 // One action of one object at run time: its command queue, the links that
@@ -35,8 +37,7 @@ class ObjectInputConditionData;
 // Console.
 //
 // Not built yet: the executors (execAction...) other than the template
-// move and the wait do nothing and answer "finished"; the link condition
-// tests (checkLinkCondition...) other than the wait time answer false.
+// move and the wait do nothing and answer "finished".
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
@@ -221,8 +222,9 @@ public:
     virtual int execActionCustom(data::ObjectCommandData* command);
 
     // --- link condition tests, one per kind -----------------------------------------------------------
-    // Not built yet: each test answers false until the link-condition issue
-    // fills it (the wait time is tested inline).
+    // Each reads the owner's state and answers whether the condition holds
+    // (before its not-flag); the wait time is tested inline. A condition
+    // record of the wrong kind does not hold.
     virtual bool checkLinkConditionWallTouched(Condition* condition);
     virtual bool checkLinkConditionNoWall(Condition* condition);
     virtual bool checkLinkConditionWallAhead(Condition* condition);
@@ -273,6 +275,16 @@ private:
     // The source of setup's commands.
     CommandTable commandSource() const;
     ObjectArray targetObjects(int layerType) const;
+    // The objects a link condition names, on the layers of the owner's
+    // kind in the scene's order: by group (type 0, -1 any; never the owner)
+    // or by object (type 1: -3 any but the owner, -2 the owner when
+    // ownerByMinus2, else by definition id).
+    ObjectArray getLinkConditionCandidates(int objectType, int objectGroup, int objectId,
+                                           bool ownerByMinus2) const;
+    // The switch or variable condition over the objects one reference
+    // names (see checkLinkConditionSwitchVariableChanged).
+    bool checkReferencedValues(int objectId, int qualifierId,
+                               const std::function<bool(const data::PlayObjectData&)>& test) const;
 
     Object* _object = nullptr;  // the owner, not retained
     engine::RefPtr<data::ObjectData> _objectData;

@@ -207,33 +207,4 @@ bool ObjectAction::checkLinkConditionOne(Condition* condition, data::ObjectActio
     }
 }
 
-// --- condition tests of later work ------------------------------------------------------------------------
-
-bool ObjectAction::checkLinkConditionWallTouched(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionNoWall(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionWallAhead(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionNoWallAhead(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionObjectWallTouched(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionAttackAreaTouched(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionAttackAreaNear(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionObjectNear(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionObjectFacingEachOther(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionObjectFacing(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionObjectFound(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionObjectFacingDirection(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionHpZero(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionCameraOutOfRange(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionLocked(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionProbability(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionSwitchVariableChanged(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionAnimationFinished(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionJumpTop(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionObjectActionChanged(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionSlopeTouched(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionBuriedInWallData(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionNoObjectWallTouched(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionScript(Condition*, int) { return false; }
-bool ObjectAction::checkLinkConditionObjectHit(Condition*) { return false; }
-bool ObjectAction::checkLinkConditionCustom(Condition*, data::ObjectActionLinkData*) { return false; }
-
 }  // namespace zerv

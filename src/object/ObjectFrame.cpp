@@ -88,16 +88,6 @@ float Object::updateDuration(float dt) {
     return static_cast<float>(_duration);
 }
 
-void Object::updateTimelineListCache() {
-    if (Player* player = getPlayer()) player->refreshTransformCaches();
-}
-
-void Object::updateTimelineListCache(const ObjectList& objects) {
-    for (const engine::RefPtr<Object>& object : objects) {
-        if (object) object->updateTimelineListCache();
-    }
-}
-
 // --- the three phases ---------------------------------------------------------------------------
 
 void Object::update(float dt) {

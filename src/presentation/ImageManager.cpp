@@ -1,6 +1,17 @@
 #include "presentation/ImageManager.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "animation/Player.h"
+#include "data/ObjectCommandImageShowData.h"
+#include "data/PlayObjectData.h"
+#include "engine/base/Log.h"
+#include "object/Object.h"
+#include "presentation/MovieManager.h"
+#include "presentation/OverlayPlacement.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 
 namespace {
 
@@ -8,6 +19,8 @@ engine::RefPtr<ImageManager>& instanceSlot() {
     static engine::RefPtr<ImageManager> instance;
     return instance;
 }
+
+using zerv::OverlayPlacement;
 
 }  // namespace
 
@@ -31,6 +44,125 @@ void ImageManager::setInstance(engine::RefPtr<ImageManager> manager) {
 
 ImageManager::~ImageManager() = default;
 
-void ImageManager::update(float) {}
+void ImageManager::addImage(zerv::Object* object, zerv::data::ObjectCommandImageShowData* showData) {
+    if (!object || !showData || showData->getImageId() < 0) return;
+    const OverlayPlacement::Request request = OverlayPlacement::requestOf(*showData);
+    ImageList added;
+    if (request.positionType == static_cast<int>(OverlayPlacement::PositionType::LockedObject)) {
+        const zerv::Scene* scene = OverlayPlacement::currentScene();
+        if (!scene) return;
+        const int locker = object->getInstanceId();
+        for (const auto& locked : scene->getObjectAll(OverlayPlacement::layerKind(*object))) {
+            const zerv::data::PlayObjectData* playData = locked ? locked->getPlayObjectData() : nullptr;
+            if (!playData || !playData->isLocked(locker)) continue;
+            if (engine::RefPtr<zerv::Image> image = zerv::Image::create(locked.get(), showData))
+                added.push_back(std::move(image));
+        }
+    } else {
+        engine::RefPtr<zerv::Image> image = zerv::Image::create(object, showData);
+        if (!image) return;
+        added.push_back(std::move(image));
+    }
 
-void ImageManager::removeImage(zerv::Object*) {}
+    for (size_t i = 0; i < added.size(); ++i) {
+        zerv::Image& image = *added[i];
+        if (const zerv::Player* player = object->getPlayer())
+            image.setObjectBackside(player->getTimelineBackside(request.connectId));
+        if (!attach(image, *object)) {
+            // This picture and the ones after it are dropped: the stops they
+            // asked for go with them.
+            for (size_t j = i; j < added.size(); ++j)
+                OverlayPlacement::applyStops(*added[j]->getObject(), request, 0);
+            return;
+        }
+        _imageList.push_back(added[i]);
+    }
+}
+
+bool ImageManager::attach(zerv::Image& image, const zerv::Object& commander) {
+    engine::Sprite* sprite = image.getSprite();
+    const int z = image.getObjectBackside() ? OverlayPlacement::Z_BACKSIDE : OverlayPlacement::Z_FRONT;
+    // A picture of an object on a menu layer rides on its object.
+    if (OverlayPlacement::layerKind(commander) == zerv::SceneLayer::EnumType::Menu) {
+        image.getObject()->addChild(sprite, z);
+        return true;
+    }
+    const int layerId = image.getLayerId();
+    if (layerId < 0) return false;
+    zerv::Scene* scene = OverlayPlacement::currentScene();
+    if (!scene) return false;
+    engine::Node* parent = nullptr;
+    int localZ = z;
+    if (layerId == OverlayPlacement::LAYER_BACKGROUND) {
+        parent = scene->getSceneBackground();
+        localZ = 0;
+    } else if (layerId == OverlayPlacement::LAYER_MENU) {
+        parent = scene->getMenuLayer(OverlayPlacement::LAYER_MENU);
+        localZ = OverlayPlacement::Z_MENU_LAYER;
+    } else {
+        // A menu layer gives the sprite and its children the menu camera.
+        parent = scene->getSceneLayer(layerId);
+    }
+    if (!parent) {
+        engine::Log::warning("image %u: the scene has no layer %d to show it on",
+                             image.getImageData()->getId(), layerId);
+        return false;
+    }
+    parent->addChild(sprite, localZ);
+    return true;
+}
+
+void ImageManager::update(float dt) {
+    zerv::Image* stopImage = getImageCheckGameStop();
+    const bool gameStopped = stopImage || MovieManager::getInstance()->getMovieCheckGameStop();
+    const ImageList images = _imageList;
+    for (const auto& image : images) {
+        if (!gameStopped || image.get() == stopImage) image->update(dt);
+    }
+    // One removal a pass, from the start again each time; the close test
+    // runs on every examined picture, updated or not.
+    for (;;) {
+        auto found = std::find_if(
+            _imageList.begin(), _imageList.end(),
+            [](const engine::RefPtr<zerv::Image>& image) { return image->isStop() || image->isClose(); });
+        if (found == _imageList.end()) break;
+        removeImage(found->get());
+    }
+}
+
+void ImageManager::removeImage(zerv::Image* image) {
+    auto found =
+        std::find_if(_imageList.begin(), _imageList.end(),
+                     [image](const engine::RefPtr<zerv::Image>& entry) { return entry.get() == image; });
+    if (found == _imageList.end()) return;
+    const engine::RefPtr<zerv::Image> keep = *found;
+    if (engine::Sprite* sprite = image->getSprite()) sprite->removeFromParent();
+    OverlayPlacement::applyStops(*image->getObject(), OverlayPlacement::requestOf(*image->getImageShowData()),
+                                 0);
+    _imageList.erase(found);
+}
+
+void ImageManager::removeImage(zerv::Object* object) {
+    for (;;) {
+        auto found = std::find_if(
+            _imageList.begin(), _imageList.end(),
+            [object](const engine::RefPtr<zerv::Image>& image) { return image->getObject() == object; });
+        if (found == _imageList.end()) return;
+        removeImage(found->get());
+    }
+}
+
+ImageManager::ImageList ImageManager::getImageArray(const zerv::Object* object) const {
+    ImageList images;
+    for (const auto& image : _imageList) {
+        if (image->getObject() == object) images.push_back(image);
+    }
+    return images;
+}
+
+zerv::Image* ImageManager::getImageCheckGameStop() const {
+    for (const auto& image : _imageList) {
+        if (image->getImageShowData()->getStopGame()) return image.get();
+    }
+    return nullptr;
+}

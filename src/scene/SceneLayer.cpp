@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "animation/Player.h"
+#include "collision/CollisionComponent.h"
 #include "app/GameManager.h"
 #include "data/ObjectActionData.h"
 #include "data/ObjectData.h"
@@ -62,6 +63,8 @@ constexpr int PLAYER_OBJECT_VARIABLE_BASE = variableId(EnumProjectSystemVariable
 constexpr int PLAYER_INSTANCE_VARIABLE_BASE = variableId(EnumProjectSystemVariable::_1PInstance) - 1;
 constexpr int ANY_CONDITION_HOLDS = 1;
 constexpr int APPEAR_IN_VIEW = 0;
+// The collision component (and node kind) of a portal's box.
+constexpr int PORTAL_COMPONENT = 4;
 
 enum ReappearCondition : int {
     REAPPEAR_IN_VIEW = 0,
@@ -297,8 +300,14 @@ void SceneLayer::initObject(data::SceneData* sceneData, int layerId, bool isMenu
         addCollisionDetaction(object.get());
         createPhysicsObjectWithObject(object.get());
     }
-    // Portals are driven by the layer's update, not the engine's.
-    for (const engine::RefPtr<Portal>& portal : _portalObjectList) portal->unscheduleUpdate();
+    // Portals wait in the common detection for the objects that touch them,
+    // and are driven by the layer's update, not the engine's.
+    for (const engine::RefPtr<Portal>& portal : _portalObjectList) {
+        if (engine::RefPtr<CollisionComponent> component =
+                CollisionComponent::create(_commonCollisionDetection.get(), PORTAL_COMPONENT))
+            portal->addComponent(component.get());
+        portal->unscheduleUpdate();
+    }
     createPhysicsObject(sceneData);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/base/RefPtr.h"
 #include "object/Object.h"
 #include "scene/Portal.h"
+#include "scene/PortalTouchedData.h"
 
 namespace collisiontest {
 

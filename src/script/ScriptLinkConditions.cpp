@@ -1,0 +1,70 @@
+#include "script/ScriptLinkConditions.h"
+
+#include <cmath>
+
+#include <js/CallAndConstruct.h>
+#include <jsapi.h>
+
+#include "engine/script/ScriptConversions.h"
+#include "engine/script/ScriptingCore.h"
+
+namespace {
+
+// Calls Zerv[holder][name](args...) with Zerv[holder] as `this`; false when
+// the host is not running, a step along the way is not an object (the last
+// one not a function) or the call fails. The lookups run inside the call's
+// time budget, since a getter can loop as well as a function.
+template <class... Args>
+bool callZerv(const char* holder, const char* name, JS::MutableHandleValue result, const Args&... args) {
+    if (!engine::ScriptingCore::hasInstance()) return false;
+    engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
+    if (!core->isStarted()) return false;
+    JSContext* cx = core->getGlobalContext();
+    engine::ScriptingCore::CallScope scope(core);
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    auto getObject = [&](JS::HandleObject owner, const char* key, JS::MutableHandleValue out) {
+        if (!JS_GetProperty(cx, owner, key, out)) {
+            core->reportPendingException();
+            return false;
+        }
+        return out.isObject();
+    };
+    JS::RootedValue zerv(cx);
+    if (!getObject(core->getGlobalHandle(), "Zerv", &zerv)) return false;
+    JS::RootedObject zervObject(cx, &zerv.toObject());
+    JS::RootedValue owner(cx);
+    if (!getObject(zervObject, holder, &owner)) return false;
+    JS::RootedObject ownerObject(cx, &owner.toObject());
+    JS::RootedValue function(cx);
+    if (!getObject(ownerObject, name, &function) || !JS::IsCallable(&function.toObject())) return false;
+    return core->call(owner, function, result, args...);
+}
+
+}  // namespace
+
+std::optional<bool> callObjectLinkConditionScript(int objectId, int instanceId, int linkId, int conditionId) {
+    if (!engine::ScriptingCore::hasInstance() || !engine::ScriptingCore::getInstance()->isStarted())
+        return std::nullopt;
+    JS::RootedValue result(engine::ScriptingCore::getInstance()->getGlobalContext());
+    if (!callZerv("scriptFunctions", "execObjectLinkConditionScript", &result, objectId, instanceId, linkId,
+                  conditionId))
+        return std::nullopt;
+    if (result.isNumber()) {
+        const double value = result.toNumber();
+        // The integer part decides (0.5 does not hold); NaN does not hold.
+        return !std::isnan(value) && std::trunc(value) != 0.0;
+    }
+    if (result.isBoolean()) return result.toBoolean();
+    return false;
+}
+
+std::optional<bool> callPluginLinkCondition(int pluginId, int index, const std::string& valueJson, int objectId,
+                                            int instanceId, int actionId, int conditionId) {
+    if (!engine::ScriptingCore::hasInstance() || !engine::ScriptingCore::getInstance()->isStarted())
+        return std::nullopt;
+    JS::RootedValue result(engine::ScriptingCore::getInstance()->getGlobalContext());
+    if (!callZerv("plugins", "execLinkCondition", &result, pluginId, index, valueJson, objectId, instanceId,
+                  actionId, conditionId))
+        return std::nullopt;
+    return result.isBoolean() && result.toBoolean();
+}
