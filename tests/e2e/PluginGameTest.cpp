@@ -18,6 +18,10 @@
 #include "input/InputDataRaw.h"
 #include "input/InputKeyboardData.h"
 #include "input/InputManager.h"
+#include "object/Object.h"
+#include "object/ObjectAction.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 
 namespace {
 
@@ -45,19 +49,31 @@ std::string projectJson() {
         {"id": 100, "name": "Answer", "folder": false, "initialValue": 0, "toBeSaved": true, "memo": ""}],
       "pluginList": [{"id": 1, "name": "hello", "folder": false, "filename": "plugins/hello.js", "enabled": true,
                       "paramValueJson": {"greeting": "hello"}}],
+      "objectList": [
+        {"id": 1, "name": "Lamp", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
+         "actionList": [{"id": 1, "name": "Off"}, {"id": 2, "name": "On"}],
+         "actionLinkList": [
+           {"id": 4, "actionIdPair": [1, 2], "priority": 1, "changeConditionType": 0,
+            "linkConditionList": [{"id": 6, "type": 24, "condAnd": false,
+              "script": {"script": "lampPower // set by the plugin"}}]}]}],
       "sceneList": [
         {"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
-         "layer1": {"name": "front", "tile": {}}}]})";
+         "layer1": {"name": "front", "tile": {}},
+         "scenePartList": [{"id": 5, "name": "lamp", "folder": false, "partType": 0, "layerIndex": 0,
+           "visible": true, "locked": false, "priority": 1, "objectId": 1, "x": 50, "y": 50,
+           "scalingX": 100, "scalingY": 100}]}]})";
 }
 
-// A script plugin that greets with its parameter and counts its frames.
+// A script plugin that greets with its parameter, counts its frames and
+// turns the lamp's power on from its 30th frame.
 constexpr const char* kHelloPlugin = R"(({
   name: 'hello',
   load: function (id, locale, internal, params) {
     this.frames = 0;
+    globalThis.lampPower = false;
     Zerv.log(params.greeting + ' from plugin ' + id + ' (' + locale + ')');
   },
-  update: function () { this.frames++; },
+  update: function () { this.frames++; globalThis.lampPower = this.frames >= 30; },
   unload: function () { Zerv.log('hello: unloaded after ' + (this.frames >= 60 ? 'many' : 'few') + ' frames'); }
 }))";
 
@@ -106,12 +122,20 @@ protected:
         raw->registerKeyReleased(code, 0);
         runFrames(1);
     }
+    // The action id of the lamp; -1 without one.
+    static int lampAction() {
+        zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        zerv::SceneLayer* layer = scene ? scene->getSceneLayer(1) : nullptr;
+        if (!layer || layer->getObjectList().empty()) return -1;
+        const zerv::ObjectAction* action = layer->getObjectList().front()->getCurrentObjectAction();
+        return action ? action->getId() : -1;
+    }
     static double answer() {
         return GameManager::getInstance()->getPlayData()->getCommonVariableData(ANSWER)->getValue();
     }
 };
 
-TEST_F(PluginGameTest, ThePluginsStartWithTheGameAndF5RestartsThem) {
+TEST_F(PluginGameTest, ThePluginsStartWithTheGameRunTheLampsConditionAndF5RestartsThem) {
     AppDelegate app({"zerv-player", "-projectFile", project});
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
@@ -129,8 +153,11 @@ TEST_F(PluginGameTest, ThePluginsStartWithTheGameAndF5RestartsThem) {
     // The entry into the first scene ran the compiled snippet.
     EXPECT_EQ(answer(), 42.0);
 
-    // The plugin is updated every frame.
+    // The plugin is updated every frame; from its 30th the lamp's compiled
+    // condition holds and the lamp changes its action.
+    EXPECT_EQ(lampAction(), 1);
     runFrames(60);
+    EXPECT_EQ(lampAction(), 2);
     tapKey(InputKeyboardData::KEY_F5);
     runFrames(2);
     lines = console();
@@ -144,6 +171,10 @@ TEST_F(PluginGameTest, ThePluginsStartWithTheGameAndF5RestartsThem) {
     const auto restarted = std::find(finalized, lines.end(), "a: initialize (" + version + ")");
     EXPECT_NE(restarted, lines.end());
     EXPECT_EQ(currentSceneId(), 20);
+    // The restarted scene's lamp waits for the restarted plugin again.
+    EXPECT_EQ(lampAction(), 1);
+    runFrames(40);
+    EXPECT_EQ(lampAction(), 2);
 }
 
 }  // namespace
