@@ -96,7 +96,10 @@
 #include "scene/PortalTouchedData.h"
 #include "scene/Scene.h"
 #include "script/DllPluginManager.h"
+#include "script/GameFolder.h"
 #include "script/JsPlugins.h"
+#include "script/ScriptApi.h"
+#include "script/ScriptSnippets.h"
 #include "script/ScriptFunctions.h"
 
 namespace {
@@ -114,6 +117,9 @@ std::unique_ptr<TranslationTable>& translationMapSlot() {
 }
 
 constexpr const char* DEFAULT_EDITOR_LOCALE = "en_US";
+// The plugin start-up scripts of the game folder.
+constexpr const char* PLUGIN_PREPARE_SCRIPT = "plugins/prepare.js";
+constexpr const char* PLUGIN_INIT_SCRIPT = "plugins/init.js";
 constexpr int FILE_SLOT_VARIABLE = static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot);
 constexpr int FILE_EXISTS_SWITCH = static_cast<int>(zerv::data::EnumProjectSystemSwitch::FileExists);
 
@@ -588,6 +594,7 @@ void GameManager::startProjectData(int sceneId) {
         return;
     }
 
+    initPlugins();
     EffectManager::getInstance()->getEffectList().clear();
     ParticleManager::getInstance()->removeAllParticles();
     InputManager::getInstance()->reset(false);
@@ -627,6 +634,7 @@ void GameManager::restartProjectData() {
         gameScene->initCurSceneLinkDataList(sceneId);
     if (zerv::DebugManager::hasInstance()) zerv::DebugManager::getInstance()->setDebugDisplayData(nullptr);
     clearCarriedObjectLists();
+    initPlugins();
     EffectManager::getInstance()->getEffectList().clear();
     ParticleManager::getInstance()->removeAllParticles();
     if (InputManager::hasInstance()) InputManager::getInstance()->reset(false);
@@ -1157,6 +1165,51 @@ std::string GameManager::getFilePath() const {
 // --- plugins
 // -------------------------------------------------------------------------------------------------------
 
+void GameManager::initPlugins() {
+    // The start-up scripts (and what they require) are read from the game
+    // folder, behind the player's own resources.
+    if (_pluginSearchPath.empty()) {
+        const std::string gameFolder = GameFolder::path();
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        const std::vector<std::string> paths = files->getSearchPaths();
+        if (!gameFolder.empty() && std::find(paths.begin(), paths.end(), gameFolder) == paths.end()) {
+            files->addSearchPath(gameFolder);
+            _pluginSearchPath = gameFolder;
+        }
+    }
+    engine::ScriptingCore* core = nullptr;
+    if (engine::ScriptingCore::hasInstance() && engine::ScriptingCore::getInstance()->isStarted())
+        core = engine::ScriptingCore::getInstance();
+    zerv::DebugExecuteLogWindow* console = zerv::DebugManager::getInstance()->getDebugExecuteLogWindow();
+
+    if (!core || !core->runScript(PLUGIN_PREPARE_SCRIPT))
+        console->addLog("Runtime error in %s", PLUGIN_PREPARE_SCRIPT);
+    if (core) {
+        JSAutoRealm realm(core->getGlobalContext(), core->getGlobalObject());
+        registerScriptApi(core->getGlobalContext());
+    }
+    if (!core || !core->runScript(PLUGIN_INIT_SCRIPT)) console->addLog("Runtime error in %s", PLUGIN_INIT_SCRIPT);
+    if (DllPluginManager* natives = DllPluginManager::getInstance()) natives->load();
+    loadJsPlugins();
+    if (!_projectData) return;
+    for (const auto& entry : _projectData->getObjectList()) compileObjectScriptsRecursive(*entry.second);
+    ScriptSnippets::compileCourseScripts(*_projectData);
+    ScriptSnippets::compileTileScripts(*_projectData);
+    ScriptSnippets::compileTransitionLinkScripts(*_projectData);
+    ScriptSnippets::compilePortalScripts(*_projectData);
+}
+
+void GameManager::compileObjectScripts(const zerv::data::ObjectData& object) {
+    ScriptSnippets::compileObjectScripts(object);
+}
+
+void GameManager::compileObjectScriptsRecursive(const zerv::data::ObjectData& object) {
+    if (const auto* children = object.getFolder() ? object.getChildren() : nullptr) {
+        for (const auto& child : *children) compileObjectScriptsRecursive(*child.second);
+    }
+    compileObjectScripts(object);
+}
+
 void GameManager::finalPlugins() {
     unloadJsPlugins();
     if (DllPluginManager* natives = DllPluginManager::getInstance()) natives->unload();
@@ -1166,6 +1219,13 @@ void GameManager::finalPlugins() {
         engine::ScriptingCore::getInstance()->evalString(
             "if(typeof Zerv !== \"undefined\" && Zerv){ Zerv.log(\"Zerv: \" + Zerv); delete Zerv; Zerv = "
             "null; }");
+    }
+    if (!_pluginSearchPath.empty()) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths = files->getSearchPaths();
+        std::erase(paths, _pluginSearchPath);
+        files->setSearchPaths(paths);
+        _pluginSearchPath.clear();
     }
 }
 

@@ -40,6 +40,7 @@ class Timer;
 namespace zerv::data {
 class MoveSettingData;
 class ObjectActionExcecData;
+class ObjectData;
 class ObjectReappearData;
 class PlayData;
 class ProjectData;
@@ -149,17 +150,17 @@ public:
     enum class SceneStateRequest : int { None = 0, Start = 1, Restart = 2, Stop = 3, LoadAndStart = 4 };
 
     // Starts the game at a scene (a negative id: the start scene): the
-    // project's input mapping goes to the input, a running scene ends,
-    // effects, particles, input and play state are reset and the scene is
-    // made, shown on the current layer, started with the project's screen
-    // settings and updated once. Nothing runs without a project, and
+    // project's input mapping goes to the input, a running scene ends, the
+    // plugins start, effects, particles, input and play state are reset and
+    // the scene is made, shown on the current layer, started with the
+    // project's screen settings and updated once. Nothing runs without a project, and
     // nothing after the old scene has ended when no scene can be found or
     // made (logged).
     void startProjectData(int sceneId);
     // Starts the running game again from the start scene (the running
     // scene when the flow has no start link): plugins stopped, the layer
-    // reset, carried objects, effects, particles, input, the engine caches
-    // and the play state cleared, the scene made again without applying the
+    // reset, the plugins started again, carried objects, effects,
+    // particles, input, the engine caches and the play state cleared, the scene made again without applying the
     // screen settings. The play data stays the same object with its initial
     // values. Nothing happens without a running scene.
     void restartProjectData();
@@ -503,9 +504,21 @@ public:
     std::string getFilePath() const;
 
     // --- plugins ----------------------------------------------------------------------------
+    // Starts the plugins: the game folder joins the file search paths
+    // (behind the player's own), then "plugins/prepare.js" runs, `Zerv` is
+    // built, "plugins/init.js" runs, the native plugin libraries and the
+    // project's script plugins load, and every script snippet of the project
+    // is compiled into Zerv.scriptFunctions. A failing step is logged to the
+    // console and the start goes on.
+    void initPlugins();
     // Unloads the script plugins, then the native plugins, then removes the
-    // global script object `Zerv`.
+    // global script object `Zerv` and takes the game folder out of the
+    // search paths again.
     void finalPlugins();
+    // Compiles the script snippets of one object definition; the recursive
+    // form walks a folder's children before the folder itself.
+    void compileObjectScripts(const zerv::data::ObjectData& object);
+    void compileObjectScriptsRecursive(const zerv::data::ObjectData& object);
 
     // --- logs -----------------------------------------------------------------------------------
     // One line of the action log, after the local time when withTime.
@@ -628,6 +641,8 @@ private:
     double _currentTime = 0.0;
     engine::RefPtr<zerv::Timer> _timer;
     std::string _projectFilePath;
+    // The game folder while initPlugins has it in the search paths.
+    std::string _pluginSearchPath;
     std::string _appName;
     std::string _appVersion;
     std::string _editorLocale = "en_US";

@@ -116,6 +116,7 @@ bool GameScene::init(int /*sceneId*/) {
     zerv::DebugManager::getInstance()->showDebugWindow(this);
 
     scheduleUpdateWithPriority(UPDATE_PRIORITY);
+    GameManager::getInstance()->initPlugins();
 
     engine::Size design = director->getWinSize();
     if (engine::GLView* view = director->getOpenGLView()) design = view->getDesignResolutionSize();

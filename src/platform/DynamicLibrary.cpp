@@ -58,6 +58,11 @@ void DynamicLibrary::close() {
     _path.clear();
 }
 
+void DynamicLibrary::release() {
+    _handle = nullptr;
+    _path.clear();
+}
+
 void* DynamicLibrary::symbol(const std::string& name) {
     _error.clear();
     if (!_handle) {

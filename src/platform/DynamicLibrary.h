@@ -20,6 +20,9 @@ public:
     // search path can choose the file. False with errorText() on failure.
     bool open(const std::string& absolutePath);
     void close();
+    // Forgets the library without closing it: it stays mapped until the
+    // process ends.
+    void release();
     bool isOpen() const { return _handle != nullptr; }
     const std::string& path() const { return _path; }
 

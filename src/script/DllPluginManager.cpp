@@ -1,6 +1,7 @@
 #include "script/DllPluginManager.h"
 
 #include "engine/base/RefPtr.h"
+#include "script/DllPluginManagerLinux.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ engine::RefPtr<DllPluginManager>& instanceSlot() {
 
 }  // namespace
 
-DllPluginManager::Factory DllPluginManager::createPlatformManager = nullptr;
+DllPluginManager::Factory DllPluginManager::createPlatformManager = DllPluginManagerLinux::createManager;
 
 DllPluginManager* DllPluginManager::getInstance() {
     engine::RefPtr<DllPluginManager>& instance = instanceSlot();

@@ -10,8 +10,8 @@ class DllPluginManager : public engine::Ref {
 public:
     using Factory = DllPluginManager* (*)();
 
-    // Makes the platform's manager (with an empty list). Null while the
-    // platform provides none: native plugins are then not loaded.
+    // Makes the platform's manager (with an empty list): the Linux manager
+    // unless replaced. Null: native plugins are not loaded.
     static Factory createPlatformManager;
 
     // The manager, made on first call; null without a platform manager.

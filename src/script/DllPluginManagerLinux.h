@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <jsapi.h>
+
+#include "engine/base/RefPtr.h"
+#include "engine/script/NativePluginApi.h"
+#include "platform/DynamicLibrary.h"
+#include "script/DllPluginManager.h"
+
+// The native plugin libraries of Linux: the ".so" files directly inside the
+// game folder's "plugins/linux/", loaded in name order. A library that does
+// not open, lacks "initialize" or "finalize", or whose "initialize" answers
+// false is named with the reason in the console and the engine log, freed
+// and left out. Every call into a library runs in the script host's global
+// realm on the main thread.
+class DllPluginManagerLinux : public DllPluginManager {
+public:
+    // The folder under the game folder that holds the libraries.
+    static constexpr const char* PLUGIN_FOLDER = "plugins/linux/";
+
+    static engine::RefPtr<DllPluginManagerLinux> create();
+    // The factory installed as DllPluginManager::createPlatformManager.
+    static DllPluginManager* createManager();
+
+    // Unloads what is still loaded.
+    ~DllPluginManagerLinux() override;
+
+    // Loads every library of the game folder; true when every one loaded
+    // (also when there is none). Libraries still loaded from an earlier
+    // load are finalised and freed first, so that no library is initialised
+    // twice without a finalize between. Nothing loads while the script host
+    // is not running.
+    bool load() override;
+    // With a script host: "finalize" and free each library in load order.
+    // Without one the list is only emptied: the libraries are neither
+    // finalised nor freed (they stay mapped until the process ends).
+    void unload() override;
+    void update(float dt) override;
+
+    // Loads one library by absolute path and initialises it; false (logged)
+    // when it is left out.
+    bool loadPlugin(const std::string& path, JSContext* cx, JS::HandleObject global);
+    // The libraries of a folder as full paths in name order; files whose
+    // real location lies outside `root` are refused (logged).
+    static std::vector<std::string> findPluginFiles(const std::string& folder, const std::string& root);
+    // The folder the libraries come from: the absolute game folder followed
+    // by PLUGIN_FOLDER ("" when no project is loaded).
+    static std::string pluginFolder();
+
+    size_t getLoadedCount() const { return _plugins.size(); }
+
+private:
+    struct Plugin {
+        platform::DynamicLibrary library;
+        ZervPluginInitializeFunc initialize = nullptr;
+        ZervPluginUpdateFunc update = nullptr;
+        ZervPluginFinalizeFunc finalize = nullptr;
+    };
+
+    DllPluginManagerLinux() = default;
+    static void reportLeftOut(const std::string& path, const std::string& reason);
+
+    std::vector<Plugin> _plugins;
+};
