@@ -620,9 +620,9 @@ void ObjectCollision::carryObjects(LockObjList& lockList, Object* owner, const W
     for (Object* other : objects) {
         const ObjectCollision* otherWalls = other->getObjectWallCollision();
         const ObjectPointerList* otherDown = otherWalls ? otherWalls->getDownWallObjectList() : nullptr;
-        const bool standing = (otherDown && otherDown->contains(owner)) ||
-                              (other->getDownWallObjectList() && other->getDownWallObjectList()->contains(owner)) ||
-                              _upWallObjectList->contains(other) ||
+        // The other's own lists belong to its pass: only its wall record's
+        // lists, which lock themselves, are read here.
+        const bool standing = (otherDown && otherDown->contains(owner)) || _upWallObjectList->contains(other) ||
                               (owner->getUpWallObjectList() && owner->getUpWallObjectList()->contains(other));
         const ObjectMovement* otherMovement = other->getObjectMovement();
         if (!standing || courseRunning(other) || ignoresOtherWalls(other) ||
