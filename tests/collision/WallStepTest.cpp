@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "WallStepTestSupport.h"
+#include "collision/CollisionQuery.h"
+#include "collision/LimitTileSet.h"
+#include "collision/LimitTileSetList.h"
 #include "collision/LockObjList.h"
 #include "object/ObjectMovement.h"
 
@@ -40,10 +43,11 @@ protected:
         std::vector<HitTileWall> ahead;
     };
     // The owner's record where the move (scene axes, y down) took it.
-    Step step(Actor& owner, const Rect& box, const Vec2& move) {
+    // The pass's wall tiles are the layer's unless given.
+    Step step(Actor& owner, const Rect& box, const Vec2& move, const ObjectCollision::TileList* given = nullptr) {
         zerv::LockObjList lockList;
         WallHitInfo record = recordOf(box, &owner);
-        ObjectCollision::TileList tiles = allTiles();
+        ObjectCollision::TileList tiles = given ? *given : allTiles();
         Step out;
         int slopeBit = 0;
         out.moved = owner.getObjectWallCollision()->newUpdateWallHitInfo(
@@ -290,6 +294,46 @@ TEST_F(WallStepTest, SideListsTakeAreasWithinSixTenthsOnBothSides) {
             {theirs->getUpWallObjectList(), DOWN}};
         for (const auto& [list, side] : opposite) EXPECT_EQ(list->contains(hero.get()), side == c.side) << c.what;
     }
+}
+
+// One record of a walking object on a floor of top-only tiles, stopped by
+// its limit area on the right, carrying an object that stands on it.
+TEST_F(CarryTest, OneRecordMeetsFloorLimitAreaAndRider) {
+    std::vector<Cell> floor;
+    for (int column = 0; column < 7; ++column) floor.push_back({column, 6, wallstep::TOP_ONLY});  // top at 192
+    place(floor);
+    auto hero = actor(R"("group": 0, "collideWithTileGroupBit": 255, "collideWithObjectGroupBit": 2)");
+    hero->setObjectMovement(zerv::ObjectMovement::create(hero.get()).get());
+    auto limits = zerv::LimitTileSetList::create();
+    limits->add(zerv::LimitTileSet::create(1, Rect(0, 0, 136, 384), Size(32, 32), sceneData(wallstep::SCENE)));
+    zerv::LimitTile* right = limits->getLimitTileSetList()[0]->getLimitTileList()[1].get();
+    ASSERT_EQ(right->getName(), "limitTileRight");
+    hero->setLimitTileSetList(std::move(limits));
+    // Where the wall area was, and where it is after walking 6 to the right.
+    hero->getObjectCollision()->getOldWallHitInfoGroup()->addWallHitInfo(collisiontest::quadOf(Rect(100, 192, 32, 32)));
+    hero->getObjectCollision()->getWallHitInfoGroup()->addWallHitInfo(collisiontest::quadOf(Rect(106, 192, 32, 32)));
+    hero->setOldPosition2(Vec2(200, 100));
+    hero->setPosition(Vec2(206, 100));
+    rider = actor(R"("group": 1, "collideWithObjectGroupBit": 1)");
+    auto movement = zerv::ObjectMovement::create(rider.get());
+    movement->setCanMoveLift(true);
+    rider->setObjectMovement(movement.get());
+    rider->setWall(Rect(108, 224, 16, 16));
+    rider->setPosition(Vec2(116.5f, 150));
+    hero->getObjectWallCollision()->addObject(rider.get());
+    hero->getObjectWallCollision()->getUpWallObjectList()->add(rider.get());
+
+    // The pass's wall tiles: the layer's and the hero's limit tiles around
+    // its wall area, swept back over the move.
+    const ObjectCollision::TileList tiles =
+        zerv::getLayerWallTileList(0, 1, hero.get(), Vec2(106, 191), Vec2(139, 225), Vec2(6, 0));
+    const Step out = step(*hero, Rect(106, 192, 32, 32), Vec2(6, 0), &tiles);
+    EXPECT_EQ(out.moved, Vec2(-2, 0));  // its right edge on the limit at 136
+    EXPECT_EQ(out.wallBit, DOWN | RIGHT);
+    EXPECT_TRUE(sameWalls(out.touched, {{DOWN, tile(3, 6)}, {DOWN, tile(4, 6)}, {RIGHT, right}}));
+    EXPECT_NEAR(rider->getPosition().x, 122.5f, 1e-3);
+    EXPECT_NEAR(rider->getPosition().y, 150, 1e-3);
+    EXPECT_TRUE(hero->getObjectMovement()->getObjectMoveLiftList()->contains(rider.get()));
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ protected:
         ASSERT_TRUE(scene);
         auto camera = zerv::Camera::create(scene.get());
         camera->setScreenSize(engine::Size(128, 96));
-        camera->getCameraPosition2()->setValue(Vec2(64, 48), 0.0f);
+        // On the first screen's centre: limit tiles stay where made.
+        camera->getCameraPosition2()->setValue(Vec2(64, SCENE_HEIGHT - 48), 0.0f);
         camera->getCameraPosition2()->update(1.0f);
         scene->setCamera(camera.get());
         scene->setMenuLayerList({});
