@@ -78,6 +78,8 @@ public:
         setPlayer(collisiontest::AreaPlayer::create().get());
         setObjectCollision(zerv::ObjectCollision::create(this).get());
         setObjectWallCollision(zerv::ObjectCollision::create(this).get());
+        setSlopeTouchedList(new SlopePointerList());
+        setPassableSlopeTouchedList(new SlopePointerList());
     }
     void setWall(const Rect& rect) { static_cast<collisiontest::AreaPlayer*>(getPlayer())->setArea(0, rect); }
 
