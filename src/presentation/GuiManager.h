@@ -1,42 +1,62 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
 namespace zerv {
 class Object;
 class Scene;
+namespace data {
+class ObjectCommandMessageShowData;
+class ObjectCommandScrollMessageShowData;
+}  // namespace data
 }  // namespace zerv
 
-// The GUI elements (message windows) of the running scene. The scene
-// updates it once a frame with the unscaled step and asks it whether a GUI
-// stops the game; the GUIs of a scene are cleared when the scene ends. Made on the first getInstance,
-// released by purge.
-//
-// Not built yet: it holds no GUI; the game-stop and object-stop states are
-// plain flags (set directly until message windows exist); update, clearGui,
-// addObjectParameterGui and removeGui do nothing.
+// The live GUIs of the running game (parameter displays, message windows,
+// scrolling messages). The scene updates it once a frame with the unscaled
+// step, so GUI timers run while the game stands still; each update gathers
+// the GUIs' requests to stop the objects or the whole game, which object
+// movement, action links, game speed and the scene's time step read. Made
+// on the first getInstance, released by purge.
 class GuiManager : public engine::Ref {
 public:
+    // The list may hold any node; entries that are no GUI are dropped by
+    // the next update.
+    using GuiList = std::vector<engine::RefPtr<engine::Ref>>;
+
     static GuiManager* getInstance();
     static bool hasInstance();
     static void purge();
 
     ~GuiManager() override;
 
-    // True while a GUI (a message window) stops the game.
-    virtual bool getGameStop() const { return _gameStop; }
-    void setGameStop(bool stop) { _gameStop = stop; }
-    // True while a GUI (a message window) stops the objects.
+    virtual const GuiList& getGuiList() const { return _guiList; }
+    virtual void setGuiList(GuiList list) { _guiList = std::move(list); }
+    // Gathered by the last update.
     virtual bool getObjectStop() const { return _objectStop; }
-    void setObjectStop(bool stop) { _objectStop = stop; }
-    // Advances every GUI by dt.
+    virtual void setObjectStop(bool stop) { _objectStop = stop; }
+    virtual bool getGameStop() const { return _gameStop; }
+    virtual void setGameStop(bool stop) { _gameStop = stop; }
+
+    // Updates the GUIs from the last to the first, removing the finished
+    // ones and gathering the stop requests of the others. A GUI that
+    // finishes during its own update still counts this frame.
     virtual void update(float dt);
-    // Removes the GUIs of the scene.
+    // Detaches the GUIs whose objects belong to the scene's layers, then
+    // empties the list.
     virtual void clearGui(zerv::Scene* scene);
-    // Makes the object's parameter displays (name texts, gauges).
+    // Makes the parameter displays of the object's definition.
     virtual void addObjectParameterGui(zerv::Object* object);
-    // Removes the GUIs that belong to the object.
+    // A message window over the object, or over an object it has locked.
+    virtual void addActionCommandMessageGui(zerv::Object* object, zerv::data::ObjectCommandMessageShowData* data);
+    virtual void addActionCommandMessageGui(zerv::Object* object, zerv::Object* lockObject,
+                                            zerv::data::ObjectCommandMessageShowData* data);
+    virtual void addActionCommandScrollMessageGui(zerv::Object* object, zerv::Object* lockObject,
+                                                  zerv::data::ObjectCommandScrollMessageShowData* data);
+    // Removes (and detaches) the GUIs that belong to the object; null
+    // empties the list without detaching anything.
     virtual void removeGui(zerv::Object* object);
 
 protected:
@@ -46,6 +66,7 @@ protected:
     static void setInstance(engine::RefPtr<GuiManager> manager);
 
 private:
-    bool _gameStop = false;
+    GuiList _guiList;
     bool _objectStop = false;
+    bool _gameStop = false;
 };

@@ -199,7 +199,8 @@ std::unique_ptr<MtVector<Slope*>> SceneLayer::getCollisionSlopeList(const engine
     const engine::Rect swept = sweptRect(from, to, move);
     for (const engine::RefPtr<Slope>& slope : _slopeList) {
         if (!slope) continue;
-        const engine::Rect r = slope->convertToLayerSpaceRect();
+        // Read only: the world fields were refreshed before the objects moved.
+        const engine::Rect r = slope->getWorldSpaceRect();
         const engine::Rect near(r.origin.x - 0.5f, r.origin.y - 0.5f, r.size.width + 1.0f,
                                 r.size.height + 1.0f);
         if (near.intersectsRect(swept)) slopes->add(slope.get());

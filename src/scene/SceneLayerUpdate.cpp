@@ -242,6 +242,8 @@ bool SceneLayer::skipObjectsThisFrame() {
 }
 
 void SceneLayer::updateObjects(float dt) {
+    // The slopes' world fields, which the wall-pass workers only read.
+    for (const engine::RefPtr<Slope>& slope : _slopeList) slope->updateWorldSpaceRect();
     ObjectList work = _objectList;
     if (_firstFrame) runFirstFrame(work);
     sortForUpdate(work);

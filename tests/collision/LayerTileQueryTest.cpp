@@ -10,6 +10,7 @@
 #include "collision/LimitTile.h"
 #include "collision/Slope.h"
 #include "data/OthersSlopeData.h"
+#include "scene/Scene.h"
 
 namespace {
 
@@ -183,6 +184,10 @@ TEST_F(LayerTileQueryTest, SlopesWithinHalfAPixelOfTheSweptBoxAreCandidates) {
     ASSERT_TRUE(slope);
     auto layer = engine::makeRef<TestLayer>(sceneData(OPEN), 1);
     layer->setSlopeList({slope});
+    // Slopes place themselves in the current scene.
+    auto scene = zerv::Scene::create(sceneData(OPEN), -1, zerv::Scene::EnumCreateType::Transition);
+    ASSERT_TRUE(scene);
+    GameManager::getInstance()->setCurrentScene(scene.get());
     for (const auto& [gap, found] : {std::pair{0.4f, true}, std::pair{0.6f, false}}) {
         SCOPED_TRACE(gap);
         // A box above the slope, gap pixels clear of it, swept down by 0.
@@ -192,6 +197,7 @@ TEST_F(LayerTileQueryTest, SlopesWithinHalfAPixelOfTheSweptBoxAreCandidates) {
         // Swept back from below, it always meets.
         EXPECT_EQ(layer->getCollisionSlopeList(from, to, Vec2(0, 10))->getCount(), 1);
     }
+    GameManager::getInstance()->setCurrentScene(nullptr);
 }
 
 }  // namespace

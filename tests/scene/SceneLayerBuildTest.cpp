@@ -157,6 +157,16 @@ TEST_F(SceneLayerBuildTest, ALayerBuildsItsNodesPartsAndPlacedObjectsInOrder) {
     ASSERT_EQ(back->getLoopCourseList().size(), 1u);
     EXPECT_EQ(back->getSlopeList()[0]->getLayerId(), 2);
     EXPECT_EQ(back->getSlopeList()[1]->getParent(), back.get());
+    // The two slopes meet at (100, 50): the path runs on from the first into
+    // the second, each with its static edge.
+    const zerv::Slope* first = back->getSlopeList()[0].get();
+    const zerv::Slope* second = back->getSlopeList()[1].get();
+    EXPECT_EQ(first->getConnectEndSlope(), second);
+    EXPECT_TRUE(first->getCanMoveEndSlope());
+    EXPECT_EQ(second->getConnectStartSlope(), first);
+    EXPECT_TRUE(second->getCanMoveStartSlope());
+    EXPECT_NE(first->getPhysicsBody(), nullptr);
+    EXPECT_NE(second->getPhysicsBody(), nullptr);
     EXPECT_EQ(back->getLoopCourseList()[0]->getId(), 62);
     EXPECT_EQ(back->getLoopCourseList()[0]->getParent(), back.get());
     EXPECT_TRUE(back->getPortalObjectList().empty());
