@@ -25,18 +25,21 @@ constexpr float KEY_NONE = 100000000.0f;
 constexpr float KEY_COVER = -9999999.0f;
 
 // --- the slope tests this file asks ------------------------------------------------------------
-// Not built yet: the slope's own tests answer that nothing is hit.
 
-bool askConnectsTileUp(Slope*, const engine::Rect&, const engine::Rect&) { return false; }
-
-bool askPushBackX(Slope*, bool, const engine::Rect&, const engine::Rect&, const ObjectCollision::TileList&, float,
-                    float&, float) {
-    return false;
+bool askConnectsTileUp(Slope* slope, const engine::Rect& tileRect, const engine::Rect& rect) {
+    return slope->checkConnectTileUp(tileRect, rect, engine::Vec2::ZERO, true);
 }
 
-bool askPushBackY(Slope*, const engine::Rect&, float, float&, float) { return false; }
+bool askPushBackX(Slope* slope, bool limitTiles, const engine::Rect& rect, const engine::Rect& oldRect,
+                  const ObjectCollision::TileList& tiles, float moveX, float& push, float margin) {
+    return slope->checkPushBackX(limitTiles, rect, oldRect, tiles, moveX, push, margin);
+}
 
-bool askHitsRect(Slope*, const engine::Rect&) { return false; }
+bool askPushBackY(Slope* slope, const engine::Rect& rect, float moveY, float& push, float margin) {
+    return slope->checkPushBackY(rect, moveY, push, margin);
+}
+
+bool askHitsRect(Slope* slope, const engine::Rect& rect) { return slope->checkHitRect(rect, false); }
 
 struct SlopeContact {
     bool lower = false;
@@ -44,30 +47,34 @@ struct SlopeContact {
     bool passThrough = false;
 };
 
-bool askCheckHit(Slope*, const engine::Rect&, const engine::Rect&, engine::Vec2&, bool, bool, SlopeContact&, bool,
-                   float, Object*) {
-    return false;
+bool askCheckHit(Slope* slope, const engine::Rect& rect, const engine::Rect& oldRect, engine::Vec2& move,
+                 bool passing, bool jumping, SlopeContact& contact, bool slip, float contactFrames,
+                 Object* object) {
+    return slope->checkHit(rect, oldRect, move, passing, jumping, contact.lower, contact.upper,
+                           contact.passThrough, slip, contactFrames, object);
 }
 
-bool askSimpleCheckHit(Slope*, const engine::Rect&, const engine::Rect&, const engine::Vec2&, bool,
-                         bool& passThrough) {
+bool askSimpleCheckHit(Slope* slope, const engine::Rect& rect, const engine::Rect& oldRect,
+                       const engine::Vec2& move, bool passing, bool& passThrough) {
     passThrough = false;
-    return false;
+    return slope->simpleCheckHit(rect, oldRect, move, passing, passThrough);
 }
 
-int askWallHitInfoId(Slope*, const WallHitInfoGroup&, const engine::Vec2&) { return -1; }
+int askWallHitInfoId(Slope* slope, const WallHitInfoGroup& group, const engine::Vec2& move) {
+    return slope->getCheckHitWallHitInfoId(&group, move);
+}
 
-bool askDistToUpper(Slope*, const engine::Rect&, float&) { return false; }
+bool askDistToUpper(Slope* slope, const engine::Rect& rect, float& distance) {
+    return slope->calcDistToUpper(distance, rect);
+}
 
 // --- order and lists -----------------------------------------------------------------------------
 
-float startX(const Slope* slope) { return slope->getStartPoint().x; }
-float endX(const Slope* slope) { return slope->getEndPoint().x; }
+// The ends in layer space, the left one first.
+float startX(const Slope* slope) { return slope->getWorldStartPoint().x; }
+float endX(const Slope* slope) { return slope->getWorldEndPoint().x; }
 
-bool passableFromAbove(const Slope* slope) {
-    const data::OthersSlopeData* data = slope->getSlopeData();
-    return data && data->getPassableFromUpper();
-}
+bool passableFromAbove(const Slope* slope) { return slope->getPassableFromUpper(); }
 
 // A copy of the list, sorted by key (a stable exchange sort: equal keys
 // keep their order, and a single slope is never sorted).
