@@ -35,12 +35,16 @@ NodeBox boxOfArea(const engine::Rect& rect) {
 }
 
 // The wall areas, stretched back over the way the object came this frame
-// so that a fast object meets what lies between its old and new place.
-NodeBox movingWallBox(const Object& object) {
+// so that a fast object meets what lies between its old and new place. An
+// offset (layer space) stands for the object moved by it: the areas move
+// with it and the way back starts from there.
+NodeBox movingWallBox(const Object& object, const engine::Vec2& offset) {
     std::vector<Vertex4> quads;
     object.getTimelineList(0, quads);
     engine::Rect rect = Vertex4::getRectMerge(quads);
-    const engine::Vec2 moved = object.getPosition() - object.getOldPosition();  // scene space, y down
+    rect.origin += offset;
+    // Scene space, y down.
+    const engine::Vec2 moved = object.getPosition() + engine::Vec2(offset.x, -offset.y) - object.getOldPosition();
     if (moved != engine::Vec2::ZERO)
         rect.merge(engine::Rect(rect.origin.x - moved.x, rect.origin.y + moved.y, rect.size.width, rect.size.height));
     return boxOfRect(rect);
@@ -72,12 +76,12 @@ std::optional<NodeBox> portalBox(const Portal* portal) {
                    engine::Size(size.width * 3.0f, size.height * 3.0f), std::nullopt};
 }
 
-std::optional<NodeBox> nodeBox(const CollisionNode& node) {
+std::optional<NodeBox> nodeBox(const CollisionNode& node, const engine::Vec2& offset = engine::Vec2::ZERO) {
     const Object* object = node.getObject();
     const int kind = node.getKind();
     switch (kind) {
     case 0:
-        return object ? movingWallBox(*object) : NodeBox{};
+        return object ? movingWallBox(*object, offset) : NodeBox{};
     case 1:
     case 2:
     case 3:
@@ -305,6 +309,13 @@ int CollisionDetaction::calcNodeCell(const CollisionNode* node) const {
     return box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
 }
 
+int CollisionDetaction::calcNodeCell(const CollisionNode* node, const engine::Vec2& offset) const {
+    std::optional<NodeBox> box = node ? nodeBox(*node, offset) : std::nullopt;
+    // Kinds filed by their own box move with the owner.
+    if (box && node->getKind() != 0) box->centre += offset;
+    return box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
+}
+
 int CollisionDetaction::cellOfBox(const engine::Vec2* centre, const engine::Size& size) const {
     if (!centre) return _cellCount - 1;
     // Twice the extent: the full size on each side of the centre.
@@ -370,9 +381,22 @@ void CollisionDetaction::visitNodeWithCells(CollisionNode* node, PairVisitor vis
     if (visit) walkNodeWithCells(node, nullptr, PairSink{visit, context});
 }
 
+void CollisionDetaction::checkNodeFromCell(CollisionNode* node, int cell) {
+    if (node) walkFromCell(cell, node, nullptr, PairSink{});
+}
+
+void CollisionDetaction::visitNodeFromCell(CollisionNode* node, int cell, PairVisitor visit, void* context) {
+    if (node && visit) walkFromCell(cell, node, nullptr, PairSink{visit, context});
+}
+
 void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
+    if (!node) return;
+    walkFromCell(node->getCell(), node, reach, sink);
+}
+
+void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach,
+                                      const PairSink& sink) {
     if (!node || !_cellMap || !_cellMap->hasCells()) return;
-    int cell = node->getCell();
     if (cell < 0 || cell >= _cellMap->getCellCount()) {
         engine::Log::warning("Collision detection \"%s\": a node queried before it was filed (cell %d).",
                              _name.c_str(), cell);

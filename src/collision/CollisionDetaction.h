@@ -73,6 +73,9 @@ public:
     // The cell the node's box files into: the last cell without a box, the
     // root for a box reaching outside the layer.
     int calcNodeCell(const CollisionNode* node) const;
+    // The cell the node's box would file into with its owner moved by
+    // offset (layer space); nothing is moved or refiled.
+    int calcNodeCell(const CollisionNode* node, const engine::Vec2& offset) const;
     // Empties the cells, then files every node.
     void registerAllNodes();
     // The same, filing only when there are at least two node slots (virtual
@@ -94,6 +97,11 @@ public:
     // pair callback does, to spare the indirections on every pair.
     using PairVisitor = void (*)(void* context, CollisionNode* other, CollisionNode* node);
     void visitNodeWithCells(CollisionNode* node, PairVisitor visit, void* context);
+    // The walks of checkNodeWithCells and visitNodeWithCells as if the node
+    // were filed in cell (from calcNodeCell with an offset), which leaves
+    // the node where it is.
+    void checkNodeFromCell(CollisionNode* node, int cell);
+    void visitNodeFromCell(CollisionNode* node, int cell, PairVisitor visit, void* context);
 
     // Set by an owner whose pair callback reports nothing for a pair unless
     // the querier's reach meets the other node's area as filed: queries with
@@ -134,6 +142,7 @@ private:
     };
     void notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
+    void walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach,
                          const PairSink& sink);
 

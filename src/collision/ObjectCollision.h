@@ -12,11 +12,16 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
 
+namespace engine {
+class Node;
+}
+
 namespace zerv {
 
 class LockObjList;
 class Object;
 class Portal;
+class Slope;
 class Tile;
 
 // The collision record of an object: its wall-contact records, the
@@ -29,12 +34,21 @@ class Tile;
 // touched sides to both objects, calls the target's damage and hands the
 // touched portals over.
 //
+// The wall step of one wall record (newUpdateWallHitInfo) moves the record
+// over the frame's move in steps against the walls of other objects, tiles,
+// limit tiles and slopes, carries what stands on the owner and reports the
+// touched sides, tiles and slopes. The resolution operations below it move
+// one rectangle out of tiles, limit tiles, slopes and another object's wall
+// areas; they keep nothing between calls and run on the wall workers.
+//
 // Not built yet: the wall-contact groups are kept and emptied, but the wall
 // pass that builds them from the wall areas (initWallHitInfoGroup,
-// lateUpdateWallHitInfoGroup) does nothing.
+// lateUpdateWallHitInfoGroup) does nothing; pushObject moves nothing.
 class ObjectCollision : public engine::Ref {
 public:
     using ObjectPointerList = MtVector<Object*>;
+    using TileList = std::vector<Tile*>;
+    using SlopeList = MtVector<Slope*>;
 
     // A tile wall touched: its side bits and the tile.
     struct HitTileWall {
@@ -141,6 +155,97 @@ public:
         _prevWallHitInfoGroup = std::move(group);
     }
 
+    // --- wall step of one record ----------------------------------------------------------------
+    // Moves the record over the frame's move (scene axes, y down) and
+    // returns how far its lower-left corner moved. wallBit receives the
+    // sides touching tiles, slopeBit the slope contacts (1 lower, 8 upper);
+    // touched and ahead tile walls are appended when given. wallTiles is the
+    // pass's wall tile list, replaced by the tiles around the moved record.
+    engine::Vec2 newUpdateWallHitInfo(LockObjList& lockList, WallHitInfo& record, int& wallBit,
+                                      std::vector<HitTileWall>* touchedTileWalls,
+                                      std::vector<HitTileWall>* aheadTileWalls, int& slopeBit,
+                                      const engine::Vec2& move, ObjectPointerList* up, ObjectPointerList* down,
+                                      TileList& wallTiles, SlopeList* slopes, bool firstRecord);
+    // The step resolver: walks the record from where it was to where the
+    // move takes it against objects, tiles and slopes.
+    void moveWallHitInfoInSteps(LockObjList& lockList, Object* owner, WallHitInfo& record,
+                                const engine::Vec2& move, std::vector<Object*>& objects, TileList& wallTiles,
+                                int& slopeBit, SlopeList* slopes, bool firstRecord);
+    // How many steps the resolver walks a record of recordSize over the
+    // swept box: by their squared diagonals, at least 2, and one per pixel
+    // of the swept diagonal when more than the scene's diagonal in pixels.
+    static int getWallStepCount(const engine::Rect& swept, const engine::Size& recordSize,
+                                const engine::Vec2& move, float scenePixelLength);
+    // Narrows the record's limits by the wall areas of the objects (when
+    // given) and by the tiles; correction widens the record's own rectangle
+    // for the partial-wall tests. Records each limiting tile in the record.
+    static void updateWallHitInfoByWalls(Object* owner, WallHitInfo& record, const engine::Vec2& move,
+                                         const std::vector<Object*>* objects, const TileList& tiles,
+                                         bool allTiles, const engine::Rect& correction);
+    // Adds the objects whose wall areas touch the record on a side to the
+    // owner's side lists, and the owner to theirs.
+    static void updateSideWallObjectLists(const WallHitInfo& record, Object* owner,
+                                          const std::vector<Object*>& objects, ObjectPointerList* left,
+                                          ObjectPointerList* right, ObjectPointerList* up, ObjectPointerList* down);
+    // The mask of the record-sized box at (x, y) touching tile walls that
+    // face the keypad direction; appends (mask, tile) to ahead when given.
+    int checkHitTileWallAt(int direction, float x, float y, float width, float height, const engine::Vec2& move,
+                           std::vector<HitTileWall>* ahead) const;
+    // Adds the tiles of the record's touched-tile list to tiles, each once.
+    static void collectHitTileWallTiles(const WallHitInfo& record, TileList& tiles);
+
+    // --- tile, limit-tile and slope resolution ----------------------------------------------------
+    // The tile node's layer-space rect (its position plus its parent's);
+    // the centre is floored to whole pixels.
+    static engine::Rect getObjectTileCenter(const engine::Node* tile, engine::Vec2& centre, engine::Vec2& min,
+                                            engine::Vec2& max);
+    // Narrows the record's limits by a wall rect (shrunk by 0.6); true when
+    // the wall touches the record.
+    static bool updateWallHitInfoLimits(WallHitInfo& record, const engine::Vec2& position, const engine::Size& size);
+    static bool rectHitsAnyTile(const engine::Rect& rect, const TileList& tiles);
+    static bool rectHitsAnyTileShiftedDown(const engine::Rect& rect, const TileList& tiles, float drop);
+    // Pushes a rect buried in full-wall tiles out; false when it cannot be.
+    static bool pushRectOutOfTiles(Object* object, engine::Rect& rect, const TileList& tiles);
+    // The same against another object's wall records.
+    static bool pushRectOutOfWallGroup(engine::Rect& rect, const engine::Vec2& previous, const engine::Vec2& move,
+                                       const WallHitInfoGroup& group);
+    // How far a buried rect is pushed along one axis (0 when not).
+    static float getTilePushX(const engine::Rect& rect, const TileList& tiles, float direction);
+    static float getTilePushY(const engine::Rect& rect, const TileList& tiles, float direction);
+    // The per-axis sweep of the record over move (engine axes) against the
+    // tiles and slopes; pushedX and pushedY report the corrections.
+    static void applySlopeCheckToWallHitInfo(WallHitInfo& record, bool& pushedX, bool& pushedY, float stepUp,
+                                             const TileList& tiles, SlopeList* slopes, SlopeList* passable,
+                                             engine::Vec2 move, const engine::Vec2& back,
+                                             const engine::Rect& oldRect, bool falling, bool slopeContact);
+    static void sweepRectAgainstTiles(engine::Rect& rect, bool& pushedX, bool& pushedY, float stepUp,
+                                      const TileList& tiles, SlopeList* slopes, SlopeList* passable,
+                                      engine::Vec2 move, const engine::Vec2& back, const engine::Rect& oldRect,
+                                      bool falling, bool slopeContact, Object* owner,
+                                      const engine::Rect& slopeCheckRect);
+    // Moves the record out of the group's records over move.
+    static void pushWallHitInfoOutOfGroup(WallHitInfo& record, const engine::Vec2& move,
+                                          const WallHitInfoGroup& group, bool& pushedX, bool& pushedY);
+    // The record (at its new place) against the slopes; true when one was
+    // hit. move receives the slope's correction.
+    static bool pushRectOutOfSlopes(WallHitInfo& record, const engine::Rect& oldRect, bool& lowerContact,
+                                    bool& upperContact, SlopeList* slopes, SlopeList* passable, engine::Vec2& move,
+                                    bool slip, float contactFrames);
+    // The slope contacts of the object's current records over move; move
+    // receives the correction. True when a slope was hit.
+    static bool updateSlopeContacts(Object* object, bool& lowerContact, bool& upperContact, SlopeList* slopes,
+                                    engine::Vec2& move, bool slip);
+    static void collectTouchedSlopes(const WallHitInfo& record, SlopeList* slopes, SlopeList* touched);
+    // The correction that lays the rect on a tile edge less than 0.6 away.
+    static bool snapRectToTileEdges(const engine::Rect& rect, engine::Vec2& correction, const TileList& tiles,
+                                    const engine::Rect& oldRect, Object* owner, bool noFloor);
+    static bool getSlopeDistToUpper(SlopeList* slopes, const engine::Rect& rect, float& distance);
+
+    // Pushes the group's object by push on behalf of pusher (whose rect is
+    // pusherRect). Not built yet: nothing moves and push stands.
+    virtual void pushObject(LockObjList& lockList, WallHitInfoGroup& group, engine::Vec2& push,
+                            const engine::Rect& pusherRect, Object* pusher);
+
     const engine::Vec2& getReturnedPos() const { return _returnedPos; }
     void setReturnedPos(const engine::Vec2& position) { _returnedPos = position; }
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
@@ -153,6 +258,29 @@ protected:
     Object* getOwner() const { return _object; }
 
 private:
+    // The tiles under the owner's wall areas moved by offset replace the
+    // list. Not built yet: the pass's list stands.
+    void refreshWallCollisionTileList(TileList& tiles, const engine::Vec2& offset) const;
+    // Gimmicks of touched tiles and slopes. Not built yet: nothing applies.
+    static void applyTileGimmicks(Object* object, const TileList& tiles);
+    static void applySlopeGimmicks(Object* object, SlopeList* slopes);
+    // The tile walls ahead of the record in the move's and gravity's
+    // directions.
+    void collectAheadTileWalls(const WallHitInfo& record, const engine::Vec2& move,
+                               std::vector<HitTileWall>* ahead) const;
+    // Carries the objects standing on the owner by its move of the frame.
+    void carryObjects(LockObjList& lockList, Object* owner, const WallHitInfo& record,
+                      const std::vector<Object*>& objects, const TileList& wallTiles);
+
+    // Slope tests the tile sweep asks, kept apart from the tile rules.
+    static bool slopeConnectsTileUp(SlopeList* slopes, const engine::Rect& tileRect, const engine::Rect& rect);
+    static void pushRectBackFromSlopesX(engine::Rect& rect, bool& pushedX, SlopeList* slopes, SlopeList* passable,
+                                        Object* owner, const engine::Rect& slopeCheckRect,
+                                        const engine::Rect& oldRect, const TileList& tiles, float moveX);
+    static void pushRectBackFromSlopesY(engine::Rect& rect, bool& pushedY, SlopeList* slopes, SlopeList* passable,
+                                        float moveY);
+    static bool slopeTouchesRect(Slope* slope, const engine::Rect& rect);
+
     // One target of the hit pass: every overlapping pair of an attack quad
     // and a hit quad. Returns whether a pair touched.
     bool hitTarget(Object* target, const std::vector<Vertex4>& attacks);

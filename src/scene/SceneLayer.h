@@ -317,8 +317,10 @@ public:
     // the groups it collides with; the callback gets the nodes of other
     // objects. The threaded form keeps the query in the calling worker's
     // job record (the layer's fields on any other thread); the plain form
-    // always uses the layer's fields.
-    void updateThreadWallCollision(Object* object, const WallCollisionCallback& callback);
+    // always uses the layer's fields. A non-zero offset (layer space) asks
+    // as if the object stood moved by it, without moving or refiling it.
+    void updateThreadWallCollision(Object* object, const WallCollisionCallback& callback,
+                                   const engine::Vec2& offset = engine::Vec2::ZERO);
     void updateWallCollision(Object* object, const WallCollisionCallback& callback);
     // The pair callback of every group wall detection.
     void callbackDetectionWallCollision(CollisionNode* a, CollisionNode* b);
@@ -659,7 +661,8 @@ private:
     // The job record of the calling worker in the pass running; null on the
     // main thread or between passes.
     WallPassJob* currentWallPassJob() const;
-    void wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded);
+    void wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded,
+                   const engine::Vec2& offset = engine::Vec2::ZERO);
     // One wall query's object and callback, for visitWallPair.
     struct WallVisit {
         const Object* object;

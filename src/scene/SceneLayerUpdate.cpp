@@ -474,15 +474,17 @@ SceneLayer::WallPassJob* SceneLayer::currentWallPassJob() const {
     return const_cast<WallPassJob*>(&_wallPassJobs[static_cast<size_t>(index)]);
 }
 
-void SceneLayer::updateThreadWallCollision(Object* object, const WallCollisionCallback& callback) {
-    wallQuery(object, callback, true);
+void SceneLayer::updateThreadWallCollision(Object* object, const WallCollisionCallback& callback,
+                                           const engine::Vec2& offset) {
+    wallQuery(object, callback, true, offset);
 }
 
 void SceneLayer::updateWallCollision(Object* object, const WallCollisionCallback& callback) {
     wallQuery(object, callback, false);
 }
 
-void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded) {
+void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded,
+                           const engine::Vec2& offset) {
     CollisionNode* node = object ? collisionNodeOf(object, 0) : nullptr;
     const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
     if (!node || !definition) return;
@@ -499,13 +501,21 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     // The layer's own wall detections report to callbackDetectionWallCollision:
     // their pairs go straight to what it would do with them.
     WallVisit visit{object, &callback};
+    const bool displaced = !offset.isZero();
     for (size_t j = 0; j < _groupWallCollisionDetections.size(); ++j) {
         CollisionDetaction* d = _groupWallCollisionDetections[j].get();
         if (!d || !(wallBits >> j & 1)) continue;
-        if (_wallPairsToLayer)
+        if (displaced) {
+            const int cell = d->calcNodeCell(node, offset);
+            if (_wallPairsToLayer)
+                d->visitNodeFromCell(node, cell, &SceneLayer::visitWallPair, &visit);
+            else
+                d->checkNodeFromCell(node, cell);
+        } else if (_wallPairsToLayer) {
             d->visitNodeWithCells(node, &SceneLayer::visitWallPair, &visit);
-        else
+        } else {
             d->checkNodeWithCells(node);
+        }
     }
     slotObject = nullptr;
     slotCallback = nullptr;

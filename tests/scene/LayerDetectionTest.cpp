@@ -221,4 +221,44 @@ TEST_F(LayerDetectionTest, CandidateBoxesGrowBySixTenths) {
     }
 }
 
+// The wall query of a record step asks as if the object stood moved by the
+// record's displacement: it finds what lies there, and the object, its
+// position and its filing stay as they were.
+TEST_F(LayerDetectionTest, AWallQueryWithAnOffsetAsksWhereTheObjectWouldStand) {
+    const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 2);
+    auto mover = object(MOVER);
+    auto still = object(STILL);
+    auto moverPlayer = engine::makeRef<AreaPlayer>();
+    auto stillPlayer = engine::makeRef<AreaPlayer>();
+    mover->setPlayer(moverPlayer.get());
+    still->setPlayer(stillPlayer.get());
+    moverPlayer->setArea(moverPlayer->wall, moverPlayer->wallRect, engine::Rect(10, 10, 20, 20));
+    stillPlayer->setArea(stillPlayer->wall, stillPlayer->wallRect, engine::Rect(500, 400, 20, 20));
+    // Neither has moved this frame: their boxes are their areas.
+    mover->setOldPosition(mover->getPosition());
+    still->setOldPosition(still->getPosition());
+    auto moverComponent = zerv::CollisionComponent::create(walls[1].get(), 0);
+    auto stillComponent = zerv::CollisionComponent::create(walls[0].get(), 0);
+    mover->addComponent(moverComponent.get());
+    still->addComponent(stillComponent.get());
+    moverComponent->onEnter();
+    stillComponent->onEnter();
+    for (const auto& detection : walls) detection->registerAllNodes();
+    const engine::Vec2 position = mover->getPosition();
+
+    const auto met = [&](const engine::Vec2& offset) {
+        std::vector<zerv::Object*> found;
+        layer->updateThreadWallCollision(
+            mover.get(), [&found](zerv::CollisionNode* node) { found.push_back(node->getObject()); }, offset);
+        return found;
+    };
+    const int cell = moverComponent->getCollisionNode()->getCell();
+    EXPECT_TRUE(met(engine::Vec2::ZERO).empty());
+    EXPECT_EQ(met(engine::Vec2(490, 390)), std::vector<zerv::Object*>{still.get()});
+    EXPECT_EQ(mover->getPosition(), position);
+    EXPECT_EQ(moverComponent->getCollisionNode()->getCell(), cell);
+    mover->removeAllComponents();
+    still->removeAllComponents();
+}
+
 }  // namespace
