@@ -284,6 +284,28 @@ void Particle::update(float dt) {
     ParticleSystemQuad::update(dt);
 }
 
+void Particle::applyContact(size_t i, const engine::Vec2& position, const engine::Vec2& velocity) {
+    if (i >= static_cast<size_t>(getParticleCount())) return;
+    ParticleData& p = getParticleData();
+    p.posx[i] = position.x - p.startPosX[i];
+    p.posy[i] = position.y - p.startPosY[i];
+    --p.touchCount[i];
+    if (p.mode[i] == static_cast<uint8_t>(Mode::GRAVITY)) {
+        // Stopped particles are still pulled by gravity.
+        p.dirX[i] = _touchBound ? velocity.x : 0.0f;
+        p.dirY[i] = _touchBound ? velocity.y : 0.0f;
+    } else {
+        // The angle the radius mode places the particle at (it sits at
+        // -radius along it) and the radius it is at now.
+        float degrees = std::atan2(p.posy[i], p.posx[i]) * 180.0f / kPi;
+        degrees += degrees < 0.0f ? -180.0f : 180.0f;
+        p.angle[i] = degrees * kPi / 180.0f;
+        p.radius[i] = std::sqrt(p.posx[i] * p.posx[i] + p.posy[i] * p.posy[i]);
+        p.degreesPerSecond[i] *= _touchBound ? -_repulsion : 0.0f;
+    }
+    if (_touchDisappear && p.touchCount[i] == 0) p.timeToLive[i] = 0.0f;
+}
+
 void Particle::deleteParticle() {
     setVisible(false);
     auto& data = getParticleData();

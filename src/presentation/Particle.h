@@ -55,6 +55,10 @@ public:
     void onEnter() override;
     // Hides the emitter; every particle dies on the next update.
     void deleteParticle();
+    // A wall contact of live particle i: it moves to the world position
+    // position, bounces with velocity (touchBound) or stops, and loses a
+    // touch; with touchDisappear it dies when its touches run out.
+    void applyContact(size_t i, const engine::Vec2& position, const engine::Vec2& velocity);
     // Colours of the definition scaled by alpha (0..1).
     void setAlpha(float alpha);
     float getAlpha() const { return _alpha; }

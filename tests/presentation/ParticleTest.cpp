@@ -211,3 +211,78 @@ TEST_F(ParticleTest, PlayPauseAndStopFollowTheirFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// One particle, emitted at rest at the origin, then given contacts.
+TEST_F(ParticleTest, ContactsBounceStopOrWearTheParticleOut) {
+    struct Case {
+        const char* name;
+        const char* json;
+        int contacts;
+        bool alive;
+        engine::Vec2 direction;  // gravity mode: after the last contact
+    };
+    const Case cases[] = {
+        {"disappear count 2 lives after one touch",
+         R"({"emitVolume": 1, "lifetime300": 3000, "touchDisappear": true, "disappearCount": 2, "touchBound": true})",
+         1, true, {3, 4}},
+        {"disappear count 2 dies at the second touch",
+         R"({"emitVolume": 1, "lifetime300": 3000, "touchDisappear": true, "disappearCount": 2, "touchBound": true})",
+         2, false, {3, 4}},
+        {"disappear count 0 never dies",
+         R"({"emitVolume": 1, "lifetime300": 3000, "touchDisappear": true, "disappearCount": 0, "touchBound": true})",
+         3, true, {3, 4}},
+        {"without bounce the particle stops",
+         R"({"emitVolume": 1, "lifetime300": 3000, "touchBound": false})", 1, true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Particle> p = make(c.json);
+        p->setRandomSource([] { return 0.0f; });
+        p->setPosition(100, 50);
+        p->addParticles(1);
+        for (int n = 0; n < c.contacts; ++n) p->applyContact(0, {110, 60}, {3, 4});
+        const auto& d = p->getParticleData();
+        EXPECT_FLOAT_EQ(d.posx[0], 110.0f - d.startPosX[0]);
+        EXPECT_FLOAT_EQ(d.posy[0], 60.0f - d.startPosY[0]);
+        EXPECT_EQ(d.dirX[0], c.direction.x);
+        EXPECT_EQ(d.dirY[0], c.direction.y);
+        p->update(0.01f);
+        EXPECT_EQ(p->getParticleCount(), c.alive ? 1 : 0);
+    }
+}
+
+TEST_F(ParticleTest, AStoppedParticleIsStillPulledByGravity) {
+    RefPtr<Particle> p = make(R"({"emitVolume": 1, "lifetime300": 3000, "speed": 100, "gravity": 10,
+                                 "gravityDirection": 180})");
+    p->setRandomSource([] { return 0.0f; });
+    p->addParticles(1);
+    p->applyContact(0, {0, 0}, {50, 50});
+    p->update(1.0f);
+    const auto& d = p->getParticleData();
+    EXPECT_NEAR(d.dirX[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(d.dirY[0], -10.0f, 1e-4f);
+    EXPECT_NEAR(d.posy[0], -10.0f, 1e-4f);
+}
+
+TEST_F(ParticleTest, RadiusModeContactReversesTheTurnOrStopsIt) {
+    for (bool bound : {true, false}) {
+        SCOPED_TRACE(bound);
+        RefPtr<Particle> p = make(std::string(R"({"emitVolume": 1, "lifetime300": 3000, "emitterMode": 1,
+                                 "rotations": 1, "repulsion": 1, "touchBound": )") +
+                                  (bound ? "true" : "false") + "}");
+        p->setRandomSource([] { return 0.0f; });
+        p->addParticles(1);
+        const auto& d = p->getParticleData();
+        const float turn = d.degreesPerSecond[0];
+        p->applyContact(0, {0, 20}, {0, 0});
+        EXPECT_NEAR(d.radius[0], 20.0f, 1e-4f);
+        // The radius mode puts a particle at -radius along its angle.
+        EXPECT_NEAR(-std::cos(d.angle[0]) * d.radius[0], 0.0f, 1e-3f);
+        EXPECT_NEAR(-std::sin(d.angle[0]) * d.radius[0], 20.0f, 1e-3f);
+        EXPECT_NEAR(d.degreesPerSecond[0], bound ? -1.5f * turn : 0.0f, 1e-4f);
+    }
+}
+
+}  // namespace
