@@ -121,13 +121,9 @@ void ImageManager::update(float dt) {
     }
     // One removal a pass, from the start again each time; the close test
     // runs on every examined picture, updated or not.
-    for (;;) {
-        auto found = std::find_if(
-            _imageList.begin(), _imageList.end(),
-            [](const engine::RefPtr<zerv::Image>& image) { return image->isStop() || image->isClose(); });
-        if (found == _imageList.end()) break;
-        removeImage(found->get());
-    }
+    while (zerv::Image* closing = OverlayPlacement::firstWhere(
+               _imageList, [](zerv::Image& image) { return image.isStop() || image.isClose(); }))
+        removeImage(closing);
 }
 
 void ImageManager::removeImage(zerv::Image* image) {
@@ -143,26 +139,14 @@ void ImageManager::removeImage(zerv::Image* image) {
 }
 
 void ImageManager::removeImage(zerv::Object* object) {
-    for (;;) {
-        auto found = std::find_if(
-            _imageList.begin(), _imageList.end(),
-            [object](const engine::RefPtr<zerv::Image>& image) { return image->getObject() == object; });
-        if (found == _imageList.end()) return;
-        removeImage(found->get());
-    }
+    while (zerv::Image* image = OverlayPlacement::firstOf(_imageList, object)) removeImage(image);
 }
 
 ImageManager::ImageList ImageManager::getImageArray(const zerv::Object* object) const {
-    ImageList images;
-    for (const auto& image : _imageList) {
-        if (image->getObject() == object) images.push_back(image);
-    }
-    return images;
+    return OverlayPlacement::entriesOf(_imageList, object);
 }
 
 zerv::Image* ImageManager::getImageCheckGameStop() const {
-    for (const auto& image : _imageList) {
-        if (image->getImageShowData()->getStopGame()) return image.get();
-    }
-    return nullptr;
+    return OverlayPlacement::firstWhere(
+        _imageList, [](const zerv::Image& image) { return image.getImageShowData()->getStopGame(); });
 }

@@ -130,13 +130,10 @@ void MovieManager::update(float dt) {
             movie->pause();
         }
     }
-    for (;;) {
-        auto found = std::find_if(
-            _movieList.begin(), _movieList.end(),
-            [](const engine::RefPtr<zerv::Movie>& movie) { return movie->isEnd() || movie->isClose(); });
-        if (found == _movieList.end()) break;
-        if ((*found)->isEnd()) reportFailure(**found);
-        removeMovie(found->get());
+    while (zerv::Movie* closing = OverlayPlacement::firstWhere(
+               _movieList, [](const zerv::Movie& movie) { return movie.isEnd() || movie.isClose(); })) {
+        if (closing->isEnd()) reportFailure(*closing);
+        removeMovie(closing);
     }
 }
 
@@ -159,26 +156,14 @@ void MovieManager::removeMovie(zerv::Movie* movie) {
 }
 
 void MovieManager::removeMovie(zerv::Object* object) {
-    for (;;) {
-        auto found = std::find_if(
-            _movieList.begin(), _movieList.end(),
-            [object](const engine::RefPtr<zerv::Movie>& movie) { return movie->getObject() == object; });
-        if (found == _movieList.end()) return;
-        removeMovie(found->get());
-    }
+    while (zerv::Movie* movie = OverlayPlacement::firstOf(_movieList, object)) removeMovie(movie);
 }
 
 MovieManager::MovieList MovieManager::getMovieArray(const zerv::Object* object) const {
-    MovieList movies;
-    for (const auto& movie : _movieList) {
-        if (movie->getObject() == object) movies.push_back(movie);
-    }
-    return movies;
+    return OverlayPlacement::entriesOf(_movieList, object);
 }
 
 zerv::Movie* MovieManager::getMovieCheckGameStop() const {
-    for (const auto& movie : _movieList) {
-        if (movie->getMovieShowData()->getStopGame()) return movie.get();
-    }
-    return nullptr;
+    return OverlayPlacement::firstWhere(
+        _movieList, [](const zerv::Movie& movie) { return movie.getMovieShowData()->getStopGame(); });
 }
