@@ -145,7 +145,16 @@ const engine::Size& Object::getContentSize() const {
 }
 
 void Object::setVisible(bool visible) {
-    _objectVisibleFlag = visible;
+    if (_objectVisible) {
+        // Through the visible timer, so ending the visibility states brings
+        // the value before back.
+        ObjectVisible::VisibleTimer* timer = _objectVisible->getVisibleTimer();
+        timer->start(0.0f);
+        timer->setPrevValue(_objectVisible->getVisible());
+        timer->setValue(visible);
+    } else {
+        _objectVisibleFlag = visible;
+    }
     updateVisible(0.0f);
 }
 
@@ -656,8 +665,25 @@ void Object::unconnectAllConnectObject() {}
 
 void Object::changePositionInLimitArea(data::SceneData*) {}
 
-void Object::updateVisible(float) {
-    engine::Node::setVisible(_objectVisibleFlag);
+void Object::updateVisible(float dt) {
+    bool damagedShown = true;
+    // A copy: a damaged state's update may not change the list under us.
+    const DamagedList states = _damagedList;
+    for (const auto& state : states) {
+        state->update(dt);
+        damagedShown = damagedShown && state->getVisible();
+    }
+    bool shown = damagedShown && _objectVisibleFlag;
+    if (_objectVisible) {
+        // The visible timer holds the object's own visibility from here on.
+        _objectVisible->update(dt);
+        shown = damagedShown && _objectVisible->getVisible();
+        _objectVisibleFlag = shown;
+    }
+    // Menu objects hide their whole node; scene objects only stop drawing
+    // their player, so what hangs on the node keeps its own visibility.
+    if (_sceneLayer && _sceneLayer->getType() == SceneLayer::EnumType::Menu) engine::Node::setVisible(shown);
+    setPlayerVisible(shown);
 }
 
 void Object::setupPhysicsBody(bool) {}
