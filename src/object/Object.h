@@ -854,8 +854,8 @@ public:
     // Not built yet: each member below answers a neutral value or does
     // nothing, as its comment says.
 
-    // Takes the object out of the scene. Not built yet: only the layer's
-    // removal runs (no disappear setting, physics parts or timers).
+    // Takes the object out of the scene in its fixed order. Not built yet:
+    // the disappear setting's stage and the physics parts.
     virtual void removeSelf(bool byDisappearSetting, bool noReappearRecord);
     // Display-direction variable 37. Not built yet: nothing is written or
     // read.
