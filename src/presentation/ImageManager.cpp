@@ -48,20 +48,8 @@ void ImageManager::addImage(zerv::Object* object, zerv::data::ObjectCommandImage
     if (!object || !showData || showData->getImageId() < 0) return;
     const OverlayPlacement::Request request = OverlayPlacement::requestOf(*showData);
     ImageList added;
-    if (request.positionType == static_cast<int>(OverlayPlacement::PositionType::LockedObject)) {
-        const zerv::Scene* scene = OverlayPlacement::currentScene();
-        if (!scene) return;
-        const int locker = object->getInstanceId();
-        for (const auto& locked : scene->getObjectAll(OverlayPlacement::layerKind(*object))) {
-            const zerv::data::PlayObjectData* playData = locked ? locked->getPlayObjectData() : nullptr;
-            if (!playData || !playData->isLocked(locker)) continue;
-            if (engine::RefPtr<zerv::Image> image = zerv::Image::create(locked.get(), showData))
-                added.push_back(std::move(image));
-        }
-    } else {
-        engine::RefPtr<zerv::Image> image = zerv::Image::create(object, showData);
-        if (!image) return;
-        added.push_back(std::move(image));
+    for (zerv::Object* target : OverlayPlacement::targetsOf(*object, request)) {
+        if (engine::RefPtr<zerv::Image> image = zerv::Image::create(target, showData)) added.push_back(std::move(image));
     }
 
     for (size_t i = 0; i < added.size(); ++i) {

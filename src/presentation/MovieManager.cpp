@@ -63,20 +63,8 @@ void MovieManager::addMovie(zerv::Object* object, zerv::data::ObjectCommandMovie
     if (!object || !showData || showData->getMovieId() < 0) return;
     const OverlayPlacement::Request request = OverlayPlacement::requestOf(*showData);
     MovieList added;
-    if (request.positionType == static_cast<int>(OverlayPlacement::PositionType::LockedObject)) {
-        const zerv::Scene* scene = OverlayPlacement::currentScene();
-        if (!scene) return;
-        const int locker = object->getInstanceId();
-        for (const auto& locked : scene->getObjectAll(OverlayPlacement::layerKind(*object))) {
-            const zerv::data::PlayObjectData* playData = locked ? locked->getPlayObjectData() : nullptr;
-            if (!playData || !playData->isLocked(locker)) continue;
-            if (engine::RefPtr<zerv::Movie> movie = zerv::Movie::create(locked.get(), showData))
-                added.push_back(std::move(movie));
-        }
-    } else {
-        engine::RefPtr<zerv::Movie> movie = zerv::Movie::create(object, showData);
-        if (!movie) return;
-        added.push_back(std::move(movie));
+    for (zerv::Object* target : OverlayPlacement::targetsOf(*object, request)) {
+        if (engine::RefPtr<zerv::Movie> movie = zerv::Movie::create(target, showData)) added.push_back(std::move(movie));
     }
 
     for (size_t i = 0; i < added.size(); ++i) {

@@ -93,6 +93,10 @@ public:
     static bool connectionPoint(const Object& object, int id, Vertex4& quad);
     // The current scene; null without one.
     static Scene* currentScene();
+    // The objects an overlay opens for: the commanding object, or with the
+    // locked-object placement every object it has locked (none without a
+    // running scene).
+    static std::vector<Object*> targetsOf(Object& object, const Request& request);
     // The kind of the object's layer (Scene without a layer).
     static SceneLayer::EnumType layerKind(const Object& object);
     // The id of the object's current action's record; -1 without one.
