@@ -3,11 +3,14 @@
 #include <cmath>
 #include <vector>
 
+#include "app/GameManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "object/Object.h"
 #include "presentation/AudioManager.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 
 namespace zerv {
 namespace {
@@ -304,6 +307,12 @@ void Particle::applyContact(size_t i, const engine::Vec2& position, const engine
         p.degreesPerSecond[i] *= _touchBound ? -_repulsion : 0.0f;
     }
     if (_touchDisappear && p.touchCount[i] == 0) p.timeToLive[i] = 0.0f;
+}
+
+SceneLayer* Particle::findLayer(int sceneId, int layerId) {
+    const Scene* scene = GameManager::hasInstance() ? GameManager::getInstance()->getCurrentScene() : nullptr;
+    if (!scene) return nullptr;
+    return sceneId == Scene::MENU_SCENE_ID ? scene->getMenuLayer(layerId) : scene->getSceneLayer(layerId);
 }
 
 void Particle::deleteParticle() {

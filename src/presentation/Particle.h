@@ -12,6 +12,8 @@
 
 namespace zerv {
 
+class SceneLayer;
+
 // One emitter of a shown particle effect, set up from one emitter definition
 // of the project. Its group drives it: its own scheduled update is switched
 // off when it enters the scene, and the group calls update with the game's
@@ -59,6 +61,10 @@ public:
     // position, bounces with velocity (touchBound) or stops, and loses a
     // touch; with touchDisappear it dies when its touches run out.
     void applyContact(size_t i, const engine::Vec2& position, const engine::Vec2& velocity);
+    // The layer whose walls the particles of an effect of sceneId and
+    // layerId meet: a menu layer of the current scene for the menu scene's
+    // id, else its scene layer; null when there is none.
+    static SceneLayer* findLayer(int sceneId, int layerId);
     // Colours of the definition scaled by alpha (0..1).
     void setAlpha(float alpha);
     float getAlpha() const { return _alpha; }
