@@ -25,8 +25,10 @@ class SceneLayer;
 // particles finish, stop(true) drops them too. Emissions are paused until
 // the group's pause rule lets them run.
 //
-// The collision pass against the walls of the layer is not built yet:
-// particles move without collision whatever isCheck says.
+// With isCheck, every update ends with the collision pass: each live
+// particle's path since the last update is probed in steps of one unit
+// against the wall areas of the layer's objects, its slopes and its wall
+// tiles (see collide).
 class Particle : public engine::ParticleSystemQuad {
 public:
     using ImageList = data::IdTable<data::AnimParticleImageData>;
@@ -126,6 +128,9 @@ protected:
 
 private:
     void setUpTexture(const ImageList& images);
+    // The collision pass over the live particles; true when any contact
+    // was applied.
+    bool collide(float dt);
     // Emits as the definition asks when the emitter starts (all at once, or
     // a full cycle ahead for a looping one).
     void initialEmission();
