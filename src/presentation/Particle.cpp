@@ -352,7 +352,8 @@ bool Particle::collide(float dt) {
             gravityMode ? engine::Vec2(p.dirX[i], p.dirY[i]) : (dt > 0.0f ? move / dt : move);
 
         // The swept box is the same at every probe step: ask once.
-        const std::unique_ptr<MtVector<Slope*>> slopes = layer->getCollisionSlopeList(boxMin, boxMax, {});
+        const std::unique_ptr<MtVector<Slope*>> slopes =
+            layer->getSlopeList().empty() ? nullptr : layer->getCollisionSlopeList(boxMin, boxMax, {});
         const SceneLayer::TileList tiles = layer->getCollisionTileList(boxMin, boxMax, {});
 
         bool hit = false;

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "../object/ObjectTestSupport.h"
+#include "animation/Player.h"
+#include "data/Vertex4.h"
+#include "engine/render/GLProgramState.h"
 #include "engine/render/TextureCache.h"
 #include "presentation/ParticleGroup.h"
 
@@ -31,6 +34,32 @@ ParticleGroup::DefinitionList definitions(std::initializer_list<std::string> jso
 
 // Loops for ever, one particle of 1 s every 0.1 s.
 const char* const kSteady = R"({"id": 1, "emitVolume": 10, "lifetime300": 300, "loop": true})";
+
+// A player whose connection points are valid and on the back side as the
+// test says.
+class PointPlayer : public zerv::Player {
+public:
+    PointPlayer() { engine::Node::init(); }
+    bool getTimelineValid(int) const override { return valid; }
+    bool getTimelineBackside(int) const override { return backside; }
+    bool valid = true;
+    bool backside = false;
+};
+
+// An object with connection point 2 at an engine position while shown.
+class PointObject : public zerv::Object {
+public:
+    PointObject() { engine::Node::init(); }
+    zerv::Player* getPlayer() const override { return player.get(); }
+    bool getTimeline(int kind, int id, zerv::Vertex4& quad) const override {
+        if (kind != 3 || id != 2 || !shown) return false;
+        quad = zerv::Vertex4(point, point, point, point);
+        return true;
+    }
+    RefPtr<PointPlayer> player = engine::makeRef<PointPlayer>();
+    Vec2 point;
+    bool shown = true;
+};
 
 class ParticleGroupTest : public objecttest::ObjectFixture {
 protected:
@@ -133,6 +162,72 @@ TEST_F(ParticleGroupTest, AMissingConnectionPointPausesEmissionsAtTheAdjustedPla
     EXPECT_EQ(emitter.getPosition(), engineAt({10, 20}));
     EXPECT_TRUE(emitter.isPaused());
     EXPECT_EQ(emitter.getParticleCount(), 0);
+}
+
+TEST_F(ParticleGroupTest, AConnectionPointIsFollowedWhileItIsShownAndValid) {
+    RefPtr<PointObject> object = engine::makeRef<PointObject>();
+    object->setPosition(100, 100);
+    object->point = engineAt({150, 80});
+    ParticleGroup* group = make(object.get(), definitions({kSteady}), 300, true, {10, 10}, 2);
+    zerv::Particle& emitter = *group->getLayerList()[0];
+    EXPECT_EQ(emitter.getPosition(), engineAt({150, 80}));
+    group->update(0.1f);
+    EXPECT_FALSE(emitter.isPaused());
+    EXPECT_EQ(emitter.getParticleCount(), 1);
+
+    object->player->valid = false;
+    object->point = engineAt({160, 90});
+    group->update(0.1f);
+    EXPECT_EQ(emitter.getPosition(), engineAt({160, 90}));
+    EXPECT_TRUE(emitter.isPaused());
+    EXPECT_EQ(emitter.getParticleCount(), 1);
+
+    // Gone: the emitters stand at the adjustment itself.
+    object->player->valid = true;
+    object->shown = false;
+    group->update(0.1f);
+    EXPECT_EQ(emitter.getPosition(), engineAt({10, 10}));
+    EXPECT_TRUE(emitter.isPaused());
+    group->remove();
+}
+
+TEST_F(ParticleGroupTest, EmittersGoBehindTheObjectWhileItsConnectionPointIsOnTheBackSide) {
+    RefPtr<PointObject> object = engine::makeRef<PointObject>();
+    object->player->backside = true;
+    ParticleGroup* group = make(object.get(), definitions({kSteady, R"({"id": 2, "emitVolume": 1, "addMode": true})"}),
+                                300, true, {}, 2);
+    zerv::Particle& additive = *group->getLayerList()[0];
+    zerv::Particle& plain = *group->getLayerList()[1];
+    EXPECT_TRUE(group->getTargetObjctBackside());
+    EXPECT_EQ(plain.getLocalZOrder(), ParticleGroup::Z_BEHIND);
+    EXPECT_EQ(additive.getParent(), layer->getAdditiveParticleNode());
+    object->player->backside = false;
+    group->updateBackside();
+    EXPECT_EQ(plain.getLocalZOrder(), ParticleGroup::Z_FRONT);
+    EXPECT_EQ(additive.getLocalZOrder(), 0);
+    group->remove();
+}
+
+TEST_F(ParticleGroupTest, TheAfterImageProgramIsSharedByTheEmittersUntilTheEffectIsDeleted) {
+    ParticleGroup* group = make(nullptr, definitions({kSteady, R"({"id": 2, "emitVolume": 1})"}));
+    group->setAfterimageAlpha(0.5f);  // nothing yet
+    group->setShaderAfterimage();
+    engine::GLProgramState* state = group->getShaderStateAfterimage();
+    if (!state) GTEST_SKIP() << "the after-image program cannot be made here";
+    for (const auto& emitter : group->getLayerList()) EXPECT_EQ(emitter->getGLProgramState(), state);
+    group->setShaderAfterimage();  // once per group
+    EXPECT_EQ(group->getShaderStateAfterimage(), state);
+    group->setAfterimageColor({255, 0, 51, 255});
+    group->setAfterimageAlpha(0.25f);
+    const engine::UniformValue* color = state->getUniformValue("RgbaColor");
+    ASSERT_NE(color, nullptr);
+    EXPECT_FLOAT_EQ(color->getFloat(0), 1.0f);
+    EXPECT_FLOAT_EQ(color->getFloat(2), 0.2f);
+    EXPECT_FLOAT_EQ(color->getFloat(3), 1.0f);
+    ASSERT_NE(state->getUniformValue("Alpha"), nullptr);
+    EXPECT_FLOAT_EQ(state->getUniformValue("Alpha")->getFloat(), 0.25f);
+    group->deleteParticle();
+    EXPECT_EQ(group->getShaderStateAfterimage(), nullptr);
 }
 
 TEST_F(ParticleGroupTest, AFreeEffectEmitsUnlessItsPauseFlagIsSet) {
