@@ -1,13 +1,22 @@
 #include "presentation/Particle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "app/GameManager.h"
+#include "collision/Geometry.h"
+#include "collision/MtVector.h"
+#include "collision/Slope.h"
+#include "collision/Tile.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "object/Object.h"
 #include "presentation/AudioManager.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 
 namespace zerv {
 namespace {
@@ -282,6 +291,115 @@ void Particle::playSounds() {
 void Particle::update(float dt) {
     if (_pausedFlag) return;
     ParticleSystemQuad::update(dt);
+    if (_isCheck && getParticleCount() > 0 && collide(dt)) updateParticleQuads();
+}
+
+namespace {
+
+// The wall areas of a layer's objects for one collision pass: the objects
+// do not move while the particles are tested.
+class ObjectWalls {
+public:
+    explicit ObjectWalls(const SceneLayer& layer) : _layer(layer) {}
+
+    const std::vector<RectCorners>& corners() {
+        if (_ready) return _corners;
+        _ready = true;
+        for (const engine::RefPtr<Object>& object : _layer.getObjectList()) {
+            if (!object || object->getDisabled()) continue;
+            if (engine::RefPtr<engine::Node> area = object->getAreaNode(0))
+                _corners.push_back(calcNodeRotatedCorners(*area));
+        }
+        return _corners;
+    }
+
+private:
+    const SceneLayer& _layer;
+    bool _ready = false;
+    std::vector<RectCorners> _corners;
+};
+
+}  // namespace
+
+bool Particle::collide(float dt) {
+    SceneLayer* layer = findLayer(_sceneId, _sceneLayerId);
+    if (!layer) return false;
+    const Scene* scene = GameManager::getInstance()->getCurrentScene();
+    const engine::Vec2 sceneSize = scene->getSceneSize();
+    const data::SceneData* sceneData = layer->getSceneData();
+    ObjectWalls objects(*layer);
+    ParticleData& p = getParticleData();
+    bool changed = false;
+
+    for (size_t i = 0; i < static_cast<size_t>(getParticleCount()); ++i) {
+        const engine::Vec2 start(p.startPosX[i], p.startPosY[i]);
+        const engine::Vec2 at = engine::Vec2(p.posx[i], p.posy[i]) + start;
+        const engine::Vec2 from = engine::Vec2(p.prevPosx[i], p.prevPosy[i]) + start;
+        const float size = p.size[i];
+        const float half = size * 0.5f;
+        if (at.x < 0.0f || at.x > sceneSize.x || at.y < 0.0f || at.y > sceneSize.y) continue;
+        const engine::Vec2 boxMin(std::min(at.x, from.x) - half, std::min(at.y, from.y) - half);
+        const engine::Vec2 boxMax(std::max(at.x, from.x) + half, std::max(at.y, from.y) + half);
+        if (boxMax.x < 0.0f || boxMax.y < 0.0f || boxMin.x > sceneSize.x || boxMin.y > sceneSize.y) continue;
+
+        const engine::Vec2 move = at - from;
+        const float length = move.length();
+        if (!(length > 0.0f)) continue;
+        const engine::Vec2 unit = move / length;
+        const bool gravityMode = p.mode[i] == static_cast<uint8_t>(Mode::GRAVITY);
+        // A zero step (the start-up emission) has no speed of its own.
+        const engine::Vec2 velocity =
+            gravityMode ? engine::Vec2(p.dirX[i], p.dirY[i]) : (dt > 0.0f ? move / dt : move);
+
+        // The swept box is the same at every probe step: ask once.
+        const std::unique_ptr<MtVector<Slope*>> slopes =
+            layer->getSlopeList().empty() ? nullptr : layer->getCollisionSlopeList(boxMin, boxMax, {});
+        const SceneLayer::TileList tiles = layer->getCollisionTileList(boxMin, boxMax, {});
+
+        bool hit = false;
+        engine::Vec2 outPosition, outVelocity;
+        for (int d = 0; static_cast<float>(d) < length && !hit; ++d) {
+            const engine::Vec2 end = from + unit * static_cast<float>(d);
+            for (const RectCorners& corners : objects.corners()) {
+                if (checkCircleEdgeHit(makeRectEdgeList(corners), from, end, size, 15, _repulsion, velocity,
+                                       outPosition, outVelocity, true)) {
+                    applyContact(i, outPosition, outVelocity);
+                    hit = true;
+                }
+            }
+            for (int k = 0; slopes && k < slopes->getCount(); ++k) {
+                const Slope* slope = slopes->at(k);
+                if (!slope) continue;
+                const engine::Vec2 a = Scene::getPositionCocos2dFromScene(slope->getStartPoint(), sceneData);
+                const engine::Vec2 b = Scene::getPositionCocos2dFromScene(slope->getEndPoint(), sceneData);
+                const std::vector<RectEdge> edge{{&a, &b, 15}};
+                if (!checkCircleEdgeHit(edge, from, end, size, 15, _repulsion, velocity, outPosition, outVelocity,
+                                        false))
+                    continue;
+                const engine::Vec2 normal = engine::Vec2(a.y - b.y, b.x - a.x).getNormalized();
+                const float across = move.dot(normal);
+                if ((across > 0.0f && slope->getPassableFromLower()) ||
+                    (across < 0.0f && slope->getPassableFromUpper()))
+                    continue;
+                applyContact(i, outPosition, outVelocity);
+                hit = true;
+                break;
+            }
+            for (Tile* tile : tiles) {
+                if (!tile || tile->getType() != Tile::EnumType::Normal) continue;
+                const int wallBits = tile->getWallBit();
+                if (wallBits == 0) continue;
+                const RectCorners corners = calcNodeRotatedCorners(*tile);
+                if (checkCircleEdgeHit(makeRectEdgeList(corners), from, end, size, wallBits, _repulsion, velocity,
+                                       outPosition, outVelocity, true)) {
+                    applyContact(i, outPosition, outVelocity);
+                    hit = true;
+                }
+            }
+        }
+        changed = changed || hit;
+    }
+    return changed;
 }
 
 void Particle::applyContact(size_t i, const engine::Vec2& position, const engine::Vec2& velocity) {
@@ -304,6 +422,12 @@ void Particle::applyContact(size_t i, const engine::Vec2& position, const engine
         p.degreesPerSecond[i] *= _touchBound ? -_repulsion : 0.0f;
     }
     if (_touchDisappear && p.touchCount[i] == 0) p.timeToLive[i] = 0.0f;
+}
+
+SceneLayer* Particle::findLayer(int sceneId, int layerId) {
+    const Scene* scene = GameManager::hasInstance() ? GameManager::getInstance()->getCurrentScene() : nullptr;
+    if (!scene) return nullptr;
+    return sceneId == Scene::MENU_SCENE_ID ? scene->getMenuLayer(layerId) : scene->getSceneLayer(layerId);
 }
 
 void Particle::deleteParticle() {

@@ -12,6 +12,8 @@
 
 namespace zerv {
 
+class SceneLayer;
+
 // One emitter of a shown particle effect, set up from one emitter definition
 // of the project. Its group drives it: its own scheduled update is switched
 // off when it enters the scene, and the group calls update with the game's
@@ -23,8 +25,10 @@ namespace zerv {
 // particles finish, stop(true) drops them too. Emissions are paused until
 // the group's pause rule lets them run.
 //
-// The collision pass against the walls of the layer is not built yet:
-// particles move without collision whatever isCheck says.
+// With isCheck, every update ends with the collision pass: each live
+// particle's path since the last update is probed in steps of one unit
+// against the wall areas of the layer's objects, its slopes and its wall
+// tiles (see collide).
 class Particle : public engine::ParticleSystemQuad {
 public:
     using ImageList = data::IdTable<data::AnimParticleImageData>;
@@ -59,6 +63,10 @@ public:
     // position, bounces with velocity (touchBound) or stops, and loses a
     // touch; with touchDisappear it dies when its touches run out.
     void applyContact(size_t i, const engine::Vec2& position, const engine::Vec2& velocity);
+    // The layer whose walls the particles of an effect of sceneId and
+    // layerId meet: a menu layer of the current scene for the menu scene's
+    // id, else its scene layer; null when there is none.
+    static SceneLayer* findLayer(int sceneId, int layerId);
     // Colours of the definition scaled by alpha (0..1).
     void setAlpha(float alpha);
     float getAlpha() const { return _alpha; }
@@ -120,6 +128,9 @@ protected:
 
 private:
     void setUpTexture(const ImageList& images);
+    // The collision pass over the live particles; true when any contact
+    // was applied.
+    bool collide(float dt);
     // Emits as the definition asks when the emitter starts (all at once, or
     // a full cycle ahead for a looping one).
     void initialEmission();
