@@ -13,6 +13,9 @@
 #include "engine/render/TextureCache.h"
 #include "presentation/EffectAnimation.h"
 #include "presentation/EffectManager.h"
+#include "presentation/ParticleGroup.h"
+#include "presentation/ParticleManager.h"
+#include "app/BaseLayer.h"
 #include "scene/SceneGameSpeed.h"
 
 namespace {
@@ -152,6 +155,25 @@ TEST_F(EffectManagerTest, AnEffectFollowsTheCentreOrStandsBehindWhereItWasPut) {
     EXPECT_EQ(back->getPlayer()->getPosition(), Vec2()) << "does not move with its object";
 }
 
+TEST_F(EffectManagerTest, AnEffectOnAMissingConnectionPointHidesButKeepsRunning) {
+    // The hero's frame has one area, id 1.
+    EffectAnimation* effect = effects->addEffectAnimation(hero, Vec2(3, 4), 1, 300, animation(ENDLESS), false);
+    ASSERT_NE(effect, nullptr);
+    zerv::Vertex4 quad;
+    ASSERT_TRUE(hero->getTimeline(3, 1, quad));
+    const Vec2 point = zerv::Scene::getPositionSceneFromCocos2d(quad[0]) + Vec2(3, 4);
+    EXPECT_EQ(effect->getPlayer()->getPosition(), zerv::Scene::getPositionCocos2dFromScene(point));
+    EXPECT_TRUE(effect->getPlayer()->isVisible());
+
+    hero->setDisabled(true);  // no areas at all now
+    effects->update(objecttest::kFrame);
+    EXPECT_FALSE(effect->getPlayer()->isVisible());
+    EXPECT_EQ(effect->getDuration300(), 295) << "still running";
+    hero->setDisabled(false);
+    effects->update(objecttest::kFrame);
+    EXPECT_TRUE(effect->getPlayer()->isVisible());
+}
+
 TEST_F(EffectManagerTest, RemovalTakesOnlyThatObjectsEffectsOfThatAnimation) {
     zerv::Object* crate = placedBy(*layer, objecttest::PART_CRATE);
     ASSERT_NE(crate, nullptr);
@@ -231,6 +253,52 @@ TEST_F(EffectManagerTest, GameSpeedScalesSceneEffectsByTheEffectKindAndMenuOnesB
     // one of 1.25 takes 2.
     EXPECT_EQ(updatesUntilEnded(placed, objecttest::kFrame), 100);
     EXPECT_EQ(onIcon->getDuration300(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The scene's own frames drive both managers: an effect animation placed at
+// a position and a particle effect following the hero freeze while layer 1
+// is disabled, go on after, and are gone once the scene has ended.
+TEST_F(EffectManagerTest, SceneFramesDriveEffectsAndParticlesUntilTheSceneEnds) {
+    engine::RefPtr<zerv::BaseLayer> base = zerv::BaseLayer::create();
+    scene->start(base.get(), false);
+    ParticleManager* particles = ParticleManager::getInstance();
+    rapidjson::Document doc;
+    doc.Parse(R"({"id": 1, "emitVolume": 10, "lifetime300": 300, "loop": true})");
+    zerv::ParticleGroup::DefinitionList definitions;
+    definitions.set(1, zerv::data::AnimeParticleData::create(doc));
+    RefPtr<zerv::ParticleGroup> sparks =
+        particles->addParticle(hero, 1, 1, 3, Vec2(), -1, 600, false, definitions, false, hero);
+    RefPtr<EffectAnimation> glow = effects->addEffectAnimation(Vec2(50, 50), 1, 600, animation(ENDLESS));
+    ASSERT_TRUE(sparks && glow);
+    EXPECT_EQ(glow->getParent(), layer->getObjectFrontNode());
+
+    for (int i = 0; i < 10; ++i) scene->update(objecttest::kFrame);
+    const int glowLeft = glow->getDuration300();
+    const float sparksLeft = sparks->getDuration300();
+    EXPECT_LT(glowLeft, 600);
+    EXPECT_LT(sparksLeft, 600.0f);
+
+    effects->getDisabledLayerIdList() = {1};
+    particles->getDisabledLayerIdList() = {1};
+    for (int i = 0; i < 10; ++i) scene->update(objecttest::kFrame);
+    EXPECT_EQ(glow->getDuration300(), glowLeft);
+    EXPECT_FLOAT_EQ(sparks->getDuration300(), sparksLeft);
+
+    effects->getDisabledLayerIdList().clear();
+    particles->getDisabledLayerIdList().clear();
+    scene->update(objecttest::kFrame);
+    EXPECT_LT(glow->getDuration300(), glowLeft);
+    EXPECT_LT(sparks->getDuration300(), sparksLeft);
+
+    scene->end(false);
+    EXPECT_TRUE(effects->getEffectList().empty());
+    EXPECT_TRUE(particles->getParticleGroupList().empty());
+    EXPECT_EQ(layer->getParent(), nullptr) << "the placed effect left with its layer";
+    EXPECT_FALSE(sparks->getLayerList()[0]->isVisible()) << "cleared and hidden";
 }
 
 }  // namespace
