@@ -4,34 +4,73 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Node.h"
+#include "engine/base/Vec2.h"
+#include "presentation/EffectAnimation.h"
 
 namespace zerv {
 class Object;
+class SceneLayer;
+namespace data {
+class AnimationData;
 }
+}  // namespace zerv
 
-// The effect animations shown over the running scene: updated once a frame
-// by the scene; its effect list and its list of layers whose effects are
-// switched off are emptied when the scene ends. Made on the first getInstance, released by purge.
-//
-// Not built yet: no effect is ever made, so the effect list stays empty;
-// update and removeEffectAll do nothing.
+// Owns every effect animation shown: effects placed at a point of a scene
+// layer and effects attached to objects. The scene advances it once a frame
+// at its game speed; it freezes the effects of the layers listed as
+// disabled (an object of the menu scene excepted) and takes away the
+// effects that have ended. Scene layers fade the effects of their objects
+// through it. Made on the first getInstance, released by purge.
 class EffectManager : public engine::Ref {
 public:
+    using EffectList = std::vector<engine::RefPtr<zerv::EffectAnimation>>;
+
     static EffectManager* getInstance();
     static bool hasInstance();
     static void purge();
 
     ~EffectManager() override;
 
-    // Advances every effect animation by dt.
-    virtual void update(float dt);
-    // Ends the effect animations shown at the object; with remove they go
-    // at once.
-    virtual void removeEffectAll(zerv::Object* object, bool remove);
+    virtual EffectList& getEffectList() { return _effectList; }
+    virtual void setEffectList(EffectList list) { _effectList = std::move(list); }
+    // Ids of the layers whose effects are not updated.
+    virtual std::vector<int>& getDisabledLayerIdList() { return _disabledLayerIdList; }
+    virtual void setDisabledLayerIdList(std::vector<int> list) { _disabledLayerIdList = std::move(list); }
 
-    std::vector<engine::RefPtr<engine::Node>>& getEffectList() { return _effectList; }
-    std::vector<int>& getDisabledLayerIdList() { return _disabledLayerIdList; }
+    // At a scene position (y down) of a layer of the current scene; it
+    // never moves. Null for an animation that is not an effect or a layer
+    // the current scene lacks.
+    zerv::EffectAnimation* addEffectAnimation(const engine::Vec2& position, int layerId, int duration300,
+                                              zerv::data::AnimationData* animationData);
+    // On the object: following its centre (connectId < 0) or that
+    // connection point at the offset, or, with forceBack, behind it at the
+    // offset taken as a fixed scene position. A negative duration shows
+    // the animation to its end.
+    zerv::EffectAnimation* addEffectAnimation(zerv::Object* object, const engine::Vec2& offset,
+                                              int duration300, zerv::data::AnimationData* animationData,
+                                              bool forceBack);
+    zerv::EffectAnimation* addEffectAnimation(zerv::Object* object, const engine::Vec2& offset, int connectId,
+                                              int duration300, zerv::data::AnimationData* animationData,
+                                              bool forceBack);
+
+    // The object's effects of that animation (removeEffectAll: all of
+    // them) stop following it; with remove they go at once.
+    void removeEffect(zerv::Object* object, int animationId, bool remove);
+    virtual void removeEffectAll(zerv::Object* object, bool remove);
+    // Forgets every effect; the nodes stay where they are.
+    void clearEffect();
+    // Whether the effect is still shown.
+    bool existsEffect(const zerv::EffectAnimation* effect) const;
+    // The effects attached to the object, in the order they were added.
+    EffectList getEffectArray(const zerv::Object* object) const;
+    // The effects attached to objects of that layer; effects placed at a
+    // position are not among them.
+    EffectList getEffectArray(const zerv::SceneLayer* layer) const;
+    // Fades the effects of the layer's objects (their main alpha).
+    void setAlpha(const zerv::SceneLayer* layer, float alpha);
+
+    // Advances every effect by dt scaled by the current scene's game speed.
+    virtual void update(float dt);
 
 protected:
     EffectManager() = default;
@@ -40,6 +79,15 @@ protected:
     static void setInstance(engine::RefPtr<EffectManager> manager);
 
 private:
-    std::vector<engine::RefPtr<engine::Node>> _effectList;
+    zerv::EffectAnimation* addEffectAnimation(int layerId, int duration300, zerv::data::AnimationData* animationData,
+                                              int zOrder);
+    zerv::EffectAnimation* addEffectAnimation(zerv::Object* object, int duration300,
+                                              zerv::data::AnimationData* animationData, int zOrder, bool forceBack);
+    // Counts the show time and files the effect.
+    zerv::EffectAnimation* adopt(engine::RefPtr<zerv::EffectAnimation> effect, int duration300);
+    // Whether the effect is frozen this frame by its layer being disabled.
+    bool isFrozen(const zerv::EffectAnimation& effect) const;
+
+    EffectList _effectList;
     std::vector<int> _disabledLayerIdList;
 };

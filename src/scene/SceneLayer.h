@@ -58,8 +58,6 @@ class Scene;
 // A scene layer is drawn through its render chain (RenderTextureCtrl)
 // while the chain has shader passes or draws tiles, objects or players of
 // its own; otherwise directly.
-//
-// Not built yet: a menu fade does not reach effects and particles.
 class SceneLayer : public engine::Node {
 public:
     // A layer's own type is Scene or Menu. As a query argument

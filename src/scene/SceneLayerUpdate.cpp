@@ -14,6 +14,8 @@
 #include "data/PlayObjectData.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
+#include "presentation/EffectManager.h"
+#include "presentation/ParticleManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneLayer.h"
@@ -399,6 +401,9 @@ void SceneLayer::updateMenuMoveAndFade(float dt) {
         enableCascadeOpacity(this);
         setOpacity(static_cast<uint8_t>(static_cast<int>(alpha)));
     }
+    // Effects and particles draw with their own opacity: they fade apart.
+    EffectManager::getInstance()->setAlpha(this, alpha / 255.0f);
+    ParticleManager::getInstance()->setAlpha(this, alpha / 255.0f);
     if (!_removeSelfFlag || alpha != 0) return;
 
     const engine::RefPtr<SceneLayer> self(this);

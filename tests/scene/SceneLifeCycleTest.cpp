@@ -359,7 +359,7 @@ TEST_F(SceneEndTest, EndRecordsTheTakeOverStatesOfPlacedObjectsThatAskForThem) {
 
 TEST_F(SceneEndTest, EndEmptiesTheEffectLists) {
     engine::RefPtr<Scene> scene = makeScene(1);
-    EffectManager::getInstance()->getEffectList().push_back(engine::Node::create());
+    EffectManager::getInstance()->getEffectList().push_back(nullptr);
     EffectManager::getInstance()->getDisabledLayerIdList().push_back(2);
     scene->start(layer.get(), false);
     scene->end(false);
