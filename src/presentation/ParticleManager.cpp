@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/GameManager.h"
-#include "engine/core/NodeRunning.h"
 #include "object/Object.h"
 #include "presentation/Particle.h"
 #include "scene/Scene.h"
@@ -26,15 +25,15 @@ engine::RefPtr<ParticleManager>& instanceSlot() {
 void moveWithoutEvents(engine::Node& child, engine::Node& from, engine::Node* to, int localZOrder) {
     const engine::RefPtr<engine::Node> keep(&child);
     const bool fromRunning = from.isRunning();
-    engine::setNodeRunning(from, false);
+    from.setRunningFlag(false);
     child.removeFromParentAndCleanup(false);
     if (to) {
         const bool toRunning = to->isRunning();
-        engine::setNodeRunning(*to, false);
+        to->setRunningFlag(false);
         to->addChild(&child, localZOrder);
-        engine::setNodeRunning(*to, toRunning);
+        to->setRunningFlag(toRunning);
     }
-    engine::setNodeRunning(from, fromRunning);
+    from.setRunningFlag(fromRunning);
 }
 
 }  // namespace

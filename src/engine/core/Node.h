@@ -211,6 +211,10 @@ public:
 
     // --- running state ---------------------------------------------------------------
     bool isRunning() const { return _running; }
+    // Sets the running flag alone, with no enter or exit events: a parent whose
+    // flag is cleared around a remove and an add lets a child change parents
+    // without those events (its actions and schedules carry on); restore it after.
+    void setRunningFlag(bool running) { _running = running; }
     // Called first in the matching callback below.
     void setOnEnterCallback(std::function<void()> callback) { _onEnterCallback = std::move(callback); }
     const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
