@@ -10,6 +10,7 @@
 
 #include "../support/LogCapture.h"
 #include "AppTestSupport.h"
+#include "RecordingAudioManager.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/JsonFile.h"
@@ -25,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
+#include "presentation/AudioInfo.h"
 #include "presentation/Shader.h"
 #include "presentation/ShaderValue.h"
 #include "scene/Camera.h"
@@ -523,13 +525,57 @@ TEST_F(SaveSlotTest, ARestoreFillsExistingObjectsInOrderCreatesTheRestAndRelinks
     EXPECT_EQ(scene()->getGravity()->getGravity(), engine::Vec2(0.0f, 2.5f));
     EXPECT_EQ(scene()->getGravity()->getDuration300(), 60);
     // The engine camera exists once the canvas runs on the Director.
-    if (const engine::Camera* view = scene()->getCamera()->getCamera())
+    if (const engine::Camera* view = scene()->getCamera()->getCamera()) {
         EXPECT_EQ(view->getAnchorPoint(), engine::Vec2(0.25f, 0.75f));
+    }
     EXPECT_EQ(scene()->getCamera()->getCameraRotationZ()->getNextValue(), 30.0f);
     zerv::Shader* sepia = scene()->getSceneBackground()->getShader(zerv::Shader::ColorSepia);
     ASSERT_NE(sepia, nullptr);
     EXPECT_FALSE(sepia->getIgnored());
     EXPECT_EQ(manager()->getLoadBit(), 15);
+}
+
+TEST_F(SaveSlotTest, MusicIsSavedPerInstanceAQuietOneAtOnePercentASilentOneNot) {
+    apptest::RecordingAudioManager* audio = apptest::RecordingAudioManager::install();
+    struct PurgeAudio {
+        ~PurgeAudio() { AudioManager::purge(); }
+    } purgeAudio;
+    auto instance = [](int soundId, int audioId, float volume, bool loop) {
+        engine::RefPtr<AudioManager::AudioInfo> info = AudioManager::AudioInfo::create();
+        info->init(soundId, audioId, volume, loop, 5, -3);
+        return info;
+    };
+    AudioManager::SoundList list;
+    auto quiet = std::make_unique<AudioManager::AudioInfoList>();
+    quiet->set(1, instance(4, 1, 0.004f, true));   // below 1 %: kept at 1
+    quiet->set(2, instance(4, 2, 0.0f, true));     // silent: left out
+    list.set(4, std::move(quiet));
+    auto loud = std::make_unique<AudioManager::AudioInfoList>();
+    loud->set(3, instance(6, 3, 0.809f, false));
+    list.set(6, std::move(loud));
+    audio->setBgmList(std::move(list));
+
+    setSlot(1);
+    request(Switch::SaveFile);
+    const rapidjson::Document document = readSlot(1);
+    const rapidjson::Value& bgm = document["sceneData"]["bgm"];
+    ASSERT_EQ(bgm.Size(), 2u);
+    EXPECT_EQ(memberNames(bgm[0]), (std::vector<std::string>{"bgmId", "bgmLoop", "bgmVolume", "bgmPan", "bgmPitch"}));
+    EXPECT_EQ(bgm[0]["bgmId"].GetInt(), 4);
+    EXPECT_EQ(bgm[0]["bgmVolume"].GetInt(), 1);
+    EXPECT_EQ(bgm[1]["bgmId"].GetInt(), 6);
+    EXPECT_EQ(bgm[1]["bgmVolume"].GetInt(), 80);
+    EXPECT_EQ(bgm[1]["bgmPan"].GetInt(), 5);
+    EXPECT_EQ(bgm[1]["bgmPitch"].GetInt(), -3);
+
+    // The load takes the list and plays it instead of what played.
+    audio->calls.clear();
+    request(Switch::LoadFile);
+    ASSERT_EQ(manager()->getLoadedBgm().size(), 2u);
+    EXPECT_EQ(manager()->getLoadedBgm()[0].volume, 1);
+    EXPECT_FALSE(manager()->getLoadedBgm()[1].loop);
+    ASSERT_FALSE(audio->calls.empty());
+    EXPECT_EQ(audio->calls.front(), "stop all 0");
 }
 
 }  // namespace
