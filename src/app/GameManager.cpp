@@ -940,7 +940,10 @@ void GameManager::updateFileExistSwitch() {
         _playData ? _playData->getCommonSwitchData(FILE_EXISTS_SWITCH) : nullptr;
     if (!fileExists) return;
     const std::optional<int> slot = slotFromVariable(FILE_SLOT_VARIABLE);
-    const bool exists = slot && engine::FileUtils::getInstance()->isFileExist(getSaveFilePath(*slot));
+    // A file that holds no save (broken, or not written by a player) counts
+    // as none.
+    rapidjson::Document document;
+    const bool exists = slot && readSaveSlot(*slot, document, false) == SaveSlotState::Valid;
     // Read-only to the game, not to the manager.
     const bool readOnly = fileExists->getReadOnly();
     fileExists->setReadOnly(false);
@@ -957,14 +960,6 @@ void GameManager::deleteData() {
     if (!files->removeFile(path))
         engine::Log::warning("GameManager: the save %s cannot be removed", path.c_str());
     updateFileExistSwitch();
-}
-
-void GameManager::saveData() {}
-
-void GameManager::copyData() {}
-
-bool GameManager::isExistsSaveData() {
-    return false;
 }
 
 // --- physics -----------------------------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "data/BaseSceneChangeEffectData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
@@ -353,11 +355,37 @@ public:
     // Removes the file of the FileSlot slot, when there is one, then
     // updates FileExists.
     virtual void deleteData();
-    // Not built yet: writing, copying and reading slots. saveData and
-    // copyData write nothing; isExistsSaveData finds no save.
+    // Writes the running scene and the play state into the FileSlot slot,
+    // then updates FileExists. Nothing is written (logged) without a scene
+    // or when FileSlot names no slot.
     virtual void saveData();
+    // Copies the FileSlot slot to the CopyDestinationFileSlot slot, with
+    // FileSlot in the copy's play data set to the target. A slot that holds
+    // no save is not copied (logged).
     virtual void copyData();
+    // Whether the FileSlot slot holds a save: a JSON object whose
+    // "sceneData" (with an integer "sceneId") and "playData" are objects.
     virtual bool isExistsSaveData();
+    // Writes the document (pretty-printed, indent 4) to the slot's file,
+    // aside and then renamed over the old one; false (logged) on failure,
+    // the old file then stays as it was.
+    bool save(const rapidjson::Value& document, int slot);
+    // Reads the FileSlot slot into document; false (the document untouched)
+    // when it holds no save. A broken slot is logged with its file name.
+    bool getSaveDataFile(rapidjson::Document& document) const;
+    // "sceneId" of the FileSlot slot's save; -1 when it holds none.
+    int getSceneIdFromSaveDataFile() const;
+    // Puts the FileSlot slot's play state back by the load bits (1 common
+    // variables but the players' controllers, 2 common switches, 8 object
+    // kinds), updates FileExists, takes the save's scene as the scene to
+    // load (bit 4) and hands the plugins their data. Nothing changes when
+    // the slot holds no save.
+    virtual void loadData();
+    // Puts the rest of the FileSlot slot into the running scene by the load
+    // bits: scene state and player objects (4), take-over states and created
+    // objects (8), then the saved parent-child links; the load bits return
+    // to 15. Nothing changes when the slot holds no save.
+    virtual void attachLoadData();
 
     // --- physics ------------------------------------------------------------------------
     engine::PhysicsWorld* getPhysicsWorld() const;
@@ -594,6 +622,10 @@ private:
     // The slot a slot variable names (truncated toward zero); nothing
     // (logged) when its value is not a finite number within int range.
     std::optional<int> slotFromVariable(int variableId) const;
+    // Reads and checks the slot's file. Broken: not JSON, or not holding
+    // the members a save needs; logged only with logBroken.
+    enum class SaveSlotState : int { Missing = 0, Broken = 1, Valid = 2 };
+    SaveSlotState readSaveSlot(int slot, rapidjson::Document& document, bool logBroken) const;
     // Music, sound effects and voices stop at once, and the scene's own
     // music starts.
     void startSceneMusic(const zerv::data::SceneData& sceneData);

@@ -253,8 +253,6 @@ bool GameScene::serveRequests(float dt) {
     return true;
 }
 
-void GameScene::calcLoadDataEffect() {}
-
 void GameScene::startSceneChange(bool portal, engine::RefPtr<FlowLinkData> link) {
     _leavingScene = getScene();
     _changeThroughPortal = portal;

@@ -74,8 +74,12 @@ public:
     // the scene being left is current again and the move flags clear. Used
     // before the project is started, restarted or stopped.
     void cancelSceneChange();
-    // Not built yet: the load from a save slot (its fade, the restored scene
-    // and objects). Nothing happens.
+    // Loads the FileSlot slot. With the saved scene (load bit 4) the scene
+    // ends, the play state is loaded, the saved scene is made, started and
+    // restored, and its saved music starts; otherwise only the play state
+    // and the objects are restored into the running scene. A save of a
+    // scene the project no longer has is refused before anything changes
+    // (logged). Not built yet: the fades out of and into the loaded scene.
     void calcLoadDataEffect();
     // The current scene of the game manager.
     zerv::Scene* getScene() const;

@@ -521,8 +521,11 @@ TEST_F(GameManagerTest, FileExistsTellsWhetherTheSlotOfFileSlotHasAFile) {
         playData->getCommonVariableData(static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot));
     zerv::data::PlaySwitchData* fileExists =
         playData->getCommonSwitchData(static_cast<int>(zerv::data::EnumProjectSystemSwitch::FileExists));
-    apptest::writeFile(manager->createAndGetSaveDir() + "play_2.json", "{}");
-    apptest::writeFile(manager->createAndGetSaveDir() + "play_-1.json", "{}");
+    // The least a save holds; a file without it is no save.
+    const std::string save = R"({"sceneData": {"sceneId": 1}, "playData": {}})";
+    apptest::writeFile(manager->createAndGetSaveDir() + "play_2.json", save);
+    apptest::writeFile(manager->createAndGetSaveDir() + "play_-1.json", save);
+    apptest::writeFile(manager->createAndGetSaveDir() + "play_3.json", "{}");
     EXPECT_EQ(manager->getSaveFilePath(2), manager->getSaveDir() + "play_2.json");
 
     struct Case {

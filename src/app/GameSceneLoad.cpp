@@ -1,0 +1,87 @@
+// GameScene's load from a save slot.
+
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "data/BaseSceneChangeEffectData.h"
+#include "data/ProjectData.h"
+#include "data/SceneData.h"
+#include "debug/DebugManager.h"
+#include "engine/base/Log.h"
+#include "input/InputManager.h"
+#include "presentation/AudioManager.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+
+namespace {
+
+// The camera advance after the settle pass, as a scene change makes it.
+constexpr float LOAD_CAMERA_ADVANCE_SECONDS = 0.1f;
+// The saved music comes in over this many seconds.
+constexpr float LOAD_BGM_SECONDS = 1.0f;
+
+}  // namespace
+
+void GameScene::calcLoadDataEffect() {
+    GameManager* manager = GameManager::getInstance();
+    if (!(manager->getLoadBit() & 4)) {
+        manager->loadData();
+        manager->attachLoadData();
+        return;
+    }
+    // The saved scene must still be in the project before anything ends.
+    const int savedSceneId = manager->getSceneIdFromSaveDataFile();
+    const zerv::data::ProjectData* project = manager->getProjectData();
+    if (savedSceneId < 0 || !project || !project->getSceneData(savedSceneId)) {
+        engine::Log::warning("GameScene: the save is of scene %d, which the project does not have; not loaded",
+                             savedSceneId);
+        manager->actionLog(true, "The save is of scene %d, which the project does not have; not loaded",
+                           savedSceneId);
+        return;
+    }
+
+    InputManager::getInstance()->reset(true);
+    if (engine::RefPtr<zerv::Scene> old = getScene()) old->end(true);
+
+    // The load step.
+    manager->getSceneChangeReappearObjectList().clear();
+    manager->loadData();
+    zerv::data::SceneData* sceneData = project->getSceneData(manager->getLoadSceneId());
+    engine::RefPtr<zerv::Scene> scene =
+        sceneData ? zerv::Scene::create(sceneData, _startPointGroupIdx, zerv::Scene::EnumCreateType::LoadData) : nullptr;
+    if (!scene) {
+        engine::Log::warning("GameScene: the saved scene %d cannot be made", manager->getLoadSceneId());
+        initCurSceneLinkDataList(manager->getLoadSceneId());
+        return;
+    }
+    addChild(scene.get(), GameManager::SCENE_Z_ORDER, GameManager::SCENE_TAG);
+    manager->setCurrentScene(scene.get());
+    scene->start(this, false);
+    if (!scene->isRunning()) scene->onEnter();
+    // Drawn only into the render texture.
+    scene->setVisible(false);
+    manager->attachLoadData();
+    manager->setNextSceneId(sceneData->getId());
+
+    zerv::Camera* camera = scene->getCamera();
+    const float moveDuration = camera ? camera->getMoveDuration() : 0.0f;
+    if (camera) camera->setMoveDuration(0.0f);
+    const bool skipSettle =
+        zerv::DebugManager::hasInstance() && zerv::DebugManager::getInstance()->getSkipSceneSettle();
+    if (!skipSettle) {
+        for (int pass = 0; pass < 2; ++pass) {
+            scene->update(0.0f);
+            renderScene(scene.get());
+        }
+    }
+    if (camera) {
+        camera->update(LOAD_CAMERA_ADVANCE_SECONDS);
+        camera->setMoveDuration(moveDuration);
+    }
+    initCurSceneLinkDataList(sceneData->getId());
+
+    // The finish step: the saved music replaces what played.
+    if (AudioManager::hasInstance()) AudioManager::getInstance()->stopAllBgm(0.0f);
+    if (!manager->getLoadedBgm().empty())
+        manager->calcMoveBgmEffect(LOAD_BGM_SECONDS, zerv::data::EnumBgmChangeType::Change, false,
+                                   manager->getLoadedBgm(), false);
+}

@@ -1,0 +1,572 @@
+// GameManager::attachLoadData: puts a loaded save slot into the running
+// scene (scene state, objects, parent-child links). The slot's play state
+// itself is put back by loadData (SaveData.cpp).
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "animation/Player.h"
+#include "app/CameraRotation.h"
+#include "app/GameManager.h"
+#include "collision/ObjectCollision.h"
+#include "data/JsonReader.h"
+#include "data/ObjectData.h"
+#include "data/ObjectReappearData.h"
+#include "data/ObjectTakeoverStatesData.h"
+#include "data/PlayData.h"
+#include "data/PlayObjectData.h"
+#include "data/PlayVariableData.h"
+#include "data/ProjectData.h"
+#include "data/SceneData.h"
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "object/Object.h"
+#include "object/ObjectAction.h"
+#include "data/ObjectActionData.h"
+#include "presentation/Shader.h"
+#include "presentation/ShaderValue.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+#include "scene/SceneBackground.h"
+#include "scene/SceneGravity.h"
+#include "scene/SceneLayer.h"
+#include "scene/SceneTopMost.h"
+
+namespace {
+
+using zerv::data::JsonReader;
+using zerv::data::EnumObjectSystemSwitch;
+using zerv::data::EnumObjectSystemVariable;
+
+constexpr int variableId(EnumObjectSystemVariable id) {
+    return static_cast<int>(id);
+}
+
+// One saved child of a parent: its instance id, follow offset and connect
+// id.
+struct ChildEntry {
+    int instanceId = 0;
+    engine::Vec2 offset;
+    int connectId = 0;
+};
+using ParentChildMap = std::map<int, std::vector<ChildEntry>>;
+
+// What one attachLoadData call works with.
+struct Restore {
+    GameManager& manager;
+    zerv::Scene& scene;
+    const zerv::data::ProjectData* project;
+    ParentChildMap parentChild;
+};
+
+bool isMenuScene(const zerv::Scene& scene) {
+    return scene.getSceneData() && scene.getSceneData()->getId() == zerv::Scene::MENU_SCENE_ID;
+}
+
+zerv::SceneLayer* sceneLayerOf(const zerv::Scene& scene, int layerId) {
+    const auto* layer = scene.getSceneLayerList().find(layerId);
+    return layer ? layer->get() : nullptr;
+}
+
+// Sets one shader from its record through set and then get; the ignored
+// flag follows the record. A kind that is no shader is skipped (logged).
+template <class Set, class Get>
+void loadShader(const rapidjson::Value& record, const char* where, Set set, Get get) {
+    const JsonReader in(record);
+    const int kind = in.getInt("kind", -1);
+    if (kind < 0 || kind >= zerv::Shader::KIND_COUNT) {
+        engine::Log::warning("save data: %s: shader kind %d does not exist; skipped", where, kind);
+        return;
+    }
+    const auto shaderKind = static_cast<zerv::Shader::ShaderKind>(kind);
+    set(shaderKind, in.getFloat("value"), in.getFloat("seconds"));
+    zerv::Shader* shader = get(shaderKind);
+    if (!shader) {
+        engine::Log::warning("save data: %s: shader kind %d could not be set; skipped", where, kind);
+        return;
+    }
+    const bool ignored = in.getBool("ignored");
+    zerv::ShaderValue* value = shader->getValue();
+    if (value && value->getIgnored() != ignored) {
+        value->setIgnored(ignored);
+        shader->updateIntensity();
+    }
+}
+
+template <class Set, class Get>
+void loadShaderList(std::span<const rapidjson::Value> list, const char* where, Set set, Get get) {
+    for (const rapidjson::Value& record : list) loadShader(record, where, set, get);
+}
+
+void setVariable(zerv::data::PlayObjectData* play, EnumObjectSystemVariable id, double value) {
+    if (zerv::data::PlayVariableData* variable = play ? play->getVariableData(variableId(id)) : nullptr)
+        variable->setExternalValue(value);
+}
+
+// Puts a restored object at p (scene coordinates).
+void placeRestored(zerv::Object& object, const engine::Vec2& p) {
+    object.setPosition(p);
+    object.setOldPosition(p);
+    object.setPremoveObjectPosition(p);
+    zerv::data::PlayObjectData* play = object.getPlayObjectData();
+    setVariable(play, EnumObjectSystemVariable::X, p.x);
+    setVariable(play, EnumObjectSystemVariable::Y, p.y);
+    const zerv::data::PlayVariableData* scaleX =
+        play ? play->getVariableData(variableId(EnumObjectSystemVariable::ScalingX)) : nullptr;
+    const zerv::data::PlayVariableData* scaleY =
+        play ? play->getVariableData(variableId(EnumObjectSystemVariable::ScalingY)) : nullptr;
+    if (scaleX && scaleY) {
+        const engine::Vec2 scale(static_cast<float>(scaleX->getValue() * 0.01),
+                                 static_cast<float>(scaleY->getValue() * 0.01));
+        object.setScale(scale);
+        if (zerv::Player* player = object.getPlayer()) {
+            player->setScaleX(scale.x);
+            player->setScaleY(scale.y);
+        }
+    }
+    if (zerv::ObjectCollision* collision = object.getObjectCollision()) {
+        collision->initWallHitInfoGroup();
+        collision->lateUpdateWallHitInfoGroup();
+    }
+}
+
+// The saved position of a record: an object fixed in the camera (not on a
+// menu layer) was saved where it was seen, relative to the camera.
+engine::Vec2 savedPosition(const Restore& restore, const JsonReader& in, const zerv::data::ObjectData* definition,
+                           const zerv::SceneLayer& layer) {
+    const engine::Vec2 p(in.getFloat("px"), in.getFloat("py"));
+    const zerv::Camera* camera = restore.scene.getCamera();
+    if (!definition || !definition->getFixedInCamera() || layer.getType() == zerv::SceneLayer::EnumType::Menu ||
+        !camera)
+        return p;
+    return zerv::Scene::getPositionSceneFromCocos2d(camera->getPosition() + p, &restore.scene);
+}
+
+void loadObjectShaders(zerv::Object& object, const JsonReader& in) {
+    zerv::Player* player = object.getPlayer();
+    if (!player) return;
+    player->removeAllShader();
+    loadShaderList(
+        in.getArray("shader"), "object shader",
+        [player](zerv::Shader::ShaderKind kind, float value, float seconds) { player->setShader(kind, value, seconds); },
+        [player](zerv::Shader::ShaderKind kind) { return player->getShader(kind); });
+}
+
+void loadConnections(zerv::Object& object, const JsonReader& in) {
+    if (!object.getPlayer() || !in.has("connectObject")) return;
+    zerv::Object::ConnectObjectLoadLists list;
+    for (const rapidjson::Value& entry : in.getArray("connectObject")) {
+        const JsonReader e(entry);
+        list.push_back({e.getInt("instanceId"), e.getInt("settingId")});
+    }
+    object.setConnectObjectLoadList(std::move(list));
+}
+
+void loadChildren(Restore& restore, zerv::Object& object, const JsonReader& in) {
+    if (!in.has("childObject")) return;
+    std::vector<ChildEntry>& children = restore.parentChild[object.getInstanceId()];
+    for (const rapidjson::Value& entry : in.getArray("childObject")) {
+        const JsonReader e(entry);
+        children.push_back({e.getInt("instanceId"), engine::Vec2(e.getFloat("offsetX"), e.getFloat("offsetY")),
+                            e.getInt("connectId")});
+    }
+}
+
+void loadCourseMove(zerv::Object& object, const JsonReader& in) {
+    if (!in.has("objectCourseMoveData")) return;
+    const JsonReader move(in.get("objectCourseMoveData"));
+    engine::RefPtr<zerv::Object::CourseMoveLoadData> data = zerv::Object::CourseMoveLoadData::create();
+    data->setIsFirst(move.getBool("isFirst"));
+    data->setMoveDist(move.getFloat("moveDist"));
+    data->setCurrentPointId(move.getInt("currentPointId"));
+    data->setCurrentPointIdx(move.getInt("currentPointIdx"));
+    data->setLoopCount(move.getInt("loopCount"));
+    data->setReverseMove(move.getBool("reverseMove"));
+    data->setReverseCourse(move.getBool("reverseCourse"));
+    data->setMove(engine::Vec2(move.getFloat("moveX"), move.getFloat("moveY")));
+    data->setCurrentPos(engine::Vec2(move.getFloat("currentPosX"), move.getFloat("currentPosY")));
+    object.setCourseMoveLoadData(data.get());
+}
+
+// The record's play data, bound to the definition, with its object id.
+engine::RefPtr<zerv::data::PlayObjectData> playDataOf(const JsonReader& in, zerv::data::ObjectData* definition) {
+    engine::RefPtr<zerv::data::PlayObjectData> play = zerv::data::PlayObjectData::create(in.get("playData"));
+    if (!play) return nullptr;
+    play->setup(definition);
+    play->setObjectId(in.getUint("objectId"));
+    return play;
+}
+
+void raiseInstanceCounter(Restore& restore, const JsonReader& in) {
+    restore.scene.forceUpdateObjectInstanceId(in.getInt("instanceId"), isMenuScene(restore.scene));
+}
+
+// Restores a record into an object of the layer that already exists.
+void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer, const JsonReader& in) {
+    const engine::RefPtr<zerv::Object> keep(&object);
+    zerv::data::ObjectData* definition = object.getObjectData();
+    if (engine::RefPtr<zerv::data::PlayObjectData> play = playDataOf(in, definition))
+        object.setPlayObjectData(play.get());
+    object.setUpdateOneshot(true);
+    loadConnections(object, in);
+    loadChildren(restore, object, in);
+    loadCourseMove(object, in);
+
+    zerv::data::PlayObjectData* play = object.getPlayObjectData();
+    zerv::data::PlaySwitchData* disabled =
+        play ? play->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::Disabled)) : nullptr;
+    if ((disabled && disabled->getValue()) || object.getForceDisabled()) {
+        if (disabled) disabled->initValue(false);
+        object.setVisible(false);
+        object.update(0.0f);
+        if (disabled) disabled->initValue(true);
+    }
+
+    // Placed as creation places it, the camera-fixed one included.
+    placeRestored(object, savedPosition(restore, in, definition, layer));
+
+    int actionId = in.getInt("initialActionId", -1);
+    if (actionId < 0 && definition) actionId = definition->getInitialActionId();
+    const int direction = in.getInt("directionNo");
+    const int motionId = in.getInt("takeOverAnimMotionId", -1);
+    if (motionId >= 0) {
+        object.setCurrentAnimMotionId(motionId);
+        if (object.getMoveDirection() != direction + 1) object.setMoveDirection(direction + 1);
+    }
+    object.playAction(actionId, direction, -1);
+    if (zerv::ObjectAction* action = object.getCurrentObjectAction())
+        action->setDisableChangingFileSaveSwitchNextExecOtherAction(true);
+    loadObjectShaders(object, in);
+
+    const int layerId = in.getInt("layerId");
+    zerv::SceneLayer* target = sceneLayerOf(restore.scene, layerId);
+    zerv::SceneLayer* current = object.getSceneLayer();
+    if (target && current && object.getLayerId() != layerId) {
+        // It moves to the record's layer.
+        auto without = [&object](zerv::SceneLayer::ObjectList list) {
+            std::erase_if(list, [&object](const auto& entry) { return entry.get() == &object; });
+            return list;
+        };
+        current->setObjectList(without(current->getObjectList()));
+        current->setCreateObjectList(without(current->getCreateObjectList()));
+        if (object.getParent()) object.removeFromParentAndCleanup(true);
+        object.removeAllComponents();
+        zerv::SceneLayer::ObjectList objects = target->getObjectList();
+        objects.emplace_back(&object);
+        target->setObjectList(std::move(objects));
+        zerv::SceneLayer::ObjectList created = target->getCreateObjectList();
+        created.emplace_back(&object);
+        target->setCreateObjectList(std::move(created));
+        object.setLayerId(layerId);
+        target->addCollisionDetaction(&object);
+        if (target->getObjectSetNode()) target->getObjectSetNode()->addChild(&object);
+    }
+    raiseInstanceCounter(restore, in);
+}
+
+// Makes an object from a record on the layer (null, logged, when it cannot
+// be made).
+zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const JsonReader& in) {
+    const int objectId = in.getInt("objectId");
+    zerv::data::ObjectData* definition =
+        restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
+    if (!definition) {
+        engine::Log::warning("save data: object definition %d does not exist; its object is skipped", objectId);
+        return nullptr;
+    }
+    const int layerId = in.getInt("layerId");
+    const int initialActionId = in.getInt("initialActionId", -1);
+    const int direction = in.getInt("directionNo");
+    const engine::Vec2 scale(in.getFloat("sx", 1.0f), in.getFloat("sy", 1.0f));
+    const int motionId = in.getInt("takeOverAnimMotionId", -1);
+    engine::RefPtr<zerv::Object> object =
+        zerv::Object::create(&layer, objectId, initialActionId, savedPosition(restore, in, definition, layer),
+                             scale, 0.0f, direction, in.getInt("courseId", -1), in.getInt("coursePointId", -1),
+                             motionId);
+    if (!object) {
+        engine::Log::warning("save data: object %d cannot be made on layer %d; skipped", objectId, layerId);
+        return nullptr;
+    }
+    const int prevActionId = in.getInt("prevActionId", initialActionId);
+    object->setPrevObjectActionId(prevActionId);
+    if (zerv::ObjectAction* action = object->getCurrentObjectAction()) action->setPreActionID(prevActionId);
+    object->setTakeOverAnimMotionId(motionId);
+    if (engine::RefPtr<zerv::data::PlayObjectData> play = playDataOf(in, definition))
+        object->setPlayObjectData(play.get());
+
+    raiseInstanceCounter(restore, in);
+    object->setUpdateOneshot(true);
+    loadObjectShaders(*object, in);
+    loadConnections(*object, in);
+    loadChildren(restore, *object, in);
+    loadCourseMove(*object, in);
+
+    const int sceneId = in.getInt("sceneId");
+    const uint32_t partId = in.getUint("scenePartsId");
+    object->setSceneIdOfFirstCreated(sceneId);
+    object->setScenePartsId(partId);
+    if (sceneId >= 1 && partId >= 1 && restore.project) {
+        if (const zerv::data::SceneData* sceneData = restore.project->getSceneData(sceneId))
+            object->setScenePartObjectData(sceneData->getScenePartObjectData(partId));
+    }
+    layer.addCollisionDetaction(object.get());
+    object->setId(layer.publishObjectId());
+
+    if (const zerv::data::PlayData* playData = restore.manager.getPlayData()) {
+        const zerv::data::PlayVariableData* count =
+            playData->getVariableData(objectId, variableId(EnumObjectSystemVariable::InstanceCount));
+        const double before = count ? count->getValue() : 0.0;
+        const int next = before >= 0.0 && before < std::numeric_limits<int>::max() ? static_cast<int>(before) + 1 : 1;
+        restore.scene.setObjectInstanceCount(objectId, next);
+        if (zerv::data::PlayObjectData* own = object->getPlayObjectData())
+            own->setInstanceCount(restore.scene.getObjectInstanceCount(objectId));
+        restore.scene.updateObjectInstanceCount(objectId);
+    }
+    object->setLayerId(layerId);
+    const int sceneOfLayer = restore.scene.getSceneData() ? restore.scene.getSceneData()->getId() : -1;
+    object->setPhysicsBitMask(layerId, sceneOfLayer);
+    layer.addObject(object.get());
+    layer.createPhysicsObjectWithObject(object.get());
+    if (zerv::ObjectAction* action = object->getCurrentObjectAction())
+        action->setDisableChangingFileSaveSwitchNextExecOtherAction(true);
+    return object.get();
+}
+
+void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Camera* engineCamera) {
+    GameManager::BgmInfoList bgm;
+    for (const rapidjson::Value& record : sceneData.getArray("bgm")) {
+        const JsonReader in(record);
+        bgm.push_back({in.getInt("bgmId", -1), in.getBool("bgmLoop"), in.getInt("bgmVolume"), in.getInt("bgmPan"),
+                       in.getInt("bgmPitch")});
+    }
+    restore.manager.setLoadedBgm(std::move(bgm));
+
+    if (zerv::SceneGravity* gravity = restore.scene.getGravity()) {
+        gravity->setGravity(engine::Vec2(sceneData.getFloat("gravityX"), sceneData.getFloat("gravityY")));
+        gravity->setDuration300(sceneData.getInt("duration300"));
+    }
+    if (zerv::Camera* camera = restore.scene.getCamera()) {
+        // Compared with where the rotation is heading (its value when
+        // idle); a different one is reached at once.
+        auto rotate = [](zerv::CameraRotation* rotation, float saved) {
+            if (rotation) rotation->setValue(saved, 0.0f);
+        };
+        rotate(camera->getCameraRotationZ(), sceneData.getFloat("rotation"));
+        rotate(camera->getCameraRotationY(), sceneData.getFloat("flipX"));
+        rotate(camera->getCameraRotationX(), sceneData.getFloat("flipY"));
+    }
+    if (engineCamera)
+        engineCamera->setAnchorPoint(engine::Vec2(sceneData.getFloat("camAnchorX"), sceneData.getFloat("camAnchorY")));
+
+    using Kind = zerv::Shader::ShaderKind;
+    if (zerv::SceneBackground* background = restore.scene.getSceneBackground()) {
+        loadShaderList(
+            sceneData.getArray("bgShaderList"), "background",
+            [background](Kind kind, float value, float seconds) { background->setShader(kind, value, seconds); },
+            [background](Kind kind) { return background->getShader(kind); });
+    }
+    if (zerv::SceneTopMost* topMost = restore.scene.getSceneTopMost()) {
+        loadShaderList(
+            sceneData.getArray("topMostShaderList"), "screen",
+            [topMost](Kind kind, float value, float seconds) { topMost->setShader(kind, value, seconds); },
+            [topMost](Kind kind) { return topMost->getShader(kind); });
+        loadShaderList(
+            sceneData.getArray("topMostWithMenuShaderList"), "screen with menus",
+            [topMost](Kind kind, float value, float seconds) { topMost->setWithMenuShader(kind, value, seconds); },
+            [topMost](Kind kind) { return topMost->getWithMenuShader(kind); });
+    }
+    const JsonReader layers(sceneData.get("sceneLayerEffectList"));
+    for (const auto& [id, layer] : restore.scene.getSceneLayerList()) {
+        if (!layer) continue;
+        const std::string name = "layer" + std::to_string(layer->getLayerId());
+        if (!layers.has(name)) continue;
+        zerv::SceneLayer* target = layer.get();
+        loadShaderList(
+            layers.getArray(name), name.c_str(),
+            [target](Kind kind, float value, float seconds) { target->setShader(kind, value, seconds); },
+            [target](Kind kind) { return target->getShader(kind); });
+    }
+}
+
+void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> records) {
+    auto& list = restore.manager.getSceneEndTakeoverStatesObjectList();
+    for (const rapidjson::Value& record : records) {
+        const JsonReader in(record);
+        const int objectId = in.getInt("id", -1);
+        zerv::data::ObjectData* definition =
+            restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
+        if (!definition) {
+            engine::Log::warning("save data: take-over state of missing definition %d; skipped", objectId);
+            continue;
+        }
+        engine::RefPtr<zerv::data::PlayObjectData> play = zerv::data::PlayObjectData::create(in.get("playData"));
+        if (!play) continue;
+        play->setup(definition);
+        engine::RefPtr<zerv::ObjectTakeoverStatesData> state = zerv::ObjectTakeoverStatesData::create(play.get());
+        if (!state) continue;
+        state->setObjectId(objectId);
+        state->setSceneId(in.getInt("sceneId"));
+        state->setSceneLayerId(in.getInt("layerId"));
+        state->setScenePartsId(in.getUint("scenePartsId"));
+        state->setActionNo(in.getInt("actionNo"));
+        state->setDirectionNo(in.getInt("directionNo"));
+        state->setDispDirection(in.getInt("dispDirection"));
+        state->setPosition(engine::Vec2(in.getFloat("px"), in.getFloat("py")));
+        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(in.getFloat("sx"), in.getFloat("sy")));
+        state->setTakeOverAnimMotionId(in.getInt("takeOverAnimMotionId", -1));
+        list.push_back(state);
+    }
+}
+
+bool matchesRecord(const zerv::Object& object, const JsonReader& in) {
+    const zerv::data::ObjectData* definition = object.getObjectData();
+    if (!definition || definition->getId() != in.getUint("objectId")) return false;
+    return object.getScenePartsId() == 0 || object.getScenePartsId() == in.getUint("scenePartsId");
+}
+
+void restoreCreatedObjects(Restore& restore, std::span<const rapidjson::Value> records) {
+    std::vector<size_t> leftovers;
+    for (const auto& [id, layerRef] : restore.scene.getSceneLayerList()) {
+        zerv::SceneLayer* layer = layerRef.get();
+        if (!layer) continue;
+        // Created objects that no record stands for go.
+        const zerv::SceneLayer::ObjectList created = layer->getCreateObjectList();
+        for (const auto& object : created) {
+            const bool kept = object && std::any_of(records.begin(), records.end(), [&](const rapidjson::Value& r) {
+                                  return matchesRecord(*object, JsonReader(r));
+                              });
+            if (object && !kept) object->removeSelf(false, true);
+        }
+        std::vector<const zerv::Object*> restored;
+        for (size_t index = 0; index < records.size(); ++index) {
+            const JsonReader in(records[index]);
+            if (in.getInt("layerId") != layer->getLayerId()) continue;
+            zerv::Object* taken = nullptr;
+            for (const auto& object : layer->getCreateObjectList()) {
+                if (!object || !matchesRecord(*object, in)) continue;
+                if (std::find(restored.begin(), restored.end(), object.get()) != restored.end()) continue;
+                taken = object.get();
+                break;
+            }
+            if (taken) {
+                restoreInto(restore, *taken, *layer, in);
+                restored.push_back(taken);
+                continue;
+            }
+            const int objectId = in.getInt("objectId");
+            auto& notReappear = restore.manager.getNotReappearObjectList();
+            const auto entry = std::find_if(notReappear.begin(), notReappear.end(), [&](const auto& data) {
+                return data && data->getObjectId() == objectId;
+            });
+            if (entry != notReappear.end()) {
+                createFromRecord(restore, *layer, in);
+                notReappear.erase(entry);
+                continue;
+            }
+            zerv::SceneLayer::ScenePartObjectList uncreated = layer->getUncreateObjectList();
+            const auto part = std::find_if(uncreated.begin(), uncreated.end(), [&](const auto& p) {
+                return p && static_cast<int>(p->getObjectId()) == objectId && p->getId() == in.getUint("scenePartsId");
+            });
+            if (part != uncreated.end()) {
+                createFromRecord(restore, *layer, in);
+                uncreated.erase(part);
+                layer->setUncreateObjectList(std::move(uncreated));
+                continue;
+            }
+            leftovers.push_back(index);
+        }
+    }
+    for (size_t index : leftovers) {
+        const JsonReader in(records[index]);
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt("layerId"));
+        if (layer) createFromRecord(restore, *layer, in);
+    }
+    // Records of a layer the scene does not have are neither restored nor
+    // created.
+    for (const rapidjson::Value& record : records) {
+        const JsonReader in(record);
+        if (!sceneLayerOf(restore.scene, in.getInt("layerId")))
+            engine::Log::warning("save data: object %d is on layer %d, which the scene does not have; skipped",
+                                 in.getInt("objectId"), in.getInt("layerId"));
+    }
+}
+
+void restorePlayers(Restore& restore, const rapidjson::Value& players) {
+    const auto playerGroup = static_cast<int>(zerv::data::ObjectData::EnumObjGroup::Player);
+    for (const auto& object :
+         restore.scene.getObjectAllObjGroup(playerGroup, false, zerv::SceneLayer::EnumType::Scene))
+        if (object) object->removeSelf(false, true);
+    if (!players.IsObject()) return;
+    for (const auto& member : players.GetObject()) {
+        const JsonReader in(member.value);
+        const int objectId = in.getInt("objectId");
+        const zerv::data::ObjectData* definition =
+            restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
+        if (definition && definition->getTestplayOnly()) continue;
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt("layerId"));
+        if (!layer) {
+            engine::Log::warning("save data: player object %d is on layer %d, which the scene does not have; skipped",
+                                 objectId, in.getInt("layerId"));
+            continue;
+        }
+        createFromRecord(restore, *layer, in);
+    }
+}
+
+void relinkParents(Restore& restore) {
+    for (const auto& [parentId, children] : restore.parentChild) {
+        zerv::Object* parent = restore.manager.getTargetObjectByInstanceId(parentId);
+        if (!parent) {
+            engine::Log::warning("save data: parent object of instance %d does not exist; its children stay apart",
+                                 parentId);
+            continue;
+        }
+        for (const ChildEntry& entry : children) {
+            zerv::Object* child = restore.manager.getTargetObjectByInstanceId(entry.instanceId);
+            if (!child || child == parent) {
+                engine::Log::warning("save data: child object of instance %d does not exist; skipped",
+                                     entry.instanceId);
+                continue;
+            }
+            zerv::Object::ObjectList& list = parent->getChildrenObjectList();
+            if (std::any_of(list.begin(), list.end(), [child](const auto& o) { return o.get() == child; })) continue;
+            list.emplace_back(child);
+            child->setOwnParentObject(parent);
+            child->setParentFollowPosOffset(entry.offset);
+            child->setParentFollowConnectId(entry.connectId);
+        }
+    }
+}
+
+}  // namespace
+
+void GameManager::attachLoadData() {
+    zerv::Scene* scene = _currentScene.get();
+    if (!scene) return;
+    zerv::Camera* camera = scene->getCamera();
+    if (camera) camera->update(0.0f);
+    engine::Camera* engineCamera = camera ? camera->getCamera() : nullptr;
+
+    rapidjson::Document document;
+    if (!getSaveDataFile(document)) return;
+    const JsonReader in(document);
+    Restore restore{*this, *scene, _projectData.get(), {}};
+
+    if (_loadBit & 4) restoreSceneState(restore, JsonReader(in.get("sceneData")), engineCamera);
+    if (_loadBit & 8) {
+        restoreTakeoverStates(restore, in.getArray("initEndTakeoverObjList"));
+        const auto created = in.getArray("initObjDataList");
+        if (!created.empty() && !scene->getSceneLayerList().empty()) restoreCreatedObjects(restore, created);
+    }
+    if (_loadBit & 4) restorePlayers(restore, in.get("playerDataList"));
+    relinkParents(restore);
+    for (const auto& object : scene->getObjectAll(zerv::SceneLayer::EnumType::SceneAndMenu))
+        if (zerv::data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr) play->adjustData();
+    _loadBit = LOAD_BIT_ALL;
+}

@@ -1,0 +1,134 @@
+// The save slots of GameManager: writing the running game into a slot file,
+// reading, copying and checking slots, and putting a slot's play state back.
+// Putting the rest of a slot into the running scene is in LoadData.cpp.
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/GameManager.h"
+#include "app/JsonFile.h"
+#include "app/SaveDataFormat.h"
+#include "data/JsonReader.h"
+#include "data/PlayData.h"
+#include "data/PlayVariableData.h"
+#include "data/ProjectData.h"
+#include "data/SceneData.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "scene/Scene.h"
+#include "script/JsPlugins.h"
+
+namespace {
+
+constexpr int FILE_SLOT_VARIABLE = static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot);
+constexpr int COPY_DESTINATION_VARIABLE =
+    static_cast<int>(zerv::data::EnumProjectSystemVariable::CopyDestinationFileSlot);
+
+}  // namespace
+
+GameManager::SaveSlotState GameManager::readSaveSlot(int slot, rapidjson::Document& document,
+                                                     bool logBroken) const {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string path = getSaveFilePath(slot);
+    if (!files->isFileExist(path)) return SaveSlotState::Missing;
+    std::string text;
+    if (files->getContents(path, text) != engine::FileUtils::Status::OK || text.empty()) {
+        if (logBroken) engine::Log::warning("GameManager: the save %s is empty or unreadable", path.c_str());
+        return text.empty() ? SaveSlotState::Missing : SaveSlotState::Broken;
+    }
+    rapidjson::Document parsed;
+    // The parser logs what it refused, naming the file.
+    if (!JsonFile::parse(text, parsed, path)) return SaveSlotState::Broken;
+    if (const char* missing = savedata::missingMember(parsed)) {
+        if (logBroken) engine::Log::warning("GameManager: the save %s holds no save: %s", path.c_str(), missing);
+        return SaveSlotState::Broken;
+    }
+    document.Swap(parsed);
+    return SaveSlotState::Valid;
+}
+
+bool GameManager::getSaveDataFile(rapidjson::Document& document) const {
+    const std::optional<int> slot = slotFromVariable(FILE_SLOT_VARIABLE);
+    return slot && readSaveSlot(*slot, document, true) == SaveSlotState::Valid;
+}
+
+bool GameManager::isExistsSaveData() {
+    rapidjson::Document document;
+    return getSaveDataFile(document);
+}
+
+int GameManager::getSceneIdFromSaveDataFile() const {
+    rapidjson::Document document;
+    if (!getSaveDataFile(document)) return -1;
+    return document["sceneData"]["sceneId"].GetInt();
+}
+
+bool GameManager::save(const rapidjson::Value& document, int slot) {
+    createAndGetSaveDir();
+    const std::string path = getSaveFilePath(slot);
+    std::string error;
+    if (JsonFile::write(path, document, &error)) return true;
+    engine::Log::warning("GameManager: the save %s could not be written: %s", path.c_str(), error.c_str());
+    actionLog(true, "The save %s could not be written: %s", path.c_str(), error.c_str());
+    return false;
+}
+
+void GameManager::saveData() {
+    zerv::Scene* scene = _currentScene.get();
+    if (!scene || !_playData) {
+        engine::Log::warning("GameManager: no scene is running; nothing is saved");
+        return;
+    }
+    const std::optional<int> slot = slotFromVariable(FILE_SLOT_VARIABLE);
+    if (!slot) return;
+
+    rapidjson::Document document(rapidjson::kObjectType);
+    savedata::writeSave(document, *scene, *_playData, _sceneEndTakeoverStatesObjectList, getJsPluginInternals());
+    save(document, *slot);
+    updateFileExistSwitch();
+}
+
+void GameManager::loadData() {
+    rapidjson::Document document;
+    if (!getSaveDataFile(document)) return;
+    const bool sceneBit = (_loadBit & 4) != 0;
+    const int sceneId = document["sceneData"]["sceneId"].GetInt();
+    // A save of a scene the project no longer has cannot be loaded: refused
+    // before anything changes.
+    if (sceneBit && (!_projectData || !_projectData->getSceneData(sceneId))) {
+        engine::Log::warning("GameManager: the save of slot %d is of scene %d, which the project does not have; "
+                             "not loaded",
+                             slotFromVariable(FILE_SLOT_VARIABLE).value_or(0), sceneId);
+        return;
+    }
+    if (_playData)
+        _playData->loadData(document["playData"], (_loadBit & 2) != 0, (_loadBit & 1) != 0, (_loadBit & 8) != 0);
+    updateFileExistSwitch();
+    if (sceneBit) setLoadSceneId(sceneId);
+    const rapidjson::Value* internals = zerv::data::JsonReader(document).find("scriptPluginInternals");
+    setJsPluginInternals(internals && internals->IsString()
+                             ? std::string(internals->GetString(), internals->GetStringLength())
+                             : std::string("{}"));
+}
+
+void GameManager::copyData() {
+    rapidjson::Document document;
+    if (!getSaveDataFile(document)) {
+        engine::Log::warning("GameManager: the slot of variable %d holds no save; nothing is copied",
+                             FILE_SLOT_VARIABLE);
+        return;
+    }
+    const std::optional<int> target = slotFromVariable(COPY_DESTINATION_VARIABLE);
+    if (!target) return;
+    engine::RefPtr<zerv::data::PlayData> copy = zerv::data::PlayData::create(_projectData.get());
+    if (!copy) return;
+    copy->loadData(document["playData"], true, true, true);
+    if (zerv::data::PlayVariableData* slot = copy->getCommonVariableData(FILE_SLOT_VARIABLE))
+        slot->setValue(static_cast<double>(*target));
+    // Kept the last member.
+    document.RemoveMember("playData");
+    document.AddMember("playData", copy->saveData(document.GetAllocator()), document.GetAllocator());
+    save(document, *target);
+}

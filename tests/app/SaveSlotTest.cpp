@@ -1,0 +1,581 @@
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../support/LogCapture.h"
+#include "AppTestSupport.h"
+#include "RecordingAudioManager.h"
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "app/JsonFile.h"
+#include "data/ObjectData.h"
+#include "data/PlayData.h"
+#include "data/PlayObjectData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
+#include "data/SceneData.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/Camera.h"
+#include "input/InputManager.h"
+#include "object/Object.h"
+#include "presentation/AudioInfo.h"
+#include "presentation/Shader.h"
+#include "presentation/ShaderValue.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+#include "scene/SceneBackground.h"
+#include "scene/SceneLayer.h"
+
+namespace {
+
+using Switch = zerv::data::EnumProjectSystemSwitch;
+using Variable = zerv::data::EnumProjectSystemVariable;
+
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr int HERO = 1;
+constexpr int BOX = 2;
+constexpr int BADGE = 3;  // fixed in the camera
+constexpr int SCORE = 30;
+constexpr int DOOR = 30;  // a common switch
+constexpr int CONTROLLER_1 = 18;
+
+std::string objectJson(int id, const std::string& name, const std::string& members) {
+    return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name +
+           R"(", "folder": false, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand"},
+             {"id": 2, "name": "Walk"}], )" +
+           members + "}";
+}
+
+std::string placed(int id, int layerIndex, int objectId, int x, int y) {
+    return R"({"id": )" + std::to_string(id) + R"(, "name": "p", "folder": false, "partType": 0, "layerIndex": )" +
+           std::to_string(layerIndex) + R"(, "visible": true, "locked": false, "priority": 1, "objectId": )" +
+           std::to_string(objectId) + R"(, "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+           R"(, "scalingX": 100, "scalingY": 100})";
+}
+
+// Scene 10 (two layers, the hero placed on layer 1) and scene 20; the flow
+// starts in scene 10. Common variable 30 and switch 30 are saved.
+std::string projectJson() {
+    return R"({
+      "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
+      "gameInformation": {"title": "Saves", "language": ["en_US"], "mainLanguage": "en_US"},
+      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
+      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+      "variableList": [{"id": 30, "name": "score", "folder": false, "initialValue": 0, "toBeSaved": true,
+                        "memo": ""}],
+      "switchList": [{"id": 30, "name": "door", "folder": false, "initialValue": false, "toBeSaved": true,
+                      "memo": ""}],
+      "transitionFlow": {"flowScreenList": [{"id": 1, "scene": true, "sceneMenuId": -1},
+        {"id": 2, "scene": true, "sceneMenuId": 10}, {"id": 3, "scene": true, "sceneMenuId": 20}],
+        "flowLinkList": [{"id": 1, "screenIdPair": [1, 2], "priority": 0,
+        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
+        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
+        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
+        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
+        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
+        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false, "postMoveObjectActionList": [],
+        "startPointGroup": 0, "inputConditionList": [], "switchVariableChanged": false,
+        "switchVariableConditionList": [], "memo": "", "changeConditionType": 0, "noInput": false,
+        "useInput": false, "sceneTerminated": false, "timeElapsed": false, "timeElapsed300": 0}]},
+      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
+      "objectGroup": ["Players", "Enemies"],
+      "objectList": [)" +
+           objectJson(HERO, "Hero", R"("group": 0, "operatable": true, "appearCondition": 1)") + "," +
+           objectJson(BOX, "Box", R"("group": 1, "appearCondition": 1)") + "," +
+           objectJson(BADGE, "Badge", R"("group": 1, "appearCondition": 1, "fixedInCamera": true)") + R"(],
+      "sceneList": [
+        {"id": 10, "name": "A", "folder": false, "horzScreenCount": 2, "vertScreenCount": 1,
+         "layer1": {"name": "front", "tile": {}}, "layer2": {"name": "back", "tile": {}},
+         "scenePartList": [)" +
+           placed(5, 0, HERO, 100, 100) + R"(]},
+        {"id": 20, "name": "B", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "layer1": {"name": "front", "tile": {}}}]})";
+}
+
+// The player's game layer on the fixture project, stepped frame by frame.
+class SaveSlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameManager::purge();
+        InputManager::purge();
+        engine::Director::purge();
+        _writable = engine::FileUtils::getInstance()->getWritablePath();
+        engine::FileUtils::getInstance()->setWritablePath(dir.path() + "writable/");
+        GameManager::setApplicationPath(dir.path());
+        InputManager::getInstance()->init(nullptr);
+        const std::string path = dir.path() + "Game/data/project.json";
+        apptest::writeFile(path, projectJson());
+        ASSERT_TRUE(manager()->loadJsonFile(path));
+        canvas = manager()->createCanvas(0, false);
+        ASSERT_NE(canvas, nullptr);
+        canvas->onEnter();
+        layer = dynamic_cast<GameScene*>(manager()->getCurrentLayer());
+        ASSERT_NE(layer, nullptr);
+        frame();
+        ASSERT_EQ(sceneId(), 10);
+    }
+    void TearDown() override {
+        if (canvas) canvas->onExit();
+        canvas = nullptr;
+        GameManager::purge();
+        InputManager::purge();
+        engine::Director::purge();
+        GameManager::setApplicationPath("");
+        engine::FileUtils::getInstance()->setWritablePath(_writable);
+    }
+
+    static GameManager* manager() { return GameManager::getInstance(); }
+    static zerv::Scene* scene() { return manager()->getCurrentScene(); }
+    static int sceneId() { return scene() && scene()->getSceneData() ? scene()->getSceneData()->getId() : -1; }
+    void frame(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            manager()->update(FRAME);
+            layer->update(FRAME);
+        }
+    }
+    static zerv::data::PlayVariableData* variable(int id) {
+        return manager()->getPlayData()->getCommonVariableData(id);
+    }
+    static zerv::data::PlaySwitchData* commonSwitch(int id) {
+        return manager()->getPlayData()->getCommonSwitchData(id);
+    }
+    static zerv::data::PlaySwitchData* commonSwitch(Switch id) { return commonSwitch(static_cast<int>(id)); }
+    static void setSlot(double slot) { variable(static_cast<int>(Variable::FileSlot))->setValue(slot); }
+    // Turns a slot switch on and serves it in the next frame.
+    void request(Switch id) {
+        commonSwitch(id)->setValue(true);
+        frame();
+    }
+    static std::string slotPath(int slot) { return manager()->getSaveFilePath(slot); }
+    static zerv::Object* firstOf(int objectId) {
+        for (const auto& object : scene()->getObjectAll(zerv::SceneLayer::EnumType::Scene))
+            if (object->getObjectData() && static_cast<int>(object->getObjectData()->getId()) == objectId)
+                return object.get();
+        return nullptr;
+    }
+    static std::vector<zerv::Object*> allOf(int objectId) {
+        std::vector<zerv::Object*> out;
+        for (const auto& object : scene()->getObjectAll(zerv::SceneLayer::EnumType::Scene))
+            if (object->getObjectData() && static_cast<int>(object->getObjectData()->getId()) == objectId)
+                out.push_back(object.get());
+        return out;
+    }
+    // An object made during play on a layer of the current scene.
+    static zerv::Object* spawn(int layerId, int objectId, const engine::Vec2& position) {
+        zerv::SceneLayer* target = scene()->getSceneLayer(layerId);
+        engine::RefPtr<zerv::Object> object =
+            zerv::Object::create(target, objectId, -1, position, engine::Vec2(1.0f, 1.0f), 0.0f, 2, -1, -1, -1);
+        if (!object) return nullptr;
+        object->setId(target->publishObjectId());
+        object->setLayerId(layerId);
+        object->getPlayObjectData()->setInstanceId(scene()->getObjectInstanceId(objectId, false));
+        target->addCollisionDetaction(object.get());
+        target->addObject(object.get());
+        return object.get();
+    }
+    static rapidjson::Document readSlot(int slot) {
+        rapidjson::Document document;
+        EXPECT_TRUE(JsonFile::parse(apptest::readFile(slotPath(slot)), document, "slot"));
+        return document;
+    }
+    static std::vector<std::string> memberNames(const rapidjson::Value& object) {
+        std::vector<std::string> names;
+        if (!object.IsObject()) return names;
+        for (const auto& member : object.GetObject()) names.emplace_back(member.name.GetString());
+        return names;
+    }
+
+    apptest::TempDir dir;
+    engine::RefPtr<engine::Scene> canvas;
+    GameScene* layer = nullptr;
+
+private:
+    std::string _writable;
+};
+
+TEST_F(SaveSlotTest, TheSaveIsWrittenInItsMemberOrderWithAnIndentOfFour) {
+    zerv::Object* hero = firstOf(HERO);
+    ASSERT_NE(hero, nullptr);
+    hero->setPosition(engine::Vec2(150.0f, 120.0f));
+    zerv::Object* box = spawn(2, BOX, engine::Vec2(40.0f, 30.0f));
+    ASSERT_NE(box, nullptr);
+    zerv::SceneBackground* background = scene()->getSceneBackground();
+    ASSERT_NE(background, nullptr);
+    background->setShader(zerv::Shader::ColorSepia, 0.5f, 0.0f);
+    setSlot(2.9);
+    request(Switch::SaveFile);
+
+    const std::string text = apptest::readFile(slotPath(2));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.rfind("{\n    \"sceneData\": {\n        \"sceneId\": 10,\n        \"bgShaderList\": [", 0), 0u)
+        << text.substr(0, 200);
+    const rapidjson::Document document = readSlot(2);
+    EXPECT_EQ(memberNames(document), (std::vector<std::string>{"sceneData", "playerDataList", "initObjDataList",
+                                                               "initEndTakeoverObjList", "scriptPluginInternals",
+                                                               "playData"}));
+    EXPECT_EQ(memberNames(document["sceneData"]),
+              (std::vector<std::string>{"sceneId", "bgShaderList", "topMostShaderList", "topMostWithMenuShaderList",
+                                        "sceneLayerEffectList", "camAnchorX", "camAnchorY", "rotation", "flipX",
+                                        "flipY", "gravityX", "gravityY", "duration300", "bgm"}));
+    const rapidjson::Value& shaders = document["sceneData"]["bgShaderList"];
+    if (background->getRenderTexture()) {
+        ASSERT_EQ(shaders.Size(), 1u);
+        EXPECT_EQ(memberNames(shaders[0]), (std::vector<std::string>{"kind", "value", "seconds", "ignored"}));
+        EXPECT_EQ(shaders[0]["kind"].GetInt(), zerv::Shader::ColorSepia);
+    }
+    EXPECT_EQ(document["scriptPluginInternals"].GetString(), std::string("{}"));
+
+    // The hero in the player list under its instance id; every object
+    // made on the layers (placed ones included) in the created list.
+    const std::string heroKey = "instance" + std::to_string(hero->getInstanceId());
+    ASSERT_TRUE(document["playerDataList"].HasMember(heroKey.c_str()));
+    const rapidjson::Value& record = document["playerDataList"][heroKey.c_str()];
+    EXPECT_EQ(memberNames(record),
+              (std::vector<std::string>{"objectId", "instanceId", "layerId", "px", "py", "sx", "sy", "sceneId",
+                                        "scenePartsId", "initialActionId", "prevActionId", "directionNo",
+                                        "courseId", "coursePointId", "takeOverAnimMotionId", "playData",
+                                        "connectObject", "childObject"}));
+    EXPECT_EQ(record["px"].GetDouble(), 150.0);
+    EXPECT_EQ(record["py"].GetDouble(), 120.0);
+    EXPECT_EQ(record["scenePartsId"].GetUint(), 5u);
+    const rapidjson::Value& created = document["initObjDataList"];
+    ASSERT_EQ(created.Size(), 2u);
+    for (const auto& entry : created.GetArray()) {
+        const bool isBox = entry["objectId"].GetUint() == static_cast<unsigned>(BOX);
+        EXPECT_EQ(entry["layerId"].GetInt(), isBox ? 2 : 1);
+        EXPECT_EQ(entry["px"].GetDouble(), isBox ? 40.0 : 150.0);
+    }
+    EXPECT_EQ(memberNames(document["playData"]), (std::vector<std::string>{"switchList", "variableList", "objectList"}));
+    EXPECT_TRUE(commonSwitch(Switch::FileExists)->getValue());
+}
+
+TEST_F(SaveSlotTest, TheSlotIsFileSlotTruncatedAndANumberNamingNoSlotWritesNothing) {
+    // No player in the scene: an empty player list.
+    firstOf(HERO)->removeSelf(false, true);
+    struct Case {
+        double slot;
+        const char* file;
+    };
+    const Case cases[] = {{2.9, "play_2.json"}, {-1.0, "play_-1.json"}, {-0.5, "play_0.json"}};
+    for (const Case& c : cases) {
+        setSlot(c.slot);
+        request(Switch::SaveFile);
+        EXPECT_TRUE(std::filesystem::exists(manager()->getSaveDir() + c.file)) << c.slot;
+    }
+    EXPECT_EQ(readSlot(2)["playerDataList"].ObjectEmpty(), true);
+    EXPECT_NE(apptest::readFile(slotPath(2)).find("\"playerDataList\": {}"), std::string::npos);
+
+    testsupport::LogCapture log;
+    const double noSlots[] = {std::nan(""), std::numeric_limits<double>::infinity(), 1e12};
+    for (double slot : noSlots) {
+        const auto before = std::distance(std::filesystem::directory_iterator(manager()->getSaveDir()),
+                                          std::filesystem::directory_iterator());
+        setSlot(slot);
+        request(Switch::SaveFile);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(manager()->getSaveDir()),
+                                std::filesystem::directory_iterator()),
+                  before)
+            << slot;
+    }
+    EXPECT_GE(log.count("names no save slot"), 3) << log.all();
+}
+
+TEST_F(SaveSlotTest, NumbersThatAreNotFiniteSurviveASaveAndALoad) {
+    setSlot(1);
+    variable(SCORE)->setValue(std::nan(""));
+    request(Switch::SaveFile);
+    variable(SCORE)->setValue(3);
+    request(Switch::LoadFile);
+    EXPECT_TRUE(std::isnan(variable(SCORE)->getValue()));
+
+    variable(SCORE)->setValue(-std::numeric_limits<double>::infinity());
+    request(Switch::SaveFile);
+    variable(SCORE)->setValue(3);
+    request(Switch::LoadFile);
+    EXPECT_EQ(variable(SCORE)->getValue(), -std::numeric_limits<double>::infinity());
+}
+
+TEST_F(SaveSlotTest, TheLoadBitsChooseWhatComesBackAndReturnTo15) {
+    // The saved state: score 5, the door open, controller 1 on pad 3, the
+    // hero at (150, 120).
+    setSlot(1);
+    variable(SCORE)->setValue(5);
+    commonSwitch(DOOR)->setValue(true);
+    variable(CONTROLLER_1)->setValue(3);
+    firstOf(HERO)->setPosition(engine::Vec2(150.0f, 120.0f));
+    request(Switch::SaveFile);
+
+    struct Case {
+        int bits;
+        bool score, door, hero;
+    };
+    const Case cases[] = {
+        {1, true, false, false}, {2, false, true, false}, {4, false, false, true},
+        {8, false, false, true},  // the hero's record restores the placed hero itself
+        {15, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "bits " + std::to_string(c.bits);
+        variable(SCORE)->setValue(9);
+        commonSwitch(DOOR)->setValue(false);
+        variable(CONTROLLER_1)->setValue(-1);
+        zerv::Object* before = firstOf(HERO);
+        ASSERT_NE(before, nullptr) << name;
+        before->setPosition(engine::Vec2(20.0f, 30.0f));
+        manager()->setLoadBit(c.bits);
+        request(Switch::LoadFile);
+        EXPECT_EQ(variable(SCORE)->getValue(), c.score ? 5.0 : 9.0) << name;
+        EXPECT_EQ(commonSwitch(DOOR)->getValue(), c.door) << name;
+        EXPECT_EQ(variable(CONTROLLER_1)->getValue(), -1.0) << name;  // never restored
+        zerv::Object* hero = firstOf(HERO);
+        ASSERT_NE(hero, nullptr) << name;
+        EXPECT_EQ(hero->getPosition(), c.hero ? engine::Vec2(150.0f, 120.0f) : engine::Vec2(20.0f, 30.0f)) << name;
+        // Bit 4 makes the saved scene and its players again; without it the
+        // scene and its objects stay.
+        EXPECT_EQ(hero == before, (c.bits & 4) == 0) << name;
+        EXPECT_EQ(allOf(HERO).size(), 1u) << name;
+        EXPECT_EQ(manager()->getLoadBit(), 15) << name;
+        EXPECT_EQ(sceneId(), 10) << name;
+    }
+}
+
+TEST_F(SaveSlotTest, CopyWritesTheTargetSlotIntoTheCopyAndDeleteOfNoFileLeavesFileExists) {
+    setSlot(1);
+    variable(SCORE)->setValue(5);
+    request(Switch::SaveFile);
+    variable(static_cast<int>(Variable::CopyDestinationFileSlot))->setValue(4.7);
+    commonSwitch(Switch::FileExists)->initValue(false);
+    request(Switch::CopyFile);
+    EXPECT_FALSE(commonSwitch(Switch::FileExists)->getValue()) << "a copy leaves FileExists";
+    const rapidjson::Document copy = readSlot(4);
+    EXPECT_EQ(memberNames(copy).back(), "playData");
+    double slot = -100;
+    for (const auto& record : copy["playData"]["variableList"].GetArray())
+        if (record["id"].GetUint() == static_cast<unsigned>(Variable::FileSlot)) slot = record["value"].GetDouble();
+    EXPECT_EQ(slot, 4.0);
+
+    // The copy loads like the original.
+    setSlot(4);
+    variable(SCORE)->setValue(0);
+    request(Switch::LoadFile);
+    EXPECT_EQ(variable(SCORE)->getValue(), 5.0);
+    EXPECT_EQ(variable(static_cast<int>(Variable::FileSlot))->getValue(), 4.0);
+
+    setSlot(8);
+    commonSwitch(Switch::FileExists)->initValue(true);
+    request(Switch::DeleteFile);
+    EXPECT_TRUE(commonSwitch(Switch::FileExists)->getValue());
+}
+
+TEST_F(SaveSlotTest, BrokenSlotsAreRefusedWithALineNamingTheFile) {
+    // A good save to start from, for the text of the unknown scene.
+    setSlot(1);
+    request(Switch::SaveFile);
+    std::string unknownScene = apptest::readFile(slotPath(1));
+    unknownScene.replace(unknownScene.find("\"sceneId\": 10"), 13, "\"sceneId\": 77");
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"empty object", "{}", "holds no save", false},
+        {"truncated", apptest::readFile(slotPath(1)).substr(0, 200), "play_3.json", false},
+        {"not JSON", "save me", "play_3.json", false},
+        {"playData not an object", R"({"sceneData": {"sceneId": 10}, "playData": []})", "holds no save", false},
+        {"no sceneData", R"({"playData": {}})", "holds no save", false},
+        {"unknown scene", unknownScene, "77", true},
+    };
+    variable(SCORE)->setValue(9);
+    zerv::Scene* running = scene();
+    for (const Case& c : cases) {
+        apptest::writeFile(slotPath(3), c.text);
+        setSlot(3);
+        manager()->updateFileExistSwitch();
+        EXPECT_EQ(commonSwitch(Switch::FileExists)->getValue(), c.exists) << c.name;
+        testsupport::LogCapture log;
+        request(Switch::LoadFile);
+        EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.all();
+        if (!c.exists) {
+            EXPECT_TRUE(log.contains("play_3.json")) << c.name << "\n" << log.all();
+        }
+        EXPECT_EQ(variable(SCORE)->getValue(), 9.0) << c.name;
+        EXPECT_EQ(scene(), running) << c.name;
+        EXPECT_EQ(manager()->getLoadBit(), 15) << c.name;
+
+        // A copy is refused too; a save writes over the slot.
+        if (!c.exists) {
+            variable(static_cast<int>(Variable::CopyDestinationFileSlot))->setValue(6);
+            request(Switch::CopyFile);
+            EXPECT_FALSE(std::filesystem::exists(slotPath(6))) << c.name;
+        }
+    }
+    request(Switch::SaveFile);
+    manager()->updateFileExistSwitch();
+    EXPECT_TRUE(commonSwitch(Switch::FileExists)->getValue());
+}
+
+TEST_F(SaveSlotTest, ASaveThatCannotBeWrittenLeavesTheOldSlotLoadable) {
+    setSlot(1);
+    variable(SCORE)->setValue(5);
+    request(Switch::SaveFile);
+    // The writer cannot finish its temporary file: a folder stands where it
+    // would be.
+    std::filesystem::create_directory(slotPath(1) + ".tmp");
+    variable(SCORE)->setValue(9);
+    testsupport::LogCapture log;
+    request(Switch::SaveFile);
+    EXPECT_TRUE(log.contains("could not be written")) << log.all();
+    std::filesystem::remove(slotPath(1) + ".tmp");
+    request(Switch::LoadFile);
+    EXPECT_EQ(variable(SCORE)->getValue(), 5.0);
+}
+
+// A hand-written save of scene 10: two boxes of one part on layer 2, a box
+// on layer 1 whose kind has no counterpart (a leftover), a badge seen at
+// (10, 20) from the camera, a parent with its child, a BGM, a background
+// shader and a turned camera.
+std::string restoreSave(double rotation) {
+    auto record = [](int objectId, int instanceId, int layerId, int px, int py, const std::string& extra) {
+        return R"({"objectId": )" + std::to_string(objectId) + R"(, "instanceId": )" + std::to_string(instanceId) +
+               R"(, "layerId": )" + std::to_string(layerId) + R"(, "px": )" + std::to_string(px) +
+               R"(, "py": )" + std::to_string(py) + R"(, "sx": 1.0, "sy": 1.0, "sceneId": 10, "scenePartsId": 0,
+               "initialActionId": 1, "prevActionId": 1, "directionNo": 2, "courseId": -1, "coursePointId": -1,
+               "playData": {"id": 0, "switchList": [], "variableList": [{"id": 19, "value": )" +
+               std::to_string(instanceId) + R"(}]},
+               "connectObject": [], "childObject": [)" +
+               extra + "]}";
+    };
+    return R"({"sceneData": {"sceneId": 10, "bgShaderList": [{"kind": 5, "value": 0.25, "seconds": 0.0,
+        "ignored": false}], "topMostShaderList": [], "topMostWithMenuShaderList": [], "sceneLayerEffectList": {},
+        "camAnchorX": 0.25, "camAnchorY": 0.75, "rotation": )" +
+           std::to_string(rotation) + R"(, "flipX": 0.0, "flipY": 0.0,
+        "gravityX": 0.0, "gravityY": 2.5, "duration300": 60,
+        "bgm": [{"bgmId": 4, "bgmLoop": true, "bgmVolume": 1, "bgmPan": 0, "bgmPitch": 0}]},
+      "playerDataList": {},
+      "initObjDataList": [)" +
+           record(BOX, 40, 2, 10, 10, R"({"instanceId": 41, "offsetX": 3.0, "offsetY": 4.0, "connectId": 2})") +
+           "," + record(BOX, 41, 2, 20, 20, "") + "," + record(BOX, 42, 1, 30, 30, "") + "," +
+           record(BADGE, 43, 1, 10, 20, "") + "," + record(99, 44, 1, 0, 0, "") + "," +
+           record(BOX, 45, 7, 0, 0, "") + R"(],
+      "initEndTakeoverObjList": [],
+      "scriptPluginInternals": 5,
+      "playData": {"switchList": [], "variableList": [], "objectList": []}})";
+}
+
+TEST_F(SaveSlotTest, ARestoreFillsExistingObjectsInOrderCreatesTheRestAndRelinksChildren) {
+    // Two boxes made during play on layer 2, which the two records of layer
+    // 2 take in list order.
+    zerv::Object* first = spawn(2, BOX, engine::Vec2(200.0f, 100.0f));
+    zerv::Object* second = spawn(2, BOX, engine::Vec2(210.0f, 100.0f));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    scene()->getCamera()->getCameraRotationZ()->setValue(0.0f, 0.0f);
+    apptest::writeFile(manager()->createAndGetSaveDir() + "play_1.json", restoreSave(30.0));
+    setSlot(1);
+    testsupport::LogCapture log;
+    manager()->setLoadBit(12);
+    manager()->attachLoadData();
+
+    EXPECT_EQ(first->getPosition(), engine::Vec2(10.0f, 10.0f));
+    EXPECT_EQ(second->getPosition(), engine::Vec2(20.0f, 20.0f));
+    // The layer-1 box, the badge: made anew; the missing kind and the
+    // missing layer are skipped with a line each.
+    const std::vector<zerv::Object*> boxes = allOf(BOX);
+    ASSERT_EQ(boxes.size(), 3u);
+    zerv::Object* made = nullptr;
+    for (zerv::Object* box : boxes)
+        if (box != first && box != second) made = box;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getLayerId(), 1);
+    EXPECT_EQ(made->getPosition(), engine::Vec2(30.0f, 30.0f));
+    EXPECT_TRUE(log.contains("definition 99")) << log.all();
+    EXPECT_TRUE(log.contains("layer 7")) << log.all();
+
+    // The badge was seen at (10, 20) from the camera: it is put there.
+    zerv::Object* badge = firstOf(BADGE);
+    ASSERT_NE(badge, nullptr);
+    const engine::Vec2 cameraPosition = scene()->getCamera()->getPosition();
+    EXPECT_EQ(badge->getPosition(),
+              zerv::Scene::getPositionSceneFromCocos2d(cameraPosition + engine::Vec2(10.0f, 20.0f), scene()));
+
+    // The child follows its parent again; new instances count above the
+    // restored ones.
+    ASSERT_EQ(first->getChildrenObjectList().size(), 1u);
+    EXPECT_EQ(first->getChildrenObjectList()[0].get(), second);
+    EXPECT_EQ(second->getOwnParentObject(), first);
+    EXPECT_EQ(second->getParentFollowPosOffset(), engine::Vec2(3.0f, 4.0f));
+    EXPECT_EQ(second->getParentFollowConnectId(), 2);
+    EXPECT_GT(scene()->getObjectInstanceId(BOX, false), 43);
+
+    // The scene state: music list, gravity, camera, background shader.
+    ASSERT_EQ(manager()->getLoadedBgm().size(), 1u);
+    EXPECT_EQ(manager()->getLoadedBgm()[0].bgmId, 4);
+    EXPECT_TRUE(manager()->getLoadedBgm()[0].loop);
+    EXPECT_EQ(scene()->getGravity()->getGravity(), engine::Vec2(0.0f, 2.5f));
+    EXPECT_EQ(scene()->getGravity()->getDuration300(), 60);
+    // The engine camera exists once the canvas runs on the Director.
+    if (const engine::Camera* view = scene()->getCamera()->getCamera()) {
+        EXPECT_EQ(view->getAnchorPoint(), engine::Vec2(0.25f, 0.75f));
+    }
+    EXPECT_EQ(scene()->getCamera()->getCameraRotationZ()->getNextValue(), 30.0f);
+    zerv::Shader* sepia = scene()->getSceneBackground()->getShader(zerv::Shader::ColorSepia);
+    ASSERT_NE(sepia, nullptr);
+    EXPECT_FALSE(sepia->getIgnored());
+    EXPECT_EQ(manager()->getLoadBit(), 15);
+}
+
+TEST_F(SaveSlotTest, MusicIsSavedPerInstanceAQuietOneAtOnePercentASilentOneNot) {
+    apptest::RecordingAudioManager* audio = apptest::RecordingAudioManager::install();
+    struct PurgeAudio {
+        ~PurgeAudio() { AudioManager::purge(); }
+    } purgeAudio;
+    auto instance = [](int soundId, int audioId, float volume, bool loop) {
+        engine::RefPtr<AudioManager::AudioInfo> info = AudioManager::AudioInfo::create();
+        info->init(soundId, audioId, volume, loop, 5, -3);
+        return info;
+    };
+    AudioManager::SoundList list;
+    auto quiet = std::make_unique<AudioManager::AudioInfoList>();
+    quiet->set(1, instance(4, 1, 0.004f, true));   // below 1 %: kept at 1
+    quiet->set(2, instance(4, 2, 0.0f, true));     // silent: left out
+    list.set(4, std::move(quiet));
+    auto loud = std::make_unique<AudioManager::AudioInfoList>();
+    loud->set(3, instance(6, 3, 0.809f, false));
+    list.set(6, std::move(loud));
+    audio->setBgmList(std::move(list));
+
+    setSlot(1);
+    request(Switch::SaveFile);
+    const rapidjson::Document document = readSlot(1);
+    const rapidjson::Value& bgm = document["sceneData"]["bgm"];
+    ASSERT_EQ(bgm.Size(), 2u);
+    EXPECT_EQ(memberNames(bgm[0]), (std::vector<std::string>{"bgmId", "bgmLoop", "bgmVolume", "bgmPan", "bgmPitch"}));
+    EXPECT_EQ(bgm[0]["bgmId"].GetInt(), 4);
+    EXPECT_EQ(bgm[0]["bgmVolume"].GetInt(), 1);
+    EXPECT_EQ(bgm[1]["bgmId"].GetInt(), 6);
+    EXPECT_EQ(bgm[1]["bgmVolume"].GetInt(), 80);
+    EXPECT_EQ(bgm[1]["bgmPan"].GetInt(), 5);
+    EXPECT_EQ(bgm[1]["bgmPitch"].GetInt(), -3);
+
+    // The load takes the list and plays it instead of what played.
+    audio->calls.clear();
+    request(Switch::LoadFile);
+    ASSERT_EQ(manager()->getLoadedBgm().size(), 2u);
+    EXPECT_EQ(manager()->getLoadedBgm()[0].volume, 1);
+    EXPECT_FALSE(manager()->getLoadedBgm()[1].loop);
+    ASSERT_FALSE(audio->calls.empty());
+    EXPECT_EQ(audio->calls.front(), "stop all 0");
+}
+
+}  // namespace

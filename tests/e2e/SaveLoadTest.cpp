@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+#include "../app/AppTestSupport.h"
+#include "PlayerFixture.h"
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "app/JsonFile.h"
+#include "data/ObjectData.h"
+#include "data/PlayData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+namespace {
+
+constexpr int DOOR = 50;    // on: scene 20 leads to scene 10
+constexpr int SCORE = 100;  // a common variable
+constexpr int HERO = 1;
+
+std::string flowLink(int id, int fromScreen, int toScreen, const std::string& members) {
+    return R"({"id": )" + std::to_string(id) + R"(, "screenIdPair": [)" + std::to_string(fromScreen) + ", " +
+           std::to_string(toScreen) + R"(], "priority": 0,
+        "preMoveEffect": 0, "preMoveDuration300": 0, "preMoveBgmChangeType": 0, "preMoveBgmFadeout": false,
+        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
+        "preMoveSeId": -1, "postMoveEffect": 0, "postMoveDuration300": 0, "postMoveBgmChangeType": 0,
+        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
+        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveExecuteObjectAction": false,
+        "postMoveObjectActionList": [], "startPointGroup": 0, "inputConditionList": [], "memo": "",
+        "noInput": false, "useInput": false, "sceneTerminated": false, "timeElapsed": false,
+        "timeElapsed300": 0, "postMoveChangeSwitchVariable": false, "postMoveSwitchVariableAssignList": [], )" +
+           members + "}";
+}
+
+// The start screen leads to scene 20, where the hero stands; scene 20 leads
+// to scene 10 while the Door switch is on.
+std::string projectJson() {
+    const std::string start = flowLink(7, 1, 3, R"("changeConditionType": 0, "switchVariableChanged": false,
+        "switchVariableConditionList": [])");
+    const std::string door = flowLink(9, 3, 2, R"("changeConditionType": 1, "switchVariableChanged": true,
+        "switchVariableConditionList": [{"swtch": true, "switchObjectId": 0, "switchQualifierId": 0,
+            "switchId": 50, "switchValue": 0, "variableObjectId": 0, "variableQualifierId": 0, "variableId": 0,
+            "compareOperator": 0, "compareValueType": 0, "comparedValue": 0, "comparedVariableObjectId": 0,
+            "comparedVariableQualifierId": 0, "comparedVariableId": 0}])");
+    return R"({
+      "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
+      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
+      "gameInformation": {"title": "Saves", "language": ["en_US"], "mainLanguage": "en_US"},
+      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
+      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+      "switchList": [{"id": 50, "name": "Door", "folder": false, "initialValue": false, "toBeSaved": true,
+                      "memo": ""}],
+      "variableList": [{"id": 100, "name": "Score", "folder": false, "initialValue": 0, "toBeSaved": true,
+                        "memo": ""}],
+      "transitionFlow": {"flowScreenList": [
+          {"id": 1, "scene": true, "sceneMenuId": -1}, {"id": 2, "scene": true, "sceneMenuId": 10},
+          {"id": 3, "scene": true, "sceneMenuId": 20}],
+        "flowLinkList": [)" +
+           start + "," + door + R"(]},
+      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
+      "objectGroup": ["Players", "Enemies"],
+      "objectList": [{"id": 1, "name": "Hero", "folder": false, "group": 0, "operatable": true,
+        "appearCondition": 1, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand"}]}],
+      "sceneList": [
+        {"id": 10, "name": "Cellar", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "layer1": {"name": "front", "tile": {}}},
+        {"id": 20, "name": "Hall", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "layer1": {"name": "front", "tile": {}},
+         "scenePartList": [{"id": 5, "name": "hero", "folder": false, "partType": 0, "layerIndex": 0,
+           "visible": true, "locked": false, "priority": 1, "objectId": 1, "x": 100, "y": 100,
+           "scalingX": 100, "scalingY": 100}]}]})";
+}
+
+class SaveLoadTest : public e2etest::PlayerFixture {
+protected:
+    SaveLoadTest() : PlayerFixture("Saves", projectJson()) {}
+
+    static zerv::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
+    static void turnOn(int switchId) { playData()->getCommonSwitchData(switchId)->setValue(true); }
+    static zerv::Object* hero() {
+        zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        if (!scene) return nullptr;
+        for (const auto& object : scene->getObjectAll(zerv::SceneLayer::EnumType::Scene))
+            if (object->getObjectData() && object->getObjectData()->getId() == HERO) return object.get();
+        return nullptr;
+    }
+};
+
+TEST_F(SaveLoadTest, ALoadBringsBackTheSwitchesVariablesAndThePlayersPlaceAlsoAcrossAScene) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    app.initGLContextAttrs();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    runFrames(101);  // the logo, then the scene
+    ASSERT_EQ(currentSceneId(), 20);
+    ASSERT_NE(hero(), nullptr);
+
+    // Saved: score 7, the hero at (150, 60), in slot 3.
+    zerv::data::PlayVariableData* score = playData()->getCommonVariableData(SCORE);
+    score->setValue(7);
+    hero()->setPosition(engine::Vec2(150.0f, 60.0f));
+    playData()->getCommonVariableData(static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot))->setValue(3);
+    turnOn(static_cast<int>(zerv::data::EnumProjectSystemSwitch::SaveFile));
+    runFrames(2);
+    const std::string slot = GameManager::getInstance()->getSaveFilePath(3);
+    rapidjson::Document document;
+    ASSERT_TRUE(JsonFile::parse(apptest::readFile(slot), document, slot));
+    ASSERT_TRUE(document.IsObject());
+    EXPECT_EQ(document["sceneData"]["sceneId"].GetInt(), 20);
+    ASSERT_EQ(document["playerDataList"].MemberCount(), 1u);
+    const rapidjson::Value& saved = document["playerDataList"].MemberBegin()->value;
+    EXPECT_EQ(saved["px"].GetDouble(), 150.0);
+    EXPECT_EQ(saved["py"].GetDouble(), 60.0);
+    EXPECT_TRUE(playData()->getCommonSwitchData(static_cast<int>(zerv::data::EnumProjectSystemSwitch::FileExists))
+                    ->getValue());
+
+    // Changed in the same scene, then loaded: all comes back.
+    score->setValue(1);
+    turnOn(DOOR);
+    hero()->setPosition(engine::Vec2(20.0f, 20.0f));
+    turnOn(static_cast<int>(zerv::data::EnumProjectSystemSwitch::LoadFile));
+    runFrames(1);
+    ASSERT_EQ(currentSceneId(), 20);
+    score = playData()->getCommonVariableData(SCORE);
+    EXPECT_EQ(score->getValue(), 7.0);
+    EXPECT_FALSE(playData()->getCommonSwitchData(DOOR)->getValue());
+    ASSERT_NE(hero(), nullptr);
+    EXPECT_EQ(hero()->getPosition(), engine::Vec2(150.0f, 60.0f));
+
+    // The door leads to scene 10, where the game changes again and loads:
+    // the saved scene comes back with the hero where it was.
+    turnOn(DOOR);
+    runFrames(3);
+    ASSERT_EQ(currentSceneId(), 10);
+    EXPECT_EQ(hero(), nullptr);
+    playData()->getCommonVariableData(SCORE)->setValue(2);
+    turnOn(static_cast<int>(zerv::data::EnumProjectSystemSwitch::LoadFile));
+    runFrames(2);
+    EXPECT_EQ(currentSceneId(), 20);
+    EXPECT_EQ(playData()->getCommonVariableData(SCORE)->getValue(), 7.0);
+    EXPECT_FALSE(playData()->getCommonSwitchData(DOOR)->getValue());
+    ASSERT_NE(hero(), nullptr);
+    EXPECT_EQ(hero()->getPosition(), engine::Vec2(150.0f, 60.0f));
+    EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+}
+
+}  // namespace
