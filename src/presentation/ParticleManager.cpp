@@ -38,3 +38,7 @@ void ParticleManager::removeAllParticles() {}
 void ParticleManager::setVisible(int, bool) {}
 
 void ParticleManager::detachParticlesOfFollowed(const engine::Node*, int) {}
+
+void ParticleManager::removeParticlesOfFollowed(const engine::Node*, int) {}
+
+void ParticleManager::stopEmitteParticlesOfFollowed(const engine::Node*, int, bool, bool) {}

@@ -11,7 +11,8 @@ class Node;
 // scene, all removed when the scene ends. Made on the first getInstance, released by purge.
 //
 // Not built yet: it holds no particles; update, removeAllParticles,
-// setVisible and detachParticlesOfFollowed do nothing.
+// setVisible, detachParticlesOfFollowed, removeParticlesOfFollowed and
+// stopEmitteParticlesOfFollowed do nothing.
 class ParticleManager : public engine::Ref {
 public:
     static ParticleManager* getInstance();
@@ -29,6 +30,12 @@ public:
     // The particle groups that follow the node (with that particle id, -2
     // any) stop following it and stay on their layer.
     virtual void detachParticlesOfFollowed(const engine::Node* followed, int particleId);
+    // The particle groups that follow the node (with that particle id, -2
+    // any) are removed.
+    virtual void removeParticlesOfFollowed(const engine::Node* followed, int particleId);
+    // Their emitters stop; with detach they also stop following the node.
+    virtual void stopEmitteParticlesOfFollowed(const engine::Node* followed, int particleId, bool detach,
+                                               bool immediately);
 
 protected:
     ParticleManager() = default;
