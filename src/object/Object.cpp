@@ -76,6 +76,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+    releaseSoundLists();
     autoReleaseWallObjectList();
     if (_basePlayer) _basePlayer->setObjectNode(nullptr);
     --_objectCount;
@@ -727,35 +728,8 @@ void Object::updateVisible(float dt) {
     setPlayerVisible(shown);
 }
 
-void Object::setupPhysicsBody(bool) {}
-
 void Object::setPhysicsBitMask(int layerId, int sceneId) {
     setLayerPhysicsBitmask(getphysicsNode(), layerId, sceneId);
-}
-
-void Object::setUpArroundCharacterView() {
-    _aroundViewTargetMask = 0;
-    _silhouetteOn = false;
-    _transparentMaskOn = false;
-    const data::ObjectAroundCharacterViewSettingData* setting =
-        _objectData && _objectData->getAroundCharacterViewSettingFlag()
-            ? _objectData->getAroundCharacterViewSetting()
-            : nullptr;
-    if (!setting) return;
-    _aroundViewTargetMask = (setting->getTileOn() ? OVERLAP_EFFECT_TARGET_TILE : 0) |
-                            (setting->getObjectOn() ? OVERLAP_EFFECT_TARGET_OBJ : 0);
-}
-
-void Object::execActionObjectCreate(data::ObjectCommandData*) {}
-
-void Object::removeParticles(int) {}
-
-void Object::playSeObject(int id) {
-    AudioManager::getInstance()->playSe(id);
-}
-
-void Object::playVoiceObject(int id) {
-    AudioManager::getInstance()->playVoice(id);
 }
 
 }  // namespace zerv

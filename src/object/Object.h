@@ -34,6 +34,7 @@
 #include "object/ObjectSilhouetteImage.h"
 #include "object/ObjectTemplateMove.h"
 #include "object/ObjectVisible.h"
+#include "presentation/AudioInfo.h"
 #include "presentation/ObjectEffect.h"
 #include "scene/PhysicsBase.h"
 #include "scene/Portal.h"
@@ -60,6 +61,7 @@ class DirectionData;
 class MotionData;
 class ObjectActionLinkData;
 class ObjectCommandObjectCreateData;
+class ObjectPhysicsSettingData;
 }  // namespace data
 
 // A game object of the running scene: one placed or created instance of an
@@ -763,13 +765,13 @@ public:
     virtual void setTransparentMaskNode(engine::DrawNode* node);
     virtual ObjectSilhouetteImage* getSilhouetteNode() const { return _silhouetteNode.get(); }
     virtual void setSilhouetteNode(ObjectSilhouetteImage* node);
-    // What a scene layer's render chain draws of the object over its tiles
-    // (bit 1) or over the objects (bit 2). Not built yet: no object has
-    // silhouette settings, so the answer is false and nothing is drawn.
-    virtual bool isTransparentMaskSilhouette(int /*bit*/) const { return false; }
-    virtual void drawTransparentMaskNode(engine::Renderer* /*renderer*/, const engine::Mat4& /*transform*/,
-                                         int /*bit*/) {}
-    virtual void drawSilhouette(engine::Renderer* /*renderer*/, const engine::Mat4& /*transform*/, int /*bit*/) {}
+    // What a scene layer's render chain draws of the object in its tile
+    // pass (bit 1) or object pass (bit 2): the transparent mask or the
+    // silhouette copy, when the view targets that pass and the object is
+    // covered by something of that kind.
+    virtual bool isTransparentMaskSilhouette(int bit) const;
+    virtual void drawTransparentMaskNode(engine::Renderer* renderer, const engine::Mat4& transform, int bit);
+    virtual void drawSilhouette(engine::Renderer* renderer, const engine::Mat4& transform, int bit);
     // The player is drawn.
     virtual bool getPlayerVisible() const { return _playerVisible; }
     virtual void setPlayerVisible(bool visible) { _playerVisible = visible; }
@@ -875,26 +877,55 @@ public:
     // Visibility with blinking: the damaged states, the visible timer and
     // the invincibilities decide whether the object shows this frame.
     void updateVisible(float dt);
-    // The physics body: made (create) or kept in step. Not built yet: no
-    // body is made.
+    // The physics body: made (create) or kept in step (the body follows
+    // the object, or the object follows the body).
     void setupPhysicsBody(bool create);
     // The body of the physics node takes the layer's category and collision
     // bit.
     virtual void setPhysicsBitMask(int layerId, int sceneId);
-    // The view cut into what covers the object. Builds the target mask; not
-    // built yet: no silhouette or mask node is made.
+    // The body of the physics node takes the mask as its category and
+    // collision masks.
+    virtual void setPhyiscBitMask(int mask);
+    // The physics parts attached to the object leave the layer; the
+    // object's physics nodes go.
+    void removeAllPhysicsParts();
+    // The view cut into what covers the object: the target mask and the
+    // silhouette copy or the transparent mask node.
     void setUpArroundCharacterView();
-    // Makes the objects of an object-create command. Not built yet: nothing
-    // is made.
+    // Makes the objects of an object-create command at this object, at one
+    // of its connection points or at the objects it has locked on to.
     virtual void execActionObjectCreate(data::ObjectCommandData* command);
-    // Removes the particles that follow the object (-2: all of them). Not
-    // built yet: there are no particles.
+    // The particles that follow the object (-2: every particle id) are
+    // removed, or their emitters stop (detach: they stop following).
     virtual void removeParticles(int particleId);
-    // A sound effect or voice played on behalf of the object (the frames of
-    // its animation start them). Not built yet: played on the audio manager
-    // without the object keeping the instance.
+    virtual void stopEmitteParticles(int particleId, bool detach);
+
+    // --- sounds played on behalf of the object ------------------------------------------------
+    // The object keeps each playing instance by sound id until it finishes
+    // or the object stops it; a sound effect id keeps only its newest
+    // instance. The short forms use the sound's own settings (BGM loops).
+    using SoundList = AudioManager::SoundList;
+    virtual void playBgmObject(int id);
+    virtual void playBgmObject(int id, bool loop, int volume, int pan, int pitch, float fadeSeconds,
+                               float startSeconds);
     virtual void playSeObject(int id);
+    virtual void playSeObject(int id, bool loop, int volume, int pan, int pitch, float fadeSeconds,
+                              float startSeconds);
     virtual void playVoiceObject(int id);
+    virtual void playVoiceObject(int id, bool loop, int volume, int pan, int pitch, float fadeSeconds,
+                                 float startSeconds);
+    void addBgmList(AudioManager::AudioInfo* info);
+    void addSeList(AudioManager::AudioInfo* info);
+    void addVoiceList(AudioManager::AudioInfo* info);
+    virtual void stopBgmObject(int id, float fadeSeconds);
+    virtual void stopSeObject(int id, float fadeSeconds);
+    virtual void stopVoiceObject(int id, float fadeSeconds);
+    virtual void stopAllBgmObject(float fadeSeconds);
+    virtual void stopAllSeObject(float fadeSeconds);
+    virtual void stopAllVoiceObject(float fadeSeconds);
+    const SoundList& getBgmList() const { return _bgmList; }
+    const SoundList& getSeList() const { return _seList; }
+    const SoundList& getVoiceList() const { return _voiceList; }
 
 protected:
     Object();
@@ -915,6 +946,20 @@ private:
     // object's scene data.
     engine::Vec2 toEngine(const engine::Vec2& scenePosition) const;
     engine::Vec2 toScene(const engine::Vec2& enginePosition) const;
+    // Pieces of the physics body and of the view around the object.
+    void makePhysicsBody(const data::ObjectPhysicsSettingData& setting);
+    void addWallBoxes(engine::PhysicsBody& body, bool logRefused) const;
+    bool aroundViewPassApplies(int target) const;
+    // Pieces of the object-create command and of the sound lists.
+    engine::Vec2 createPositionAt(const data::ObjectCommandObjectCreateData& command, Object& target,
+                                  bool* found) const;
+    void setUpCreatedObject(const data::ObjectCommandObjectCreateData& command, Object& made);
+    enum class SoundKind { Bgm, Se, Voice };
+    SoundList& soundList(SoundKind kind);
+    void addSoundList(SoundKind kind, AudioManager::AudioInfo* info);
+    void stopSoundObject(SoundKind kind, int id, float fadeSeconds);
+    // Every instance lets go of the object (its release, or a stop).
+    void releaseSoundLists();
     // The object's scale and base-player origin that place its centre and
     // rectangle.
     void centreTerms(engine::Vec2* scale, engine::Vec2* origin) const;
@@ -1069,6 +1114,9 @@ private:
     engine::RefPtr<engine::DrawNode> _transparentMaskNode;
     engine::RefPtr<ObjectSilhouetteImage> _silhouetteNode;
     bool _playerVisible = true;
+    SoundList _bgmList;
+    SoundList _seList;
+    SoundList _voiceList;
 
     // Fields without accessor pairs.
     bool _jumping = false;

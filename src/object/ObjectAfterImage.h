@@ -1,30 +1,85 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
 namespace zerv {
 
 class Object;
+class Player;
 
-// The fading copies an object leaves behind while it moves.
+// The trail of copies an object leaves behind while its switch 11
+// (DisplayAfterimage) is on: at a fixed interval the look of the object is
+// frozen into the next record, which shows for the after-image duration,
+// fading when the definition says so. Records are reused in list order:
+// the first inactive one, else the oldest snapshot.
 //
-// Not built yet: it shows nothing; update and stop do nothing.
+// Not built yet: records of effect and particle animations show nothing
+// (they need the effect and particle managers' animation and particle
+// creation); they take part in the reuse order all the same.
 class ObjectAfterImage : public engine::Ref {
 public:
+    // One slot of the trail.
+    class AfterImage : public engine::Ref {
+    public:
+        static engine::RefPtr<AfterImage> create();
+        ~AfterImage() override;
+        // Stores the object and picks the animation the record shows.
+        void init(Object* object);
+        void start();
+        void tick(float dt);
+        void stop();
+
+        Player* getPlayer() const { return _player.get(); }
+        bool isActive() const { return _active; }
+        float getRemaining300() const { return _remaining300; }
+        // The fade's alpha last handed to the copy.
+        float getAlpha() const { return _alpha; }
+
+    private:
+        AfterImage() = default;
+        // The alpha of the fade at the record's age (1 before it starts).
+        float fadeAlpha() const;
+
+        Object* _object = nullptr;  // not retained: the trail lives as long as its object
+        engine::RefPtr<Player> _player;
+        int _motionId = -1;
+        int _directionId = -1;
+        float _remaining300 = 0.0f;
+        float _alpha = 1.0f;
+        bool _usePlayer = false;
+        bool _effectKind = false;
+        bool _particleKind = false;
+        bool _active = false;
+    };
+    using AfterImageList = std::vector<engine::RefPtr<AfterImage>>;
+
     // Null without an object.
     static engine::RefPtr<ObjectAfterImage> create(Object* object);
+    static engine::RefPtr<AfterImage> createAfterImage(Object* object);
 
     virtual void update(float dt);
-    // Ends the after-image and removes its copies.
+    // Stops the emitters of every record's particles.
     virtual void stop();
+
+    const AfterImageList& getAfterImageList() const { return _afterImageList; }
+    void setAfterImageList(AfterImageList list) { _afterImageList = std::move(list); }
+    // 1/300 s to the next snapshot; 0 when the trail takes none.
+    float getCountdown300() const { return _countdown300; }
 
 protected:
     ObjectAfterImage() = default;
     virtual bool init(Object* object);
 
 private:
+    float interval300() const;
+
     Object* _object = nullptr;  // the owner, not retained
+    AfterImageList _afterImageList;
+    float _countdown300 = 0.0f;
+    float _frame300 = 5.0f;
 };
 
 }  // namespace zerv

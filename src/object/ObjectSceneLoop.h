@@ -11,9 +11,8 @@ class Player;
 // A second copy of an object's animation, shown at the other edge of a
 // horizontally looping scene while the object crosses the edge. A child of
 // the object's node.
-//
-// Not built yet: the copy has no player and shows nothing; update does
-// nothing.
+// Its player, of the object's own animation, plays what the object shows
+// at the object's frame each time the copy is refreshed.
 class ObjectSceneLoop : public engine::Node {
 public:
     // Null without an object.

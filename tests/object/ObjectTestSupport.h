@@ -119,6 +119,8 @@ class ObjectFixture : public ::testing::Test {
 protected:
     // The project the fixture loads (a case may bring its own).
     virtual const char* projectText() const { return kProject; }
+    // The folder its files are found in.
+    virtual std::string projectFolder() const { return ""; }
 
     void SetUp() override {
         purgeAll();
@@ -126,7 +128,7 @@ protected:
         rapidjson::Document doc;
         doc.Parse(projectText());
         ASSERT_FALSE(doc.HasParseError()) << "test project does not parse";
-        project = zerv::data::ProjectData::create(doc, "");
+        project = zerv::data::ProjectData::create(doc, projectFolder());
         ASSERT_TRUE(project);
         manager->setProjectData(project);
         manager->setPlayData(zerv::data::PlayData::create(project.get()));
