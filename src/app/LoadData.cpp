@@ -534,12 +534,7 @@ void relinkParents(Restore& restore) {
                                      entry.instanceId);
                 continue;
             }
-            zerv::Object::ObjectList& list = parent->getChildrenObjectList();
-            if (std::any_of(list.begin(), list.end(), [child](const auto& o) { return o.get() == child; })) continue;
-            list.emplace_back(child);
-            child->setOwnParentObject(parent);
-            child->setParentFollowPosOffset(entry.offset);
-            child->setParentFollowConnectId(entry.connectId);
+            parent->addChildObject(child, entry.offset, entry.connectId);
         }
     }
 }

@@ -673,9 +673,14 @@ void passSingleInstanceId(const Object& leaving, Scene& scene, int objectId, Sce
 
 }  // namespace
 
-void Object::removeSelf(bool, bool noReappearRecord) {
+void Object::removeSelf(bool byDisappearSetting, bool noReappearRecord) {
     // The layer's removal may drop the last reference to the object.
     const engine::RefPtr<Object> self(this);
+    if (byDisappearSetting && !_disappearFlag && _objectData && _objectData->getDisappearSettingFlag()) {
+        startDisappearing();
+        return;
+    }
+    removeAllPhysicsParts();
     Scene* scene = currentScene();
     const SceneLayer::EnumType kind = _sceneLayer ? _sceneLayer->getType() : SceneLayer::EnumType::Scene;
     // Timers on the object's own variables stop counting with it.
@@ -700,12 +705,6 @@ void Object::retrieveDisplayDirectionVariable() {}
 void Object::refreshHpChangeTrigger() {}
 
 void Object::absorbToTileCorners() {}
-
-void Object::checkCreateConnectObject(bool, bool) {}
-
-void Object::unconnectAllConnectObject() {}
-
-void Object::changePositionInLimitArea(data::SceneData*) {}
 
 void Object::updateVisible(float dt) {
     bool damagedShown = true;

@@ -61,6 +61,7 @@ class DirectionData;
 class MotionData;
 class ObjectActionLinkData;
 class ObjectCommandObjectCreateData;
+class ObjectDisappearSettingData;
 class ObjectPhysicsSettingData;
 }  // namespace data
 
@@ -728,9 +729,11 @@ public:
     // object until set to 0 or more.
     virtual int getWaitDuration300() const { return _waitDuration300; }
     virtual void setWaitDuration300(int duration) { _waitDuration300 = duration; }
-    // The display directions (bits) the object had when it came through a
-    // portal; -1 when it came through none.
-    virtual int getPortalMoveDispBit() const { return _portalMoveDispBit; }
+    // The keypad direction bit (1 << d) of this frame's move from the
+    // position before the move: eight sectors of 45 degrees, 0 when the
+    // object did not move. Computed once a frame (the before-update sets
+    // the stored bit to -1) and kept.
+    virtual int getPortalMoveDispBit() const;
     virtual void setPortalMoveDispBit(int bits) { _portalMoveDispBit = bits; }
     virtual bool getIsPortalWarped() const { return _isPortalWarped; }
     virtual void setIsPortalWarped(bool warped) { _isPortalWarped = warped; }
@@ -851,13 +854,40 @@ public:
     // they are not held; the wall move stops.
     void resetWallMoveValues();
 
+    // --- relations ------------------------------------------------------------------------
+    // Adopts the child (nothing when it is already a child): the child
+    // follows this object at the offset, or at its connection point
+    // connectId (-1 none).
+    void addChildObject(Object* child, const engine::Vec2& offset, int connectId);
+    void removeChildObject(Object* child);
+    // Leaves the old parent's children and takes the new parent and how to
+    // follow it; the new parent's list is addChildObject's work.
+    void changeParentObject(Object* parent, const engine::Vec2& offset, int connectId);
+    // Records the current values of the connect settings' switches; a
+    // switch still at its recorded value makes no change in the next
+    // checkCreateConnectObject.
+    void getSwitchInfoCreateConnectObject();
+    void removeAfterimage();
+    // Drop the first contact record naming other, and other from the
+    // wall-touching list.
+    void removeCollisionHitAttack(const Object* other);
+    void removeCollisionAttackHit(const Object* other);
+    void removeCollisionWallWall(const Object* other);
+    // The candidate of a wall-touching query joins the wall-touching list.
+    void callbackDetectionWallCollision(CollisionNode* node);
+    // The objects whose wall areas touch this object's wall areas on a
+    // side, once a frame.
+    void updateCollisionWallWallList();
+
     // --- work of other parts ---------------------------------------------------------------
     // What the object asks of parts of the runtime that are built later.
     // Not built yet: each member below answers a neutral value or does
     // nothing, as its comment says.
 
-    // Takes the object out of the scene in its fixed order. Not built yet:
-    // the disappear setting's stage and the physics parts.
+    // Takes the object out of the scene in its fixed order. With
+    // byDisappearSetting, an object whose definition has a disappear
+    // setting first runs it (its commands are queued, other objects may
+    // lose HP) and leaves at a later call.
     virtual void removeSelf(bool byDisappearSetting, bool noReappearRecord);
     // Display-direction variable 37. Not built yet: nothing is written or
     // read.
@@ -867,12 +897,13 @@ public:
     void refreshHpChangeTrigger();
     // Snap to the nearest tile corner. Not built yet: nothing moves.
     virtual void absorbToTileCorners();
-    // Connected objects by their settings' switches. Not built yet: none is
-    // made or removed.
+    // Makes or removes the connected objects by their settings' switches
+    // (through ConnectObject::create). force (or the first frame) makes the
+    // settings without a switch; keepUnswitched leaves them alone.
     virtual void checkCreateConnectObject(bool force, bool keepUnswitched);
     virtual void unconnectAllConnectObject();
-    // Pushes a player-group object back into the scene's limit area. Not
-    // built yet: nothing moves.
+    // Pushes a player-group object's wall rectangle back into the scene's
+    // limit area; a rectangle larger than the area is not pushed.
     void changePositionInLimitArea(data::SceneData* sceneData);
     // Visibility with blinking: the damaged states, the visible timer and
     // the invincibilities decide whether the object shows this frame.
@@ -1003,6 +1034,10 @@ private:
     bool readsMoveKeys(const data::ObjectActionData& actionData) const;
     bool isFreeMovingPlayer() const;
     void releaseWallReferences();
+    // The disappear setting's stage of removeSelf: its commands join the
+    // current action, other objects may lose HP, and the flag is set.
+    void startDisappearing();
+    void decrementOthersHp(const data::ObjectDisappearSettingData& setting);
     Scene* currentScene() const;
 
     static int _objectCount;
@@ -1155,7 +1190,7 @@ private:
     bool _dispDirectionChanged = false;
     int _inputDirectionId = -1;
     int _inputDirectionIdOld = -1;
-    int _portalMoveDispBit = -1;
+    mutable int _portalMoveDispBit = -1;
     std::function<void()> _updateOneshot;
     std::unique_ptr<LimitTileSetList> _limitTileSetList;
     int _playActionResult = 0;

@@ -13,14 +13,17 @@
 #include "engine/base/OrderedMap.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 
 namespace zerv {
 
+class ConnectObject;
 class Object;
 class Scene;
 class SceneLayer;
 
 namespace data {
+class ObjectCommandObjectChangeData;
 class ObjectInputConditionData;
 class PlayObjectData;
 }  // namespace data
@@ -37,7 +40,8 @@ class PlayObjectData;
 // Console.
 //
 // Not built yet: the executors (execAction...) other than the template
-// move and the wait do nothing and answer "finished".
+// move, the wait, object create and object change do nothing and answer
+// "finished".
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
@@ -162,18 +166,44 @@ public:
     ObjectArray getTargetObjectById(int objectId, int layerType) const;
     ObjectArray getTargetObjectLocked(int layerType) const;
     Object* getTargetObjectInstanceId(int instanceId, int layerType) const;
+    // The objects a command names by its targetting type: 0 the group
+    // (-1 every group), 1 the object id with its qualifier (-2 every
+    // instance, -1 the single instance, or the owner for object id -2, 0 or
+    // more that instance id), 2 the objects whose walls touch the owner's
+    // but those of the excluded groups (bit g for group g), 3 the objects
+    // the owner locked; other types name none.
+    ObjectArray getTargetObjectByTargettingType(int targettingType, int group, int objectId, int qualifierId,
+                                                int excludeGroupBit) const;
+    // The chance of create and change: rand() scaled to 0..100 is at most
+    // the percent (100 always, 0 only when rand() gives 0).
+    static bool drawProbability(double percent);
     // The six-way comparison of commands and conditions (0 <, 1 <=, 2 ==,
     // 3 >=, 4 >, 5 !=).
     static bool compareValues(double a, double b, int compareOperator);
 
     // --- command executors, one per kind ------------------------------------------------------------
+    // Object create: after the probability draw, the owner makes the
+    // object now, or, placed at a connection point, once its animation
+    // shows that point.
+    virtual void execActionObjectCreate(data::ObjectCommandData* command);
+    // Object change: a new object of another (or the same) definition takes
+    // the owner's place, with what the command takes over, and the owner
+    // leaves the scene with its remaining commands. Object id -1 only marks
+    // the owner for removal in its late update.
+    virtual void execActionObjectChange(data::ObjectCommandData* command);
+    // Makes an object for a script on a scene layer of the current scene at
+    // a scene position; its instance id, or -1 for a test-play-only
+    // definition, a definition that cannot be made or a layer id that names
+    // no scene layer (logged).
+    static int execActionObjectCreateForScript(int objectId, int x, int y, int layerId);
+    // An action without owner, definition or commands, through which
+    // scripts run executors outside any object.
+    static engine::RefPtr<ObjectAction> createForScript();
     // Hands the command to the owner's template mover.
     virtual void execActionTemplateMove(data::ObjectCommandData* command);
     // Not built yet: each executor below does nothing and answers finished
     // (false, 0) until the issue of its kind fills it.
     virtual bool execActionObjectLock(data::ObjectCommandData* command);
-    virtual void execActionObjectCreate(data::ObjectCommandData* command);
-    virtual void execActionObjectChange(data::ObjectCommandData* command);
     virtual void execActionObjectMove(data::ObjectCommandData* command);
     virtual bool execActionObjectPushPull(data::ObjectCommandData* command);
     virtual void execActionLayerMove(data::ObjectCommandData* command);
@@ -272,6 +302,12 @@ private:
     // The wait command: the object (or the whole scene) waits; the run
     // holds.
     void execActionWait(data::ObjectCommandData* command);
+    // What a changed object takes over from the owner by the command; its
+    // parent and children; one connected child.
+    void takeOverFromOwner(const data::ObjectCommandObjectChangeData& change, Object& made,
+                           const engine::Vec2& position);
+    void takeOverRelations(Object& made);
+    void takeOverConnectObject(ConnectObject& connected, Object& made);
     // The source of setup's commands.
     CommandTable commandSource() const;
     ObjectArray targetObjects(int layerType) const;

@@ -197,8 +197,6 @@ void ObjectAction::execActionTemplateMove(data::ObjectCommandData* command) {
 // --- executors of later work ---------------------------------------------------------------------------
 
 bool ObjectAction::execActionObjectLock(data::ObjectCommandData*) { return false; }
-void ObjectAction::execActionObjectCreate(data::ObjectCommandData*) {}
-void ObjectAction::execActionObjectChange(data::ObjectCommandData*) {}
 void ObjectAction::execActionObjectMove(data::ObjectCommandData*) {}
 bool ObjectAction::execActionObjectPushPull(data::ObjectCommandData*) { return false; }
 void ObjectAction::execActionLayerMove(data::ObjectCommandData*) {}

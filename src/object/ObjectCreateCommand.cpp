@@ -113,14 +113,7 @@ void Object::setUpCreatedObject(const data::ObjectCommandObjectCreateData& comma
             offset = made.getPosition() - getPosition();
         }
         if (data::PlayObjectData* play = made.getPlayObjectData()) play->setParentObjectInstanceId(getInstanceId());
-        // The new object is no one's child yet: it joins this object's
-        // children and follows it.
-        if (std::find(_childrenObjectList.begin(), _childrenObjectList.end(), &made) == _childrenObjectList.end()) {
-            _childrenObjectList.emplace_back(&made);
-            made.setOwnParentObject(this);
-            made.setParentFollowPosOffset(offset);
-            made.setParentFollowConnectId(connectId);
-        }
+        addChildObject(&made, offset, connectId);
         if (_hitStopExecuting && _hitStopChild) {
             made.setHitStopExecuting(_hitStopExecuting);
             made.setHitStopFrame(_hitStopFrame);
