@@ -41,9 +41,11 @@ class Tile;
 // one rectangle out of tiles, limit tiles, slopes and another object's wall
 // areas; they keep nothing between calls and run on the wall workers.
 //
-// Not built yet: the wall-contact groups are kept and emptied, but the wall
-// pass that builds them from the wall areas (initWallHitInfoGroup,
-// lateUpdateWallHitInfoGroup) does nothing; pushObject moves nothing.
+// The wall pass (updateWall) builds the current records from the wall
+// areas, runs the wall step on each in turn and hands out the summed
+// correction; the late update keeps the old and previous groups.
+//
+// Not built yet: pushObject moves nothing.
 class ObjectCollision : public engine::Ref {
 public:
     using ObjectPointerList = MtVector<Object*>;
@@ -116,15 +118,25 @@ public:
     // correction to add to its position, the touched tile walls (bits and
     // the link-condition and ahead vectors), the slope bits, the objects met
     // on each side (into the four lists), the buried flag and the returned
-    // position. The lock list holds the objects the pass may change.
-    // Not built yet: no correction and no contacts; the lists stay empty.
+    // position. The lock list holds the objects the pass may change. The
+    // move of the frame is the owner's position less its old position.
+    // Without wall areas (none this frame, or a non-player object with no
+    // candidates and no tile group) only the overlap mark and the tiles
+    // under the centre are taken, and the side lists are cleared.
     virtual void updateWall(LockObjList& lockList, float x, float y, float& moveX, float& moveY, int& tileWallBit,
                             std::vector<HitTileWall>& linkConditionTileWall, std::vector<HitTileWall>& aheadTileWall,
                             int& slopeBit, ObjectPointerList* left, ObjectPointerList* right, ObjectPointerList* up,
                             ObjectPointerList* down, bool& buried, engine::Vec2& returnedPosition);
-    // Rebuild the wall-contact groups from the owner's wall areas.
+    // Fills the current, old and previous groups from the owner's wall
+    // areas.
     virtual void initWallHitInfoGroup();
+    // The previous group takes the current records; the current and old
+    // groups are refilled from the wall areas (none when the owner collides
+    // with neither objects nor tiles).
     virtual void lateUpdateWallHitInfoGroup();
+    // The wall tiles around the owner's wall areas moved by offset (engine
+    // axes), the box widened by a pixel at the bottom, right and top.
+    TileList getWallCollisionTileList(const engine::Vec2& offset) const;
 
     // Wall-pass candidates; an object is listed once.
     void addObject(Object* object);
@@ -259,8 +271,11 @@ protected:
 
 private:
     // The tiles under the owner's wall areas moved by offset replace the
-    // list. Not built yet: the pass's list stands.
+    // list.
     void refreshWallCollisionTileList(TileList& tiles, const engine::Vec2& offset) const;
+    // Marks the owner hidden by tiles of layers in front of it and applies
+    // the gimmicks of the tiles under its centre moved by correction.
+    void markOverlapAndCentreTiles(const engine::Vec2& correction);
     // Gimmicks of touched tiles and slopes. Not built yet: nothing applies.
     static void applyTileGimmicks(Object* object, const TileList& tiles);
     static void applySlopeGimmicks(Object* object, SlopeList* slopes);

@@ -860,8 +860,6 @@ void ObjectCollision::collectAheadTileWalls(const WallHitInfo& record, const eng
 
 void ObjectCollision::pushObject(LockObjList&, WallHitInfoGroup&, engine::Vec2&, const engine::Rect&, Object*) {}
 
-void ObjectCollision::refreshWallCollisionTileList(TileList&, const engine::Vec2&) const {}
-
 void ObjectCollision::applyTileGimmicks(Object*, const TileList&) {}
 
 void ObjectCollision::applySlopeGimmicks(Object*, SlopeList*) {}
