@@ -494,6 +494,38 @@ bool Slope::applyVerticalRule(const HitState& state, const Rect& rect, Vec2& mov
     return true;
 }
 
+bool Slope::bounceOffFreeEnd(const Rect& rect, Vec2& move, bool endFirst) const {
+    const auto within = [&rect](float y) { return rect.getMinY() < y && y < rect.getMaxY(); };
+    const bool atEnd = move.x <= 0 && within(_world.end.y) && !_connectEndSlope;
+    const bool atStart = move.x >= 0 && within(_world.start.y) && !_connectStartSlope;
+    const bool useEnd = atEnd && (endFirst || !atStart);
+    if (!useEnd && !atStart) return false;
+    // The end meets the rect's left side when approached from the right, and
+    // its right side when approached from the left.
+    const float sideX = useEnd ? rect.getMinX() : rect.getMaxX();
+    Vec2 hit;
+    if (!checkHitLine(Vec2(sideX, rect.getMinY()), Vec2(sideX, rect.getMaxY()), hit) || isHorizontal()) return false;
+    const float endY = useEnd ? _world.end.y : _world.start.y;
+    move.x = -move.x;
+    const float moveY = move.y;
+    if (moveY < 0) move.y = endY - rect.getMinY();
+    if (moveY > 0) move.y = endY - rect.getMaxY();
+    return moveY < 0;
+}
+
+void Slope::stepToward(float& value, float target) {
+    if (std::abs(value - target) >= 1)
+        value += target > value ? 1.0f : -1.0f;
+    else
+        value = target;
+}
+
+Vec2 Slope::moveOntoUpperSide(const HitState& state, const Rect& rect, const Vec2& move, float cornerX) const {
+    if (isHorizontal() && move.x == 0) return Vec2(0, state.prevRect.origin.y - rect.origin.y);
+    if (!state.gravity.isZero() && move.x == 0) return Vec2(0, state.point.y - rect.origin.y);
+    return Vec2(state.point.x - cornerX - rect.origin.x, state.point.y - rect.origin.y);
+}
+
 bool Slope::checkHitUpperUpSlope(HitState& state, const Rect& rect, bool hitOld, Vec2& move, bool jumping,
                                  bool& lowerContact, bool& upperContact, bool slip, float contactFrames) const {
     if (hitOld && jumping) return false;
@@ -507,42 +539,16 @@ bool Slope::checkHitUpperUpSlope(HitState& state, const Rect& rect, bool hitOld,
         p.origin = Vec2(state.point.x - p.size.width, state.point.y);
     } else {
         if (isVertical()) return applyVerticalRule(state, rect, move, lowerContact, upperContact);
-        // Bounce off a free end.
-        Vec2 hit;
-        float endY = 0;
-        bool bounced = false;
-        if (move.x <= 0 && rect.getMinY() < e.y && e.y < rect.getMaxY() && !_connectEndSlope) {
-            bounced = checkHitLine(Vec2(rect.getMinX(), rect.getMinY()), Vec2(rect.getMinX(), rect.getMaxY()), hit);
-            endY = e.y;
-        } else if (move.x >= 0 && rect.getMinY() < s.y && s.y < rect.getMaxY() && !_connectStartSlope) {
-            bounced = checkHitLine(Vec2(rect.getMaxX(), rect.getMinY()), Vec2(rect.getMaxX(), rect.getMaxY()), hit);
-            endY = s.y;
+        if (bounceOffFreeEnd(rect, move, true)) {
+            upperContact = true;
+            return true;
         }
-        if (bounced && !isHorizontal()) {
-            move.x = -move.x;
-            const float moveY = move.y;
-            if (moveY < 0) move.y = endY - rect.getMinY();
-            if (moveY > 0) move.y = endY - rect.getMaxY();
-            if (moveY < 0) {
-                upperContact = true;
-                return true;
-            }
-        }
-        const float y = p.getMaxX() > e.x ? e.y : s.y;
-        if (std::abs(p.origin.y - y) >= 1)
-            p.origin.y += y > p.origin.y ? 1.0f : -1.0f;
-        else
-            p.origin.y = y;
+        stepToward(p.origin.y, p.getMaxX() > e.x ? e.y : s.y);
     }
     if (!procUpSideUpSlope(state, move, rect, slip, contactFrames)) return false;
     if (move.y > 0 && move.y > state.point.y - rect.origin.y) return false;
     upperContact = true;
-    if (isHorizontal() && move.x == 0)
-        move = Vec2(0, p.origin.y - rect.origin.y);
-    else if (!state.gravity.isZero() && move.x == 0)
-        move = Vec2(0, state.point.y - rect.origin.y);
-    else
-        move = Vec2(state.point.x - rect.size.width - rect.origin.x, state.point.y - rect.origin.y);
+    move = moveOntoUpperSide(state, rect, move, rect.size.width);
     return true;
 }
 
@@ -559,41 +565,16 @@ bool Slope::checkHitUpperDownSlope(HitState& state, const Rect& rect, bool hitOl
         p.origin = state.point;
     } else {
         if (isVertical()) return applyVerticalRule(state, rect, move, lowerContact, upperContact);
-        Vec2 hit;
-        float endY = 0;
-        bool bounced = false;
-        if (move.x >= 0 && rect.getMinY() < s.y && s.y < rect.getMaxY() && !_connectStartSlope) {
-            bounced = checkHitLine(Vec2(rect.getMaxX(), rect.getMinY()), Vec2(rect.getMaxX(), rect.getMaxY()), hit);
-            endY = s.y;
-        } else if (move.x <= 0 && rect.getMinY() < e.y && e.y < rect.getMaxY() && !_connectEndSlope) {
-            bounced = checkHitLine(Vec2(rect.getMinX(), rect.getMinY()), Vec2(rect.getMinX(), rect.getMaxY()), hit);
-            endY = e.y;
+        if (bounceOffFreeEnd(rect, move, false)) {
+            upperContact = true;
+            return true;
         }
-        if (bounced && !isHorizontal()) {
-            move.x = -move.x;
-            const float moveY = move.y;
-            if (moveY < 0) move.y = endY - rect.getMinY();
-            if (moveY > 0) move.y = endY - rect.getMaxY();
-            if (moveY < 0) {
-                upperContact = true;
-                return true;
-            }
-        }
-        const float y = p.getMinX() > s.x ? e.y : s.y;
-        if (std::abs(p.origin.y - y) >= 1)
-            p.origin.y += y > p.origin.y ? 1.0f : -1.0f;
-        else
-            p.origin.y = y;
+        stepToward(p.origin.y, p.getMinX() > s.x ? e.y : s.y);
     }
     if (!procUpSideDownSlope(state, move, rect, slip, contactFrames)) return false;
     if (move.y > 0 && move.y > state.point.y - rect.origin.y) return false;
     upperContact = true;
-    if (isHorizontal() && move.x == 0)
-        move = Vec2(0, p.origin.y - rect.origin.y);
-    else if (!state.gravity.isZero() && move.x == 0)
-        move = Vec2(0, state.point.y - rect.origin.y);
-    else
-        move = state.point - rect.origin;
+    move = moveOntoUpperSide(state, rect, move, 0.0f);
     return true;
 }
 

@@ -185,6 +185,16 @@ private:
     const World& world() const;
     bool passesThrough(const engine::Vec2& oldCentre) const;
 
+    // A move meeting a free end of a sloped line bounces back off it
+    // (endFirst: the end is tried before the start); true when it came down
+    // onto the end, which then holds it from above.
+    bool bounceOffFreeEnd(const engine::Rect& rect, engine::Vec2& move, bool endFirst) const;
+    // One pixel towards the target, or onto it when nearer.
+    static void stepToward(float& value, float target);
+    // The move that sets the rect on the slope's upper side at the contact
+    // point; cornerX is the contact corner's distance from the rect's left.
+    engine::Vec2 moveOntoUpperSide(const HitState& state, const engine::Rect& rect, const engine::Vec2& move,
+                                   float cornerX) const;
     bool checkHitUpperUpSlope(HitState& state, const engine::Rect& rect, bool hitOld, engine::Vec2& move,
                               bool jumping, bool& lowerContact, bool& upperContact, bool slip,
                               float contactFrames) const;

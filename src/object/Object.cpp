@@ -9,6 +9,7 @@
 #include "collision/LimitTileSetList.h"
 #include "data/DirectionData.h"
 #include "data/Helpers.h"
+#include "data/PlayData.h"
 #include "data/ProjectData.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/DrawNode.h"
@@ -16,6 +17,7 @@
 #include "object/Bullet.h"
 #include "object/ObjectCourseMove.h"
 #include "presentation/AudioManager.h"
+#include "scene/Camera.h"
 #include "scene/LayerPhysicsBitmask.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -145,7 +147,16 @@ const engine::Size& Object::getContentSize() const {
 }
 
 void Object::setVisible(bool visible) {
-    _objectVisibleFlag = visible;
+    if (_objectVisible) {
+        // Through the visible timer, so ending the visibility states brings
+        // the value before back.
+        ObjectVisible::VisibleTimer* timer = _objectVisible->getVisibleTimer();
+        timer->start(0.0f);
+        timer->setPrevValue(_objectVisible->getVisible());
+        timer->setValue(visible);
+    } else {
+        _objectVisibleFlag = visible;
+    }
     updateVisible(0.0f);
 }
 
@@ -637,11 +648,50 @@ void Object::setSilhouetteNode(ObjectSilhouetteImage* node) {
 
 // --- work of other parts ---------------------------------------------------------------------------------
 
-void Object::removeSelf(bool, bool noReappearRecord) {
-    // Timers on the object's own variables stop counting with it.
-    if (Scene* scene = currentScene()) scene->removeObjectVariableTimer(this);
-    if (_sceneLayer) _sceneLayer->removeObject(this, noReappearRecord);
+namespace {
+
+// Hands the kind's SingleInstanceID on when the leaving object holds it.
+void passSingleInstanceId(const Object& leaving, Scene& scene, int objectId, SceneLayer::EnumType kind) {
+    const data::PlayData* play = GameManager::hasInstance() ? GameManager::getInstance()->getPlayData() : nullptr;
+    data::PlayVariableData* single =
+        play ? play->getVariableData(objectId, static_cast<int>(data::EnumObjectSystemVariable::SingleInstanceID))
+             : nullptr;
+    if (!single || static_cast<int>(single->getValue()) != leaving.getInstanceId()) return;
+    // The lowest remaining instance id takes it over; none left gives 0.
+    int next = 0;
+    bool found = false;
+    for (const auto& other : scene.getObjectAll(objectId, kind, -1)) {
+        if (other.get() == &leaving) continue;
+        const int id = other->getInstanceId();
+        if (!found || id < next) {
+            next = id;
+            found = true;
+        }
+    }
+    single->setValue(next);
 }
+
+}  // namespace
+
+void Object::removeSelf(bool, bool noReappearRecord) {
+    // The layer's removal may drop the last reference to the object.
+    const engine::RefPtr<Object> self(this);
+    Scene* scene = currentScene();
+    const SceneLayer::EnumType kind = _sceneLayer ? _sceneLayer->getType() : SceneLayer::EnumType::Scene;
+    // Timers on the object's own variables stop counting with it.
+    if (scene) scene->removeObjectVariableTimer(this);
+    if (_sceneLayer) _sceneLayer->removeObject(this, noReappearRecord);
+    if (scene && _objectData) {
+        const int objectId = static_cast<int>(_objectData->getId());
+        passSingleInstanceId(*this, *scene, objectId, kind);
+        scene->setObjectInstanceCount(objectId, static_cast<int>(scene->getObjectAll(objectId, kind, -1).size()));
+        scene->updateObjectInstanceCount(objectId);
+    }
+    if (Camera* camera = scene ? scene->getCamera() : nullptr; camera && camera->getTargetObject() == this)
+        camera->resetTargetObject(this);
+    finalize();
+}
+
 
 void Object::updateDisplayDirectionVariable() {}
 
@@ -657,8 +707,25 @@ void Object::unconnectAllConnectObject() {}
 
 void Object::changePositionInLimitArea(data::SceneData*) {}
 
-void Object::updateVisible(float) {
-    engine::Node::setVisible(_objectVisibleFlag);
+void Object::updateVisible(float dt) {
+    bool damagedShown = true;
+    // A copy: a damaged state's update may not change the list under us.
+    const DamagedList states = _damagedList;
+    for (const auto& state : states) {
+        state->update(dt);
+        damagedShown = damagedShown && state->getVisible();
+    }
+    bool shown = damagedShown && _objectVisibleFlag;
+    if (_objectVisible) {
+        // The visible timer holds the object's own visibility from here on.
+        _objectVisible->update(dt);
+        shown = damagedShown && _objectVisible->getVisible();
+        _objectVisibleFlag = shown;
+    }
+    // Menu objects hide their whole node; scene objects only stop drawing
+    // their player, so what hangs on the node keeps its own visibility.
+    if (_sceneLayer && _sceneLayer->getType() == SceneLayer::EnumType::Menu) engine::Node::setVisible(shown);
+    setPlayerVisible(shown);
 }
 
 void Object::setupPhysicsBody(bool) {}

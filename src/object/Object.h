@@ -795,9 +795,14 @@ public:
     // was not invincible, or it took portals; the gravity step reads it.
     bool getHitThisFrame() const { return _hitThisFrame; }
     void setHitThisFrame(bool hit) { _hitThisFrame = hit; }
-    // Applies an attacker's attack to the object (damage, HP change,
-    // reactions). Not built yet: nothing happens.
-    virtual void damaged(Object* /*attacker*/) {}
+    // Applies an attacker's attack to the object: the damage of its damage
+    // settings (or the default damage when none applies), the HP change,
+    // the damaged states and the hit-stop. A child that passes damage on
+    // hands the whole attack to its parent.
+    virtual void damaged(Object* attacker);
+    // Whether other may attack the object: not the parent a child is
+    // protected from, and not an object about to be removed.
+    bool checkAttackableObject(const Object* other) const;
 
     // Non-virtual fields.
     SceneLayer* getSceneLayer() const { return _sceneLayer; }
@@ -849,8 +854,8 @@ public:
     // Not built yet: each member below answers a neutral value or does
     // nothing, as its comment says.
 
-    // Takes the object out of the scene. Not built yet: only the layer's
-    // removal runs (no disappear setting, physics parts or timers).
+    // Takes the object out of the scene in its fixed order. Not built yet:
+    // the disappear setting's stage and the physics parts.
     virtual void removeSelf(bool byDisappearSetting, bool noReappearRecord);
     // Display-direction variable 37. Not built yet: nothing is written or
     // read.
@@ -867,8 +872,8 @@ public:
     // Pushes a player-group object back into the scene's limit area. Not
     // built yet: nothing moves.
     void changePositionInLimitArea(data::SceneData* sceneData);
-    // Visibility with blinking. Not built yet: the node shows the object's
-    // own visible flag.
+    // Visibility with blinking: the damaged states, the visible timer and
+    // the invincibilities decide whether the object shows this frame.
     void updateVisible(float dt);
     // The physics body: made (create) or kept in step. Not built yet: no
     // body is made.

@@ -25,6 +25,7 @@
 #include "data/ObjectActionLinkConditionWallAheadData.h"
 #include "data/ObjectActionLinkConditionWallTouchedData.h"
 #include "data/TileData.h"
+#include "object/LinkConditionSupport.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "scene/Scene.h"
@@ -38,28 +39,13 @@ namespace zerv {
 
 namespace {
 
-constexpr int SIDE_UP = 1;
-constexpr int SIDE_DOWN = 8;
 constexpr int SIDE_MASK = 15;
 constexpr int KIND_HIT = 1;
 constexpr int KIND_ATTACK = 2;
 // "directionBit" naming all eight directions.
 constexpr int ALL_DIRECTIONS = 990;
 
-template <class T>
-const T* as(const ObjectAction::Condition* condition) {
-    return dynamic_cast<const T*>(condition);
-}
-
-int definitionId(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getId()) : -1;
-}
-
-int definitionGroup(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getGroup()) : -1;
-}
+using namespace linkcondition;
 
 // The side bits of the contact records of one contact.
 int contactBits(const ObjectCollision::ObjectWallIntersectTemp& contact) {

@@ -22,6 +22,7 @@
 #include "data/PlayObjectData.h"
 #include "debug/DebugExecuteLogWindow.h"
 #include "debug/DebugManager.h"
+#include "object/LinkConditionSupport.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "scene/Camera.h"
@@ -42,23 +43,8 @@ constexpr int QUALIFIER_EVERY = -2;
 // Instances are looked up on scene and menu layers alike.
 constexpr int BOTH_LAYER_KINDS = 2;
 
-constexpr int SIDE_UP = 1;
-constexpr int SIDE_DOWN = 8;
 
-template <class T>
-const T* as(const ObjectAction::Condition* condition) {
-    return dynamic_cast<const T*>(condition);
-}
-
-int definitionId(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getId()) : -1;
-}
-
-int definitionGroup(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getGroup()) : -1;
-}
+using namespace linkcondition;
 
 double hpOf(const Object& object) {
     const data::PlayObjectData* play = object.getPlayObjectData();

@@ -48,20 +48,8 @@ void ImageManager::addImage(zerv::Object* object, zerv::data::ObjectCommandImage
     if (!object || !showData || showData->getImageId() < 0) return;
     const OverlayPlacement::Request request = OverlayPlacement::requestOf(*showData);
     ImageList added;
-    if (request.positionType == static_cast<int>(OverlayPlacement::PositionType::LockedObject)) {
-        const zerv::Scene* scene = OverlayPlacement::currentScene();
-        if (!scene) return;
-        const int locker = object->getInstanceId();
-        for (const auto& locked : scene->getObjectAll(OverlayPlacement::layerKind(*object))) {
-            const zerv::data::PlayObjectData* playData = locked ? locked->getPlayObjectData() : nullptr;
-            if (!playData || !playData->isLocked(locker)) continue;
-            if (engine::RefPtr<zerv::Image> image = zerv::Image::create(locked.get(), showData))
-                added.push_back(std::move(image));
-        }
-    } else {
-        engine::RefPtr<zerv::Image> image = zerv::Image::create(object, showData);
-        if (!image) return;
-        added.push_back(std::move(image));
+    for (zerv::Object* target : OverlayPlacement::targetsOf(*object, request)) {
+        if (engine::RefPtr<zerv::Image> image = zerv::Image::create(target, showData)) added.push_back(std::move(image));
     }
 
     for (size_t i = 0; i < added.size(); ++i) {
@@ -121,13 +109,9 @@ void ImageManager::update(float dt) {
     }
     // One removal a pass, from the start again each time; the close test
     // runs on every examined picture, updated or not.
-    for (;;) {
-        auto found = std::find_if(
-            _imageList.begin(), _imageList.end(),
-            [](const engine::RefPtr<zerv::Image>& image) { return image->isStop() || image->isClose(); });
-        if (found == _imageList.end()) break;
-        removeImage(found->get());
-    }
+    while (zerv::Image* closing = OverlayPlacement::firstWhere(
+               _imageList, [](zerv::Image& image) { return image.isStop() || image.isClose(); }))
+        removeImage(closing);
 }
 
 void ImageManager::removeImage(zerv::Image* image) {
@@ -143,26 +127,14 @@ void ImageManager::removeImage(zerv::Image* image) {
 }
 
 void ImageManager::removeImage(zerv::Object* object) {
-    for (;;) {
-        auto found = std::find_if(
-            _imageList.begin(), _imageList.end(),
-            [object](const engine::RefPtr<zerv::Image>& image) { return image->getObject() == object; });
-        if (found == _imageList.end()) return;
-        removeImage(found->get());
-    }
+    while (zerv::Image* image = OverlayPlacement::firstOf(_imageList, object)) removeImage(image);
 }
 
 ImageManager::ImageList ImageManager::getImageArray(const zerv::Object* object) const {
-    ImageList images;
-    for (const auto& image : _imageList) {
-        if (image->getObject() == object) images.push_back(image);
-    }
-    return images;
+    return OverlayPlacement::entriesOf(_imageList, object);
 }
 
 zerv::Image* ImageManager::getImageCheckGameStop() const {
-    for (const auto& image : _imageList) {
-        if (image->getImageShowData()->getStopGame()) return image.get();
-    }
-    return nullptr;
+    return OverlayPlacement::firstWhere(
+        _imageList, [](const zerv::Image& image) { return image.getImageShowData()->getStopGame(); });
 }

@@ -63,20 +63,8 @@ void MovieManager::addMovie(zerv::Object* object, zerv::data::ObjectCommandMovie
     if (!object || !showData || showData->getMovieId() < 0) return;
     const OverlayPlacement::Request request = OverlayPlacement::requestOf(*showData);
     MovieList added;
-    if (request.positionType == static_cast<int>(OverlayPlacement::PositionType::LockedObject)) {
-        const zerv::Scene* scene = OverlayPlacement::currentScene();
-        if (!scene) return;
-        const int locker = object->getInstanceId();
-        for (const auto& locked : scene->getObjectAll(OverlayPlacement::layerKind(*object))) {
-            const zerv::data::PlayObjectData* playData = locked ? locked->getPlayObjectData() : nullptr;
-            if (!playData || !playData->isLocked(locker)) continue;
-            if (engine::RefPtr<zerv::Movie> movie = zerv::Movie::create(locked.get(), showData))
-                added.push_back(std::move(movie));
-        }
-    } else {
-        engine::RefPtr<zerv::Movie> movie = zerv::Movie::create(object, showData);
-        if (!movie) return;
-        added.push_back(std::move(movie));
+    for (zerv::Object* target : OverlayPlacement::targetsOf(*object, request)) {
+        if (engine::RefPtr<zerv::Movie> movie = zerv::Movie::create(target, showData)) added.push_back(std::move(movie));
     }
 
     for (size_t i = 0; i < added.size(); ++i) {
@@ -130,13 +118,10 @@ void MovieManager::update(float dt) {
             movie->pause();
         }
     }
-    for (;;) {
-        auto found = std::find_if(
-            _movieList.begin(), _movieList.end(),
-            [](const engine::RefPtr<zerv::Movie>& movie) { return movie->isEnd() || movie->isClose(); });
-        if (found == _movieList.end()) break;
-        if ((*found)->isEnd()) reportFailure(**found);
-        removeMovie(found->get());
+    while (zerv::Movie* closing = OverlayPlacement::firstWhere(
+               _movieList, [](const zerv::Movie& movie) { return movie.isEnd() || movie.isClose(); })) {
+        if (closing->isEnd()) reportFailure(*closing);
+        removeMovie(closing);
     }
 }
 
@@ -159,26 +144,14 @@ void MovieManager::removeMovie(zerv::Movie* movie) {
 }
 
 void MovieManager::removeMovie(zerv::Object* object) {
-    for (;;) {
-        auto found = std::find_if(
-            _movieList.begin(), _movieList.end(),
-            [object](const engine::RefPtr<zerv::Movie>& movie) { return movie->getObject() == object; });
-        if (found == _movieList.end()) return;
-        removeMovie(found->get());
-    }
+    while (zerv::Movie* movie = OverlayPlacement::firstOf(_movieList, object)) removeMovie(movie);
 }
 
 MovieManager::MovieList MovieManager::getMovieArray(const zerv::Object* object) const {
-    MovieList movies;
-    for (const auto& movie : _movieList) {
-        if (movie->getObject() == object) movies.push_back(movie);
-    }
-    return movies;
+    return OverlayPlacement::entriesOf(_movieList, object);
 }
 
 zerv::Movie* MovieManager::getMovieCheckGameStop() const {
-    for (const auto& movie : _movieList) {
-        if (movie->getMovieShowData()->getStopGame()) return movie.get();
-    }
-    return nullptr;
+    return OverlayPlacement::firstWhere(
+        _movieList, [](const zerv::Movie& movie) { return movie.getMovieShowData()->getStopGame(); });
 }

@@ -4,6 +4,7 @@
 #include "animation/Player.h"
 #include "app/GameManager.h"
 #include "data/ObjectActionData.h"
+#include "data/PlayObjectData.h"
 #include "data/TimelineInfoData.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
@@ -52,6 +53,19 @@ bool OverlayPlacement::connectionPoint(const Object& object, int id, Vertex4& qu
 
 Scene* OverlayPlacement::currentScene() {
     return GameManager::hasInstance() ? GameManager::getInstance()->getCurrentScene() : nullptr;
+}
+
+std::vector<Object*> OverlayPlacement::targetsOf(Object& object, const Request& request) {
+    if (request.positionType != static_cast<int>(PositionType::LockedObject)) return {&object};
+    std::vector<Object*> targets;
+    const Scene* scene = currentScene();
+    if (!scene) return targets;
+    const int locker = object.getInstanceId();
+    for (const auto& locked : scene->getObjectAll(layerKind(object))) {
+        const data::PlayObjectData* playData = locked ? locked->getPlayObjectData() : nullptr;
+        if (playData && playData->isLocked(locker)) targets.push_back(locked.get());
+    }
+    return targets;
 }
 
 SceneLayer::EnumType OverlayPlacement::layerKind(const Object& object) {

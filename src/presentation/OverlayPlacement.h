@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "data/Vertex4.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
@@ -25,6 +28,33 @@ public:
     static constexpr int Z_MENU_LAYER = 1000;
 
     enum class PositionType { Object = 0, LockedObject = 1, Screen = 2 };
+
+    // The list operations both managers run over their overlays.
+    template <class T>
+    using List = std::vector<engine::RefPtr<T>>;
+
+    // The first entry meeting the test, or null.
+    template <class T, class Test>
+    static T* firstWhere(const List<T>& list, Test test) {
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [&test](const engine::RefPtr<T>& entry) { return test(*entry); });
+        return found == list.end() ? nullptr : found->get();
+    }
+
+    template <class T>
+    static T* firstOf(const List<T>& list, const Object* object) {
+        return firstWhere(list, [object](const T& entry) { return entry.getObject() == object; });
+    }
+
+    template <class T>
+    static List<T> entriesOf(const List<T>& list, const Object* object) {
+        List<T> entries;
+        for (const auto& entry : list) {
+            if (entry->getObject() == object) entries.push_back(entry);
+        }
+        return entries;
+    }
+
 
     struct Request {
         int positionType = 0;
@@ -63,6 +93,10 @@ public:
     static bool connectionPoint(const Object& object, int id, Vertex4& quad);
     // The current scene; null without one.
     static Scene* currentScene();
+    // The objects an overlay opens for: the commanding object, or with the
+    // locked-object placement every object it has locked (none without a
+    // running scene).
+    static std::vector<Object*> targetsOf(Object& object, const Request& request);
     // The kind of the object's layer (Scene without a layer).
     static SceneLayer::EnumType layerKind(const Object& object);
     // The id of the object's current action's record; -1 without one.
