@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "collision/MtVector.h"
@@ -45,12 +46,19 @@ class Tile;
 // areas, runs the wall step on each in turn and hands out the summed
 // correction; the late update keeps the old and previous groups.
 //
-// Not built yet: pushObject moves nothing.
+// Pushing moves another object that gives way out of the owner's path, and
+// the objects in front of it in turn.
 class ObjectCollision : public engine::Ref {
 public:
     using ObjectPointerList = MtVector<Object*>;
     using TileList = std::vector<Tile*>;
     using SlopeList = MtVector<Slope*>;
+
+    // A tile cell: column and row from the top-left.
+    struct CentreCell {
+        int column = 0;
+        int row = 0;
+    };
 
     // A tile wall touched: its side bits and the tile.
     struct HitTileWall {
@@ -137,6 +145,12 @@ public:
     // The wall tiles around the owner's wall areas moved by offset (engine
     // axes), the box widened by a pixel at the bottom, right and top.
     TileList getWallCollisionTileList(const engine::Vec2& offset) const;
+    // Marks the tiles of the groups in tileGroupMask that the owner's
+    // attack areas touch.
+    void checkAttackHitWall(int tileGroupMask);
+    // Starts the owner's loop move on a loop course of its layer that its
+    // wall areas enter, or stands it on one it touches.
+    void updateLoopCourse();
 
     // Wall-pass candidates; an object is listed once.
     void addObject(Object* object);
@@ -253,10 +267,32 @@ public:
                                     const engine::Rect& oldRect, Object* owner, bool noFloor);
     static bool getSlopeDistToUpper(SlopeList* slopes, const engine::Rect& rect, float& distance);
 
-    // Pushes the group's object by push on behalf of pusher (whose rect is
-    // pusherRect). Not built yet: nothing moves and push stands.
+    // --- pushing --------------------------------------------------------------------------------
+    using VisitedList = MtVector<Object*>;
+    // Pushes the owner, whose wall records are group, on behalf of pusher
+    // (standing at pusherRect after a move of push, layer axes): push comes
+    // back as how far the owner was moved, after its slopes, tiles and the
+    // objects in front of it had their say. A far push marks the owner
+    // buried for a few frames.
     virtual void pushObject(LockObjList& lockList, WallHitInfoGroup& group, engine::Vec2& push,
                             const engine::Rect& pusherRect, Object* pusher);
+    // Moves the owner, one of whose wall areas is rect, by as much of push
+    // as its slopes, tiles and the objects in front of it allow; push comes
+    // back as the move made. The owner joins visited.
+    void pushRect(LockObjList& lockList, engine::Vec2& push, const engine::Rect& rect, VisitedList& visited);
+    // The correction along one axis (x when axisX) to a push of wanted
+    // that takes rect into otherRect, an area of other: other is pushed in
+    // turn when it gives way (otherPushedBack), else the rect stops at it.
+    static float checkPushRect(LockObjList& lockList, float wanted, bool axisX, bool otherPushedBack,
+                               const engine::Rect& rect, const engine::Rect& otherRect, const engine::Rect& swept,
+                               Object* other, VisitedList& visited);
+    // Whether move reaches half the width or the height of a record.
+    static bool isMoveOverHalfWallHitInfo(const WallHitInfoGroup& group, const engine::Vec2& move);
+    // How far the group's records are to be moved out of the way of a
+    // pusher that stands at pusherRect after move; pushedFar tells when the
+    // pusher went deep into them.
+    static engine::Vec2 calcPushVector(const WallHitInfoGroup& group, const engine::Rect& pusherRect,
+                                       engine::Vec2 move, bool& pushedFar);
 
     const engine::Vec2& getReturnedPos() const { return _returnedPos; }
     void setReturnedPos(const engine::Vec2& position) { _returnedPos = position; }
@@ -274,15 +310,27 @@ private:
     // list.
     void refreshWallCollisionTileList(TileList& tiles, const engine::Vec2& offset) const;
     // Marks the owner hidden by tiles of layers in front of it and applies
-    // the gimmicks of the tiles under its centre moved by correction.
-    void markOverlapAndCentreTiles(const engine::Vec2& correction);
-    // Gimmicks of touched tiles and slopes. Not built yet: nothing applies.
+    // the gimmicks of the tiles under its centre moved by correction; with
+    // wall areas only the tile of the centre's cell gives the area
+    // attribute.
+    void markOverlapAndCentreTiles(const engine::Vec2& correction, bool withAreas);
+    // Gimmicks of touched tiles and slopes, and the overlap gimmicks of the
+    // tiles under the centre (the area attribute from the tile of cell only,
+    // when given). Not built yet: nothing applies.
     static void applyTileGimmicks(Object* object, const TileList& tiles);
+    static void applyOverlapTileGimmicks(Object* object, const TileList& tiles, std::optional<CentreCell> cell);
     static void applySlopeGimmicks(Object* object, SlopeList* slopes);
     // The tile walls ahead of the record in the move's and gravity's
     // directions.
     void collectAheadTileWalls(const WallHitInfo& record, const engine::Vec2& move,
                                std::vector<HitTileWall>* ahead) const;
+    // Cuts push down to what the owner's slopes and tiles allow for its
+    // wall rects (whose union is bounds).
+    void limitPushBySlopesAndTiles(engine::Vec2& push, const std::vector<engine::Rect>& rects,
+                                   const engine::Rect& bounds);
+    // Cuts or passes on push for the objects the owner's rects would enter.
+    void pushAgainstObjectsInFront(LockObjList& lockList, engine::Vec2& push, const std::vector<engine::Rect>& rects,
+                                   VisitedList& visited);
     // Carries the objects standing on the owner by its move of the frame.
     void carryObjects(LockObjList& lockList, Object* owner, const WallHitInfo& record,
                       const std::vector<Object*>& objects, const TileList& wallTiles);

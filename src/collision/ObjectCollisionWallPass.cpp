@@ -7,35 +7,32 @@
 // The pass may run on a wall worker: it writes only this record, the owner
 // and the owner's hit record, and changes no reference count.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "animation/Player.h"
+#include "app/GameManager.h"
 #include "collision/CollisionQuery.h"
 #include "collision/LockObjList.h"
 #include "collision/ObjectCollision.h"
+#include "collision/ObjectWallRules.h"
 #include "collision/Tile.h"
 #include "data/ObjectData.h"
+#include "data/ProjectData.h"
+#include "data/SceneData.h"
 #include "object/Object.h"
+#include "object/ObjectLoopMove.h"
+#include "object/OthersLoopCourse.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
 namespace zerv {
 
+using namespace wallrules;
+
 namespace {
-
-constexpr int WALL_KIND = 0;
-
-int layerKindOf(const Object* object) {
-    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
-    return layer && layer->getType() == SceneLayer::EnumType::Menu ? LAYER_KIND_MENU : LAYER_KIND_SCENE;
-}
-
-std::vector<Vertex4> wallQuadsOf(const Object* object) {
-    std::vector<Vertex4> quads;
-    if (object) object->getTimelineList(WALL_KIND, quads);
-    return quads;
-}
 
 float roundToTenThousandth(float value) {
     return std::round(value * 10000.0f) * 0.0001f;
@@ -56,6 +53,28 @@ bool takesWallAreas(const Object* object, const std::vector<Object*>& candidates
     if (!definition) return false;
     if (definition->getGroup() == data::ObjectData::EnumObjGroup::Player) return true;
     return definition->getCollideWithTileGroupBit() > 0;
+}
+
+constexpr int ATTACK_KIND = 2;
+constexpr int SLOPE_LOWER = 1;
+constexpr int SLOPE_UPPER = 8;
+// A point on a loop's lower side stands this much higher (scene axes).
+constexpr float LOOP_LOWER_LIFT = 7.0f;
+
+// The tile cell under a point (layer space) whose area attribute counts;
+// none when the project has no tile size to divide by.
+std::optional<ObjectCollision::CentreCell> centreCellOf(const Object* object, const engine::Vec2& point) {
+    const data::ProjectData* project =
+        GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
+    const int width = project ? project->getTileWidth() : 0;
+    const int height = project ? project->getTileHeight() : 0;
+    // A project without a tile size has no cells: nothing to divide by.
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const data::SceneData* sceneData = object->getSceneData();
+    const float sceneHeight =
+        sceneData ? static_cast<float>(sceneData->getVertScreenCount() * project->getScreenHeight()) : 0.0f;
+    return ObjectCollision::CentreCell{static_cast<int>(point.x / static_cast<float>(width)),
+                      static_cast<int>((sceneHeight - point.y) / static_cast<float>(height))};
 }
 
 }  // namespace
@@ -98,7 +117,7 @@ void ObjectCollision::refreshWallCollisionTileList(TileList& tiles, const engine
     tiles = getWallCollisionTileList(offset);
 }
 
-void ObjectCollision::markOverlapAndCentreTiles(const engine::Vec2& correction) {
+void ObjectCollision::markOverlapAndCentreTiles(const engine::Vec2& correction, bool withAreas) {
     Object* owner = _object;
     const engine::Vec2 centre = engineCentreOf(owner) + correction;
     const engine::Vec2 rounded(roundToTenThousandth(centre.x), roundToTenThousandth(centre.y));
@@ -109,7 +128,63 @@ void ObjectCollision::markOverlapAndCentreTiles(const engine::Vec2& correction) 
                                                     engine::Vec2(rounded.x + size.width, rounded.y - size.height)),
                         1);
     const TileList centreTiles = getLayerWallTileList(kind, 0, owner, rounded, rounded, engine::Vec2::ZERO);
-    if (!centreTiles.empty()) applyTileGimmicks(owner, centreTiles);
+    if (centreTiles.empty()) return;
+    // Without wall areas the area attribute is taken from any tile there.
+    applyOverlapTileGimmicks(owner, centreTiles, withAreas ? centreCellOf(owner, rounded) : std::nullopt);
+}
+
+void ObjectCollision::checkAttackHitWall(int tileGroupMask) {
+    Object* owner = _object;
+    std::vector<Vertex4> attacks;
+    owner->getTimelineList(ATTACK_KIND, attacks);
+    const int kind = layerKindOf(owner);
+    const int layerId = std::max(owner->getLayerId(), 0);
+    for (const Vertex4& quad : attacks) {
+        const engine::Rect area = quad.getRect();
+        if (area.size.width <= 0 || area.size.height <= 0) continue;
+        for (Tile* tile : getLayerAttackTileList(kind, layerId, quad, owner)) {
+            if (tile && tile->getTileData() && (tile->getGroupBit() & tileGroupMask) != 0)
+                tile->setTouchAttackBox(true);
+        }
+    }
+}
+
+void ObjectCollision::updateLoopCourse() {
+    Object* owner = _object;
+    ObjectLoopMove* loop = owner->getObjectLoopMove();
+    if (loop && loop->getMoving()) return;
+    const std::vector<Vertex4> quads = wallQuadsOf(owner);
+    if (quads.empty()) return;
+    engine::Vec2 centre;
+    engine::Vec2 min;
+    engine::Vec2 max;
+    calcVertex4ListBounds(quads, centre, min, max);
+    // The layer asks in scene space: top-left to bottom-right.
+    const data::SceneData* sceneData = owner->getSceneData();
+    const engine::Vec2 from = Scene::getPositionSceneFromCocos2d(engine::Vec2(min.x, max.y), sceneData);
+    const engine::Vec2 to = Scene::getPositionSceneFromCocos2d(engine::Vec2(max.x, min.y), sceneData);
+    const std::optional<LoopCourseList> courses =
+        getLayerCollisionLoopCourseList(layerKindOf(owner), owner->getLayerId(), from, to);
+    if (!courses) return;
+    for (const engine::RefPtr<OthersLoopCourse>& course : *courses) {
+        if (!course) continue;
+        if (course->checkHitEnter(owner, min, max)) {
+            if (loop) loop->startMove(course.get(), false);
+            return;
+        }
+        if (course->checkHitExit(owner, min, max)) {
+            if (loop) loop->startMove(course.get(), true);
+            return;
+        }
+        engine::Vec2 position;
+        bool upper = false;
+        if (course->checkHit(owner, min, max, position, upper)) {
+            if (!upper) position.y -= LOOP_LOWER_LIFT;
+            owner->setPosition(position);
+            owner->setSlopeBit(upper ? SLOPE_UPPER : SLOPE_LOWER);
+            return;
+        }
+    }
 }
 
 void ObjectCollision::updateWall(LockObjList& lockList, float, float, float& moveX, float& moveY, int& tileWallBit,
@@ -127,7 +202,7 @@ void ObjectCollision::updateWall(LockObjList& lockList, float, float, float& mov
 
     const std::vector<Vertex4> quads = takesWallAreas(owner, _objectList) ? wallQuadsOf(owner) : std::vector<Vertex4>{};
     if (quads.empty()) {
-        markOverlapAndCentreTiles(engine::Vec2::ZERO);
+        markOverlapAndCentreTiles(engine::Vec2::ZERO, false);
         for (ObjectPointerList* side : {left, right, up, down})
             if (side) side->clear();
         reset();
@@ -177,7 +252,7 @@ void ObjectCollision::updateWall(LockObjList& lockList, float, float, float& mov
     moveX = correction.x;
     moveY = correction.y;
 
-    markOverlapAndCentreTiles(correction);
+    markOverlapAndCentreTiles(correction, true);
 
     if (left && left == owner->getLeftWallObjectList()) {
         owner->autoReleaseRetainWallObjectList(_leftWallObjectList.get(), _rightWallObjectList.get(),

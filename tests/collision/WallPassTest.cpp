@@ -10,6 +10,9 @@
 
 #include "WallStepTestSupport.h"
 #include "collision/LockObjList.h"
+#include "collision/Tile.h"
+#include "object/ObjectLoopMove.h"
+#include "object/OthersLoopCourse.h"
 
 namespace {
 
@@ -143,6 +146,92 @@ TEST_F(WallPassTest, LateUpdateKeepsThePreviousRecordsAndRefillsTheOthers) {
     ghost->setWall(Rect(10, 10, 8, 8));
     ghost->getObjectWallCollision()->lateUpdateWallHitInfoGroup();
     EXPECT_EQ(ghost->getObjectWallCollision()->getWallHitInfoGroup()->getWallHitInfoListCount(), 0);
+}
+
+TEST_F(WallPassTest, AttackAreasMarkTheTilesOfTheMaskedGroupsThatHaveData) {
+    // No tile data on the full cell; the top-only cell is tile group 3, the
+    // left-only cell group 0.
+    place({{2, 5}, {3, 5, wallstep::TOP_ONLY}, {4, 5, wallstep::LEFT_ONLY}, {5, 5, wallstep::LEFT_ONLY}});
+    auto hero = actor();
+    // Over columns 2 to 4, and a line of no width over column 5.
+    static_cast<collisiontest::AreaPlayer*>(hero->getPlayer())
+        ->setAreas(2, {collisiontest::quadOf(Rect(70, 200, 80, 8)), collisiontest::quadOf(Rect(170, 200, 0, 8))});
+    struct Case {
+        int mask;
+        bool marked[4];  // columns 2 to 5
+    } cases[] = {
+        {1 << 3 | 1 << 0, {false, true, true, false}},
+        {1 << 3, {false, true, false, false}},
+        {1 << 5, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        for (int column = 2; column <= 5; ++column) tile(column, 5)->setTouchAttackBox(false);
+        hero->getObjectWallCollision()->checkAttackHitWall(c.mask);
+        for (int column = 2; column <= 5; ++column)
+            EXPECT_EQ(tile(column, 5)->getTouchAttackBox(), c.marked[column - 2]) << c.mask << " column " << column;
+    }
+}
+
+// A loop course whose tests answer as a case says, and a loop move that
+// records how it was started.
+class AnsweringCourse : public zerv::OthersLoopCourse {
+public:
+    bool enter = false, exit = false, onPath = false, upper = false;
+    Vec2 position;
+    Rect getRect() const override { return Rect(0, 0, 512, 384); }
+    bool checkHitEnter(Object*, const Vec2&, const Vec2&) const override { return enter; }
+    bool checkHitExit(Object*, const Vec2&, const Vec2&) const override { return exit; }
+    bool checkHit(Object*, const Vec2&, const Vec2&, Vec2& at, bool& onUpper) const override {
+        at = position;
+        onUpper = upper;
+        return onPath;
+    }
+};
+
+class RecordingLoopMove : public zerv::ObjectLoopMove {
+public:
+    RecordingLoopMove() = default;
+    void startMove(zerv::OthersLoopCourse* course, bool reverse) override { starts.push_back({course, reverse}); }
+    std::vector<std::pair<zerv::OthersLoopCourse*, bool>> starts;
+};
+
+TEST_F(WallPassTest, ALoopCourseIsEnteredBeforeItIsLeftAndElseStoodOn) {
+    struct Case {
+        const char* what;
+        bool enter, exit, onPath, upper;
+        int starts;  // -1 none, 0 forwards, 1 reversed
+        Vec2 position;
+        int slopeBit;
+    } cases[] = {
+        {"enter and exit both hold: forwards", true, true, false, false, 0, Vec2(300, 100), 0},
+        {"only the exit holds: reversed", false, true, false, false, 1, Vec2(300, 100), 0},
+        {"on the path's upper side", false, false, true, true, -1, Vec2(40, 50), 8},
+        {"on the path's lower side: 7 higher", false, false, true, false, -1, Vec2(40, 43), 1},
+        {"nowhere near", false, false, false, false, -1, Vec2(300, 100), 0},
+    };
+    for (const Case& c : cases) {
+        auto hero = actor();
+        hero->setWall(Rect(70, 200, 16, 16));
+        hero->setPosition(Vec2(300, 100));
+        auto loop = engine::makeRef<RecordingLoopMove>();
+        hero->setObjectLoopMove(loop.get());
+        auto course = engine::makeRef<AnsweringCourse>();
+        course->enter = c.enter;
+        course->exit = c.exit;
+        course->onPath = c.onPath;
+        course->upper = c.upper;
+        course->position = Vec2(40, 50);
+        layer->setLoopCourseList({engine::RefPtr<zerv::OthersLoopCourse>(course.get())});
+        hero->getObjectWallCollision()->updateLoopCourse();
+        ASSERT_EQ(static_cast<int>(loop->starts.size()), c.starts < 0 ? 0 : 1) << c.what;
+        if (c.starts >= 0) {
+            EXPECT_EQ(loop->starts[0].first, course.get()) << c.what;
+            EXPECT_EQ(loop->starts[0].second, c.starts == 1) << c.what;
+        }
+        EXPECT_NEAR(hero->getPosition().x, c.position.x, 1e-3) << c.what;
+        EXPECT_NEAR(hero->getPosition().y, c.position.y, 1e-3) << c.what;
+        EXPECT_EQ(hero->getSlopeBit(), c.slopeBit) << c.what;
+    }
 }
 
 }  // namespace
