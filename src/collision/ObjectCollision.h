@@ -148,6 +148,10 @@ public:
     // Marks the tiles of the groups in tileGroupMask that the owner's
     // attack areas touch.
     void checkAttackHitWall(int tileGroupMask);
+    // The tile cell (column, row from the top-left) under a point of the
+    // object's scene (layer space); none when the project has no tile size
+    // to divide by.
+    static std::optional<CentreCell> getCentreCell(const Object* object, const engine::Vec2& point);
     // Starts the owner's loop move on a loop course of its layer that its
     // wall areas enter, or stands it on one it touches.
     void updateLoopCourse();

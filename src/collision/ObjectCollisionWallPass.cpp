@@ -61,22 +61,6 @@ constexpr int SLOPE_UPPER = 8;
 // A point on a loop's lower side stands this much higher (scene axes).
 constexpr float LOOP_LOWER_LIFT = 7.0f;
 
-// The tile cell under a point (layer space) whose area attribute counts;
-// none when the project has no tile size to divide by.
-std::optional<ObjectCollision::CentreCell> centreCellOf(const Object* object, const engine::Vec2& point) {
-    const data::ProjectData* project =
-        GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
-    const int width = project ? project->getTileWidth() : 0;
-    const int height = project ? project->getTileHeight() : 0;
-    // A project without a tile size has no cells: nothing to divide by.
-    if (width <= 0 || height <= 0) return std::nullopt;
-    const data::SceneData* sceneData = object->getSceneData();
-    const float sceneHeight =
-        sceneData ? static_cast<float>(sceneData->getVertScreenCount() * project->getScreenHeight()) : 0.0f;
-    return ObjectCollision::CentreCell{static_cast<int>(point.x / static_cast<float>(width)),
-                      static_cast<int>((sceneHeight - point.y) / static_cast<float>(height))};
-}
-
 }  // namespace
 
 void ObjectCollision::initWallHitInfoGroup() {
@@ -130,7 +114,22 @@ void ObjectCollision::markOverlapAndCentreTiles(const engine::Vec2& correction, 
     const TileList centreTiles = getLayerWallTileList(kind, 0, owner, rounded, rounded, engine::Vec2::ZERO);
     if (centreTiles.empty()) return;
     // Without wall areas the area attribute is taken from any tile there.
-    applyOverlapTileGimmicks(owner, centreTiles, withAreas ? centreCellOf(owner, rounded) : std::nullopt);
+    applyOverlapTileGimmicks(owner, centreTiles, withAreas ? getCentreCell(owner, rounded) : std::nullopt);
+}
+
+std::optional<ObjectCollision::CentreCell> ObjectCollision::getCentreCell(const Object* object,
+                                                                         const engine::Vec2& point) {
+    const data::ProjectData* project =
+        GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
+    const int width = project ? project->getTileWidth() : 0;
+    const int height = project ? project->getTileHeight() : 0;
+    // A project without a tile size has no cells: nothing to divide by.
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const data::SceneData* sceneData = object->getSceneData();
+    const float sceneHeight =
+        sceneData ? static_cast<float>(sceneData->getVertScreenCount() * project->getScreenHeight()) : 0.0f;
+    return CentreCell{static_cast<int>(point.x / static_cast<float>(width)),
+                      static_cast<int>((sceneHeight - point.y) / static_cast<float>(height))};
 }
 
 void ObjectCollision::checkAttackHitWall(int tileGroupMask) {

@@ -234,4 +234,20 @@ TEST_F(WallPassTest, ALoopCourseIsEnteredBeforeItIsLeftAndElseStoodOn) {
     }
 }
 
+TEST_F(WallPassTest, TheCellUnderTheCentreNeedsATileSize) {
+    auto hero = actor();
+    // 384 high: y 300 lies in row 2 from the top, x 70 in column 2.
+    const auto cell = ObjectCollision::getCentreCell(hero.get(), Vec2(70, 300));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->column, 2);
+    EXPECT_EQ(cell->row, 2);
+    for (const char* size : {R"("tileWidth": 0, "tileHeight": 32)", R"("tileWidth": 32, "tileHeight": 0)"}) {
+        std::string json = wallstep::project();
+        const std::string sizes = R"("tileWidth": 32, "tileHeight": 32)";
+        json.replace(json.find(sizes), sizes.size(), size);
+        loadProject(json);
+        EXPECT_FALSE(ObjectCollision::getCentreCell(hero.get(), Vec2(70, 300))) << size;
+    }
+}
+
 }  // namespace
