@@ -215,10 +215,6 @@ bool ObjectCollision::takePortals() {
 
 // --- candidates ----------------------------------------------------------------------------------
 
-void ObjectCollision::initWallHitInfoGroup() {}
-
-void ObjectCollision::lateUpdateWallHitInfoGroup() {}
-
 void ObjectCollision::addObject(Object* object) {
     if (object && std::find(_objectList.begin(), _objectList.end(), object) == _objectList.end())
         _objectList.push_back(object);
@@ -239,17 +235,6 @@ void ObjectCollision::forgetObject(const Object* object) {
                                     _upWallObjectList.get(), _downWallObjectList.get()}) {
         while (side->contains(entry)) side->remove(entry);
     }
-}
-
-void ObjectCollision::updateWall(LockObjList&, float, float, float& moveX, float& moveY, int& tileWallBit,
-                                 std::vector<HitTileWall>&, std::vector<HitTileWall>&, int& slopeBit,
-                                 ObjectPointerList*, ObjectPointerList*, ObjectPointerList*, ObjectPointerList*,
-                                 bool&, engine::Vec2& returnedPosition) {
-    moveX = 0.0f;
-    moveY = 0.0f;
-    tileWallBit = 0;
-    slopeBit = 0;
-    returnedPosition = engine::Vec2::ZERO;
 }
 
 }  // namespace zerv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "collision/MtVector.h"
@@ -41,14 +42,23 @@ class Tile;
 // one rectangle out of tiles, limit tiles, slopes and another object's wall
 // areas; they keep nothing between calls and run on the wall workers.
 //
-// Not built yet: the wall-contact groups are kept and emptied, but the wall
-// pass that builds them from the wall areas (initWallHitInfoGroup,
-// lateUpdateWallHitInfoGroup) does nothing; pushObject moves nothing.
+// The wall pass (updateWall) builds the current records from the wall
+// areas, runs the wall step on each in turn and hands out the summed
+// correction; the late update keeps the old and previous groups.
+//
+// Pushing moves another object that gives way out of the owner's path, and
+// the objects in front of it in turn.
 class ObjectCollision : public engine::Ref {
 public:
     using ObjectPointerList = MtVector<Object*>;
     using TileList = std::vector<Tile*>;
     using SlopeList = MtVector<Slope*>;
+
+    // A tile cell: column and row from the top-left.
+    struct CentreCell {
+        int column = 0;
+        int row = 0;
+    };
 
     // A tile wall touched: its side bits and the tile.
     struct HitTileWall {
@@ -116,15 +126,35 @@ public:
     // correction to add to its position, the touched tile walls (bits and
     // the link-condition and ahead vectors), the slope bits, the objects met
     // on each side (into the four lists), the buried flag and the returned
-    // position. The lock list holds the objects the pass may change.
-    // Not built yet: no correction and no contacts; the lists stay empty.
+    // position. The lock list holds the objects the pass may change. The
+    // move of the frame is the owner's position less its old position.
+    // Without wall areas (none this frame, or a non-player object with no
+    // candidates and no tile group) only the overlap mark and the tiles
+    // under the centre are taken, and the side lists are cleared.
     virtual void updateWall(LockObjList& lockList, float x, float y, float& moveX, float& moveY, int& tileWallBit,
                             std::vector<HitTileWall>& linkConditionTileWall, std::vector<HitTileWall>& aheadTileWall,
                             int& slopeBit, ObjectPointerList* left, ObjectPointerList* right, ObjectPointerList* up,
                             ObjectPointerList* down, bool& buried, engine::Vec2& returnedPosition);
-    // Rebuild the wall-contact groups from the owner's wall areas.
+    // Fills the current, old and previous groups from the owner's wall
+    // areas.
     virtual void initWallHitInfoGroup();
+    // The previous group takes the current records; the current and old
+    // groups are refilled from the wall areas (none when the owner collides
+    // with neither objects nor tiles).
     virtual void lateUpdateWallHitInfoGroup();
+    // The wall tiles around the owner's wall areas moved by offset (engine
+    // axes), the box widened by a pixel at the bottom, right and top.
+    TileList getWallCollisionTileList(const engine::Vec2& offset) const;
+    // Marks the tiles of the groups in tileGroupMask that the owner's
+    // attack areas touch.
+    void checkAttackHitWall(int tileGroupMask);
+    // The tile cell (column, row from the top-left) under a point of the
+    // object's scene (layer space); none when the project has no tile size
+    // to divide by.
+    static std::optional<CentreCell> getCentreCell(const Object* object, const engine::Vec2& point);
+    // Starts the owner's loop move on a loop course of its layer that its
+    // wall areas enter, or stands it on one it touches.
+    void updateLoopCourse();
 
     // Wall-pass candidates; an object is listed once.
     void addObject(Object* object);
@@ -241,10 +271,32 @@ public:
                                     const engine::Rect& oldRect, Object* owner, bool noFloor);
     static bool getSlopeDistToUpper(SlopeList* slopes, const engine::Rect& rect, float& distance);
 
-    // Pushes the group's object by push on behalf of pusher (whose rect is
-    // pusherRect). Not built yet: nothing moves and push stands.
+    // --- pushing --------------------------------------------------------------------------------
+    using VisitedList = MtVector<Object*>;
+    // Pushes the owner, whose wall records are group, on behalf of pusher
+    // (standing at pusherRect after a move of push, layer axes): push comes
+    // back as how far the owner was moved, after its slopes, tiles and the
+    // objects in front of it had their say. A far push marks the owner
+    // buried for a few frames.
     virtual void pushObject(LockObjList& lockList, WallHitInfoGroup& group, engine::Vec2& push,
                             const engine::Rect& pusherRect, Object* pusher);
+    // Moves the owner, one of whose wall areas is rect, by as much of push
+    // as its slopes, tiles and the objects in front of it allow; push comes
+    // back as the move made. The owner joins visited.
+    void pushRect(LockObjList& lockList, engine::Vec2& push, const engine::Rect& rect, VisitedList& visited);
+    // The correction along one axis (x when axisX) to a push of wanted
+    // that takes rect into otherRect, an area of other: other is pushed in
+    // turn when it gives way (otherPushedBack), else the rect stops at it.
+    static float checkPushRect(LockObjList& lockList, float wanted, bool axisX, bool otherPushedBack,
+                               const engine::Rect& rect, const engine::Rect& otherRect, const engine::Rect& swept,
+                               Object* other, VisitedList& visited);
+    // Whether move reaches half the width or the height of a record.
+    static bool isMoveOverHalfWallHitInfo(const WallHitInfoGroup& group, const engine::Vec2& move);
+    // How far the group's records are to be moved out of the way of a
+    // pusher that stands at pusherRect after move; pushedFar tells when the
+    // pusher went deep into them.
+    static engine::Vec2 calcPushVector(const WallHitInfoGroup& group, const engine::Rect& pusherRect,
+                                       engine::Vec2 move, bool& pushedFar);
 
     const engine::Vec2& getReturnedPos() const { return _returnedPos; }
     void setReturnedPos(const engine::Vec2& position) { _returnedPos = position; }
@@ -259,15 +311,30 @@ protected:
 
 private:
     // The tiles under the owner's wall areas moved by offset replace the
-    // list. Not built yet: the pass's list stands.
+    // list.
     void refreshWallCollisionTileList(TileList& tiles, const engine::Vec2& offset) const;
-    // Gimmicks of touched tiles and slopes. Not built yet: nothing applies.
+    // Marks the owner hidden by tiles of layers in front of it and applies
+    // the gimmicks of the tiles under its centre moved by correction; with
+    // wall areas only the tile of the centre's cell gives the area
+    // attribute.
+    void markOverlapAndCentreTiles(const engine::Vec2& correction, bool withAreas);
+    // Gimmicks of touched tiles and slopes, and the overlap gimmicks of the
+    // tiles under the centre (the area attribute from the tile of cell only,
+    // when given). Not built yet: nothing applies.
     static void applyTileGimmicks(Object* object, const TileList& tiles);
+    static void applyOverlapTileGimmicks(Object* object, const TileList& tiles, std::optional<CentreCell> cell);
     static void applySlopeGimmicks(Object* object, SlopeList* slopes);
     // The tile walls ahead of the record in the move's and gravity's
     // directions.
     void collectAheadTileWalls(const WallHitInfo& record, const engine::Vec2& move,
                                std::vector<HitTileWall>* ahead) const;
+    // Cuts push down to what the owner's slopes and tiles allow for its
+    // wall rects (whose union is bounds).
+    void limitPushBySlopesAndTiles(engine::Vec2& push, const std::vector<engine::Rect>& rects,
+                                   const engine::Rect& bounds);
+    // Cuts or passes on push for the objects the owner's rects would enter.
+    void pushAgainstObjectsInFront(LockObjList& lockList, engine::Vec2& push, const std::vector<engine::Rect>& rects,
+                                   VisitedList& visited);
     // Carries the objects standing on the owner by its move of the frame.
     void carryObjects(LockObjList& lockList, Object* owner, const WallHitInfo& record,
                       const std::vector<Object*>& objects, const TileList& wallTiles);

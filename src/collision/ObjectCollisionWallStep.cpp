@@ -20,6 +20,7 @@
 #include "collision/CollisionQuery.h"
 #include "collision/LockObjList.h"
 #include "collision/ObjectCollision.h"
+#include "collision/ObjectWallRules.h"
 #include "collision/Tile.h"
 #include "data/Helpers.h"
 #include "data/ObjectCommandTemplateMoveData.h"
@@ -37,6 +38,8 @@
 
 namespace zerv {
 
+using namespace wallrules;
+
 namespace {
 
 constexpr float NEAR = 0.6f;
@@ -46,7 +49,6 @@ constexpr float NEAR_TWICE = 1.2f;
 constexpr float STRIP = 2.2f;
 // A carried object aligned to its carrier stays this far into its pixel.
 constexpr float ALIGN_FRACTION = 0.99f;
-constexpr int WALL_KIND = 0;
 constexpr int UP = 1;
 constexpr int LEFT = 2;
 constexpr int RIGHT = 4;
@@ -54,73 +56,6 @@ constexpr int DOWN = 8;
 constexpr int WALL_ALL = 15;
 constexpr int SLOPE_LOWER = 1;
 constexpr int SLOPE_UPPER = 8;
-
-const data::ObjectCommandTemplateMoveData* templateCommand(const Object* object) {
-    const ObjectTemplateMove* move = object ? object->getObjectTemplateMove() : nullptr;
-    return move ? move->getObjCommand() : nullptr;
-}
-
-bool ignoresOtherWalls(const Object* object) {
-    const data::ObjectCommandTemplateMoveData* command = templateCommand(object);
-    return command && command->getIgnoreOtherObjectWallArea();
-}
-
-bool ignoresTiles(const Object* object) {
-    const data::ObjectCommandTemplateMoveData* command = templateCommand(object);
-    return command && command->getIgnoreWall();
-}
-
-bool courseRunning(const Object* object) {
-    const ObjectCourseMove* course = object ? object->getObjectCourseMove() : nullptr;
-    return course && course->isMoving();
-}
-
-int groupOf(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getGroup()) : -1;
-}
-
-int objectBits(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? definition->getCollideWithObjectGroupBit() : 0;
-}
-
-int tileBits(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? definition->getCollideWithTileGroupBit() : 0;
-}
-
-bool pushedBack(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition && definition->getPushedbackByObject();
-}
-
-bool mutualGroups(const Object* a, const Object* b) {
-    return (objectBits(a) & groupBit(groupOf(b))) != 0 && (objectBits(b) & groupBit(groupOf(a))) != 0;
-}
-
-bool objectSwitch(const Object* object, data::EnumObjectSystemSwitch which) {
-    const data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
-    const data::PlaySwitchData* record = play ? play->getSwitchData(static_cast<int>(which)) : nullptr;
-    return record && record->getValue();
-}
-
-int layerKindOf(const Object* object) {
-    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
-    return layer && layer->getType() == SceneLayer::EnumType::Menu ? LAYER_KIND_MENU : LAYER_KIND_SCENE;
-}
-
-std::vector<Vertex4> wallQuadsOf(const Object* object) {
-    std::vector<Vertex4> quads;
-    object->getTimelineList(WALL_KIND, quads);
-    return quads;
-}
-
-std::unique_ptr<WallHitInfoGroup> wallGroupOf(Object* object) {
-    std::unique_ptr<WallHitInfoGroup> group = WallHitInfoGroup::create(object);
-    group->addWallHitInfo(wallQuadsOf(object));
-    return group;
-}
 
 // The rect of the record with the id in a group of the object's hit
 // collision; none when the group has no such record.
@@ -245,13 +180,6 @@ int gravitySide(const engine::Vec2& g) {
     return g.x > 0 ? RIGHT : LEFT;
 }
 
-// The position in scene space read from the player without refreshing the
-// object's cached copy: other passes may read the object meanwhile.
-engine::Vec2 scenePositionOf(const Object* object) {
-    if (const Player* player = object->getPlayer())
-        return Scene::getPositionSceneFromCocos2d(player->getPosition(), object->getSceneData());
-    return object->getPosition();
-}
 
 int keypadOf(const engine::Vec2& v) { return getDirectionFromDegree(getDegreeFromVector(v)); }
 
@@ -858,12 +786,10 @@ void ObjectCollision::collectAheadTileWalls(const WallHitInfo& record, const eng
 
 // --- work of other parts -------------------------------------------------------------------------
 
-void ObjectCollision::pushObject(LockObjList&, WallHitInfoGroup&, engine::Vec2&, const engine::Rect&, Object*) {}
-
-void ObjectCollision::refreshWallCollisionTileList(TileList&, const engine::Vec2&) const {}
-
 void ObjectCollision::applyTileGimmicks(Object*, const TileList&) {}
 
 void ObjectCollision::applySlopeGimmicks(Object*, SlopeList*) {}
+
+void ObjectCollision::applyOverlapTileGimmicks(Object*, const TileList&, std::optional<CentreCell>) {}
 
 }  // namespace zerv

@@ -364,6 +364,7 @@ void Object::playAction(int actionId, int moveDirectionId, int c) {
 void Object::playActionTemplateMove(int actionId, int moveDirectionId) {
     const engine::RefPtr<ObjectAction> before = _currentObjectAction;
     if (_objectCollision) _objectCollision->lateUpdateWallHitInfoGroup();
+    if (_objectWallCollision) _objectWallCollision->lateUpdateWallHitInfoGroup();
     ObjectAction* action = setup(actionId, moveDirectionId, -1, false);
     const data::ObjectActionData* actionData = action ? action->getObjectActionData() : nullptr;
     if (actionData && actionData->getJumpable() && !_jumping && !_jumpedInAction) setJumpAction(true);

@@ -238,6 +238,7 @@ ObjectAction* Object::setup(int actionId, int moveDirection, int directionId, bo
 
     wallCollisionCorrection(remembered.x, remembered.y, changed ? EnumChangeAction::Setup : EnumChangeAction::None);
     if (_objectCollision) _objectCollision->lateUpdateWallHitInfoGroup();
+    if (_objectWallCollision) _objectWallCollision->lateUpdateWallHitInfoGroup();
 
     if (changed) switchMovementToAction(*nextData, takeOverMotion, motionChanged, takeOverInertia);
 

@@ -206,6 +206,7 @@ bool Object::init(SceneLayer* layer, int objectId, int initialActionId, const en
     const engine::Size size = getContentSize();
     _oldWallSize = engine::Vec2(size.width, size.height);
     if (_objectCollision) _objectCollision->initWallHitInfoGroup();
+    if (_objectWallCollision) _objectWallCollision->initWallHitInfoGroup();
 
     setObjectVisible(ObjectVisible::create(isVisible(), this).get());
     setTimerPauseAction(EventTimer::create().get());

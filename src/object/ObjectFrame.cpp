@@ -225,6 +225,7 @@ void Object::recreateConnectObjectsAfterLoad() {
                                             static_cast<float>(scaleY->getValue() * 0.01)));
         }
         if (ObjectCollision* collision = made->getObjectCollision()) collision->initWallHitInfoGroup();
+        if (ObjectCollision* walls = made->getObjectWallCollision()) walls->initWallHitInfoGroup();
         const ObjectAction* foundAction = found->getCurrentObjectAction();
         made->playAction(foundAction ? foundAction->getId() : -1, found->getMoveDirection(), -1);
         if (ObjectAction* action = made->getCurrentObjectAction())
@@ -484,6 +485,7 @@ void Object::lateUpdate(float dt) {
     }
     updateEffectsBySwitches();
     if (_objectCollision) _objectCollision->lateUpdateWallHitInfoGroup();
+    if (_objectWallCollision) _objectWallCollision->lateUpdateWallHitInfoGroup();
     if (_objectData && _objectData->getFixedInCamera() && !isOnMenuLayer() && !_updateOneshot) {
         const Scene* scene = currentScene();
         if (const Camera* camera = scene ? scene->getCamera() : nullptr)

@@ -91,6 +91,8 @@ void Object::wallCollisionCorrection(float x, float y, EnumChangeAction kind) {
         walls->updateWall(lockList, x, y, moveX, moveY, tileBits, linkTiles, aheadTiles, slopeBits,
                           _leftWallObjectList.get(), _rightWallObjectList.get(), _upWallObjectList.get(),
                           _downWallObjectList.get(), _buriedInWallFlag, returned);
+        const int hitTileBits = _playObjectData ? _playObjectData->getHitTileGroupBit() : 0;
+        if (hitTileBits != 0) walls->checkAttackHitWall(hitTileBits);
     }
     _tileWallBit = tileBits;
     autoReleaseRetainTileWallList(&linkTiles, &aheadTiles);

@@ -8,6 +8,8 @@
 
 namespace zerv {
 
+class Object;
+
 // A loop-the-loop placed on a scene layer: a path from a start point once
 // around a circle and on to an end point, which objects ride through.
 //
@@ -22,6 +24,16 @@ public:
     data::OthersLoopData* getLoopData() const { return _loopData.get(); }
     // The bounds of the path, scene coordinates.
     virtual engine::Rect getRect() const { return engine::Rect(); }
+    // Whether an object whose wall areas span min to max (layer space)
+    // enters the loop at its start or at its end. Not built yet: never.
+    virtual bool checkHitEnter(Object*, const engine::Vec2&, const engine::Vec2&) const { return false; }
+    virtual bool checkHitExit(Object*, const engine::Vec2&, const engine::Vec2&) const { return false; }
+    // Whether the object touches the loop's path: position receives where
+    // it stands (scene coordinates), upper whether on the path's upper side.
+    // Not built yet: never.
+    virtual bool checkHit(Object*, const engine::Vec2&, const engine::Vec2&, engine::Vec2&, bool&) const {
+        return false;
+    }
 
 protected:
     OthersLoopCourse() = default;

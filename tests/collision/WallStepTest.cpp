@@ -46,6 +46,9 @@ protected:
     // The pass's wall tiles are the layer's unless given.
     Step step(Actor& owner, const Rect& box, const Vec2& move, const ObjectCollision::TileList* given = nullptr) {
         zerv::LockObjList lockList;
+        // The owner's wall area stands where the record is: the step asks
+        // for the tiles around it as it walks.
+        owner.setWall(box);
         WallHitInfo record = recordOf(box, &owner);
         ObjectCollision::TileList tiles = given ? *given : allTiles();
         Step out;

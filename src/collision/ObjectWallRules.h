@@ -1,0 +1,106 @@
+#pragma once
+
+// What the wall code asks of an object's definition and running state: its
+// groups and settings, its template move and course, its wall areas and
+// its place read from the player. Shared by the wall pass, the record step
+// and pushing; each reads only what a wall worker may read of an object it
+// holds.
+
+#include <memory>
+#include <vector>
+
+#include "animation/Player.h"
+#include "collision/CollisionQuery.h"
+#include "collision/WallHitInfoGroup.h"
+#include "data/ObjectCommandTemplateMoveData.h"
+#include "data/ObjectData.h"
+#include "data/PlayObjectData.h"
+#include "data/Vertex4.h"
+#include "object/Object.h"
+#include "object/ObjectCourseMove.h"
+#include "object/ObjectTemplateMove.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+namespace zerv::wallrules {
+
+constexpr int WALL_KIND = 0;
+
+inline const data::ObjectCommandTemplateMoveData* templateCommand(const Object* object) {
+    const ObjectTemplateMove* move = object ? object->getObjectTemplateMove() : nullptr;
+    return move ? move->getObjCommand() : nullptr;
+}
+
+inline bool ignoresOtherWalls(const Object* object) {
+    const data::ObjectCommandTemplateMoveData* command = templateCommand(object);
+    return command && command->getIgnoreOtherObjectWallArea();
+}
+
+inline bool ignoresTiles(const Object* object) {
+    const data::ObjectCommandTemplateMoveData* command = templateCommand(object);
+    return command && command->getIgnoreWall();
+}
+
+inline bool courseRunning(const Object* object) {
+    const ObjectCourseMove* course = object ? object->getObjectCourseMove() : nullptr;
+    return course && course->isMoving();
+}
+
+inline int groupOf(const Object* object) {
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    return definition ? static_cast<int>(definition->getGroup()) : -1;
+}
+
+inline int objectBits(const Object* object) {
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    return definition ? definition->getCollideWithObjectGroupBit() : 0;
+}
+
+inline int tileBits(const Object* object) {
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    return definition ? definition->getCollideWithTileGroupBit() : 0;
+}
+
+inline bool pushedBack(const Object* object) {
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    return definition && definition->getPushedbackByObject();
+}
+
+// Each collides with the other's object group.
+inline bool mutualGroups(const Object* a, const Object* b) {
+    return (objectBits(a) & groupBit(groupOf(b))) != 0 && (objectBits(b) & groupBit(groupOf(a))) != 0;
+}
+
+inline bool objectSwitch(const Object* object, data::EnumObjectSystemSwitch which) {
+    const data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
+    const data::PlaySwitchData* record = play ? play->getSwitchData(static_cast<int>(which)) : nullptr;
+    return record && record->getValue();
+}
+
+inline int layerKindOf(const Object* object) {
+    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
+    return layer && layer->getType() == SceneLayer::EnumType::Menu ? LAYER_KIND_MENU : LAYER_KIND_SCENE;
+}
+
+inline std::vector<Vertex4> wallQuadsOf(const Object* object) {
+    std::vector<Vertex4> quads;
+    if (object) object->getTimelineList(WALL_KIND, quads);
+    return quads;
+}
+
+// A group of the object's wall areas as they stand now.
+inline std::unique_ptr<WallHitInfoGroup> wallGroupOf(Object* object) {
+    std::unique_ptr<WallHitInfoGroup> group = WallHitInfoGroup::create(object);
+    group->addWallHitInfo(wallQuadsOf(object));
+    return group;
+}
+
+// The position in scene space read from the player without refreshing the
+// object's cached copy: other passes may read the object meanwhile.
+inline engine::Vec2 scenePositionOf(const Object* object) {
+    if (const Player* player = object->getPlayer())
+        return Scene::getPositionSceneFromCocos2d(player->getPosition(), object->getSceneData());
+    return object->getPosition();
+}
+
+}  // namespace zerv::wallrules
