@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <jsapi.h>
 
 // How every sub-object of the script object `Zerv` is made, at any depth:
@@ -19,3 +21,31 @@
 // reported to the script host's error lines.
 JSObject* defineScriptSubObject(JSContext* cx, JS::HandleObject parent, const JSClass* clasp,
                                 const JSFunctionSpec* functions);
+
+// The record object that a native such as `get` builds on its receiver: a
+// new object of the static class `clasp` (named after the kind of record,
+// "bgm", "switch", ...) carrying `functions` (may be null), held by the
+// receiver's property of the class name. Every successful call makes a new
+// object and the property then gives the newest one.
+//
+// To scripts the property reads like a read-only, permanent one (enumerable;
+// assignment and delete leave it). The engine does not let a read-only,
+// permanent data property take another value, so the property is an
+// accessor without setter whose getter returns the newest object.
+//
+// Null when the receiver refuses the property (no exception is left
+// pending); the object is then not kept anywhere.
+JSObject* defineScriptResultObject(JSContext* cx, JS::HandleObject receiver, const JSClass* clasp,
+                                   const JSFunctionSpec* functions);
+
+// Fixed properties of record objects and sub-objects: enumerable and
+// permanent (not deletable) but writable. False with no exception pending
+// when the object refuses it.
+bool defineScriptFixedProperty(JSContext* cx, JS::HandleObject object, const char* name, JS::HandleValue value);
+bool defineScriptFixedProperty(JSContext* cx, JS::HandleObject object, const char* name, int value);
+bool defineScriptFixedProperty(JSContext* cx, JS::HandleObject object, const char* name, bool value);
+bool defineScriptFixedProperty(JSContext* cx, JS::HandleObject object, const char* name, const std::string& value);
+
+// A plain property set by assignment (enumerable, writable, deletable), as
+// a script would set it. False with no exception pending when it throws.
+bool setScriptPlainProperty(JSContext* cx, JS::HandleObject object, const char* name, int value);

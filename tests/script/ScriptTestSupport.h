@@ -15,6 +15,9 @@
 
 namespace scripttest {
 
+// What outcome gives when a native ended the script.
+inline constexpr const char* STOPS = "<stops>";
+
 // The script host of ScriptTest with the game manager (application name and
 // version set) and the menu manager whose console the script lines reach.
 class ZervFixture : public script_test::ScriptTest {
@@ -42,6 +45,25 @@ protected:
     bool buildZerv() {
         JSAutoRealm realm(cx(), core()->getGlobalObject());
         return registerScriptApi(cx());
+    }
+
+    // The JSON text of the expression's value, or STOPS when a native ended
+    // the script there. A native ends a script silently: no console line.
+    std::string outcome(const std::string& expression) {
+        run("var done = false, out;");
+        const size_t consoleLines = console().size();
+        const bool ok = core()->evalString("out = (" + expression + "); done = true;");
+        EXPECT_EQ(console().size(), consoleLines) << expression;
+        if (!ok) return eval("done") == "false" ? STOPS : "<error>" + lastError();
+        return eval("out");
+    }
+    // A table of expressions and their outcomes.
+    struct Outcome {
+        std::string expression;
+        std::string result;
+    };
+    void checkOutcomes(const std::vector<Outcome>& cases) {
+        for (const Outcome& c : cases) EXPECT_EQ(outcome(c.expression), c.result) << c.expression;
     }
 
     // The console's lines without their numbers, oldest first.
