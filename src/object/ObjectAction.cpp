@@ -235,8 +235,4 @@ void ObjectAction::logExecAction(const data::ObjectCommandData* command) const {
     console->addLog("[%s->%s]:%s", objectName.c_str(), actionName.c_str(), commandName ? commandName : "");
 }
 
-int ObjectAction::execActionObjectCreateForScript(int, int, int, int) {
-    return -1;
-}
-
 }  // namespace zerv

@@ -180,10 +180,6 @@ public:
     // The six-way comparison of commands and conditions (0 <, 1 <=, 2 ==,
     // 3 >=, 4 >, 5 !=).
     static bool compareValues(double a, double b, int compareOperator);
-    // Makes an instance of definition objectId at (x, y) (scene pixels) on
-    // the current scene's layer layerId, for the script API; gives the new
-    // instance's id, or -1. Not built yet: nothing is made; -1.
-    static int execActionObjectCreateForScript(int objectId, int x, int y, int layerId);
 
     // --- command executors, one per kind ------------------------------------------------------------
     // Object create: after the probability draw, the owner makes the

@@ -90,7 +90,6 @@ TEST_F(PluginZervValuesTest, APluginReadsMusicSetsAVariableAndCreatesAnInstanceT
     for (const std::string& line : lines) EXPECT_EQ(line.find("Runtime error"), std::string::npos) << line;
 
     const int instance = static_cast<int>(variable(INSTANCE));
-    if (instance == -1) GTEST_SKIP() << "object creation for scripts is not built yet";
     ASSERT_GE(instance, 0);
     const zerv::SceneLayer* layer = GameManager::getInstance()->getCurrentScene()->getSceneLayer(1);
     ASSERT_NE(layer, nullptr);

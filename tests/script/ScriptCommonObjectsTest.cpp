@@ -291,7 +291,6 @@ TEST_F(ScriptActionCommandsTest, ObjectCreateWithLayerIndexZeroLandsOnLayerOne) 
     zerv::SceneLayer* layer = scene->getSceneLayer(1);
     const size_t before = layer->getObjectList().size();
     const std::string id = outcome("Zerv.actionCommands.objectCreate(3, 40, 60, 0)");
-    if (id == "-1") GTEST_SKIP() << "object creation for scripts is not built yet";
     ASSERT_EQ(layer->getObjectList().size(), before + 1);
     const zerv::Object* made = layer->getObjectList().back().get();
     EXPECT_EQ(made->getObjectData()->getId(), 3u);
