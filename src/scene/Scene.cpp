@@ -1112,7 +1112,10 @@ const Scene::LayerList& Scene::layersOf(SceneLayer::EnumType kind) const {
 }
 
 SceneLayer* Scene::getSceneLayer(int layerId) const {
-    return _sceneLayerList.get(layerId).get();
+    // No reference is taken: wall passes on worker threads look layers up,
+    // and the count is not atomic.
+    const engine::RefPtr<SceneLayer>* layer = _sceneLayerList.find(layerId);
+    return layer ? layer->get() : nullptr;
 }
 
 SceneLayer* Scene::getMenuLayer(int layerId) const {
