@@ -1,15 +1,17 @@
 // The demo game with a hero and an enemy added: the enemy's attack area
 // damages the hero, who blinks and takes no further hit while its
 // after-damage invincibility lasts; an egg placed in the scene changes into
-// a chick through its first action's command.
+// a chick through its first action's command; blocks standing side by side
+// list each other as the objects their walls touch.
 //
-// The demo itself has neither (only its spinner), so the case writes a copy
-// of the demo's project with the three objects added.
+// The demo itself has none of these (only its spinner), so the cases write
+// a copy of the demo's project with the objects added.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,10 +28,10 @@ namespace {
 
 const std::string kDemo = std::string(ZERV_SOURCE_DIR) + "/games/demo/";
 
-enum Ids : int { HERO = 11, ENEMY = 12, EGG = 13, CHICK = 14 };
+enum Ids : int { HERO = 11, ENEMY = 12, EGG = 13, CHICK = 14, BLOCK = 15 };
 
 // An image animation on the demo's sky image with one 32 x 32 area of the
-// given kind (1 hit, 2 attack) about the object's position.
+// given kind (0 wall, 1 hit, 2 attack) about the object's position.
 std::string animationJson(int id, int areaType) {
     return R"({"id": )" + std::to_string(id) + R"(, "name": "a)" + std::to_string(id) +
            R"(", "folder": false, "type": 0,
@@ -58,6 +60,9 @@ std::vector<std::string> objectsJson() {
               {"id": 1, "commandType": 3, "objectChange": {"probability": 100, "objectId": 14}}]}]})",
         R"({"id": 14, "name": "Chick", "folder": false, "group": 2, "appearCondition": 1, "initialActionId": 1,
             "hp": 5, "maxHp": 5, "actionList": [{"id": 1, "name": "Peep"}]})",
+        R"({"id": 15, "name": "Block", "folder": false, "group": 2, "appearCondition": 1, "animationId": 15,
+            "initialActionId": 1, "collideWithObjectGroupBit": 4,
+            "actionList": [{"id": 1, "name": "Rest", "animMotionId": 1}]})",
     };
     // No disappear setting, written out in full as the demo's spinner has it.
     for (std::string& object : objects) {
@@ -95,10 +100,15 @@ std::string projectJson() {
     for (const std::string& object : objectsJson()) append(doc, doc["objectList"], object);
     append(doc, doc["animationList"], animationJson(HERO, 1));
     append(doc, doc["animationList"], animationJson(ENEMY, 2));
+    append(doc, doc["animationList"], animationJson(BLOCK, 0));
     rapidjson::Value& parts = doc["sceneList"][0]["scenePartList"];
     append(doc, parts, scenePartJson(21, HERO, 200, 100));
     append(doc, parts, scenePartJson(22, ENEMY, 216, 100));
     append(doc, parts, scenePartJson(23, EGG, 500, 100));
+    // Blocks: the first two side by side, the third 16 pixels away.
+    append(doc, parts, scenePartJson(24, BLOCK, 400, 250));
+    append(doc, parts, scenePartJson(25, BLOCK, 432, 250));
+    append(doc, parts, scenePartJson(26, BLOCK, 480, 250));
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     doc.Accept(writer);
@@ -173,6 +183,27 @@ TEST_F(DemoDamageTest, TheEggChangesIntoAChickWhereItStood) {
     runFrames(10);
     EXPECT_EQ(objectsOf(CHICK).size(), 1u);
     EXPECT_TRUE(objectsOf(EGG).empty());
+}
+
+TEST_F(DemoDamageTest, BlocksListTheBlocksWhoseWallsTouchTheirSides) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    ASSERT_NO_FATAL_FAILURE(startOnTheStage(app));
+    runFrames(2);
+    std::vector<zerv::Object*> blocks = objectsOf(BLOCK);
+    ASSERT_EQ(blocks.size(), 3u);
+    std::sort(blocks.begin(), blocks.end(), [](const zerv::Object* a, const zerv::Object* b) {
+        return a->getPosition().x < b->getPosition().x;
+    });
+    const auto touching = [](zerv::Object* block) {
+        block->setCollisionWallWallChecked(false);
+        block->updateCollisionWallWallList();
+        std::vector<zerv::Object*> listed;
+        for (const auto& other : block->getCollisionWallWallList()) listed.push_back(other.get());
+        return listed;
+    };
+    EXPECT_EQ(touching(blocks[0]), std::vector<zerv::Object*>{blocks[1]});
+    EXPECT_EQ(touching(blocks[1]), std::vector<zerv::Object*>{blocks[0]});
+    EXPECT_TRUE(touching(blocks[2]).empty());
 }
 
 }  // namespace
