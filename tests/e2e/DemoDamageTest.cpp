@@ -2,7 +2,8 @@
 // damages the hero, who blinks and takes no further hit while its
 // after-damage invincibility lasts; an egg placed in the scene changes into
 // a chick through its first action's command; blocks standing side by side
-// list each other as the objects their walls touch.
+// list each other as the objects their walls touch; a flare leaving hurts
+// only the targets the camera shows.
 //
 // The demo itself has none of these (only its spinner), so the cases write
 // a copy of the demo's project with the objects added.
@@ -28,7 +29,7 @@ namespace {
 
 const std::string kDemo = std::string(ZERV_SOURCE_DIR) + "/games/demo/";
 
-enum Ids : int { HERO = 11, ENEMY = 12, EGG = 13, CHICK = 14, BLOCK = 15 };
+enum Ids : int { HERO = 11, ENEMY = 12, EGG = 13, CHICK = 14, BLOCK = 15, FLARE = 16, TARGET = 17 };
 
 // An image animation on the demo's sky image with one 32 x 32 area of the
 // given kind (0 wall, 1 hit, 2 attack) about the object's position.
@@ -63,9 +64,16 @@ std::vector<std::string> objectsJson() {
         R"({"id": 15, "name": "Block", "folder": false, "group": 2, "appearCondition": 1, "animationId": 15,
             "initialActionId": 1, "collideWithObjectGroupBit": 4,
             "actionList": [{"id": 1, "name": "Rest", "animMotionId": 1}]})",
+        R"({"id": 16, "name": "Flare", "folder": false, "group": 2, "appearCondition": 1, "initialActionId": 1,
+            "disappearSettingFlag": true, "disappearSetting": {"otherObjectDecrementHp": true, "decrement": 1,
+              "targetObjectType": 1, "targetObjectGroup": 0, "targetObjectId": 17, "damageRange": 0,
+              "cameraRangeAdjust": 0}, "actionList": [{"id": 1, "name": "Burn"}]})",
+        R"({"id": 17, "name": "Target", "folder": false, "group": 2, "appearCondition": 1, "initialActionId": 1,
+            "hp": 5, "maxHp": 5, "actionList": [{"id": 1, "name": "Wait"}]})",
     };
     // No disappear setting, written out in full as the demo's spinner has it.
     for (std::string& object : objects) {
+        if (object.find("disappearSetting") != std::string::npos) continue;
         object.insert(1,
                       R"("disappearSettingFlag": false, "disappearSetting": {"otherObjectDecrementHp": false,
             "decrement": 0, "targetObjectType": 0, "targetObjectGroup": 0, "targetObjectId": -1,
@@ -109,6 +117,11 @@ std::string projectJson() {
     append(doc, parts, scenePartJson(24, BLOCK, 400, 250));
     append(doc, parts, scenePartJson(25, BLOCK, 432, 250));
     append(doc, parts, scenePartJson(26, BLOCK, 480, 250));
+    // The flare, and targets inside the screen and just outside it.
+    append(doc, parts, scenePartJson(27, FLARE, 100, 300));
+    append(doc, parts, scenePartJson(28, TARGET, 630, 300));
+    append(doc, parts, scenePartJson(29, TARGET, 650, 300));
+    append(doc, parts, scenePartJson(30, TARGET, 100, 380));
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     doc.Accept(writer);
@@ -204,6 +217,26 @@ TEST_F(DemoDamageTest, BlocksListTheBlocksWhoseWallsTouchTheirSides) {
     EXPECT_EQ(touching(blocks[0]), std::vector<zerv::Object*>{blocks[1]});
     EXPECT_EQ(touching(blocks[1]), std::vector<zerv::Object*>{blocks[0]});
     EXPECT_TRUE(touching(blocks[2]).empty());
+}
+
+TEST_F(DemoDamageTest, TheFlaresDisappearDamageReachesOnlyTargetsOnScreen) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    ASSERT_NO_FATAL_FAILURE(startOnTheStage(app));
+    runFrames(2);
+    const std::vector<zerv::Object*> flares = objectsOf(FLARE);
+    ASSERT_EQ(flares.size(), 1u);
+    std::vector<zerv::Object*> targets = objectsOf(TARGET);
+    ASSERT_EQ(targets.size(), 3u);
+    std::sort(targets.begin(), targets.end(), [](const zerv::Object* a, const zerv::Object* b) {
+        return a->getScenePartObjectData()->getId() < b->getScenePartObjectData()->getId();
+    });
+    flares.front()->removeSelf(true, false);
+    // With no camera margin only the target on the screen loses HP.
+    EXPECT_DOUBLE_EQ(hp(targets[0]), 4);
+    EXPECT_DOUBLE_EQ(hp(targets[1]), 5);
+    EXPECT_DOUBLE_EQ(hp(targets[2]), 5);
+    runFrames(3);
+    EXPECT_TRUE(objectsOf(FLARE).empty());
 }
 
 }  // namespace
