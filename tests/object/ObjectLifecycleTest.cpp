@@ -27,6 +27,7 @@ enum LifecycleIds : int {
     BOX = 3,     // HP 20
     DEV = 7,     // test play only
     BOMB = 8,    // a disappear setting: every other object loses 5 HP
+    SEED = 9,    // its first action changes it into a slime
 };
 
 const char* const kLifecycleProject = R"({
@@ -50,7 +51,11 @@ const char* const kLifecycleProject = R"({
                           "targetObjectGroup": 0, "targetObjectId": -3, "damageRange": 1,
                           "cameraRangeAdjust": 0, "objCommandList": [
                             {"id": 1, "commandType": 3, "objectChange": {"objectId": -1, "probability": 100}}]},
-     "actionList": [{"id": 1, "name": "Idle"}]}
+     "actionList": [{"id": 1, "name": "Idle"}]},
+    {"id": 9, "name": "Seed", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
+     "hp": 20, "maxHp": 100, "actionList": [{"id": 1, "name": "Sprout", "objCommandList": [
+       {"id": 1, "commandType": 3, "objectChange": {"probability": 100, "objectId": 2}},
+       {"id": 2, "commandType": 3, "objectChange": {"probability": 100, "objectId": 3}}]}]}
   ],
   "sceneList": [
     {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
@@ -85,7 +90,8 @@ protected:
     }
     // Runs one command through the owner's current action, as its
     // dispatcher does.
-    static void run(Object* owner, const std::vector<engine::RefPtr<zerv::data::ObjectCommandData>>& commands) {
+    static void run(Object* owner,
+                    const std::vector<engine::RefPtr<zerv::data::ObjectCommandData>>& commands) {
         ObjectAction* action = owner->getCurrentObjectAction();
         ASSERT_NE(action, nullptr);
         ObjectAction::CommandList queue(commands.begin(), commands.end());
@@ -223,6 +229,16 @@ TEST_F(ObjectLifecycleTest, ChangeInsideTheOwnersCommandRunDropsItsLaterCommands
     Object* made = objectsOf(BOX).front();
     for (int i = 0; i < 3; ++i) made->update(kFrame);
     EXPECT_EQ(objectsOf(BOX).size(), 1u);
+}
+
+TEST_F(ObjectLifecycleTest, ChangeInTheLayersFrameLeavesNoTraceOfTheOldObject) {
+    // Only the layer holds the seed: its own action changes it during the
+    // layer's frame, and the command after the change never runs.
+    make(SEED);
+    for (int frame = 0; frame < 3; ++frame) layer->update(kFrame);
+    EXPECT_TRUE(objectsOf(SEED).empty());
+    EXPECT_EQ(objectsOf(SLIME).size(), 1u);
+    EXPECT_TRUE(objectsOf(BOX).empty());
 }
 
 // --- relations ---------------------------------------------------------------------------------------
