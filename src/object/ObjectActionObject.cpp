@@ -15,6 +15,7 @@
 #include "data/SceneData.h"
 #include "engine/base/Log.h"
 #include "object/ConnectObject.h"
+#include "object/ConnectSettingSwitch.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "object/ObjectMovement.h"
@@ -101,21 +102,6 @@ bool changePositionAt(const Object& o, const data::ObjectCommandObjectChangeData
     }
     *position = o.getCenterPosition();
     return true;
-}
-
-// The switch a connect setting names (the object's own or a common one);
-// null for none or a missing one.
-const data::PlaySwitchData* connectSwitch(const data::ObjectConnectSettingData& setting, const Object& object,
-                                          bool* none) {
-    const int id = setting.getObjectSwitch() ? setting.getObjectSwitchId() : setting.getSystemSwitchId();
-    *none = id == -1;
-    if (*none) return nullptr;
-    if (setting.getObjectSwitch()) {
-        const data::PlayObjectData* play = object.getPlayObjectData();
-        return play ? play->getSwitchData(id) : nullptr;
-    }
-    const data::PlayData* play = playData();
-    return play ? play->getCommonSwitchData(id) : nullptr;
 }
 
 }  // namespace
@@ -374,7 +360,7 @@ void ObjectAction::takeOverConnectObject(ConnectObject& connected, Object& made)
     const int previousId = !previous                   ? -2
                            : setting->getObjectSwitch() ? previous->getObjectSwitchId()
                                                         : previous->getSystemSwitchId();
-    const data::PlaySwitchData* named = connectSwitch(*setting, made, &none);
+    const data::PlaySwitchData* named = connectSettingSwitch(*setting, made, &none);
     if (none)
         on = true;
     else if (switchId != previousId && named)

@@ -14,6 +14,7 @@
 #include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
 #include "object/ConnectObject.h"
+#include "object/ConnectSettingSwitch.h"
 #include "object/Object.h"
 #include "object/ObjectAfterImage.h"
 #include "scene/Camera.h"
@@ -23,21 +24,6 @@
 namespace zerv {
 
 namespace {
-
-// The switch a connect setting names: the object's own or a common one.
-// none is set for id -1; the result is null for none or a missing switch.
-const data::PlaySwitchData* settingSwitch(const data::ObjectConnectSettingData& setting, const Object& object,
-                                          bool* none) {
-    const int id = setting.getObjectSwitch() ? setting.getObjectSwitchId() : setting.getSystemSwitchId();
-    *none = id == -1;
-    if (*none) return nullptr;
-    if (setting.getObjectSwitch()) {
-        const data::PlayObjectData* play = object.getPlayObjectData();
-        return play ? play->getSwitchData(id) : nullptr;
-    }
-    const data::PlayData* play = GameManager::hasInstance() ? GameManager::getInstance()->getPlayData() : nullptr;
-    return play ? play->getCommonSwitchData(id) : nullptr;
-}
 
 int settingIdOf(const Object& object) {
     const auto* connected = dynamic_cast<const ConnectObject*>(&object);
@@ -78,7 +64,7 @@ void Object::getSwitchInfoCreateConnectObject() {
     for (const auto& entry : _objectData->getConnectSettingList()) {
         if (!entry.second) continue;
         bool none = false;
-        if (const data::PlaySwitchData* named = settingSwitch(*entry.second, *this, &none))
+        if (const data::PlaySwitchData* named = connectSettingSwitch(*entry.second, *this, &none))
             _switchInfoCreateConnectObjectList[named] = named->getValue();
     }
 }
@@ -110,7 +96,7 @@ void Object::checkCreateConnectObject(bool force, bool keepUnswitched) {
         if (!setting) continue;
         const int settingId = static_cast<int>(setting->getId());
         bool none = false;
-        const data::PlaySwitchData* named = settingSwitch(*setting, *this, &none);
+        const data::PlaySwitchData* named = connectSettingSwitch(*setting, *this, &none);
         if (none) {
             if (keepUnswitched) continue;
             create ? make(settingId) : remove(settingId);
