@@ -325,7 +325,7 @@ void ObjectCollision::pushAgainstObjectsInFront(LockObjList& lockList, engine::V
         lockObjListAdd(lockList, other);
         const UnlockObjectOnExit unlock = unlockObjectOnExit(lockList, other);
         const std::unique_ptr<WallHitInfoGroup> group = wallGroupOf(other);
-        const bool otherPushed = pushedBack(other);
+        const bool otherPushed = mayPushNow(other);
         for (const WallHitInfo& theirs : group->getWallHitInfoList()) {
             const engine::Rect otherRect = theirs.getRect();
             for (const engine::Rect& rect : rects) {

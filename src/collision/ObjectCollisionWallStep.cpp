@@ -405,7 +405,7 @@ void ObjectCollision::moveWallHitInfoInSteps(LockObjList& lockList, Object* owne
                 }
                 if (!group->getRect().intersectsRect(record.getRect())) continue;
 
-                const bool otherPushed = pushedBack(other);
+                const bool otherPushed = mayPushNow(other);
                 ObjectCollision* otherWalls = other->getObjectWallCollision();
                 engine::Vec2 by = stepMove;
                 bool correct = true;
@@ -444,7 +444,7 @@ void ObjectCollision::moveWallHitInfoInSteps(LockObjList& lockList, Object* owne
                 const engine::Vec2 d = stepMove.isZero() ? engine::Vec2::ZERO : p1 - from.origin;
                 if (!correct) {
                     // A camera-fixed owner moves the other instead.
-                    if (otherWalls) {
+                    if (otherWalls && !other->isHeldByWaitingPass()) {
                         engine::Vec2 push = d;
                         otherWalls->pushObject(lockList, *group, push, cur, owner);
                     }
@@ -559,6 +559,8 @@ void ObjectCollision::carryObjects(LockObjList& lockList, Object* owner, const W
 
         lockObjListAdd(lockList, other);
         const UnlockObjectOnExit unlock = unlockObjectOnExit(lockList, other);
+        // A pass in the middle of its work on the other has it where it is.
+        if (other->isHeldByWaitingPass()) continue;
         std::unique_ptr<WallHitInfoGroup> group = wallGroupOf(other);
         // The gap between the carried areas' bottoms and the carrier's tops.
         float gap = 0;

@@ -66,6 +66,11 @@ inline bool pushedBack(const Object* object) {
     return definition && definition->getPushedbackByObject();
 }
 
+// Whether another object may be pushed now: it gives way to objects and no
+// pass that holds it is waiting in the middle of its work. Call with its
+// mutex held.
+inline bool mayPushNow(const Object* other) { return pushedBack(other) && !other->isHeldByWaitingPass(); }
+
 // Each collides with the other's object group.
 inline bool mutualGroups(const Object* a, const Object* b) {
     return (objectBits(a) & groupBit(groupOf(b))) != 0 && (objectBits(b) & groupBit(groupOf(a))) != 0;

@@ -480,6 +480,12 @@ public:
     // Tries first, blocks only when busy.
     void lock();
     void unlock() { _mutex.unlock(); }
+    // Wall passes that hold this object but have let go of its mutex for a
+    // while to wait for another's. The object is then in the middle of their
+    // work: others may read it but must not move it. Read and changed only
+    // under the object's mutex.
+    bool isHeldByWaitingPass() const { return _waitingPassCount > 0; }
+    void addWaitingPass(int delta) { _waitingPassCount += delta; }
 
     // --- tile walls ------------------------------------------------------------------------
     static int getTileWallBit(const TileWallList& list);
@@ -1200,6 +1206,7 @@ private:
     bool _oneshotRanThisFrame = false;
     int _overlapFlag = 0;
     std::mutex _mutex;
+    int _waitingPassCount = 0;
     int _wallCollisionUpdateOrder = 0;
     bool _inUpdate = false;
     bool _firstFrame = true;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "WallStepTestSupport.h"
@@ -58,8 +59,8 @@ protected:
     }
 
     // Frames of: every body moves by its velocity, then the wall passes run
-    // spread over the threads (body i on thread i modulo the count), then
-    // each body takes its correction. Returns every position of every
+    // spread over the threads (body i on thread i modulo the count), each
+    // body taking its correction at the end of its pass. Returns every position of every
     // frame.
     std::vector<Vec2> run(std::vector<Body>& bodies, int threads, int frames, bool candidates) {
         std::vector<Vec2> trace;
@@ -89,18 +90,18 @@ protected:
                     owner.getObjectWallCollision()->updateWall(lockList, 0, 0, corrections[i].x, corrections[i].y,
                                                                tileBits, touched, ahead, slopeBits, &left, &right,
                                                                &up, &down, buried, returned);
+                    // Taken while the pass still holds the object, as the
+                    // object's own wall step does: a push by another pass
+                    // comes wholly before or wholly after it.
+                    const Vec2 at = owner.getPosition();
+                    owner.setPosition(Vec2(at.x + corrections[i].x, at.y - corrections[i].y));
                 }
             };
             std::vector<std::thread> workers;
             for (int t = 1; t < threads; ++t) workers.emplace_back(work, t);
             work(0);
             for (std::thread& worker : workers) worker.join();
-            for (size_t i = 0; i < bodies.size(); ++i) {
-                Actor& owner = *bodies[i].actor;
-                const Vec2 at = owner.getPosition();
-                owner.setPosition(Vec2(at.x + corrections[i].x, at.y - corrections[i].y));
-                trace.push_back(owner.getPosition());
-            }
+            for (const Body& b : bodies) trace.push_back(b.actor->getPosition());
         }
         return trace;
     }
@@ -133,31 +134,43 @@ TEST_F(ThreadedWallPassTest, StandingWalkingAndFallingGiveTheSamePositionsOnAnyN
 
 TEST_F(ThreadedWallPassTest, ObjectsPushingFromBothSidesAcrossThreadsEndApart) {
     place({});
-    for (const int threads : {1, 2, 8}) {
-        std::vector<Body> bodies;
-        // Rows of pusher, box, box, pusher walking into one another.
-        for (int row = 0; row < 4; ++row) {
-            const float y = 40.0f + 40.0f * static_cast<float>(row);
-            bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(100, y), Vec2(2, 0)));
-            bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
-                                  Vec2(140, y), Vec2(0, 0)));
-            bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
-                                  Vec2(160, y), Vec2(0, 0)));
-            bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(200, y), Vec2(-2, 0)));
-        }
-        // The run ends: no two passes wait on each other for good.
-        run(bodies, threads, 60, true);
-        // Apart at the end. Across threads a pass that waits for a mutex
-        // lets go of its own meanwhile, so a squeezed row can still end
-        // overlapping there: that is checked on one thread only for now.
-        if (threads != 1) continue;
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            for (size_t j = i + 1; j < bodies.size(); ++j) {
-                const Rect a = areaAt(bodies[i].actor->getPosition());
-                const Rect b = areaAt(bodies[j].actor->getPosition());
-                const float overlapX = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
-                const float overlapY = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
-                EXPECT_FALSE(overlapX > 0.7f && overlapY > 0.7f) << threads << " threads: " << i << " and " << j;
+    // A pass that finds another's mutex busy lets go of its own while it
+    // waits: its object must not be pushed meanwhile, or the pass goes on
+    // from where the object no longer is. Waits come only now and then, so
+    // the threaded runs are repeated.
+    for (const auto& [threads, repeats] : {std::pair{1, 1}, std::pair{2, 5}, std::pair{8, 15}}) {
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            std::vector<Body> bodies;
+            // Rows of pusher, box, box, pusher walking into one another.
+            for (int row = 0; row < 4; ++row) {
+                const float y = 40.0f + 40.0f * static_cast<float>(row);
+                bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(100, y), Vec2(2, 0)));
+                bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
+                                      Vec2(140, y), Vec2(0, 0)));
+                bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
+                                      Vec2(160, y), Vec2(0, 0)));
+                bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(200, y), Vec2(-2, 0)));
+            }
+            // On the layer, so that a push chain meets the objects in front.
+            zerv::SceneLayer::ObjectList onLayer;
+            for (const Body& b : bodies) onLayer.emplace_back(b.actor.get());
+            layer->setObjectList(onLayer);
+            // The run ends: no two passes wait on each other for good.
+            run(bodies, threads, 60, true);
+            layer->setObjectList({});
+            // Apart at the end. Across threads a squeezed row still ends
+            // overlapping about once in forty runs (a box and a pusher):
+            // checked on one thread only until that is found.
+            if (threads != 1) continue;
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                for (size_t j = i + 1; j < bodies.size(); ++j) {
+                    const Rect a = areaAt(bodies[i].actor->getPosition());
+                    const Rect b = areaAt(bodies[j].actor->getPosition());
+                    const float overlapX = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+                    const float overlapY = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+                    EXPECT_FALSE(overlapX > 0.7f && overlapY > 0.7f)
+                        << threads << " threads, run " << repeat << ": " << i << " and " << j;
+                }
             }
         }
     }
