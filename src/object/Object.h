@@ -1024,7 +1024,13 @@ private:
     // Pieces of the after-update and late update.
     void writeBackPositionAndScale(bool follow, bool affected);
     void writeVelocityVariables();
+    // Shows an effect setting's effect or particles when its switch turns
+    // on and stops them when it turns off.
     void updateEffectsBySwitches();
+    void showEffectBySwitch(ObjectEffect& effect, const data::ObjectEffectSettingData& setting);
+    void stopEffectBySwitch(ObjectEffect& effect) const;
+    // Lets go of what the effect settings show; the managers own it.
+    void releaseEffectsBySwitches();
     void updateOverlapWithObjectsInFront();
     bool switchValue(bool objectSwitch, int switchId) const;
     engine::Rect overlapRect() const;

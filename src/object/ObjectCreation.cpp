@@ -476,6 +476,7 @@ void Object::finalize() {
     if (ImageManager::hasInstance()) ImageManager::getInstance()->removeImage(this);
     if (DebugManager::hasInstance()) DebugManager::getInstance()->removeObjectInfoWindow(this);
     if (ParticleManager::hasInstance()) ParticleManager::getInstance()->detachParticlesOfFollowed(this, -2);
+    releaseEffectsBySwitches();
     if (BulletManager::hasInstance()) BulletManager::getInstance()->removeParentObject(this);
 
     clearCollision();

@@ -506,18 +506,6 @@ bool Object::switchValue(bool objectSwitch, int switchId) const {
     return record && record->getValue();
 }
 
-void Object::updateEffectsBySwitches() {
-    if (!_objectData || !_objectData->getEffectSettingFlag()) return;
-    for (const engine::RefPtr<ObjectEffect>& effect : _objectEffectList) {
-        const data::ObjectEffectSettingData* setting = effect ? effect->getEffectSettingData() : nullptr;
-        if (!setting) continue;
-        effect->setSwitchValueOld(effect->getSwitchValue());
-        const int switchId =
-            setting->getObjectSwitch() ? setting->getObjectSwitchId() : setting->getSystemSwitchId();
-        effect->setSwitchValue(switchId == -1 || switchValue(setting->getObjectSwitch(), switchId));
-    }
-}
-
 engine::Rect Object::overlapRect() const {
     if (_player) {
         const engine::Vec2 centre = _player->getCenterNodePosition();
