@@ -72,6 +72,8 @@ public:
     EnumObjGroup getGroup() const { return _group; }
     int getAnimationId() const { return _animationId; }
     bool getOperatable() const { return _operatable; }
+    // Scripts can change the flag of the definition for the rest of the run.
+    void setOperatable(bool operatable) { _operatable = operatable; }
     int getPriority() const { return _priority; }
     int getDispPriority() const { return _dispPriority; }
     int getHitObjectGroupBit() const { return _hitObjectGroupBit; }
