@@ -245,9 +245,7 @@ bool commonGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     int id = 0;
     if (!call.readId(0, &id)) return call.fail();
     if (!Kind::find(id)) return true;
-    JS::RootedObject receiver(cx, call.receiver());
-    JS::RootedObject object(cx);
-    if (receiver) object = defineScriptResultObject(cx, receiver, &Kind::valueClass, Kind::valueFunctions);
+    JS::RootedObject object(cx, call.makeResultObject(&Kind::valueClass, Kind::valueFunctions));
     if (!object || !setScriptPlainProperty(cx, object, Kind::ID_PROPERTY, id)) return call.fail();
     call.setObject(object);
     return true;

@@ -10,7 +10,6 @@
 
 #include "app/GameManager.h"
 #include "data/AreaSettingData.h"
-#include "data/FolderTree.h"
 #include "data/LayerData.h"
 #include "data/ObjectData.h"
 #include "data/OthersSlopeData.h"
@@ -30,65 +29,29 @@
 #include "scene/SceneLayer.h"
 #include "script/ScriptNativeCall.h"
 #include "script/ScriptProperty.h"
+#include "script/ScriptRecordKind.h"
 #include "script/ScriptSubObject.h"
 
 namespace {
 
 using zerv::ScriptNativeCall;
+using zerv::registerScriptRecordKind;
+using zerv::scriptProject;
+using zerv::scriptRecordGet;
+using zerv::scriptRecordGetIdByName;
+using zerv::scriptRecordIds;
+using zerv::scriptTopLevelIdByName;
+using zerv::scriptTopLevelIds;
 namespace data = zerv::data;
 
 const JSFunctionSpec kNoFunctions[] = {JS_FS_END};
-
-// The project of the running game; null after a project stop, when every
-// record counts as missing.
-data::ProjectData* project() {
-    return GameManager::getInstance()->getProjectData();
-}
-
-// Creates the result object of a lookup on the call's receiver.
-JSObject* makeResult(ScriptNativeCall& call, const JSClass* clasp, const JSFunctionSpec* functions = nullptr) {
-    JS::RootedObject receiver(call.cx(), call.receiver());
-    if (!receiver) return nullptr;
-    return defineScriptResultObject(call.cx(), receiver, clasp, functions);
-}
-
-template <class Table>
-std::vector<int> topLevelIds(const Table& table) {
-    std::vector<int> ids;
-    ids.reserve(table.size());
-    for (const auto& entry : table) ids.push_back(static_cast<int>(entry.second->getId()));
-    return ids;
-}
-
-template <class Table>
-int idByName(const Table& table, const std::string& name) {
-    for (const auto& entry : table)
-        if (entry.second->getName() == name) return static_cast<int>(entry.second->getId());
-    return -1;
-}
-
-template <class Record>
-std::vector<int> idsOf(const std::vector<engine::RefPtr<Record>>& records) {
-    std::vector<int> ids;
-    ids.reserve(records.size());
-    for (const auto& record : records) ids.push_back(static_cast<int>(record->getId()));
-    return ids;
-}
-
-// Copies the owner's `id` onto a nested object as the fixed property `to`;
-// false when the owner's id is no number.
-bool copyOwnerId(JSContext* cx, JS::HandleObject owner, JS::HandleObject nested, const char* to) {
-    JS::RootedValue value(cx);
-    zerv::getJsProperty(cx, owner, "id", &value);
-    return value.isNumber() && defineScriptFixedProperty(cx, nested, to, value);
-}
 
 // --- settings and player characters -----------------------------------------------------------------
 
 bool playerCharacterGetCount(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptNativeCall call(cx, argc, vp);
     call.setNull();
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     int index = 0;
     if (!p || !p->getPlayerCharacterData() || !call.readReceiverId("index", &index)) return call.fail();
     const std::vector<int>* list = p->getPlayerCharacterData()->getPlayerCharacterList(index);
@@ -102,7 +65,7 @@ bool playerCharacterGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     call.setNull();
     int position = 0;
     if (!call.readInt32(0, &position)) return call.fail();
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     int index = 0;
     if (!p || !p->getPlayerCharacterData() || !call.readReceiverId("index", &index)) return call.fail();
     const std::vector<int>* list = p->getPlayerCharacterData()->getPlayerCharacterList(index);
@@ -114,7 +77,7 @@ bool playerCharacterGet(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool playerCharactersGetCount(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptNativeCall call(cx, argc, vp);
     call.setNull();
-    if (!project()) return call.fail();
+    if (!scriptProject()) return call.fail();
     call.setInt(data::PlayerCharacterData::PLAYER_COUNT);
     return true;
 }
@@ -126,9 +89,9 @@ bool playerCharactersGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptNativeCall call(cx, argc, vp);
     call.setNull();
     int index = 0;
-    if (!call.readId(0, &index) || !project() || index < 0 || index >= data::PlayerCharacterData::PLAYER_COUNT)
+    if (!call.readId(0, &index) || !scriptProject() || index < 0 || index >= data::PlayerCharacterData::PLAYER_COUNT)
         return call.fail();
-    JS::RootedObject object(cx, makeResult(call, &kClass, kFunctions));
+    JS::RootedObject object(cx, call.makeResultObject(&kClass, kFunctions));
     if (!object || !setScriptPlainProperty(cx, object, "index", index)) return call.fail();
     call.setObject(object);
     return true;
@@ -137,7 +100,7 @@ bool playerCharactersGet(JSContext* cx, unsigned argc, JS::Value* vp) {
 // --- objects ----------------------------------------------------------------------------------------
 
 const data::ObjectData* objectOf(int objectId) {
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     return p ? p->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
 }
 
@@ -159,7 +122,7 @@ bool operatableSet(JSContext* cx, unsigned argc, JS::Value* vp) {
     call.setNull();
     int objectId = 0;
     if (!call.readReceiverId("objectId", &objectId)) return call.fail();
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     data::ObjectData* object = p ? p->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
     if (!object) return call.fail();
     JS::HandleValue value = call.arg(0);
@@ -237,7 +200,7 @@ bool objectPartGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     const std::string* name = object ? partRecordName(*object, P, id) : nullptr;
     if (!name) return true;
     const ObjectPartInfo& info = infoOf(P);
-    JS::RootedObject result(cx, makeResult(call, &info.recordClass));
+    JS::RootedObject result(cx, call.makeResultObject(&info.recordClass));
     if (!result || !defineScriptFixedProperty(cx, result, "id", id) ||
         !defineScriptFixedProperty(cx, result, "name", *name) ||
         !setScriptPlainProperty(cx, result, info.idProperty, id))
@@ -255,9 +218,9 @@ bool objectPartGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!call.readText(0, &name) || !partOwner(call, P, &object)) return call.fail();
     if (!object) return true;
     switch (P) {
-        case ObjectPart::Bullets: call.setInt(idByName(object->getFireBulletSettingList(), name)); break;
-        case ObjectPart::Actions: call.setInt(idByName(object->getActionList(), name)); break;
-        case ObjectPart::Viewports: call.setInt(idByName(object->getViewportLightSettingList(), name)); break;
+        case ObjectPart::Bullets: call.setInt(scriptTopLevelIdByName(object->getFireBulletSettingList(), name)); break;
+        case ObjectPart::Actions: call.setInt(scriptTopLevelIdByName(object->getActionList(), name)); break;
+        case ObjectPart::Viewports: call.setInt(scriptTopLevelIdByName(object->getViewportLightSettingList(), name)); break;
         case ObjectPart::Switches:
             if (const data::SwitchData* record = object->getSwitchDataByName(name))
                 call.setInt(static_cast<int>(record->getId()));
@@ -277,11 +240,11 @@ bool objectPartGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
     const data::ObjectData* object = nullptr;
     if (partOwner(call, P, &object) && object) {
         switch (P) {
-            case ObjectPart::Bullets: ids = topLevelIds(object->getFireBulletSettingList()); break;
-            case ObjectPart::Actions: ids = topLevelIds(object->getActionList()); break;
-            case ObjectPart::Viewports: ids = topLevelIds(object->getViewportLightSettingList()); break;
-            case ObjectPart::Switches: ids = idsOf(object->getSwitchArray()); break;
-            case ObjectPart::Variables: ids = idsOf(object->getVariableArray()); break;
+            case ObjectPart::Bullets: ids = scriptTopLevelIds(object->getFireBulletSettingList()); break;
+            case ObjectPart::Actions: ids = scriptTopLevelIds(object->getActionList()); break;
+            case ObjectPart::Viewports: ids = scriptTopLevelIds(object->getViewportLightSettingList()); break;
+            case ObjectPart::Switches: ids = scriptRecordIds(object->getSwitchArray()); break;
+            case ObjectPart::Variables: ids = scriptRecordIds(object->getVariableArray()); break;
         }
     }
     if (!call.setIdList(ids)) return call.fail();
@@ -294,7 +257,7 @@ bool buildObjectPart(JSContext* cx, JS::HandleObject value) {
                                                 JS_FN("getIdByName", objectPartGetIdByName<P>, 0, 0),
                                                 JS_FN("getIdList", objectPartGetIdList<P>, 0, 0), JS_FS_END};
     JS::RootedObject nested(cx, defineScriptSubObject(cx, value, &infoOf(P).listClass, kFunctions));
-    return nested && copyOwnerId(cx, value, nested, "objectId");
+    return nested && copyScriptOwnerIds(cx, value, nested, {{"objectId", "id"}});
 }
 
 bool objectsGet(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -305,7 +268,7 @@ bool objectsGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!call.readId(0, &id)) return call.fail();
     const data::ObjectData* record = objectOf(id);
     if (!record) return true;
-    JS::RootedObject object(cx, makeResult(call, &kClass));
+    JS::RootedObject object(cx, call.makeResultObject(&kClass));
     if (!object || !defineScriptFixedProperty(cx, object, "id", id) ||
         !defineScriptFixedProperty(cx, object, "name", record->getName()))
         return call.fail();
@@ -320,22 +283,17 @@ bool objectsGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     return true;
 }
 
-bool objectsGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    call.setInt(-1);
-    std::string name;
-    if (!call.readText(0, &name)) return call.fail();
-    const data::ProjectData* p = project();
-    if (const data::ObjectData* record = p ? p->getObjectDataByName(name) : nullptr)
-        call.setInt(static_cast<int>(record->getId()));
-    return true;
-}
+// The name lookup of objects (their get is their own).
+struct ObjectNames {
+    using Record = data::ObjectData;
+    static const Record* byName(const data::ProjectData& p, const std::string& n) { return p.getObjectDataByName(n); }
+};
 
 // The top of the list only: a folder gives its own id, its contents none.
 bool objectsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptNativeCall call(cx, argc, vp);
-    const data::ProjectData* p = project();
-    if (!call.setIdList(p ? topLevelIds(p->getObjectList()) : std::vector<int>())) return call.fail();
+    const data::ProjectData* p = scriptProject();
+    if (!call.setIdList(p ? scriptTopLevelIds(p->getObjectList()) : std::vector<int>())) return call.fail();
     return true;
 }
 
@@ -343,7 +301,7 @@ bool objectsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
 // --- scenes, their layers, tiles and slopes -------------------------------------------------------------
 
 const data::SceneData* sceneOf(int sceneId) {
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     return p ? p->getSceneData(sceneId) : nullptr;
 }
 
@@ -379,7 +337,7 @@ bool layerGetTileInfo(JSContext* cx, unsigned argc, JS::Value* vp) {
     int x = 0, y = 0, sceneId = 0, layerId = 0;
     if (call.count() < 2 || !call.readId(0, &x) || !call.readId(1, &y) || !readLayerIds(call, &sceneId, &layerId))
         return call.fail();
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     const data::SceneData* scene = sceneOf(sceneId);
     const data::LayerData* layer = scene ? findLayer(*scene, layerId) : nullptr;
     // A project without a tile size has no cells.
@@ -391,7 +349,7 @@ bool layerGetTileInfo(JSContext* cx, unsigned argc, JS::Value* vp) {
     const engine::Vec2 cell(static_cast<float>(x), static_cast<float>(y));
     for (const auto& tile : layer->getTileList()) {
         if (tile->getPosition() != cell) continue;
-        JS::RootedObject object(cx, makeResult(call, &kClass));
+        JS::RootedObject object(cx, call.makeResultObject(&kClass));
         if (!object || !defineScriptFixedProperty(cx, object, "tilesetId", tile->getTilesetId()) ||
             !defineScriptFixedProperty(cx, object, "x", tile->getX()) ||
             !defineScriptFixedProperty(cx, object, "y", tile->getY()))
@@ -437,7 +395,7 @@ bool layerGetSlopeById(JSContext* cx, unsigned argc, JS::Value* vp) {
             JS::RootedValue v(cx, JS::DoubleValue(value));
             return zerv::jsValueToInt(v);
         };
-        JS::RootedObject object(cx, makeResult(call, &kClass));
+        JS::RootedObject object(cx, call.makeResultObject(&kClass));
         if (!object || !defineScriptFixedProperty(cx, object, "startX", toInt(slope->getStartX())) ||
             !defineScriptFixedProperty(cx, object, "startY", toInt(slope->getStartY())) ||
             !defineScriptFixedProperty(cx, object, "endX", toInt(slope->getEndX())) ||
@@ -516,7 +474,7 @@ bool sceneGetLayerById(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!sceneForLayer(call, &layerId, &scene)) return call.fail();
     const data::LayerData* layer = scene ? findLayer(*scene, layerId) : nullptr;
     if (!layer) return true;
-    JS::RootedObject object(cx, makeResult(call, &kClass, kFunctions));
+    JS::RootedObject object(cx, call.makeResultObject(&kClass, kFunctions));
     if (!object || !defineScriptFixedProperty(cx, object, "id", layerId) ||
         !defineScriptFixedProperty(cx, object, "name", layer->getName()) ||
         !defineScriptFixedProperty(cx, object, "sceneId", scene->getId()) ||
@@ -528,9 +486,7 @@ bool sceneGetLayerById(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // --- scenes, tilesets, texts, ses and voices: lists walked depth-first ---------------------------------
 //
-// A kind names its sub-object, its result class and functions, its id
-// property, its project lookups and the properties it defines between
-// `name` and its id property.
+// Record kinds (see ScriptRecordKind.h).
 
 bool tilesetGetWallBits(JSContext* cx, unsigned argc, JS::Value* vp);
 bool textGetText(JSContext* cx, unsigned argc, JS::Value* vp);
@@ -626,55 +582,6 @@ struct VoiceKind {
     }
 };
 
-template <class Kind>
-bool definitionGet(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    call.setNull();
-    int id = 0;
-    if (!call.readId(0, &id)) return call.fail();
-    const data::ProjectData* p = project();
-    const typename Kind::Record* record = p ? Kind::byId(*p, id) : nullptr;
-    if (!record) return true;
-    JS::RootedObject object(cx, makeResult(call, &Kind::resultClass, Kind::functions));
-    if (!object || !defineScriptFixedProperty(cx, object, "id", id) ||
-        !defineScriptFixedProperty(cx, object, "name", record->getName()) || !Kind::fill(cx, object, *record) ||
-        !setScriptPlainProperty(cx, object, Kind::ID_PROPERTY, id))
-        return call.fail();
-    call.setObject(object);
-    return true;
-}
-
-template <class Kind>
-bool definitionGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    const data::ProjectData* p = project();
-    if (!call.setIdList(p ? idsOf(data::FolderTree::flatten(&Kind::list(*p))) : std::vector<int>()))
-        return call.fail();
-    return true;
-}
-
-template <class Kind>
-bool definitionGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    call.setInt(-1);
-    std::string name;
-    if (!call.readText(0, &name)) return call.fail();
-    const data::ProjectData* p = project();
-    if (const typename Kind::Record* record = p ? Kind::byName(*p, name) : nullptr)
-        call.setInt(static_cast<int>(record->getId()));
-    return true;
-}
-
-template <class Kind>
-bool registerDefinitionKind(JSContext* cx, JS::HandleObject zerv) {
-    static const JSClass kClass = {Kind::LIST_NAME, 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", definitionGet<Kind>, 0, 0),
-                                                JS_FN("getIdList", definitionGetIdList<Kind>, 0, 0),
-                                                JS_FN("getIdByName", definitionGetIdByName<Kind>, 0, 0), JS_FS_END};
-    defineScriptSubObject(cx, zerv, &kClass, kFunctions);
-    return true;
-}
-
 bool tilesetGetWallBits(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptNativeCall call(cx, argc, vp);
     call.setNull();
@@ -682,7 +589,7 @@ bool tilesetGetWallBits(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (call.count() < 2 || !call.readId(0, &x) || !call.readId(1, &y) ||
         !call.readReceiverId("tilesetId", &tilesetId))
         return call.fail();
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     const data::TilesetData* tileset = p ? p->getTilesetData(tilesetId) : nullptr;
     if (!tileset) return true;
     const int width = tileset->getHorzTileCount();
@@ -701,7 +608,7 @@ bool textGetText(JSContext* cx, unsigned argc, JS::Value* vp) {
     std::string code;
     int textId = 0;
     if (!call.readText(0, &code) || !call.readReceiverId("textId", &textId)) return call.fail();
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     const data::TextData* text = p ? p->getTextData(static_cast<uint32_t>(textId)) : nullptr;
     if (!text) return true;
     std::list<int> visited{textId};
@@ -734,48 +641,33 @@ bool buildPortalEnd(JSContext* cx, JS::HandleObject portal, const data::Transiti
            defineScriptFixedProperty(cx, end, "width", area ? area->getWidth() : 0) &&
            defineScriptFixedProperty(cx, end, "height", area ? area->getHeight() : 0) &&
            defineScriptFixedProperty(cx, end, "movable", movable ? 1 : 0) &&
-           copyOwnerId(cx, portal, end, "portalId");
+           copyScriptOwnerIds(cx, portal, end, {{"portalId", "id"}});
 }
 
-bool portalsGet(JSContext* cx, unsigned argc, JS::Value* vp) {
-    static const JSClass kClass = {"portal", 0, nullptr, nullptr, nullptr, nullptr};
-    ScriptNativeCall call(cx, argc, vp);
-    call.setNull();
-    int id = 0;
-    if (!call.readId(0, &id)) return call.fail();
-    const data::ProjectData* p = project();
-    const data::TransitionPortalData* record = p ? p->getTransitionPortalData(id) : nullptr;
-    if (!record) return true;
-    JS::RootedObject object(cx, makeResult(call, &kClass));
-    if (!object || !defineScriptFixedProperty(cx, object, "id", id) ||
-        !defineScriptFixedProperty(cx, object, "name", record->getName()) ||
-        !buildPortalEnd(cx, object, *record, 0, "a") || !buildPortalEnd(cx, object, *record, 1, "b") ||
-        !setScriptPlainProperty(cx, object, "portalId", id))
-        return call.fail();
-    call.setObject(object);
-    return true;
-}
+// A record kind whose getIdList is its own (see portalsGetIdList).
+struct PortalKind {
+    using Record = data::TransitionPortalData;
+    static inline const JSClass resultClass = {"portal", 0, nullptr, nullptr, nullptr, nullptr};
+    static constexpr const JSFunctionSpec* functions = nullptr;
+    static constexpr const char* ID_PROPERTY = "portalId";
+    static const Record* byId(const data::ProjectData& p, int id) { return p.getTransitionPortalData(id); }
+    static const Record* byName(const data::ProjectData& p, const std::string& n) {
+        return p.getTransitionPortalDataByName(n);
+    }
+    static bool fill(JSContext* cx, JS::HandleObject object, const Record& record) {
+        return buildPortalEnd(cx, object, record, 0, "a") && buildPortalEnd(cx, object, record, 1, "b");
+    }
+};
 
 // The portals at the top of the list; folders and their contents give none.
 bool portalsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptNativeCall call(cx, argc, vp);
     std::vector<int> ids;
-    if (const data::ProjectData* p = project()) {
+    if (const data::ProjectData* p = scriptProject()) {
         for (const auto& portal : p->getTransitionPortalList())
             if (!portal->getFolder()) ids.push_back(portal->getId());
     }
     if (!call.setIdList(ids)) return call.fail();
-    return true;
-}
-
-bool portalsGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    call.setInt(-1);
-    std::string name;
-    if (!call.readText(0, &name)) return call.fail();
-    const data::ProjectData* p = project();
-    if (const data::TransitionPortalData* record = p ? p->getTransitionPortalDataByName(name) : nullptr)
-        call.setInt(record->getId());
     return true;
 }
 
@@ -825,7 +717,7 @@ bool sceneInstancesGetCurrent(JSContext* cx, unsigned argc, JS::Value* vp) {
     const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
     if (!scene) return true;
     const data::SceneData* sceneData = scene->getSceneData();
-    JS::RootedObject object(cx, makeResult(call, &kClass, kFunctions));
+    JS::RootedObject object(cx, call.makeResultObject(&kClass, kFunctions));
     if (!object || !defineScriptFixedProperty(cx, object, "sceneId", sceneData ? sceneData->getId() : -1))
         return call.fail();
     call.setObject(object);
@@ -843,7 +735,7 @@ bool registerSettings(JSContext* cx, JS::HandleObject zerv) {
     if (!settings) return true;
     defineScriptSubObject(cx, settings, &kPlayerCharacters, kPlayerCharacterFunctions);
     // Read once: later changes of the project do not reach these values.
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     if (!p) return true;
     const std::string projectPath =
         GameManager::getProjectPathFromProjectFile(GameManager::getInstance()->getProjectFilePath());
@@ -856,39 +748,40 @@ bool registerSettings(JSContext* cx, JS::HandleObject zerv) {
 }
 
 bool registerScenes(JSContext* cx, JS::HandleObject zerv) {
-    return registerDefinitionKind<SceneKind>(cx, zerv);
+    return registerScriptRecordKind<SceneKind>(cx, zerv);
 }
 
 bool registerTilesets(JSContext* cx, JS::HandleObject zerv) {
-    return registerDefinitionKind<TilesetKind>(cx, zerv);
+    return registerScriptRecordKind<TilesetKind>(cx, zerv);
 }
 
 bool registerObjects(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"objects", 0, nullptr, nullptr, nullptr, nullptr};
     static const JSFunctionSpec kFunctions[] = {JS_FN("get", objectsGet, 0, 0),
-                                                JS_FN("getIdByName", objectsGetIdByName, 0, 0),
+                                                JS_FN("getIdByName", scriptRecordGetIdByName<ObjectNames>, 0, 0),
                                                 JS_FN("getIdList", objectsGetIdList, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }
 
 bool registerTexts(JSContext* cx, JS::HandleObject zerv) {
-    return registerDefinitionKind<TextKind>(cx, zerv);
+    return registerScriptRecordKind<TextKind>(cx, zerv);
 }
 
 bool registerSes(JSContext* cx, JS::HandleObject zerv) {
-    return registerDefinitionKind<SeKind>(cx, zerv);
+    return registerScriptRecordKind<SeKind>(cx, zerv);
 }
 
 bool registerVoices(JSContext* cx, JS::HandleObject zerv) {
-    return registerDefinitionKind<VoiceKind>(cx, zerv);
+    return registerScriptRecordKind<VoiceKind>(cx, zerv);
 }
 
 bool registerPortals(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"portals", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", portalsGet, 0, 0),
+    static const JSFunctionSpec kFunctions[] = {JS_FN("get", scriptRecordGet<PortalKind>, 0, 0),
                                                 JS_FN("getIdList", portalsGetIdList, 0, 0),
-                                                JS_FN("getIdByName", portalsGetIdByName, 0, 0), JS_FS_END};
+                                                JS_FN("getIdByName", scriptRecordGetIdByName<PortalKind>, 0, 0),
+                                                JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/script/ScriptConversions.h"
 #include "script/ScriptProperty.h"
+#include "script/ScriptSubObject.h"
 
 namespace zerv {
 
@@ -64,6 +65,12 @@ void ScriptNativeCall::setObject(JSObject* object) {
     } else {
         _args.rval().setNull();
     }
+}
+
+JSObject* ScriptNativeCall::makeResultObject(const JSClass* clasp, const JSFunctionSpec* functions) {
+    JS::RootedObject object(_cx, receiver());
+    if (!object) return nullptr;
+    return defineScriptResultObject(_cx, object, clasp, functions);
 }
 
 bool ScriptNativeCall::setIdList(const std::vector<int>& ids) {

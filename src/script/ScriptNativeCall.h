@@ -66,6 +66,10 @@ public:
     void setDouble(double value) { _args.rval().setDouble(value); }
     void setBool(bool value) { _args.rval().setBoolean(value); }
     void setObject(JSObject* object);
+    // The result object of a lookup, made on the receiver as
+    // defineScriptResultObject does; null when the receiver cannot be had or
+    // refuses it.
+    JSObject* makeResultObject(const JSClass* clasp, const JSFunctionSpec* functions = nullptr);
     // A new array holding the ids as int32 values; false when it cannot be
     // made (the result is then left as it was).
     bool setIdList(const std::vector<int>& ids);

@@ -7,7 +7,6 @@
 #include "data/AnimationData.h"
 #include "data/BgmData.h"
 #include "data/DirectionData.h"
-#include "data/FolderTree.h"
 #include "data/FontData.h"
 #include "data/ImageData.h"
 #include "data/MotionData.h"
@@ -16,50 +15,27 @@
 #include "data/TimelineInfoData.h"
 #include "script/ScriptNativeCall.h"
 #include "script/ScriptProperty.h"
+#include "script/ScriptRecordKind.h"
 #include "script/ScriptSubObject.h"
 
 namespace {
 
 using zerv::ScriptNativeCall;
+using zerv::registerScriptRecordKind;
+using zerv::scriptProject;
+using zerv::scriptTopLevelIdByName;
+using zerv::scriptTopLevelIds;
 namespace data = zerv::data;
-
-// The project of the running game; null after a project stop, when every
-// record counts as missing.
-const data::ProjectData* project() {
-    return GameManager::getInstance()->getProjectData();
-}
-
-template <class Table>
-std::vector<int> idsOf(const Table& table) {
-    std::vector<int> ids;
-    ids.reserve(table.size());
-    for (const auto& entry : table) ids.push_back(static_cast<int>(entry.second->getId()));
-    return ids;
-}
-
-template <class Table>
-int idByName(const Table& table, const std::string& name) {
-    for (const auto& entry : table)
-        if (entry.second->getName() == name) return static_cast<int>(entry.second->getId());
-    return -1;
-}
-
-// Creates the result object of a lookup on the call's receiver.
-JSObject* makeResult(ScriptNativeCall& call, const JSClass* clasp) {
-    JS::RootedObject receiver(call.cx(), call.receiver());
-    if (!receiver) return nullptr;
-    return defineScriptResultObject(call.cx(), receiver, clasp, nullptr);
-}
 
 // --- bgms, images, movies and fonts ---------------------------------------------------------------
 //
-// A kind names its sub-object, its result class, its id property, its project lookups and
-// the properties it defines between `name` and its id property.
+// Record kinds (see ScriptRecordKind.h) whose result objects carry no functions.
 
 struct BgmKind {
     static constexpr const char* LIST_NAME = "bgms";
     using Record = data::BgmData;
     static inline const JSClass resultClass = {"bgm", 0, nullptr, nullptr, nullptr, nullptr};
+    static constexpr const JSFunctionSpec* functions = nullptr;
     static constexpr const char* ID_PROPERTY = "bgmId";
     static const Record* byId(const data::ProjectData& p, int id) { return p.getBgmData(static_cast<uint32_t>(id)); }
     static const Record* byName(const data::ProjectData& p, const std::string& n) { return p.getBgmDataByName(n); }
@@ -73,6 +49,7 @@ struct ImageKind {
     static constexpr const char* LIST_NAME = "images";
     using Record = data::ImageData;
     static inline const JSClass resultClass = {"image", 0, nullptr, nullptr, nullptr, nullptr};
+    static constexpr const JSFunctionSpec* functions = nullptr;
     static constexpr const char* ID_PROPERTY = "imageId";
     static const Record* byId(const data::ProjectData& p, int id) { return p.getImageData(static_cast<uint32_t>(id)); }
     static const Record* byName(const data::ProjectData& p, const std::string& n) { return p.getImageDataByName(n); }
@@ -86,6 +63,7 @@ struct MovieKind {
     static constexpr const char* LIST_NAME = "movies";
     using Record = data::MovieData;
     static inline const JSClass resultClass = {"movie", 0, nullptr, nullptr, nullptr, nullptr};
+    static constexpr const JSFunctionSpec* functions = nullptr;
     static constexpr const char* ID_PROPERTY = "movieId";
     static const Record* byId(const data::ProjectData& p, int id) { return p.getMovieData(static_cast<uint32_t>(id)); }
     static const Record* byName(const data::ProjectData& p, const std::string& n) { return p.getMovieDataByName(n); }
@@ -99,6 +77,7 @@ struct FontKind {
     static constexpr const char* LIST_NAME = "fonts";
     using Record = data::FontData;
     static inline const JSClass resultClass = {"font", 0, nullptr, nullptr, nullptr, nullptr};
+    static constexpr const JSFunctionSpec* functions = nullptr;
     static constexpr const char* ID_PROPERTY = "fontId";
     static const Record* byId(const data::ProjectData& p, int id) { return p.getFontData(static_cast<uint32_t>(id)); }
     static const Record* byName(const data::ProjectData& p, const std::string& n) { return p.getFontDataByName(n); }
@@ -116,60 +95,6 @@ struct FontKind {
                defineScriptFixedProperty(cx, object, "letterLayout", record.getLetterLayout());
     }
 };
-
-template <class Kind>
-bool resourceGet(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    call.setNull();
-    int id = 0;
-    if (!call.readId(0, &id)) return call.fail();
-    const data::ProjectData* p = project();
-    const typename Kind::Record* record = p ? Kind::byId(*p, id) : nullptr;
-    if (!record) return true;
-    JS::RootedObject object(cx, makeResult(call, &Kind::resultClass));
-    // The property holding the object stays on the receiver whatever fails
-    // after it was made.
-    if (!object || !defineScriptFixedProperty(cx, object, "id", id) ||
-        !defineScriptFixedProperty(cx, object, "name", record->getName()) || !Kind::fill(cx, object, *record) ||
-        !setScriptPlainProperty(cx, object, Kind::ID_PROPERTY, id))
-        return call.fail();
-    call.setObject(object);
-    return true;
-}
-
-template <class Kind>
-bool resourceGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    std::vector<int> ids;
-    if (const data::ProjectData* p = project()) {
-        for (const auto& record : data::FolderTree::flatten(&Kind::list(*p)))
-            ids.push_back(static_cast<int>(record->getId()));
-    }
-    if (!call.setIdList(ids)) return call.fail();
-    return true;
-}
-
-template <class Kind>
-bool resourceGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    call.setInt(-1);
-    std::string name;
-    if (!call.readText(0, &name)) return call.fail();
-    const data::ProjectData* p = project();
-    if (const typename Kind::Record* record = p ? Kind::byName(*p, name) : nullptr)
-        call.setInt(static_cast<int>(record->getId()));
-    return true;
-}
-
-template <class Kind>
-bool registerResourceKind(JSContext* cx, JS::HandleObject zerv) {
-    static const JSClass kClass = {Kind::LIST_NAME, 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", resourceGet<Kind>, 0, 0),
-                                                JS_FN("getIdList", resourceGetIdList<Kind>, 0, 0),
-                                                JS_FN("getIdByName", resourceGetIdByName<Kind>, 0, 0), JS_FS_END};
-    defineScriptSubObject(cx, zerv, &kClass, kFunctions);
-    return true;
-}
 
 // --- animations and their motions, directions and tracks --------------------------------------------
 //
@@ -195,7 +120,7 @@ bool readParentIds(ScriptNativeCall& call, Level level, ParentIds* out) {
 }
 
 const data::AnimationData* animationOf(const ParentIds& ids) {
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     return p ? p->getAnimationData(static_cast<uint32_t>(ids.animationId)) : nullptr;
 }
 
@@ -224,18 +149,6 @@ void visitLevelList(Level level, const ParentIds& ids, Visit&& visit) {
             if (const data::DirectionData* direction = directionOf(ids)) visit(direction->getTimelineInfoList());
             break;
     }
-}
-
-// Copies the owner's own number properties onto the nested sub-object, as
-// `to` = owner's `from`, in order; false when one is not a number.
-bool copyOwnerIds(JSContext* cx, JS::HandleObject owner, JS::HandleObject nested,
-                  std::initializer_list<std::pair<const char*, const char*>> copies) {
-    for (const auto& [to, from] : copies) {
-        JS::RootedValue value(cx);
-        zerv::getJsProperty(cx, owner, from, &value);
-        if (!value.isNumber() || !defineScriptFixedProperty(cx, nested, to, value)) return false;
-    }
-    return true;
 }
 
 bool buildMotions(JSContext* cx, JS::HandleObject animation);
@@ -285,7 +198,7 @@ bool levelGet(JSContext* cx, unsigned argc, JS::Value* vp, Level level) {
     }
     if (!name) return true;
 
-    JS::RootedObject object(cx, makeResult(call, clasp));
+    JS::RootedObject object(cx, call.makeResultObject(clasp));
     if (!object) return call.fail();
     bool ok = defineScriptFixedProperty(cx, object, "animationId", ids.animationId);
     if (ok && level >= Level::Directions) ok = defineScriptFixedProperty(cx, object, "motionId", ids.motionId);
@@ -306,7 +219,7 @@ bool levelGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp, Level level) 
     std::string name;
     ParentIds ids;
     if (!call.readText(0, &name) || !readParentIds(call, level, &ids)) return call.fail();
-    visitLevelList(level, ids, [&](const auto& list) { call.setInt(idByName(list, name)); });
+    visitLevelList(level, ids, [&](const auto& list) { call.setInt(scriptTopLevelIdByName(list, name)); });
     return true;
 }
 
@@ -314,7 +227,7 @@ bool levelGetIdList(JSContext* cx, unsigned argc, JS::Value* vp, Level level) {
     ScriptNativeCall call(cx, argc, vp);
     std::vector<int> result;
     ParentIds ids;
-    if (readParentIds(call, level, &ids)) visitLevelList(level, ids, [&](const auto& list) { result = idsOf(list); });
+    if (readParentIds(call, level, &ids)) visitLevelList(level, ids, [&](const auto& list) { result = scriptTopLevelIds(list); });
     if (!call.setIdList(result)) return call.fail();
     return true;
 }
@@ -343,20 +256,20 @@ const JSFunctionSpec* nestedFunctions() {
 bool buildMotions(JSContext* cx, JS::HandleObject animation) {
     static const JSClass kClass = {"motions", 0, nullptr, nullptr, nullptr, nullptr};
     JS::RootedObject nested(cx, defineScriptSubObject(cx, animation, &kClass, nestedFunctions<Level::Motions>()));
-    return nested && copyOwnerIds(cx, animation, nested, {{"animationId", "id"}});
+    return nested && copyScriptOwnerIds(cx, animation, nested, {{"animationId", "id"}});
 }
 
 bool buildDirections(JSContext* cx, JS::HandleObject motion) {
     static const JSClass kClass = {"directions", 0, nullptr, nullptr, nullptr, nullptr};
     JS::RootedObject nested(cx, defineScriptSubObject(cx, motion, &kClass, nestedFunctions<Level::Directions>()));
-    return nested && copyOwnerIds(cx, motion, nested, {{"motionId", "id"}, {"animationId", "animationId"}});
+    return nested && copyScriptOwnerIds(cx, motion, nested, {{"motionId", "id"}, {"animationId", "animationId"}});
 }
 
 bool buildTracks(JSContext* cx, JS::HandleObject direction) {
     static const JSClass kClass = {"tracks", 0, nullptr, nullptr, nullptr, nullptr};
     JS::RootedObject nested(cx, defineScriptSubObject(cx, direction, &kClass, nestedFunctions<Level::Tracks>()));
     return nested &&
-           copyOwnerIds(cx, direction, nested,
+           copyScriptOwnerIds(cx, direction, nested,
                         {{"directionId", "id"}, {"animationId", "animationId"}, {"motionId", "motionId"}});
 }
 
@@ -366,11 +279,11 @@ bool animationsGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     call.setNull();
     int id = 0;
     if (!call.readId(0, &id)) return call.fail();
-    const data::ProjectData* p = project();
+    const data::ProjectData* p = scriptProject();
     const data::AnimationData* record = p ? p->getAnimationData(static_cast<uint32_t>(id)) : nullptr;
     if (!record) return true;
     const int type = static_cast<int>(record->getType());
-    JS::RootedObject object(cx, makeResult(call, &kClass));
+    JS::RootedObject object(cx, call.makeResultObject(&kClass));
     if (!object || !defineScriptFixedProperty(cx, object, "id", id) ||
         !defineScriptFixedProperty(cx, object, "name", record->getName()) ||
         !defineScriptFixedProperty(cx, object, "type", type) || !setScriptPlainProperty(cx, object, "animationId", id))
@@ -381,22 +294,19 @@ bool animationsGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     return true;
 }
 
-bool animationsGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
-    ScriptNativeCall call(cx, argc, vp);
-    call.setInt(-1);
-    std::string name;
-    if (!call.readText(0, &name)) return call.fail();
-    const data::ProjectData* p = project();
-    if (const data::AnimationData* record = p ? p->getAnimationDataByName(name) : nullptr)
-        call.setInt(static_cast<int>(record->getId()));
-    return true;
-}
+// The name lookup of animations (their get is their own).
+struct AnimationNames {
+    using Record = data::AnimationData;
+    static const Record* byName(const data::ProjectData& p, const std::string& n) {
+        return p.getAnimationDataByName(n);
+    }
+};
 
 // The top of the list only: a folder gives its own id, its contents none.
 bool animationsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
     ScriptNativeCall call(cx, argc, vp);
-    const data::ProjectData* p = project();
-    if (!call.setIdList(p ? idsOf(p->getAnimationList()) : std::vector<int>())) return call.fail();
+    const data::ProjectData* p = scriptProject();
+    if (!call.setIdList(p ? scriptTopLevelIds(p->getAnimationList()) : std::vector<int>())) return call.fail();
     return true;
 }
 
@@ -405,24 +315,24 @@ bool animationsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool registerAnimations(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"animations", 0, nullptr, nullptr, nullptr, nullptr};
     static const JSFunctionSpec kFunctions[] = {JS_FN("get", animationsGet, 0, 0),
-                                                JS_FN("getIdByName", animationsGetIdByName, 0, 0),
+                                                JS_FN("getIdByName", zerv::scriptRecordGetIdByName<AnimationNames>, 0, 0),
                                                 JS_FN("getIdList", animationsGetIdList, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }
 
 bool registerBgms(JSContext* cx, JS::HandleObject zerv) {
-    return registerResourceKind<BgmKind>(cx, zerv);
+    return registerScriptRecordKind<BgmKind>(cx, zerv);
 }
 
 bool registerFonts(JSContext* cx, JS::HandleObject zerv) {
-    return registerResourceKind<FontKind>(cx, zerv);
+    return registerScriptRecordKind<FontKind>(cx, zerv);
 }
 
 bool registerImages(JSContext* cx, JS::HandleObject zerv) {
-    return registerResourceKind<ImageKind>(cx, zerv);
+    return registerScriptRecordKind<ImageKind>(cx, zerv);
 }
 
 bool registerMovies(JSContext* cx, JS::HandleObject zerv) {
-    return registerResourceKind<MovieKind>(cx, zerv);
+    return registerScriptRecordKind<MovieKind>(cx, zerv);
 }

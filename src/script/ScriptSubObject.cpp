@@ -7,6 +7,7 @@
 #include "engine/script/ScriptConversions.h"
 
 #include "engine/script/ScriptingCore.h"
+#include "script/ScriptProperty.h"
 
 namespace {
 
@@ -124,4 +125,14 @@ bool setScriptPlainProperty(JSContext* cx, JS::HandleObject object, const char* 
     if (JS_SetProperty(cx, object, name, v)) return true;
     JS_ClearPendingException(cx);
     return false;
+}
+
+bool copyScriptOwnerIds(JSContext* cx, JS::HandleObject owner, JS::HandleObject nested,
+                        std::initializer_list<std::pair<const char*, const char*>> copies) {
+    for (const auto& [to, from] : copies) {
+        JS::RootedValue value(cx);
+        zerv::getJsProperty(cx, owner, from, &value);
+        if (!value.isNumber() || !defineScriptFixedProperty(cx, nested, to, value)) return false;
+    }
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include <jsapi.h>
 
@@ -49,3 +51,9 @@ bool defineScriptFixedProperty(JSContext* cx, JS::HandleObject object, const cha
 // A plain property set by assignment (enumerable, writable, deletable), as
 // a script would set it. False with no exception pending when it throws.
 bool setScriptPlainProperty(JSContext* cx, JS::HandleObject object, const char* name, int value);
+
+// Copies the owner's own number properties onto a nested object as fixed
+// properties, `to` = owner's `from`, in order; false when one is not a
+// number.
+bool copyScriptOwnerIds(JSContext* cx, JS::HandleObject owner, JS::HandleObject nested,
+                        std::initializer_list<std::pair<const char*, const char*>> copies);

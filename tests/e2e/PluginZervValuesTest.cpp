@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,13 +49,6 @@ constexpr const char* kValuesPlugin = R"(({
   }
 }))";
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class PluginZervValuesTest : public e2etest::PlayerFixture {
 protected:
     PluginZervValuesTest() : PlayerFixture("Values", projectJson()) {}
@@ -68,7 +59,7 @@ protected:
         const std::string game = dir.path() + "Values/";
         const std::string demo = std::string(ZERV_SOURCE_DIR) + "/games/demo/plugins/";
         for (const char* name : {"prepare.js", "init.js"})
-            apptest::writeFile(game + "plugins/" + name, readText(demo + name));
+            apptest::writeFile(game + "plugins/" + name, apptest::readFile(demo + name));
         apptest::writeFile(game + "plugins/values.js", kValuesPlugin);
     }
 
