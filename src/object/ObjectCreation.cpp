@@ -13,9 +13,7 @@
 #include "data/Helpers.h"
 #include "data/ObjectCommonActionSettingData.h"
 #include "data/ObjectMoveRestrictionSettingData.h"
-#include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
-#include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
@@ -53,14 +51,6 @@ int sceneIdOf(const SceneLayer* layer) {
 int saturatedSum(int64_t a, int64_t b) {
     return static_cast<int>(
         std::clamp<int64_t>(a + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// The whole number of a variable's value, saturated to the int range (0
-// for NaN).
-int wholeNumber(double value) {
-    if (!(value == value)) return 0;
-    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
-                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -446,16 +436,7 @@ void Object::initialize(Scene* scene, SceneLayer* layer) {
         else if (scene)
             _playObjectData->setInstanceId(scene->getObjectInstanceId(objectId, menuScene));
         if (scene) {
-            // Variable 20 of the kind plus one becomes the scene's count;
-            // a script may have written any value there, so it is read
-            // saturated to the int range.
-            const data::PlayData* play =
-                GameManager::hasInstance() ? GameManager::getInstance()->getPlayData() : nullptr;
-            const data::PlayVariableData* count =
-                play ? play->getVariableData(objectId, static_cast<int>(EnumObjectSystemVariable::InstanceCount))
-                     : nullptr;
-            scene->setObjectInstanceCount(objectId, saturatedSum(count ? wholeNumber(count->getValue()) : 0, 1));
-            _playObjectData->setInstanceCount(scene->getObjectInstanceCount(objectId));
+            _playObjectData->setInstanceCount(scene->incrementObjectInstanceCount(objectId));
             scene->updateObjectInstanceCount(objectId);
         }
     }
