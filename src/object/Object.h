@@ -886,9 +886,9 @@ public:
     void updateCollisionWallWallList();
 
     // --- work of other parts ---------------------------------------------------------------
-    // What the object asks of parts of the runtime that are built later.
-    // Not built yet: each member below answers a neutral value or does
-    // nothing, as its comment says.
+    // What the object asks of other parts of the runtime. A member whose
+    // part is not built yet answers a neutral value or does nothing and
+    // says "Not built yet" in its own comment.
 
     // Takes the object out of the scene in its fixed order. With
     // byDisappearSetting, an object whose definition has a disappear

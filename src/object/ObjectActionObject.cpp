@@ -57,27 +57,6 @@ int sceneIdOf(const SceneLayer& layer) {
     return sceneData ? static_cast<int>(sceneData->getId()) : -1;
 }
 
-// The layer's running object id, the scene's next instance id of the kind.
-void registerOnLayer(Object& object, Scene& scene, SceneLayer& layer, int objectId) {
-    layer.addCollisionDetaction(&object);
-    object.setId(layer.publishObjectId());
-    if (data::PlayObjectData* play = object.getPlayObjectData())
-        play->setInstanceId(scene.getObjectInstanceId(objectId, sceneIdOf(layer) == data::SceneData::MENU_SCENE_ID));
-}
-
-// The kind's instance count (variable 20) plus one becomes the scene's
-// count, which the object and every live instance take.
-void countInstance(Object& object, Scene& scene, int objectId) {
-    const data::PlayData* play = playData();
-    const data::PlayVariableData* count =
-        play ? play->getVariableData(objectId, variableId(EnumObjectSystemVariable::InstanceCount)) : nullptr;
-    const int before = count ? wholeNumber(count->getValue()) : 0;
-    scene.setObjectInstanceCount(objectId, before < std::numeric_limits<int>::max() ? before + 1 : before);
-    if (data::PlayObjectData* own = object.getPlayObjectData())
-        own->setInstanceCount(scene.getObjectInstanceCount(objectId));
-    scene.updateObjectInstanceCount(objectId);
-}
-
 // The object's lights join the viewport light's record of the layer.
 void addViewportLights(Object& object, Scene& scene, SceneLayer& layer) {
     ViewportLight* light = scene.getViewportLight();
@@ -193,10 +172,7 @@ int ObjectAction::execActionObjectCreateForScript(int objectId, int x, int y, in
         Object::create(layer, objectId, -1, engine::Vec2(static_cast<float>(x), static_cast<float>(y)),
                        engine::Vec2(1.0f, 1.0f), 0.0f, -1, -1, -1, -1);
     if (!object) return -1;
-    registerOnLayer(*object, *scene, *layer, objectId);
-    countInstance(*object, *scene, objectId);
-    object->setLayerId(layerId);
-    object->setPhysicsBitMask(layerId, sceneIdOf(*layer));
+    object->initialize(scene, layer);
     addViewportLights(*object, *scene, *layer);
     layer->addObject(object.get());
     layer->createPhysicsObjectWithObject(object.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -104,8 +105,12 @@ void writeVariable(data::PlayVariableData* variable, double value) {
     if (variable) variable->setValue(value);
 }
 
+// A stored value as a whole number, saturated to the int range (0 for NaN):
+// scripts may write any number into the counters read through it.
 int truncated(double value) {
-    return static_cast<int>(value);
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 // The local z order a layer is drawn at: that of its render texture when it
@@ -1344,12 +1349,14 @@ int Scene::setObjectInstanceCount(int objectId, int count) {
 }
 
 int Scene::incrementObjectInstanceCount(int objectId) {
-    setObjectInstanceCount(objectId, getObjectInstanceCount(objectId) + 1);
+    const int count = getObjectInstanceCount(objectId);
+    setObjectInstanceCount(objectId, count < std::numeric_limits<int>::max() ? count + 1 : count);
     return getObjectInstanceCount(objectId);
 }
 
 int Scene::decrementObjectInstanceCount(int objectId) {
-    setObjectInstanceCount(objectId, getObjectInstanceCount(objectId) - 1);
+    const int count = getObjectInstanceCount(objectId);
+    setObjectInstanceCount(objectId, count > std::numeric_limits<int>::min() ? count - 1 : count);
     return getObjectInstanceCount(objectId);
 }
 

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,28 @@ TEST_F(ObjectLifecycleTest, ScriptsCreateOnASceneLayer) {
     ASSERT_TRUE(free);
     EXPECT_EQ(free->getObject(), nullptr);
     EXPECT_TRUE(free->getObjCommandList().empty());
+}
+
+// Variable 20 of the kind may hold any value a script wrote: the count
+// read from it saturates instead of overflowing, for script and command
+// alike.
+TEST_F(ObjectLifecycleTest, CreatedObjectsCountSaturatesAtTheIntRange) {
+    zerv::data::PlayVariableData* kindCount = manager->getPlayData()->getVariableData(
+        BOX, static_cast<int>(EnumObjectSystemVariable::InstanceCount));
+    ASSERT_NE(kindCount, nullptr);
+    constexpr int most = std::numeric_limits<int>::max();
+    kindCount->initValue(1e12);
+    ASSERT_GE(ObjectAction::execActionObjectCreateForScript(BOX, 0, 0, 1), 0);
+    ASSERT_EQ(objectsOf(BOX).size(), 1u);
+    EXPECT_EQ(variable(objectsOf(BOX)[0], EnumObjectSystemVariable::InstanceCount)->getValue(), most);
+
+    kindCount->initValue(std::numeric_limits<double>::quiet_NaN());
+    Object* slime = make(SLIME);
+    slime->execActionObjectCreate(
+        commandOf(R"({"id": 1, "commandType": 2, "objectCreate": {"objectId": 3, "probability": 100}})").get());
+    ASSERT_EQ(objectsOf(BOX).size(), 2u);
+    for (Object* box : objectsOf(BOX))
+        EXPECT_EQ(variable(box, EnumObjectSystemVariable::InstanceCount)->getValue(), 1);
 }
 
 // --- change -----------------------------------------------------------------------------------------
