@@ -34,6 +34,21 @@ int animationIdOf(const EffectAnimation& effect) {
     return animationData ? static_cast<int>(animationData->getId()) : -1;
 }
 
+// The object's effects that pass the test stop following it; with remove
+// they go at once. The walk goes backwards so that dropping an entry leaves
+// the rest in place.
+template <class Test>
+void releaseEffects(EffectManager::EffectList& list, const zerv::Object* object, bool remove, Test test) {
+    for (size_t i = list.size(); i-- > 0;) {
+        const engine::RefPtr<EffectAnimation> effect = list[i];
+        if (!effect || effect->getTargetObject() != object || !test(*effect)) continue;
+        effect->setTargetObject(nullptr);
+        if (!remove) continue;
+        effect->remove();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 }  // namespace
 
 EffectManager* EffectManager::getInstance() {
@@ -118,29 +133,14 @@ EffectAnimation* EffectManager::adopt(engine::RefPtr<EffectAnimation> effect, in
 // --- removing and finding --------------------------------------------------------------------------
 
 void EffectManager::removeEffect(zerv::Object* object, int animationId, bool remove) {
-    for (size_t i = _effectList.size(); i-- > 0;) {
-        const engine::RefPtr<EffectAnimation> effect = _effectList[i];
-        if (!effect || effect->getTargetObject() != object || animationIdOf(*effect) != animationId) continue;
-        effect->setTargetObject(nullptr);
-        if (!remove) continue;
-        effect->remove();
-        _effectList.erase(_effectList.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    releaseEffects(_effectList, object, remove,
+                   [animationId](const EffectAnimation& effect) { return animationIdOf(effect) == animationId; });
 }
 
 void EffectManager::removeEffectAll(zerv::Object* object, bool remove) {
-    for (size_t i = _effectList.size(); i-- > 0;) {
-        const engine::RefPtr<EffectAnimation> effect = _effectList[i];
-        if (!effect) {
-            _effectList.erase(_effectList.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        if (effect->getTargetObject() != object) continue;
-        effect->setTargetObject(nullptr);
-        if (!remove) continue;
-        effect->remove();
-        _effectList.erase(_effectList.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // Empty entries go as well.
+    std::erase_if(_effectList, [](const engine::RefPtr<EffectAnimation>& effect) { return !effect; });
+    releaseEffects(_effectList, object, remove, [](const EffectAnimation&) { return true; });
 }
 
 void EffectManager::clearEffect() {

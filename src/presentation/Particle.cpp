@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -291,45 +292,65 @@ void Particle::playSounds() {
 void Particle::update(float dt) {
     if (_pausedFlag) return;
     ParticleSystemQuad::update(dt);
-    if (_isCheck && getParticleCount() > 0 && collide(dt)) updateParticleQuads();
+}
+
+void Particle::afterParticlesMoved(float dt) {
+    if (_isCheck && getParticleCount() > 0) collide(dt);
 }
 
 namespace {
 
-// The wall areas of a layer's objects for one collision pass: the objects
-// do not move while the particles are tested.
-class ObjectWalls {
-public:
-    explicit ObjectWalls(const SceneLayer& layer) : _layer(layer) {}
+// One wall of a collision pass with its edges made once: the probe steps
+// of every particle test the same edges.
+struct Wall {
+    std::vector<RectEdge> edges;
+    int sideMask = 15;
+    // For a slope: the slope (its passable sides decide a hit) and the
+    // normal of its line.
+    const Slope* slope = nullptr;
+    engine::Vec2 normal;
+};
 
-    const std::vector<RectCorners>& corners() {
-        if (_ready) return _corners;
-        _ready = true;
-        for (const engine::RefPtr<Object>& object : _layer.getObjectList()) {
-            if (!object || object->getDisabled()) continue;
-            if (engine::RefPtr<engine::Node> area = object->getAreaNode(0))
-                _corners.push_back(calcNodeRotatedCorners(*area));
-        }
-        return _corners;
+// Walls whose edge points stay in place until clear (a deque keeps its
+// elements where they are as it grows).
+class WallSet {
+public:
+    void clear() {
+        _points.clear();
+        _walls.clear();
     }
+    void addRect(const RectCorners& corners, int sideMask) {
+        _walls.push_back({makeRectEdgeList(_points.emplace_back(corners)), sideMask, nullptr, {}});
+    }
+    void addSlope(const Slope& slope, const engine::Vec2& a, const engine::Vec2& b) {
+        const RectCorners& points = _points.emplace_back(RectCorners{a, b});
+        _walls.push_back({{{&points[0], &points[1], 15}},
+                          15,
+                          &slope,
+                          engine::Vec2(a.y - b.y, b.x - a.x).getNormalized()});
+    }
+    const std::vector<Wall>& walls() const { return _walls; }
 
 private:
-    const SceneLayer& _layer;
-    bool _ready = false;
-    std::vector<RectCorners> _corners;
+    std::deque<RectCorners> _points;
+    std::vector<Wall> _walls;
 };
 
 }  // namespace
 
-bool Particle::collide(float dt) {
+void Particle::collide(float dt) {
     SceneLayer* layer = findLayer(_sceneId, _sceneLayerId);
-    if (!layer) return false;
+    if (!layer) return;
     const Scene* scene = GameManager::getInstance()->getCurrentScene();
     const engine::Vec2 sceneSize = scene->getSceneSize();
     const data::SceneData* sceneData = layer->getSceneData();
-    ObjectWalls objects(*layer);
+    // The objects do not move while the particles are tested: their walls
+    // are made once, on the first particle that reaches the probes.
+    WallSet objects;
+    bool objectsReady = false;
+    WallSet slopes;
+    WallSet tiles;
     ParticleData& p = getParticleData();
-    bool changed = false;
 
     for (size_t i = 0; i < static_cast<size_t>(getParticleCount()); ++i) {
         const engine::Vec2 start(p.startPosX[i], p.startPosY[i]);
@@ -351,55 +372,64 @@ bool Particle::collide(float dt) {
         const engine::Vec2 velocity =
             gravityMode ? engine::Vec2(p.dirX[i], p.dirY[i]) : (dt > 0.0f ? move / dt : move);
 
-        // The swept box is the same at every probe step: ask once.
-        const std::unique_ptr<MtVector<Slope*>> slopes =
-            layer->getSlopeList().empty() ? nullptr : layer->getCollisionSlopeList(boxMin, boxMax, {});
-        const SceneLayer::TileList tiles = layer->getCollisionTileList(boxMin, boxMax, {});
+        if (!objectsReady) {
+            objectsReady = true;
+            for (const engine::RefPtr<Object>& object : layer->getObjectList()) {
+                if (!object || object->getDisabled()) continue;
+                if (engine::RefPtr<engine::Node> area = object->getAreaNode(0))
+                    objects.addRect(calcNodeRotatedCorners(*area), 15);
+            }
+        }
+        // The swept box is the same at every probe step: ask once and make
+        // the edges once.
+        slopes.clear();
+        if (!layer->getSlopeList().empty()) {
+            const std::unique_ptr<MtVector<Slope*>> found = layer->getCollisionSlopeList(boxMin, boxMax, {});
+            for (int k = 0; found && k < found->getCount(); ++k) {
+                if (const Slope* slope = found->at(k))
+                    slopes.addSlope(*slope, Scene::getPositionCocos2dFromScene(slope->getStartPoint(), sceneData),
+                                    Scene::getPositionCocos2dFromScene(slope->getEndPoint(), sceneData));
+            }
+        }
+        tiles.clear();
+        for (Tile* tile : layer->getCollisionTileList(boxMin, boxMax, {})) {
+            if (!tile || tile->getType() != Tile::EnumType::Normal) continue;
+            if (const int wallBits = tile->getWallBit(); wallBits != 0)
+                tiles.addRect(calcNodeRotatedCorners(*tile), wallBits);
+        }
 
         bool hit = false;
         engine::Vec2 outPosition, outVelocity;
         for (int d = 0; static_cast<float>(d) < length && !hit; ++d) {
             const engine::Vec2 end = from + unit * static_cast<float>(d);
-            for (const RectCorners& corners : objects.corners()) {
-                if (checkCircleEdgeHit(makeRectEdgeList(corners), from, end, size, 15, _repulsion, velocity,
-                                       outPosition, outVelocity, true)) {
+            for (const Wall& wall : objects.walls()) {
+                if (checkCircleEdgeHit(wall.edges, from, end, size, wall.sideMask, _repulsion, velocity, outPosition,
+                                       outVelocity, true)) {
                     applyContact(i, outPosition, outVelocity);
                     hit = true;
                 }
             }
-            for (int k = 0; slopes && k < slopes->getCount(); ++k) {
-                const Slope* slope = slopes->at(k);
-                if (!slope) continue;
-                const engine::Vec2 a = Scene::getPositionCocos2dFromScene(slope->getStartPoint(), sceneData);
-                const engine::Vec2 b = Scene::getPositionCocos2dFromScene(slope->getEndPoint(), sceneData);
-                const std::vector<RectEdge> edge{{&a, &b, 15}};
-                if (!checkCircleEdgeHit(edge, from, end, size, 15, _repulsion, velocity, outPosition, outVelocity,
-                                        false))
+            for (const Wall& wall : slopes.walls()) {
+                if (!checkCircleEdgeHit(wall.edges, from, end, size, wall.sideMask, _repulsion, velocity, outPosition,
+                                        outVelocity, false))
                     continue;
-                const engine::Vec2 normal = engine::Vec2(a.y - b.y, b.x - a.x).getNormalized();
-                const float across = move.dot(normal);
-                if ((across > 0.0f && slope->getPassableFromLower()) ||
-                    (across < 0.0f && slope->getPassableFromUpper()))
+                const float across = move.dot(wall.normal);
+                if ((across > 0.0f && wall.slope->getPassableFromLower()) ||
+                    (across < 0.0f && wall.slope->getPassableFromUpper()))
                     continue;
                 applyContact(i, outPosition, outVelocity);
                 hit = true;
                 break;
             }
-            for (Tile* tile : tiles) {
-                if (!tile || tile->getType() != Tile::EnumType::Normal) continue;
-                const int wallBits = tile->getWallBit();
-                if (wallBits == 0) continue;
-                const RectCorners corners = calcNodeRotatedCorners(*tile);
-                if (checkCircleEdgeHit(makeRectEdgeList(corners), from, end, size, wallBits, _repulsion, velocity,
-                                       outPosition, outVelocity, true)) {
+            for (const Wall& wall : tiles.walls()) {
+                if (checkCircleEdgeHit(wall.edges, from, end, size, wall.sideMask, _repulsion, velocity, outPosition,
+                                       outVelocity, true)) {
                     applyContact(i, outPosition, outVelocity);
                     hit = true;
                 }
             }
         }
-        changed = changed || hit;
     }
-    return changed;
 }
 
 void Particle::applyContact(size_t i, const engine::Vec2& position, const engine::Vec2& velocity) {

@@ -25,10 +25,10 @@ class SceneLayer;
 // particles finish, stop(true) drops them too. Emissions are paused until
 // the group's pause rule lets them run.
 //
-// With isCheck, every update ends with the collision pass: each live
-// particle's path since the last update is probed in steps of one unit
-// against the wall areas of the layer's objects, its slopes and its wall
-// tiles (see collide).
+// With isCheck, every update runs the collision pass once the particles
+// have moved: each live particle's path since the last update is probed in
+// steps of one unit against the wall areas of the layer's objects, its
+// slopes and its wall tiles (see collide).
 class Particle : public engine::ParticleSystemQuad {
 public:
     using ImageList = data::IdTable<data::AnimParticleImageData>;
@@ -125,12 +125,13 @@ public:
 
 protected:
     explicit Particle(uint32_t seed);
+    void afterParticlesMoved(float dt) override;
 
 private:
     void setUpTexture(const ImageList& images);
-    // The collision pass over the live particles; true when any contact
-    // was applied.
-    bool collide(float dt);
+    // The collision pass over the live particles, run after they have
+    // moved and before their quads are made.
+    void collide(float dt);
     // Emits as the definition asks when the emitter starts (all at once, or
     // a full cycle ahead for a looping one).
     void initialEmission();

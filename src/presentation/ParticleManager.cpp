@@ -104,49 +104,46 @@ bool ParticleManager::matches(const ParticleGroup& group, const engine::Node* fo
     return group.getFollowTarget() == followed && (particleId == ANY_PARTICLE_ID || group.getId() == particleId);
 }
 
-// The walks below go from the last effect to the first so that dropping one
-// leaves the rest in place.
-
-void ParticleManager::removeParticlesOfFollowed(const engine::Node* followed, int particleId) {
+template <class Visit>
+void ParticleManager::forEachOfFollowed(const engine::Node* followed, int particleId, Visit visit) {
     if (!followed) return;
     for (size_t i = _particleGroupList.size(); i-- > 0;) {
         const engine::RefPtr<ParticleGroup> group = _particleGroupList[i];
-        if (!group || !matches(*group, followed, particleId)) continue;
-        clear(*group);
-        erase(i);
+        if (group && matches(*group, followed, particleId)) visit(i, *group);
     }
+}
+
+void ParticleManager::removeParticlesOfFollowed(const engine::Node* followed, int particleId) {
+    forEachOfFollowed(followed, particleId, [this](size_t i, ParticleGroup& group) {
+        clear(group);
+        erase(i);
+    });
 }
 
 void ParticleManager::stopEmitteParticlesOfFollowed(const engine::Node* followed, int particleId, bool stop,
                                                      bool detach) {
-    if (!followed) return;
-    for (size_t i = _particleGroupList.size(); i-- > 0;) {
-        ParticleGroup* group = _particleGroupList[i].get();
-        if (!group || !matches(*group, followed, particleId)) continue;
-        for (const engine::RefPtr<zerv::Particle>& emitter : group->getLayerList()) emitter->stop(stop);
-        if (detach) group->setFollowTarget(nullptr);
-        for (const engine::RefPtr<zerv::Particle>& emitter : group->getLayerList()) emitter->setVisible(true);
-    }
+    forEachOfFollowed(followed, particleId, [stop, detach](size_t, ParticleGroup& group) {
+        for (const engine::RefPtr<zerv::Particle>& emitter : group.getLayerList()) emitter->stop(stop);
+        if (detach) group.setFollowTarget(nullptr);
+        for (const engine::RefPtr<zerv::Particle>& emitter : group.getLayerList()) emitter->setVisible(true);
+    });
 }
 
 void ParticleManager::detachParticlesOfFollowed(const engine::Node* followed, int particleId) {
-    if (!followed) return;
-    const auto* object = dynamic_cast<const zerv::Object*>(followed);
-    for (size_t i = _particleGroupList.size(); i-- > 0;) {
-        ParticleGroup* group = _particleGroupList[i].get();
-        if (!group || !matches(*group, followed, particleId)) continue;
-        group->setFollowTarget(nullptr);
+    auto* object = const_cast<zerv::Object*>(dynamic_cast<const zerv::Object*>(followed));
+    forEachOfFollowed(followed, particleId, [object](size_t, ParticleGroup& group) {
+        group.setFollowTarget(nullptr);
         // A free effect keeps its emissions paused.
-        group->setPauseEmissionFlag(true);
-        for (const engine::RefPtr<zerv::Particle>& emitter : group->getLayerList()) {
+        group.setPauseEmissionFlag(true);
+        for (const engine::RefPtr<zerv::Particle>& emitter : group.getLayerList()) {
             emitter->setVisible(true);
             emitter->setobjectNode(nullptr);
             if (!object || emitter->getParent() != object) continue;
             zerv::SceneLayer* layer = object->getSceneLayer();
-            moveWithoutEvents(*emitter, *const_cast<zerv::Object*>(object),
-                              layer ? layer->getObjectSetNode() : nullptr, object->getLocalZOrder());
+            moveWithoutEvents(*emitter, *object, layer ? layer->getObjectSetNode() : nullptr,
+                              object->getLocalZOrder());
         }
-    }
+    });
 }
 
 void ParticleManager::removeAllParticles() {

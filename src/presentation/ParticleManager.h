@@ -86,6 +86,10 @@ protected:
 private:
     static bool matches(const zerv::ParticleGroup& group, const engine::Node* followed, int particleId);
     static void clear(zerv::ParticleGroup& group);
+    // Calls visit(index, group) for each effect that matches, from the last
+    // to the first so that visit may drop the one it is given.
+    template <class Visit>
+    void forEachOfFollowed(const engine::Node* followed, int particleId, Visit visit);
     bool isFrozen(const zerv::ParticleGroup& group) const;
     void erase(size_t index);
 

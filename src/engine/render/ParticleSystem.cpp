@@ -197,6 +197,7 @@ void ParticleSystem::update(float dt) {
     }
 
     updateParticles(dt);
+    afterParticlesMoved(dt);
     updateParticleQuads();
 
     if (_autoRemoveOnFinish && isFinished()) {

@@ -209,6 +209,9 @@ protected:
     // ready to be turned into quads.
     virtual bool allocateQuads(int /*count*/) { return true; }
     virtual void updateParticleQuads() {}
+    // Called each update once the particles have moved, before their quads
+    // are made: a subclass may still move them.
+    virtual void afterParticlesMoved(float /*dt*/) {}
 
     float random11();
     void initParticle(size_t i);
