@@ -56,8 +56,6 @@ bool takesWallAreas(const Object* object, const std::vector<Object*>& candidates
 }
 
 constexpr int ATTACK_KIND = 2;
-constexpr int SLOPE_LOWER = 1;
-constexpr int SLOPE_UPPER = 8;
 // A point on a loop's lower side stands this much higher (scene axes).
 constexpr float LOOP_LOWER_LIFT = 7.0f;
 
