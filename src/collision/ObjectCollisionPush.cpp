@@ -322,12 +322,10 @@ void ObjectCollision::pushAgainstObjectsInFront(LockObjList& lockList, engine::V
                 // Once pushed the other has moved on: one push moves it once.
                 if (visited.contains(other)) break;
                 const engine::Rect atX = moved(rect, push);
-                push.x += checkPushRect(lockList, push.x, true, otherPushed, atX, otherRect,
-                                        atX.unionWithRect(rect), other, visited);
+                push.x += checkPushRect(lockList, push.x, true, otherPushed, atX, otherRect, other, visited);
                 if (visited.contains(other)) break;
                 const engine::Rect atY = moved(rect, push);
-                push.y += checkPushRect(lockList, push.y, false, otherPushed, atY, otherRect,
-                                        atY.unionWithRect(rect), other, visited);
+                push.y += checkPushRect(lockList, push.y, false, otherPushed, atY, otherRect, other, visited);
             }
         }
     }
@@ -369,8 +367,8 @@ void ObjectCollision::pushRect(LockObjList& lockList, engine::Vec2& push, const 
 }
 
 float ObjectCollision::checkPushRect(LockObjList& lockList, float wanted, bool axisX, bool otherPushedBack,
-                                     const engine::Rect& rect, const engine::Rect& otherRect, const engine::Rect&,
-                                     Object* other, VisitedList& visited) {
+                                     const engine::Rect& rect, const engine::Rect& otherRect, Object* other,
+                                     VisitedList& visited) {
     if (wanted == 0) return 0;
     const engine::Rect tested =
         axisX ? engine::Rect(otherRect.origin.x, otherRect.origin.y + NEAR, otherRect.size.width,
