@@ -36,12 +36,12 @@ void lockObjListAdd(LockObjList& list, Object* object) {
     // Busy: wait only in the global order, holding nothing that comes later.
     // What the list held is marked meanwhile, so that other passes leave it
     // where this pass has it.
-    const std::vector<Object*> before = list._held;
-    for (Object* held : before) held->addWaitingPass(1);
+    for (Object* held : list._held) held->addWaitingPass(1);
     list.unlockAll();
     list._held.push_back(object);
     list.lockAllInOrder();
-    for (Object* held : before) held->addWaitingPass(-1);
+    for (Object* held : list._held)
+        if (held != object) held->addWaitingPass(-1);
 }
 
 void lockObjListRemove(LockObjList& list, Object* object) {

@@ -19,9 +19,10 @@ class Object;
 // them all again, blocking, in one global order (by address). A pass that
 // waits therefore holds only mutexes that come earlier in that order, so no
 // cycle of waits can form. Callers must not rely on a member's mutex staying
-// held across a lockObjListAdd of another object. While a list waits, its members are marked
-// (Object::isHeldByWaitingPass): another pass may take and read them then,
-// but must not move them, since this pass goes on from where they are.
+// held across a lockObjListAdd of another object. While a list waits, its
+// members are marked (Object::isHeldByWaitingPass): another pass may take
+// and read them then, but must not move them, since this pass goes on from
+// where they are.
 class LockObjList {
 public:
     LockObjList() = default;

@@ -288,8 +288,8 @@ public:
     // that takes rect into otherRect, an area of other: other is pushed in
     // turn when it gives way (otherPushedBack), else the rect stops at it.
     static float checkPushRect(LockObjList& lockList, float wanted, bool axisX, bool otherPushedBack,
-                               const engine::Rect& rect, const engine::Rect& otherRect, const engine::Rect& swept,
-                               Object* other, VisitedList& visited);
+                               const engine::Rect& rect, const engine::Rect& otherRect, Object* other,
+                               VisitedList& visited);
     // Whether move reaches half the width or the height of a record.
     static bool isMoveOverHalfWallHitInfo(const WallHitInfoGroup& group, const engine::Vec2& move);
     // How far the group's records are to be moved out of the way of a

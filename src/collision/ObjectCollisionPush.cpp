@@ -26,18 +26,12 @@ using namespace wallrules;
 
 namespace {
 
-// Wall rects are shrunk by this and pushes keep this much clear.
-constexpr float NEAR = 0.6f;
 // The solver's own margin.
 constexpr float SOLVER_MARGIN = 0.1f;
 // Less overlap than this is no touch.
 constexpr float MIN_OVERLAP = 0.0001f;
 // Frames the buried mark lasts after a far push.
 constexpr int PUSHED_FAR_FRAMES = 3;
-
-engine::Rect shrunk(const engine::Rect& r, float by) {
-    return engine::Rect(r.origin.x + by, r.origin.y + by, r.size.width - 2 * by, r.size.height - 2 * by);
-}
 
 engine::Rect moved(const engine::Rect& r, const engine::Vec2& by) { return engine::Rect(r.origin + by, r.size); }
 
@@ -130,11 +124,7 @@ Sides sidesFromContainment(const engine::Rect& p, const engine::Rect& r) {
 // old group), for the slope and tile sweeps.
 engine::Rect oldRectOf(const Object* object) {
     const ObjectCollision* hit = object->getObjectCollision();
-    const WallHitInfoGroup* old = hit ? hit->getOldWallHitInfoGroup() : nullptr;
-    if (!old) return engine::Rect();
-    const engine::Vec2 min = old->getBoundMin();
-    const engine::Vec2 max = old->getBoundMax();
-    return engine::Rect(min, engine::Size(max.x - min.x, max.y - min.y));
+    return boundsRectOf(hit ? hit->getOldWallHitInfoGroup() : nullptr);
 }
 
 WallHitInfo recordAt(const engine::Rect& rect, Object* owner, int id) {
@@ -332,12 +322,10 @@ void ObjectCollision::pushAgainstObjectsInFront(LockObjList& lockList, engine::V
                 // Once pushed the other has moved on: one push moves it once.
                 if (visited.contains(other)) break;
                 const engine::Rect atX = moved(rect, push);
-                push.x += checkPushRect(lockList, push.x, true, otherPushed, atX, otherRect,
-                                        atX.unionWithRect(rect), other, visited);
+                push.x += checkPushRect(lockList, push.x, true, otherPushed, atX, otherRect, other, visited);
                 if (visited.contains(other)) break;
                 const engine::Rect atY = moved(rect, push);
-                push.y += checkPushRect(lockList, push.y, false, otherPushed, atY, otherRect,
-                                        atY.unionWithRect(rect), other, visited);
+                push.y += checkPushRect(lockList, push.y, false, otherPushed, atY, otherRect, other, visited);
             }
         }
     }
@@ -351,9 +339,7 @@ void ObjectCollision::pushObject(LockObjList& lockList, WallHitInfoGroup& group,
 
     std::vector<engine::Rect> rects;
     for (const WallHitInfo& record : group.getWallHitInfoList()) rects.push_back(record.getRect());
-    const engine::Vec2 min = group.getBoundMin();
-    const engine::Vec2 max = group.getBoundMax();
-    limitPushBySlopesAndTiles(push, rects, engine::Rect(min, engine::Size(max.x - min.x, max.y - min.y)));
+    limitPushBySlopesAndTiles(push, rects, boundsRectOf(&group));
     if (push.isZero()) return;
 
     // The pushed object and its pusher are where the chain starts: neither
@@ -381,8 +367,8 @@ void ObjectCollision::pushRect(LockObjList& lockList, engine::Vec2& push, const 
 }
 
 float ObjectCollision::checkPushRect(LockObjList& lockList, float wanted, bool axisX, bool otherPushedBack,
-                                     const engine::Rect& rect, const engine::Rect& otherRect, const engine::Rect&,
-                                     Object* other, VisitedList& visited) {
+                                     const engine::Rect& rect, const engine::Rect& otherRect, Object* other,
+                                     VisitedList& visited) {
     if (wanted == 0) return 0;
     const engine::Rect tested =
         axisX ? engine::Rect(otherRect.origin.x, otherRect.origin.y + NEAR, otherRect.size.width,

@@ -56,8 +56,6 @@ bool takesWallAreas(const Object* object, const std::vector<Object*>& candidates
 }
 
 constexpr int ATTACK_KIND = 2;
-constexpr int SLOPE_LOWER = 1;
-constexpr int SLOPE_UPPER = 8;
 // A point on a loop's lower side stands this much higher (scene axes).
 constexpr float LOOP_LOWER_LIFT = 7.0f;
 
@@ -231,9 +229,9 @@ void ObjectCollision::updateWall(LockObjList& lockList, float, float, float& mov
     }
 
     engine::Vec2 correction;
-    const WallHitInfoGroup::WallHitInfoList records = _wallHitInfoGroup->getWallHitInfoList();
+    // The steps leave the current group alone: its records are read in place.
     bool first = true;
-    for (const WallHitInfo& source : records) {
+    for (const WallHitInfo& source : _wallHitInfoGroup->getWallHitInfoList()) {
         WallHitInfo record = source;
         record.boundMin += correction;
         record.boundMax += correction;

@@ -42,7 +42,6 @@ using namespace wallrules;
 
 namespace {
 
-constexpr float NEAR = 0.6f;
 constexpr float NEAR_TWICE = 1.2f;
 // Thickness of the strip that stands for one wall side of a partly walled
 // tile.
@@ -54,8 +53,6 @@ constexpr int LEFT = 2;
 constexpr int RIGHT = 4;
 constexpr int DOWN = 8;
 constexpr int WALL_ALL = 15;
-constexpr int SLOPE_LOWER = 1;
-constexpr int SLOPE_UPPER = 8;
 
 // The rect of the record with the id in a group of the object's hit
 // collision; none when the group has no such record.
@@ -65,13 +62,6 @@ std::optional<engine::Rect> recordRectIn(const WallHitInfoGroup* group, int id) 
         if (record.id == id) return record.getRect();
     }
     return std::nullopt;
-}
-
-engine::Rect groupRect(const WallHitInfoGroup* group) {
-    if (!group) return engine::Rect();
-    const engine::Vec2 min = group->getBoundMin();
-    const engine::Vec2 max = group->getBoundMax();
-    return engine::Rect(min, engine::Size(max.x - min.x, max.y - min.y));
 }
 
 void placeRecord(WallHitInfo& record, const engine::Vec2& boundMin, const engine::Size& size) {
@@ -179,7 +169,6 @@ int gravitySide(const engine::Vec2& g) {
     }
     return g.x > 0 ? RIGHT : LEFT;
 }
-
 
 int keypadOf(const engine::Vec2& v) { return getDirectionFromDegree(getDegreeFromVector(v)); }
 
@@ -350,9 +339,7 @@ void ObjectCollision::moveWallHitInfoInSteps(LockObjList& lockList, Object* owne
     if (tilesTested) {
         for (const Tile* tile : wallTiles) {
             const engine::Rect r = tile ? tile->convertToLayerSpaceRect() : engine::Rect();
-            if (tile && engine::Rect(r.origin.x + NEAR, r.origin.y + NEAR, r.size.width - 2 * NEAR,
-                                     r.size.height - 2 * NEAR)
-                            .intersectsRect(sweep)) {
+            if (tile && shrunk(r, NEAR).intersectsRect(sweep)) {
                 near = true;
                 break;
             }
@@ -499,7 +486,7 @@ void ObjectCollision::moveWallHitInfoInSteps(LockObjList& lockList, Object* owne
             const bool noFloor =
                 (movement && (movement->getMoveSideBit() & 1u) != 0) || moveType == 1 || owner->getJumping();
             engine::Vec2 snap;
-            if (snapRectToTileEdges(cur, snap, wallTiles, groupRect(oldGroup), owner, noFloor)) {
+            if (snapRectToTileEdges(cur, snap, wallTiles, boundsRectOf(oldGroup), owner, noFloor)) {
                 cur.origin -= snap;
                 record.boundMin -= snap;
                 record.boundMax -= snap;
@@ -588,7 +575,7 @@ void ObjectCollision::carryObjects(LockObjList& lockList, Object* owner, const W
             bool pushedY = false;
             applySlopeCheckToWallHitInfo(moved, pushedX, pushedY, 0, wallTiles, nullptr, nullptr, carry,
                                          engine::Vec2::ZERO,
-                                         groupRect(otherHit ? otherHit->getOldWallHitInfoGroup() : nullptr), false,
+                                         boundsRectOf(otherHit ? otherHit->getOldWallHitInfoGroup() : nullptr), false,
                                          false);
             const engine::Vec2 shift = moved.boundMin - merged.origin;
             const engine::Vec2 current = scenePositionOf(other);

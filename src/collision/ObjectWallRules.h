@@ -25,6 +25,23 @@
 namespace zerv::wallrules {
 
 constexpr int WALL_KIND = 0;
+// Wall rects are shrunk by this, and pushes keep this much clear.
+constexpr float NEAR = 0.6f;
+// Slope bits: touching a slope's lower side, its upper side.
+constexpr int SLOPE_LOWER = 1;
+constexpr int SLOPE_UPPER = 8;
+
+inline engine::Rect shrunk(const engine::Rect& r, float by) {
+    return engine::Rect(r.origin.x + by, r.origin.y + by, r.size.width - 2 * by, r.size.height - 2 * by);
+}
+
+// The rect between a group's bounds; empty for no group.
+inline engine::Rect boundsRectOf(const WallHitInfoGroup* group) {
+    if (!group) return engine::Rect();
+    const engine::Vec2 min = group->getBoundMin();
+    const engine::Vec2 max = group->getBoundMax();
+    return engine::Rect(min, engine::Size(max.x - min.x, max.y - min.y));
+}
 
 inline const data::ObjectCommandTemplateMoveData* templateCommand(const Object* object) {
     const ObjectTemplateMove* move = object ? object->getObjectTemplateMove() : nullptr;

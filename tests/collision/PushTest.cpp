@@ -142,23 +142,22 @@ TEST_F(PushTest, TouchesNeedMoreThanATenThousandthOfOverlap) {
         // A rect moving right whose right edge went overlap into the box:
         // a touch pushes the box on.
         const Rect rect(84 + c.overlap, 100, 16, 16);
-        ObjectCollision::checkPushRect(lockList, 2, true, true, rect, Rect(100, 100, 16, 16), rect, box.get(),
-                                       visited);
+        ObjectCollision::checkPushRect(lockList, 2, true, true, rect, Rect(100, 100, 16, 16), box.get(), visited);
         EXPECT_EQ(box->getPosition().x != 100, c.touches) << c.overlap;
         EXPECT_EQ(visited.contains(box.get()), c.touches) << c.overlap;
     }
     ObjectCollision::VisitedList visited;
     // Along y the overlap must hold as well; and no wanted push, no touch.
     EXPECT_EQ(ObjectCollision::checkPushRect(lockList, 2, false, false, Rect(100, 115.99995f, 16, 16),
-                                             Rect(100, 100, 16, 16), Rect(), box.get(), visited),
+                                             Rect(100, 100, 16, 16), box.get(), visited),
               0);
     EXPECT_EQ(ObjectCollision::checkPushRect(lockList, 0, true, false, Rect(90, 100, 16, 16), Rect(100, 100, 16, 16),
-                                             Rect(), box.get(), visited),
+                                             box.get(), visited),
               0);
     // A wall (not giving way) sends the rect back by the overlap and the
     // 0.6 kept clear once it is inside its shrunk area.
     EXPECT_NEAR(ObjectCollision::checkPushRect(lockList, 2, true, false, Rect(86, 100, 16, 16), Rect(100, 100, 16, 16),
-                                               Rect(), box.get(), visited),
+                                               box.get(), visited),
                 -2.6f, 1e-4);
     EXPECT_TRUE(lockList.empty());
 }
