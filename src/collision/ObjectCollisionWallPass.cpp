@@ -229,9 +229,9 @@ void ObjectCollision::updateWall(LockObjList& lockList, float, float, float& mov
     }
 
     engine::Vec2 correction;
-    // The steps leave the current group alone: its records are read in place.
+    const WallHitInfoGroup::WallHitInfoList records = _wallHitInfoGroup->getWallHitInfoList();
     bool first = true;
-    for (const WallHitInfo& source : _wallHitInfoGroup->getWallHitInfoList()) {
+    for (const WallHitInfo& source : records) {
         WallHitInfo record = source;
         record.boundMin += correction;
         record.boundMax += correction;
