@@ -4,8 +4,10 @@
 #include <limits>
 #include <list>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include <js/Conversions.h>
 #include <js/PropertyAndElement.h>
 
 #include "app/GameManager.h"
@@ -25,6 +27,8 @@
 #include "data/VoiceData.h"
 #include "engine/script/NodeBinding.h"
 #include "engine/script/ScriptConversions.h"
+#include "engine/script/ScriptNatives.h"
+#include "engine/script/ScriptingCore.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "script/ScriptNativeCall.h"
@@ -673,6 +677,43 @@ bool portalsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // --- scene instances and their layer wrappers ------------------------------------------------------------
 
+// A scene layer's render step gives its node the layer's own visibility
+// flag every frame (the flag the game's layer show and hide set), so a
+// plain node hide would be undone before the frame is drawn. Hiding or
+// showing a layer through its wrapper sets that flag as well.
+bool sceneLayerSetVisible(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    engine::Node* node = engine::NodeBinding::getThis(cx, args, "cc.Node.setVisible");
+    if (!node) return false;
+    if (args.length() < 1) return engine::reportArgumentCount(cx, "cc.Node.setVisible", args.length(), 1);
+    const bool visible = JS::ToBoolean(args[0]);
+    if (auto* layer = dynamic_cast<zerv::SceneLayer*>(node)) layer->setIsVisible(visible);
+    node->setVisible(visible);
+    args.rval().setUndefined();
+    return true;
+}
+
+bool isSceneLayer(engine::Node* node) {
+    return dynamic_cast<zerv::SceneLayer*>(node) != nullptr;
+}
+
+// The binding type of scene layers: a cc.Layer whose setVisible is the one
+// above. Without the binding or its Layer type the wrappers stay plain
+// layers.
+void registerSceneLayerType(JSContext* cx) {
+    static const JSFunctionSpec kMethods[] = {JS_FN("setVisible", sceneLayerSetVisible, 1, JSPROP_ENUMERATE),
+                                              JS_FS_END};
+    engine::ScriptingCore* core = engine::ScriptingCore::fromContext(cx);
+    engine::NodeBinding* binding = core ? core->getNodeBinding() : nullptr;
+    if (!binding || binding->getPrototype("SceneLayer")) return;
+    JS::RootedObject layerPrototype(cx, binding->getPrototype("Layer"));
+    const JSClass* layerClass = binding->getClass("Layer");
+    if (!layerPrototype || !layerClass) return;
+    JS::RootedObject prototype(cx, JS_NewObjectWithGivenProto(cx, nullptr, layerPrototype));
+    if (!prototype || !JS_DefineFunctions(cx, prototype, kMethods)) return;
+    binding->addType("SceneLayer", layerClass, prototype, typeid(zerv::SceneLayer), isSceneLayer);
+}
+
 // The binding's script object of a layer node: the same object for the same
 // node at every call.
 void setLayerWrapper(ScriptNativeCall& call, zerv::SceneLayer* layer) {
@@ -790,5 +831,6 @@ bool registerSceneInstances(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"sceneInstances", 0, nullptr, nullptr, nullptr, nullptr};
     static const JSFunctionSpec kFunctions[] = {JS_FN("getCurrent", sceneInstancesGetCurrent, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
+    registerSceneLayerType(cx);
     return true;
 }

@@ -478,9 +478,15 @@ TEST_F(ScriptSceneInstancesTest, LayersOfTheCurrentSceneComeAsTheirEngineLayerOb
     collect();
     EXPECT_EQ(outcome("Zerv.sceneInstances.getCurrent().getLayerByIndex(0).mark"), "5");
 
+    // Hidden with the layer's own flag too, which its render step applies.
     run("Zerv.sceneInstances.getCurrent().getLayerByIndex(0).setVisible(false);");
     EXPECT_FALSE(scene->getSceneLayer(1)->isVisible());
+    EXPECT_FALSE(scene->getSceneLayer(1)->getIsVisible());
     EXPECT_TRUE(scene->getSceneLayer(2)->isVisible());
+    EXPECT_TRUE(scene->getSceneLayer(2)->getIsVisible());
+    run("Zerv.sceneInstances.getCurrent().getLayerByIndex(0).setVisible(true);");
+    EXPECT_TRUE(scene->getSceneLayer(1)->isVisible());
+    EXPECT_TRUE(scene->getSceneLayer(1)->getIsVisible());
 }
 
 TEST_F(ScriptSceneInstancesTest, WithoutACurrentSceneThereIsNoInstanceAndNoLayer) {

@@ -583,6 +583,11 @@ JSObject* NodeBinding::getPrototype(const std::string& name) const {
     return type ? type->prototype.get() : nullptr;
 }
 
+const JSClass* NodeBinding::getClass(const std::string& name) const {
+    const Type* type = findType(name);
+    return type ? type->jsClass : nullptr;
+}
+
 const NodeBinding::Type* NodeBinding::findType(Node* node, const char* fallbackType) const {
     const std::type_index exact(typeid(*node));
     for (const auto& type : _types)

@@ -43,6 +43,9 @@ public:
     void addType(const std::string& name, const JSClass* jsClass, JS::HandleObject prototype,
                  std::type_index nativeType, Matcher matcher);
     JSObject* getPrototype(const std::string& name) const;
+    // The class of the type of that name, so that a type built on it can
+    // share it; null when there is none.
+    const JSClass* getClass(const std::string& name) const;
 
     // The script object of a native node, made on first use: of the type
     // registered for the node's exact class, else of the fallback type when
