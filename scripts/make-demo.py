@@ -122,7 +122,11 @@ def tiles_picture():
     for row in range(4):
         shift = 0 if row % 2 == 0 else 8
         for col in range(-1, 3):
-            p.rect(o["brick"] + col * 16 + shift + 1, row * 8 + 1, 14, 6, BRICK)
+            # Bricks cut at the cell's sides.
+            left = max(0, col * 16 + shift + 1)
+            right = min(TILE, col * 16 + shift + 15)
+            if right > left:
+                p.rect(o["brick"] + left, row * 8 + 1, right - left, 6, BRICK)
     # Slopes rise to the right (45 degrees) and fall to the right (half a
     # tile per tile, in two cells).
     p.below_line(0, TILE, TILE, 0, o["slope"], 0, DIRT, GRASS)
@@ -212,6 +216,12 @@ def wall_touched(ident, wall_bit):
 
 def no_wall(ident, wall_bit):
     return {"id": ident, "type": 1, "ignored": False, "condAnd": False, "noWall": {"wallBit": wall_bit}}
+
+
+def slope_touched(ident):
+    """The object's lower side on any slope."""
+    return {"id": ident, "type": 21, "ignored": False, "condAnd": False,
+            "slopeTouched": {"directionType": 0, "downwardType": 2}}
 
 
 def jump_top(ident):
@@ -342,8 +352,10 @@ def hero():
     add(walk, idle, 1, inputs=[input_condition(1, KEY_LEFT, trigger=3, cond_and=True),
                                input_condition(2, KEY_RIGHT, trigger=3)], memo="left and right let go")
     add(jump, fall, 1, conditions=[jump_top(1)], memo="top of the jump")
-    add(jump, idle, 2, conditions=[wall_touched(1, 8)], memo="landed on the way up")
-    add(fall, idle, 1, conditions=[wall_touched(1, 8)], memo="landed")
+    # Landing: on a tile's top or on a slope (two condition groups, either
+    # holds).
+    add(jump, idle, 2, conditions=[wall_touched(1, 8), slope_touched(2)], memo="landed on the way up")
+    add(fall, idle, 1, conditions=[wall_touched(1, 8), slope_touched(2)], memo="landed")
     return object_record(
         HERO, "Hero", 0, HERO, actions, links, operatable=True, hitObjectGroupBit=0,
         collideWithTileGroupBit=1, hp=100, maxHp=100, minAttack=0, maxAttack=0,
@@ -452,7 +464,7 @@ FIELD_SLOPE_45 = ((256, GROUND_Y), (320, GROUND_Y - 64))
 FIELD_SLOPE_GENTLE = ((448, GROUND_Y - 64), (576, GROUND_Y))
 FIELD_BLOCK = range(10, 14)
 FIELD_PLATFORM = range(21, 25)
-FIELD_PLATFORM_ROW = 5
+FIELD_PLATFORM_ROW = 6
 FIELD_DOOR_COLUMN = 36
 GARDEN_DOOR_COLUMN = 2
 
