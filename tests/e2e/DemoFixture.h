@@ -48,6 +48,7 @@ constexpr float HERO_HALF_WIDTH = 8.0f;  // of its wall area
 constexpr float SLOPE_45_LEFT = 256.0f, SLOPE_45_RIGHT = 320.0f;
 constexpr float BLOCK_LEFT = 320.0f, BLOCK_RIGHT = 448.0f, BLOCK_TOP = 224.0f;
 constexpr float SLOPE_GENTLE_RIGHT = 576.0f;
+constexpr float PLATFORM_LEFT = 672.0f, PLATFORM_RIGHT = 800.0f, PLATFORM_TOP = 192.0f;
 constexpr float LEFT_WALL = 32.0f;   // right side of the left wall column
 constexpr float DOOR_X = 1152.0f;    // left side of the field's door
 constexpr int HP = 100;

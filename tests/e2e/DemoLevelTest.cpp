@@ -150,6 +150,25 @@ TEST_F(DemoLevelTest, AJumpRisesAsHighAsItsSpeedAndGravityAllowAndLandsAgain) {
     EXPECT_EQ(actionOf(h), idle);
 }
 
+TEST_F(DemoLevelTest, AJumpWithRightHeldLandsOnTheFloatingPlatform) {
+    ASSERT_GT(startAndLand(), 0);
+    zerv::Object* h = hero();
+    place(h, demo::PLATFORM_LEFT - 72.0f, feet(h).y);
+    runFrames(2);
+    press(GLFW_KEY_RIGHT);
+    press(GLFW_KEY_Z);
+    ASSERT_GT(runUntil(5, [h] { return !h->getOnFloor(); }), 0) << "it takes off";
+    const int landed = runUntil(120, [h] { return h->getOnFloor(); });
+    release(GLFW_KEY_Z);
+    release(GLFW_KEY_RIGHT);
+    ASSERT_GT(landed, 0);
+    runFrames(30);
+    const engine::Vec2 p = feet(h);
+    EXPECT_GT(p.x, demo::PLATFORM_LEFT);
+    EXPECT_LT(p.x, demo::PLATFORM_RIGHT);
+    EXPECT_NEAR(p.y, demo::PLATFORM_TOP, 1.0f) << "on the platform, not below it";
+}
+
 TEST_F(DemoLevelTest, TheEnemyHurtsOncePerTouchWithTheHeroInvincibleInBetween) {
     ASSERT_GT(startAndLand(), 0);
     zerv::Object* h = hero();
