@@ -11,8 +11,10 @@ writes into the repository's games/demo folder. Standard library only.
 """
 
 import json
+import math
 import os
 import struct
+import wave
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "games", "demo")
@@ -28,6 +30,7 @@ SPINNER, HERO, SLIME = 1, 2, 3
 SKY_IMAGE, TILES_IMAGE, HERO_IMAGE, SLIME_IMAGE = 1, 2, 3, 4
 TILESET = 1
 DOOR_PORTAL = 1
+JUMP_SOUND = 1
 START_POINT = 99999999
 
 # Operation keys.
@@ -193,6 +196,24 @@ def sky_picture():
     return p
 
 
+def jump_sound(path):
+    """A short rising chirp, 16-bit mono WAV."""
+    rate, seconds = 22050, 0.15
+    frames = bytearray()
+    phase = 0.0
+    for i in range(int(rate * seconds)):
+        t = i / (rate * seconds)
+        phase += 2 * math.pi * (300 + 600 * t) / rate
+        sample = (0.4 if math.sin(phase) >= 0 else -0.4) * (1 - t)
+        frames += struct.pack("<h", int(sample * 32767))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(bytes(frames))
+
+
 # --- project records -------------------------------------------------------------------------
 
 
@@ -297,8 +318,8 @@ RIGHT_BITS = (1 << 2) | (1 << 3) | (1 << 6) | (1 << 8) | (1 << 9)
 LEFT_BITS = (1 << 1) | (1 << 4) | (1 << 7)
 
 
-def frame(ident, column, duration300, flip=False):
-    return {"id": ident, "frameCount300": duration300, "interpType": 0, "playSe": False, "playSeId": -1,
+def frame(ident, column, duration300, flip=False, sound=-1):
+    return {"id": ident, "frameCount300": duration300, "interpType": 0, "playSe": sound > 0, "playSeId": sound,
             "playVoice": False, "playVoiceId": -1, "centerOrigin": False, "originX": 0, "originY": 0,
             "offsetX": 0, "offsetY": 0, "centerX": 0, "centerY": 0, "scalingX": 100, "scalingY": 100,
             "flipX": flip, "flipY": False, "rotation": 0, "alpha": 255, "r": 255, "g": 255, "b": 255,
@@ -313,9 +334,9 @@ def area_timeline(ident, name, kind, x, y, w, h):
 
 def motion_animation(ident, name, image, columns, motions, areas):
     """A sheet animation of one row of `columns` cells: each motion is
-    (id, name, [(column, 1/300 s), ...]) in a right and a left direction,
-    both with the given area timelines. The origin is the feet: the bottom
-    centre of a cell."""
+    (id, name, [(column, 1/300 s[, sound effect]), ...]) in a right and a
+    left direction, both with the given area timelines. The origin is the
+    feet: the bottom centre of a cell."""
     motion_list = []
     for motion_id, motion_name, cells in motions:
         directions = []
@@ -325,7 +346,7 @@ def motion_animation(ident, name, image, columns, motions, areas):
                 "id": direction_id, "name": direction_name, "directionBit": bits, "autoGeneration": False,
                 "yFlip": False, "resourceInfoId": 1, "animationName": "",
                 "timelineInfoList": [area_timeline(i + 1, *a) for i, a in enumerate(areas)],
-                "frameList": [frame(i + 1, column, duration, flip) for i, (column, duration) in enumerate(cells)],
+                "frameList": [frame(i + 1, cell[0], cell[1], flip, *cell[2:]) for i, cell in enumerate(cells)],
                 "imageWidth": TILE, "imageHeight": TILE})
         motion_list.append({"id": motion_id, "name": motion_name, "dispFrameCount300": 0, "loopCount": 0,
                             "infiniteLoop": True, "reversePlay": False, "directionList": directions})
@@ -576,7 +597,11 @@ def project():
         "imageList": [{"id": i, "name": n, "folder": False, "filename": f} for i, n, f in (
             (SKY_IMAGE, "sky", "img/sky.png"), (TILES_IMAGE, "tiles", "img/tiles.png"),
             (HERO_IMAGE, "hero", "img/hero.png"), (SLIME_IMAGE, "slime", "img/slime.png"))],
-        "movieList": [], "bgmList": [], "seList": [], "voiceList": [],
+        "movieList": [], "bgmList": [],
+        "seList": [{"id": JUMP_SOUND, "name": "jump", "folder": False, "filename": "snd/jump.wav",
+                    "srcFilename": "jump.wav", "volume": 80, "pan": 0, "pitch": 0, "loop": False,
+                    "srcLoop": False}],
+        "voiceList": [],
         "variableList": [
             {"id": 1, "name": "Score", "folder": False, "initialValue": 0, "toBeSaved": True,
              "memo": "points collected"},
@@ -599,7 +624,7 @@ def project():
                             "scalingX": 100, "scalingY": 100}], "memo": ""},
             motion_animation(HERO, "hero", HERO_IMAGE, 5,
                              [(1, "idle", [(0, 300)]), (2, "walk", [(1, 40), (0, 20), (2, 40), (0, 20)]),
-                              (3, "jump", [(3, 300)]), (4, "fall", [(4, 300)])],
+                              (3, "jump", [(3, 300, JUMP_SOUND)]), (4, "fall", [(4, 300)])],
                              [("wall", 0, 8, 4, 16, 28), ("hit", 1, 8, 4, 16, 28)]),
             motion_animation(SLIME, "slime", SLIME_IMAGE, 2,
                              [(1, "rest", [(0, 300)]), (2, "hop", [(1, 300)])],
@@ -622,6 +647,7 @@ def main():
     hero_picture().save(os.path.join(ROOT, "img", "hero.png"))
     slime_picture().save(os.path.join(ROOT, "img", "slime.png"))
     sky_picture().save(os.path.join(ROOT, "img", "sky.png"))
+    jump_sound(os.path.join(ROOT, "snd", "jump.wav"))
     with open(os.path.join(ROOT, "data", "project.json"), "w", encoding="utf-8") as out:
         json.dump(project(), out, ensure_ascii=False, indent=1)
         out.write("\n")

@@ -119,7 +119,7 @@ protected:
     DemoDamageTest() : PlayerFixture("demo", projectJson()) {}
 
     void startOnTheStage(AppDelegate& app) {
-        for (const char* folder : {"anim", "img", "plugins"})
+        for (const char* folder : {"anim", "img", "plugins", "snd"})
             std::filesystem::copy(kDemo + folder, dir.path() + "demo/" + folder);
         app.initGLContextAttrs();
         ASSERT_TRUE(app.applicationDidFinishLaunching());

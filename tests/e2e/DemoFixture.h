@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerFixture.h"
@@ -40,17 +41,18 @@ constexpr int GARDEN = 2;  // the scene behind the door
 constexpr int SPINNER = 1;
 constexpr int HERO = 2;
 constexpr int SLIME = 3;
-constexpr float GROUND_TOP = 288.0f;  // scene y of the ground row's top
-constexpr float WALK_SPEED = 3.0f;    // pixels a frame
-constexpr float JUMP_SPEED = 12.0f;   // pixels a frame
-constexpr float GRAVITY = 0.5f;       // pixels a frame, a frame
+constexpr int JUMP_SOUND = 1;
+constexpr float GROUND_TOP = 288.0f;     // scene y of the ground row's top
+constexpr float WALK_SPEED = 3.0f;       // pixels a frame
+constexpr float JUMP_SPEED = 12.0f;      // pixels a frame
+constexpr float GRAVITY = 0.5f;          // pixels a frame, a frame
 constexpr float HERO_HALF_WIDTH = 8.0f;  // of its wall area
 constexpr float SLOPE_45_LEFT = 256.0f, SLOPE_45_RIGHT = 320.0f;
 constexpr float BLOCK_LEFT = 320.0f, BLOCK_RIGHT = 448.0f, BLOCK_TOP = 224.0f;
 constexpr float SLOPE_GENTLE_RIGHT = 576.0f;
 constexpr float PLATFORM_LEFT = 672.0f, PLATFORM_RIGHT = 800.0f, PLATFORM_TOP = 192.0f;
-constexpr float LEFT_WALL = 32.0f;   // right side of the left wall column
-constexpr float DOOR_X = 1152.0f;    // left side of the field's door
+constexpr float LEFT_WALL = 32.0f;  // right side of the left wall column
+constexpr float DOOR_X = 1152.0f;   // left side of the field's door
 constexpr int HP = 100;
 constexpr int SLIME_ATTACK = 10;
 }  // namespace demo
@@ -72,9 +74,10 @@ protected:
 
     // Starts the player on the copy and runs it until the field shows.
     void startOnTheField() {
-        for (const char* folder : {"anim", "img", "plugins"})
+        for (const char* folder : {"anim", "img", "plugins", "snd"})
             std::filesystem::copy(demoFolder() + folder, dir.path() + "demo/" + folder);
-        _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+        _app =
+            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
         _app->initGLContextAttrs();
         ASSERT_TRUE(_app->applicationDidFinishLaunching());
         for (int frame = 0; frame < 200 && currentSceneId() != demo::FIELD; ++frame) runFrames(1);
@@ -138,7 +141,8 @@ protected:
         object->setPremoveObjectPosition(p);
         zerv::data::PlayObjectData* play = object->getPlayObjectData();
         using zerv::data::EnumObjectSystemVariable;
-        for (const auto& [id, value] : {std::pair{EnumObjectSystemVariable::X, x}, std::pair{EnumObjectSystemVariable::Y, y}})
+        for (const auto& [id, value] :
+             {std::pair{EnumObjectSystemVariable::X, x}, std::pair{EnumObjectSystemVariable::Y, y}})
             play->getVariableData(static_cast<int>(id))->setExternalValue(value);
     }
     static double hp(const zerv::Object* object) {

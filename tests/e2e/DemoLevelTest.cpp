@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoFixture.h"
+#include "presentation/AudioManager.h"
 #include "scene/Camera.h"
 
 namespace {
@@ -87,7 +88,8 @@ TEST_F(DemoLevelTest, HoldingRightClimbsOverTheBlockAndHoldingLeftWalksBackToThe
         const float front = p.x + demo::HERO_HALF_WIDTH;
         if (front > demo::SLOPE_45_LEFT + 8.0f && front < demo::SLOPE_45_RIGHT) {
             onSlope = true;
-            EXPECT_NEAR(p.y, demo::GROUND_TOP - (front - demo::SLOPE_45_LEFT) - STAND_GAP, 1.5f) << "x " << p.x;
+            EXPECT_NEAR(p.y, demo::GROUND_TOP - (front - demo::SLOPE_45_LEFT) - STAND_GAP, 1.5f)
+                << "x " << p.x;
         }
         if (p.x > demo::BLOCK_LEFT + 8.0f && p.x < demo::BLOCK_RIGHT - 8.0f) {
             onBlock = true;
@@ -131,6 +133,7 @@ TEST_F(DemoLevelTest, AJumpRisesAsHighAsItsSpeedAndGravityAllowAndLandsAgain) {
     runFrames(1);
     release(GLFW_KEY_Z);
     EXPECT_TRUE(h->getJumping());
+    EXPECT_TRUE(AudioManager::getInstance()->isPlayingSe(demo::JUMP_SOUND)) << "the jump motion's sound";
     float top = ground.y;
     const int landed = runUntil(120, [&] {
         top = std::min(top, feet(h).y);
@@ -274,8 +277,8 @@ TEST_F(DemoLevelTest, TheWindowShowsTheSkyTheGroundAndTheHero) {
     for (const Probe& probe : probes) {
         const engine::Color4B c = at(probe.x, probe.y);
         EXPECT_TRUE(near(c, probe.r, probe.g, probe.b))
-            << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(c.r) << " " << int(c.g) << " "
-            << int(c.b);
+            << probe.what << " at (" << probe.x << ", " << probe.y << "): " << int(c.r) << " " << int(c.g)
+            << " " << int(c.b);
     }
 }
 

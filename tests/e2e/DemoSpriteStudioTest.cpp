@@ -146,13 +146,16 @@ class DemoSpriteStudioRun : public e2etest::PlayerFixture {
 protected:
     DemoSpriteStudioRun() : PlayerFixture("demo", spinnerAloneJson()) {}
 
-    static std::vector<engine::Color4B> readWindow() { return PlayerFixture::readWindow(kScreenWidth, kScreenHeight); }
+    static std::vector<engine::Color4B> readWindow() {
+        return PlayerFixture::readWindow(kScreenWidth, kScreenHeight);
+    }
 };
 
 // The spinner stands at the centre of the screen: its canvas is x 288-352,
 // y 148-212 (from the bottom), and nothing of it shows outside.
 TEST_F(DemoSpriteStudioRun, TheSpinnerShowsInsideItsCanvas) {
-    for (const char* folder : {"anim", "img"}) std::filesystem::copy(kDemo + folder, dir.path() + "demo/" + folder);
+    for (const char* folder : {"anim", "img", "plugins", "snd"})
+        std::filesystem::copy(kDemo + folder, dir.path() + "demo/" + folder);
     AppDelegate app({"zerv-player", "-projectFile", project});
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
