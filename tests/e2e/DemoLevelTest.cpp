@@ -240,6 +240,10 @@ TEST_F(DemoLevelTest, TheCameraFollowsTheHeroInsideTheField) {
     runFrames(10);
     const float x = feet(h).x;
     EXPECT_NEAR(camera->getNodePosition().x + demo::SCREEN_WIDTH / 2.0f, x, 2.0f * demo::WALK_SPEED);
+    // The clouds' layer lags behind by half of the view's move.
+    const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+    EXPECT_EQ(scene->getSceneLayer(1)->getPosition(), engine::Vec2::ZERO);
+    EXPECT_NEAR(scene->getSceneLayer(2)->getPositionX(), 0.5f * camera->getNodePosition().x, 1e-3);
     release(GLFW_KEY_RIGHT);
     place(h, 1220.0f, feet(h).y);
     runFrames(60);
