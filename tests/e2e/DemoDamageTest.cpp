@@ -1,12 +1,11 @@
-// The demo game with a hero and an enemy added: the enemy's attack area
-// damages the hero, who blinks and takes no further hit while its
-// after-damage invincibility lasts; an egg placed in the scene changes into
-// a chick through its first action's command; blocks standing side by side
-// list each other as the objects their walls touch; a flare leaving hurts
-// only the targets the camera shows.
+// The demo game with objects added to its field: an egg placed in the scene
+// changes into a chick through its first action's command; blocks standing
+// side by side list each other as the objects their walls touch; a flare
+// leaving hurts only the targets the camera shows. (The demo's own slime
+// hurting its hero is a case of DemoLevelTest.)
 //
-// The demo itself has none of these (only its spinner), so the cases write
-// a copy of the demo's project with the objects added.
+// The demo itself has none of these objects, so the cases write a copy of
+// the demo's project with them added.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -29,7 +28,7 @@ namespace {
 
 const std::string kDemo = std::string(ZERV_SOURCE_DIR) + "/games/demo/";
 
-enum Ids : int { HERO = 11, ENEMY = 12, EGG = 13, CHICK = 14, BLOCK = 15, FLARE = 16, TARGET = 17 };
+enum Ids : int { EGG = 13, CHICK = 14, BLOCK = 15, FLARE = 16, TARGET = 17 };
 
 // An image animation on the demo's sky image with one 32 x 32 area of the
 // given kind (0 wall, 1 hit, 2 attack) about the object's position.
@@ -44,18 +43,9 @@ std::string animationJson(int id, int areaType) {
              {"frame": 0, "x": -16, "y": -16, "width": 32, "height": 32, "valid": true}]}]}]}]})";
 }
 
-// Hero (player group): HP 100, damage ratio 100, after-damage
-// invincibility of 1 s blinking every 30/300 s. Enemy (enemy group):
-// attacks the player group for 10. Egg changes at once into Chick.
+// Egg changes at once into Chick.
 std::vector<std::string> objectsJson() {
     std::vector<std::string> objects = {
-        R"({"id": 11, "name": "Hero", "folder": false, "group": 0, "appearCondition": 1, "animationId": 11,
-            "initialActionId": 1, "hp": 100, "maxHp": 100, "initialDamageRate": 100,
-            "invincibleOnDamaged": true, "invincibleDuration300": 300, "winkWhenInvincible": true,
-            "winkInterval300": 30, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1}]})",
-        R"({"id": 12, "name": "Enemy", "folder": false, "group": 1, "appearCondition": 1, "animationId": 12,
-            "initialActionId": 1, "hp": 50, "maxHp": 50, "minAttack": 10, "maxAttack": 10,
-            "hitObjectGroupBit": 1, "actionList": [{"id": 1, "name": "Guard", "animMotionId": 1}]})",
         R"({"id": 13, "name": "Egg", "folder": false, "group": 2, "appearCondition": 1, "initialActionId": 1,
             "hp": 5, "maxHp": 5, "actionList": [{"id": 1, "name": "Hatch", "objCommandList": [
               {"id": 1, "commandType": 3, "objectChange": {"probability": 100, "objectId": 14}}]}]})",
@@ -97,8 +87,8 @@ void append(rapidjson::Document& doc, rapidjson::Value& list, const std::string&
     list.PushBack(rapidjson::Value(element, doc.GetAllocator()), doc.GetAllocator());
 }
 
-// The demo's project with the hero, the enemy (overlapping the hero by half
-// its width), the egg and their animations added to its stage.
+// The demo's project with the egg, the blocks, the flare, the targets and
+// their animations added to its field.
 std::string projectJson() {
     std::ifstream in(kDemo + "data/project.json", std::ios::binary);
     const std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -106,12 +96,8 @@ std::string projectJson() {
     doc.Parse(demo.c_str());
     if (doc.HasParseError() || !doc.IsObject()) return demo;
     for (const std::string& object : objectsJson()) append(doc, doc["objectList"], object);
-    append(doc, doc["animationList"], animationJson(HERO, 1));
-    append(doc, doc["animationList"], animationJson(ENEMY, 2));
     append(doc, doc["animationList"], animationJson(BLOCK, 0));
     rapidjson::Value& parts = doc["sceneList"][0]["scenePartList"];
-    append(doc, parts, scenePartJson(21, HERO, 200, 100));
-    append(doc, parts, scenePartJson(22, ENEMY, 216, 100));
     append(doc, parts, scenePartJson(23, EGG, 500, 100));
     // Blocks: the first two side by side, the third 16 pixels away.
     append(doc, parts, scenePartJson(24, BLOCK, 400, 250));
@@ -133,7 +119,7 @@ protected:
     DemoDamageTest() : PlayerFixture("demo", projectJson()) {}
 
     void startOnTheStage(AppDelegate& app) {
-        for (const char* folder : {"anim", "img", "plugins"})
+        for (const char* folder : {"anim", "img", "plugins", "snd"})
             std::filesystem::copy(kDemo + folder, dir.path() + "demo/" + folder);
         app.initGLContextAttrs();
         ASSERT_TRUE(app.applicationDidFinishLaunching());
@@ -156,33 +142,6 @@ protected:
             ->getValue();
     }
 };
-
-TEST_F(DemoDamageTest, TheEnemysAttackHurtsTheHeroWhoBlinksAndIsSparedWhileInvincible) {
-    AppDelegate app({"zerv-player", "-projectFile", project});
-    ASSERT_NO_FATAL_FAILURE(startOnTheStage(app));
-    const std::vector<zerv::Object*> heroes = objectsOf(HERO);
-    ASSERT_EQ(heroes.size(), 1u);
-    zerv::Object* hero = heroes.front();
-
-    // The first hit lands at once; for the rest of the second the enemy's
-    // area stays over the hero and takes nothing more, while the hero blinks.
-    runFrames(2);
-    EXPECT_DOUBLE_EQ(hp(hero), 90);
-    EXPECT_TRUE(hero->isInvincible());
-    int hidden = 0, shown = 0;
-    for (int frame = 0; frame < 50; ++frame) {
-        runFrames(1);
-        ASSERT_DOUBLE_EQ(hp(hero), 90) << "frame " << frame;
-        ++(hero->isVisible() ? shown : hidden);
-        ASSERT_EQ(hero->getPlayerVisible(), hero->isVisible()) << "frame " << frame;
-    }
-    EXPECT_GT(hidden, 10);
-    EXPECT_GT(shown, 10);
-
-    // After the invincible second the next hit lands.
-    runFrames(20);
-    EXPECT_DOUBLE_EQ(hp(hero), 80);
-}
 
 TEST_F(DemoDamageTest, TheEggChangesIntoAChickWhereItStood) {
     AppDelegate app({"zerv-player", "-projectFile", project});

@@ -1,10 +1,13 @@
 // The demo game's SpriteStudio object: its data file is the test writer's
-// output for the model below, and the player run on the demo shows the
-// animation inside its canvas only.
+// output for the model below, and the player run on the demo's garden, with
+// the spinner left alone in it, shows the animation inside its canvas only.
 //
 // After a change to the model, write the demo's files again with
 //   ZERV_WRITE_DEMO_ASSETS=1 build/tests/test_e2e --gtest_filter='DemoSpriteStudio*'
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +32,7 @@ namespace {
 using testsupport::SsbpWriter;
 
 const std::string kDemo = std::string(ZERV_SOURCE_DIR) + "/games/demo/";
+constexpr int kGarden = 2;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 360;
 const engine::Color4B kBody{255, 140, 0, 255};
@@ -108,22 +112,55 @@ TEST(DemoSpriteStudio, TheDataFileIsTheWritersOutput) {
     EXPECT_EQ(readFile(kDemo + "anim/spinner.ssbp"), SsbpWriter::write(demoModel()));
 }
 
+// The demo's project whose game starts in the garden, which keeps its
+// background colour and its spinner only: no tiles, no background picture,
+// no other part.
+std::string spinnerAloneJson() {
+    const std::string text = readFile(kDemo + "data/project.json");
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("sceneList")) return text;
+    auto& allocator = doc.GetAllocator();
+    for (auto& scene : doc["sceneList"].GetArray()) {
+        if (!scene.HasMember("id") || scene["id"].GetInt() != kGarden) continue;
+        scene["setBgImageFlag"].SetBool(false);
+        for (int layer = 1; scene.HasMember(("layer" + std::to_string(layer)).c_str()); ++layer)
+            scene[("layer" + std::to_string(layer)).c_str()]["tile"].SetObject();
+        rapidjson::Value parts(rapidjson::kArrayType);
+        for (auto& part : scene["scenePartList"].GetArray()) {
+            if (part.HasMember("objectId") && part["objectId"].GetInt() == 1)
+                parts.PushBack(rapidjson::Value(part, allocator), allocator);
+        }
+        scene["scenePartList"] = parts;
+    }
+    for (auto& screen : doc["transitionFlow"]["flowScreenList"].GetArray()) {
+        if (screen["sceneMenuId"].GetInt() != -1) screen["sceneMenuId"].SetInt(kGarden);
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return buffer.GetString();
+}
+
 class DemoSpriteStudioRun : public e2etest::PlayerFixture {
 protected:
-    DemoSpriteStudioRun() : PlayerFixture("demo", readFile(kDemo + "data/project.json")) {}
+    DemoSpriteStudioRun() : PlayerFixture("demo", spinnerAloneJson()) {}
 
-    static std::vector<engine::Color4B> readWindow() { return PlayerFixture::readWindow(kScreenWidth, kScreenHeight); }
+    static std::vector<engine::Color4B> readWindow() {
+        return PlayerFixture::readWindow(kScreenWidth, kScreenHeight);
+    }
 };
 
 // The spinner stands at the centre of the screen: its canvas is x 288-352,
 // y 148-212 (from the bottom), and nothing of it shows outside.
 TEST_F(DemoSpriteStudioRun, TheSpinnerShowsInsideItsCanvas) {
-    std::filesystem::copy(kDemo + "anim", dir.path() + "demo/anim");
+    for (const char* folder : {"anim", "img", "plugins", "snd"})
+        std::filesystem::copy(kDemo + folder, dir.path() + "demo/" + folder);
     AppDelegate app({"zerv-player", "-projectFile", project});
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
-    for (int frame = 0; frame < 200 && currentSceneId() != 1; ++frame) runFrames(1);
-    ASSERT_EQ(currentSceneId(), 1);
+    for (int frame = 0; frame < 200 && currentSceneId() != kGarden; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), kGarden);
     // The spinner plays its action's motion in its only direction.
     zerv::SceneLayer* layer = GameManager::getInstance()->getCurrentScene()->getSceneLayer(1);
     ASSERT_TRUE(layer);

@@ -1,0 +1,167 @@
+#pragma once
+
+// The base of the cases that play the demo game (games/demo): the player runs
+// in this process on a copy of the demo's folder, steps frames at the fixed
+// interval and is steered by keyboard keys queued as the window would queue
+// them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PlayerFixture.h"
+// After the fixture: GLEW's header must come before any GL header.
+#include <GLFW/glfw3.h>
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "data/ObjectData.h"
+#include "data/PlayObjectData.h"
+#include "data/PlayVariableData.h"
+#include "engine/input/InputDispatcher.h"
+#include "object/Object.h"
+#include "object/ObjectAction.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+
+namespace e2etest {
+
+// What the demo's data holds, as its generator (scripts/make-demo.py) writes
+// it.
+namespace demo {
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 360;
+constexpr int FIELD = 1;   // the first scene: two screens wide
+constexpr int GARDEN = 2;  // the scene behind the door
+constexpr int SPINNER = 1;
+constexpr int HERO = 2;
+constexpr int SLIME = 3;
+constexpr int JUMP_SOUND = 1;
+constexpr float GROUND_TOP = 288.0f;     // scene y of the ground row's top
+constexpr float WALK_SPEED = 3.0f;       // pixels a frame
+constexpr float JUMP_SPEED = 12.0f;      // pixels a frame
+constexpr float GRAVITY = 0.5f;          // pixels a frame, a frame
+constexpr float HERO_HALF_WIDTH = 8.0f;  // of its wall area
+constexpr float SLOPE_45_LEFT = 256.0f, SLOPE_45_RIGHT = 320.0f;
+constexpr float BLOCK_LEFT = 320.0f, BLOCK_RIGHT = 448.0f, BLOCK_TOP = 224.0f;
+constexpr float SLOPE_GENTLE_RIGHT = 576.0f;
+constexpr float PLATFORM_LEFT = 672.0f, PLATFORM_RIGHT = 800.0f, PLATFORM_TOP = 192.0f;
+constexpr float LEFT_WALL = 32.0f;  // right side of the left wall column
+constexpr float DOOR_X = 1152.0f;   // left side of the field's door
+constexpr int HP = 100;
+constexpr int SLIME_ATTACK = 10;
+}  // namespace demo
+
+inline const std::string& demoFolder() {
+    static const std::string folder = std::string(ZERV_SOURCE_DIR) + "/games/demo/";
+    return folder;
+}
+
+inline std::string demoProjectJson() {
+    std::ifstream in(demoFolder() + "data/project.json", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class DemoFixture : public PlayerFixture {
+protected:
+    explicit DemoFixture(std::string projectJson = demoProjectJson())
+        : PlayerFixture("demo", std::move(projectJson)) {}
+
+    // Starts the player on the copy and runs it until the field shows.
+    void startOnTheField() {
+        for (const char* folder : {"anim", "img", "plugins", "snd"})
+            std::filesystem::copy(demoFolder() + folder, dir.path() + "demo/" + folder);
+        _app =
+            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+        _app->initGLContextAttrs();
+        ASSERT_TRUE(_app->applicationDidFinishLaunching());
+        for (int frame = 0; frame < 200 && currentSceneId() != demo::FIELD; ++frame) runFrames(1);
+        ASSERT_EQ(currentSceneId(), demo::FIELD);
+        // The first key pressed gives player 1 the keyboard: a tap of a key
+        // the hero does not use, so that the cases' first keys count.
+        press(GLFW_KEY_DOWN);
+        runFrames(1);
+        release(GLFW_KEY_DOWN);
+    }
+    void TearDown() override {
+        for (int key : _held) key_(key, GLFW_RELEASE);
+        _app.reset();
+        PlayerFixture::TearDown();
+    }
+
+    // Keys as the window reports them: held down until released.
+    void press(int glfwKey) {
+        key_(glfwKey, GLFW_PRESS);
+        _held.push_back(glfwKey);
+    }
+    void release(int glfwKey) {
+        key_(glfwKey, GLFW_RELEASE);
+        std::erase(_held, glfwKey);
+    }
+    // Runs frames until the predicate holds, at most `limit`; the number
+    // run, or -1 when it never held.
+    template <typename Predicate>
+    static int runUntil(int limit, Predicate holds) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            runFrames(1);
+            if (holds()) return frame;
+        }
+        return -1;
+    }
+
+    static std::vector<zerv::Object*> objectsOf(int objectId) {
+        std::vector<zerv::Object*> found;
+        const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        zerv::SceneLayer* layer = scene ? scene->getSceneLayer(1) : nullptr;
+        if (!layer) return found;
+        for (const auto& object : layer->getObjectList()) {
+            if (object->getObjectData() && static_cast<int>(object->getObjectData()->getId()) == objectId)
+                found.push_back(object.get());
+        }
+        return found;
+    }
+    static zerv::Object* hero() {
+        const std::vector<zerv::Object*> heroes = objectsOf(demo::HERO);
+        return heroes.size() == 1 ? heroes.front() : nullptr;
+    }
+    // An object's position is its feet, in scene pixels (x right, y down).
+    static engine::Vec2 feet(const zerv::Object* object) { return object->getPosition(); }
+    // Puts the object at a scene point as a loaded save does: the position,
+    // the positions of the last frame and the position variables, so that
+    // nothing takes it for a move through what lies between.
+    static void place(zerv::Object* object, float x, float y) {
+        const engine::Vec2 p(x, y);
+        object->setPosition(p);
+        object->setOldPosition(p);
+        object->setPremoveObjectPosition(p);
+        zerv::data::PlayObjectData* play = object->getPlayObjectData();
+        using zerv::data::EnumObjectSystemVariable;
+        for (const auto& [id, value] :
+             {std::pair{EnumObjectSystemVariable::X, x}, std::pair{EnumObjectSystemVariable::Y, y}})
+            play->getVariableData(static_cast<int>(id))->setExternalValue(value);
+    }
+    static double hp(const zerv::Object* object) {
+        return object->getPlayObjectData()
+            ->getVariableData(static_cast<int>(zerv::data::EnumObjectSystemVariable::HP))
+            ->getValue();
+    }
+    static int actionOf(const zerv::Object* object) {
+        const zerv::ObjectAction* action = object->getCurrentObjectAction();
+        return action ? action->getId() : -1;
+    }
+
+private:
+    static void key_(int glfwKey, int action) {
+        engine::InputDispatcher::getInstance()->queueKey(glfwKey, glfwGetKeyScancode(glfwKey), action);
+    }
+
+    std::unique_ptr<AppDelegate> _app;
+    std::vector<int> _held;
+};
+
+}  // namespace e2etest
