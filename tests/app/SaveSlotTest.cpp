@@ -327,8 +327,9 @@ TEST_F(SaveSlotTest, TheLoadBitsChooseWhatComesBackAndReturnTo15) {
         variable(SCORE)->setValue(9);
         commonSwitch(DOOR)->setValue(false);
         variable(CONTROLLER_1)->setValue(-1);
-        zerv::Object* before = firstOf(HERO);
-        ASSERT_NE(before, nullptr) << name;
+        // Held, so that a new hero cannot take the old one's address.
+        const engine::RefPtr<zerv::Object> before(firstOf(HERO));
+        ASSERT_NE(before.get(), nullptr) << name;
         before->setPosition(engine::Vec2(20.0f, 30.0f));
         manager()->setLoadBit(c.bits);
         request(Switch::LoadFile);
@@ -340,7 +341,7 @@ TEST_F(SaveSlotTest, TheLoadBitsChooseWhatComesBackAndReturnTo15) {
         EXPECT_EQ(hero->getPosition(), c.hero ? engine::Vec2(150.0f, 120.0f) : engine::Vec2(20.0f, 30.0f)) << name;
         // Bit 4 makes the saved scene and its players again; without it the
         // scene and its objects stay.
-        EXPECT_EQ(hero == before, (c.bits & 4) == 0) << name;
+        EXPECT_EQ(hero == before.get(), (c.bits & 4) == 0) << name;
         EXPECT_EQ(allOf(HERO).size(), 1u) << name;
         EXPECT_EQ(manager()->getLoadBit(), 15) << name;
         EXPECT_EQ(sceneId(), 10) << name;
