@@ -30,11 +30,13 @@ using zerv::NextBulletLocus;
 using zerv::Object;
 using Setting = zerv::data::ObjectFireBulletSettingData;
 using State = NextBulletLocus::EnumState;
+using V = EnumObjectSystemVariable;
 
 enum BulletIds : int {
     SHOOTER = 1,  // enemy group, animated: connection point 5 always, 6 only from 0.1 s of each 0.2 s loop
     SHOT = 2,     // the bullet: no animation, moves 6 px a frame
     TARGET = 3,   // player group, no animation
+    POLAR = 4,    // as TARGET, keeping diagonal moves at unit length
 };
 
 // Shooter settings; the cases change them through their setters.
@@ -78,7 +80,9 @@ const char* const kBulletProject = R"({
      "horizontalMove": 6, "verticalMove": 6, "gravity": 100,
      "actionList": [{"id": 1, "name": "Fly", "moveSpeed": 100, "upDownMoveSpeed": 100}]},
     {"id": 3, "name": "Target", "folder": false, "group": 0, "appearCondition": 1, "initialActionId": 1,
-     "actionList": [{"id": 1, "name": "Idle"}]}
+     "actionList": [{"id": 1, "name": "Idle"}]},
+    {"id": 4, "name": "Polar", "folder": false, "group": 0, "appearCondition": 1, "initialActionId": 1,
+     "diagonalMoveWithPolar": true, "actionList": [{"id": 1, "name": "Idle"}]}
   ],
   "sceneList": [
     {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
@@ -354,6 +358,30 @@ TEST_F(BulletTest, TheLocusSpeedAndTheFreeBulletGravityReachTheMovement) {
         EXPECT_NEAR(bullet->getPosition().x - before.x, c.expectedStep, 1e-3f);
         EXPECT_NEAR(bullet->getObjectMovement()->getGravity().y, c.expectedFall, 1e-4f);
         bullet->removeSelf(false, true);
+    }
+}
+
+TEST_F(BulletTest, DirectionCorrectionKeepsTheAngleUnderUnequalSpeeds) {
+    struct Case {
+        double horizontal;
+        double vertical;
+        int objectId;
+        engine::Vec2 expected;
+    };
+    const Case cases[] = {
+        {10, 5, TARGET, {0.5f, 1.0f}},
+        {10, 5, POLAR, {0.4472f, 0.8944f}},
+        {0, 5, TARGET, {1.0f, 1.0f}},  // a speed of 0: unchanged
+        {6, 6, TARGET, {1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.horizontal) + " / " + std::to_string(c.objectId));
+        Object* object = make(c.objectId);
+        variable(object, V::HorizontalMove)->setValue(c.horizontal);
+        variable(object, V::VerticalMove)->setValue(c.vertical);
+        const engine::Vec2 v = object->directionCorrection(engine::Vec2(1, 1));
+        EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
     }
 }
 
