@@ -1,5 +1,6 @@
 #include "object/Object.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "animation/AnimationDirection.h"
@@ -449,6 +450,25 @@ int Object::calcDispDirection(data::DirectionData* direction) const {
         if (gameType == 1) mask = 1 << 2;
     }
     return getDirectionFromBits(mask);
+}
+
+engine::Vec2 Object::directionCorrection(const engine::Vec2& v) const {
+    const float wall = _objectMovement ? _objectMovement->getWallMoveSpeed()->getValue() : 0.0f;
+    const auto speed = [&](data::EnumObjectSystemVariable id) {
+        const data::PlayVariableData* variable =
+            _playObjectData ? _playObjectData->getVariableData(static_cast<int>(id)) : nullptr;
+        return (variable ? static_cast<float>(variable->getValue()) : 0.0f) + wall;
+    };
+    const float horizontal = speed(data::EnumObjectSystemVariable::HorizontalMove);
+    const float vertical = speed(data::EnumObjectSystemVariable::VerticalMove);
+    if (horizontal == 0.0f || vertical == 0.0f) return v;
+    // Swapping the speeds in gives the direction whose components, once the
+    // speeds multiply them, keep v's angle.
+    const float angle = engine::Vec2(v.y * horizontal, v.x * vertical).getAngle() * 57.29578f;
+    const engine::Vec2 u = getVectorFromDegree(angle);
+    if (_objectData && _objectData->getDiagonalMoveWithPolar()) return u;
+    const float longer = std::max(std::fabs(u.x), std::fabs(u.y));
+    return longer > 0.0f ? u / longer : u;
 }
 
 // --- flags -----------------------------------------------------------------------------------------

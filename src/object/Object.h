@@ -389,6 +389,9 @@ public:
     // The display direction a direction record stands for (null: the one
     // the player shows); 0 for none.
     int calcDispDirection(data::DirectionData* direction) const;
+    // The direction to move in so that, with the horizontal and vertical
+    // speeds applied, the object moves along v's angle.
+    engine::Vec2 directionCorrection(const engine::Vec2& v) const;
 
     // --- action switching ------------------------------------------------------------------
     // Switches the object to an action (below 0: the current one) with a

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "app/GameManager.h"
+#include "data/ObjectCommandBulletFireData.h"
 #include "data/ObjectCommandTemplateMoveData.h"
 #include "data/ObjectCommandWaitData.h"
 #include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
+#include "object/BulletManager.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "object/ObjectTemplateMove.h"
@@ -194,6 +196,12 @@ void ObjectAction::execActionTemplateMove(data::ObjectCommandData* command) {
     if (move && mover) mover->start(move);
 }
 
+void ObjectAction::execActionBulletFire(data::ObjectCommandData* command) {
+    const auto* fire = dynamic_cast<const data::ObjectCommandBulletFireData*>(command);
+    if (!fire || !_object || fire->getBulletId() < 0) return;
+    BulletManager::getInstance()->createBullet(_object, fire->getBulletId(), fire->getConnectId());
+}
+
 // --- executors of later work ---------------------------------------------------------------------------
 
 bool ObjectAction::execActionObjectLock(data::ObjectCommandData*) { return false; }
@@ -201,7 +209,6 @@ void ObjectAction::execActionObjectMove(data::ObjectCommandData*) {}
 bool ObjectAction::execActionObjectPushPull(data::ObjectCommandData*) { return false; }
 void ObjectAction::execActionLayerMove(data::ObjectCommandData*) {}
 void ObjectAction::execActionAttackSetting(data::ObjectCommandData*) {}
-void ObjectAction::execActionBulletFire(data::ObjectCommandData*) {}
 void ObjectAction::execActionDisappear(data::ObjectCommandData*) {}
 void ObjectAction::execActionDisappearObjectRecover(data::ObjectCommandData*) {}
 void ObjectAction::execActionDisable(data::ObjectCommandData*) {}

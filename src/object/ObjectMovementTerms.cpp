@@ -8,6 +8,8 @@
 #include "data/ObjectPhysicsSettingData.h"
 #include "data/PlayObjectData.h"
 #include "input/InputManager.h"
+#include "object/Bullet.h"
+#include "object/BulletLocus.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "object/ObjectMovement.h"
@@ -30,6 +32,19 @@ float towardsZero(float value, float amount) {
 const data::ObjectActionData* actionDataOf(const Object* object) {
     const ObjectAction* action = object->getCurrentObjectAction();
     return action ? action->getObjectActionData() : nullptr;
+}
+
+// A bullet's locus sets how much of its speed it flies at.
+float bulletMoveSpeed(const Object* object) {
+    const auto* bullet = dynamic_cast<const Bullet*>(object);
+    const BulletLocus* locus = bullet ? bullet->getBulletLocus() : nullptr;
+    return locus ? locus->getMoveSpeed() : 1.0f;
+}
+
+// A gravity reduction in percent: 100 cancels it, 0 leaves it.
+engine::Vec2 reduceGravity(const engine::Vec2& g, float reduction) {
+    if (reduction == 100.0f) return engine::Vec2::ZERO;
+    return reduction != 0.0f ? g * ((100.0f - reduction) * 0.01f) : g;
 }
 
 }  // namespace
@@ -61,7 +76,7 @@ engine::Vec2 ObjectMovement::move(float dt) {
     if (static_cast<int>(objectData->getMoveType()) != 0) return engine::Vec2::ZERO;
 
     const float ts = getTimeScale(dt);
-    const float bulletFactor = 1.0f;  // a bullet's locus speed: bullets are not fired yet
+    const float bulletFactor = bulletMoveSpeed(_object);
     const bool free = isFreeMovingEnabled();
     const float wallSpeed = _wallMoveSpeed->getValue();
     const float friction = _wallFriction->getValue() * 0.1f;
@@ -186,13 +201,12 @@ engine::Vec2 ObjectMovement::gravity(float dt) {
         return engine::Vec2::ZERO;
     engine::Vec2 g = _object->getSceneGravity() * (static_cast<float>(objectData->getGravity()) * 0.01f) *
                      (_wallGravityEffect->getValue() * 0.01f);
-    if (actionData->getIgnoreGravity()) {
-        const float reduction = static_cast<float>(actionData->getGravity());
-        if (reduction == 100.0f)
-            g = engine::Vec2::ZERO;
-        else if (reduction != 0.0f)
-            g = g * ((100.0f - reduction) * 0.01f);
-    }
+    if (actionData->getIgnoreGravity()) g = reduceGravity(g, static_cast<float>(actionData->getGravity()));
+    // A bullet's setting may reduce it the same way.
+    const auto* bullet = dynamic_cast<const Bullet*>(_object);
+    const data::ObjectFireBulletSettingData* setting = bullet ? bullet->getObjectFireBulletSettingData() : nullptr;
+    if (setting && setting->getFreeBulletGravityFlag())
+        g = reduceGravity(g, static_cast<float>(setting->getFreeBulletGravity()));
     const float ts = getTimeScale(dt);
     return g * (ts * ts);
 }
