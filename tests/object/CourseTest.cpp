@@ -218,6 +218,8 @@ TEST_F(CourseTest, AMoverLoopsTurnsBackAndRestsByTheCoursesRounds) {
          R"("loopCount": 1, "endReverseMove": true)", 0, engineAt(100, 100), true, 1, {2, 2, 1}},
         {"no rounds: one", stopAtEnd, R"("loopCount": 0)", 0, engineAt(300, 100), false, 0, {1, 1, 1}},
         {"one round", stopAtEnd, R"("loopCount": 1)", 0, engineAt(300, 100), false, 1, {1, 1, 1}},
+        {"endless rounds of a single point go nowhere", {point(1, 10, 0, 0)}, R"("loopUnlimited": true)", 0,
+         engineAt(100, 100), false, 0, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         for (int id = 1; id <= 3; ++id) manager->getPlayData()->getCommonVariableData(id)->setValue(0);
