@@ -1,5 +1,6 @@
 #include "object/ObjectCourseMove.h"
 
+#include "engine/base/Log.h"
 #include "scene/Scene.h"
 
 namespace zerv {
@@ -37,8 +38,41 @@ bool ObjectCourseMove::initCourse(int courseId, int startPointId, Scene* scene) 
     return true;
 }
 
-void ObjectCourseMove::update(float) {
-    _moving = false;
+void ObjectCourseMove::update(float dt) {
+    if (!_course || dt == 0.0f) {
+        _moving = false;
+        return;
+    }
+    if (!_course->getPoint(_currentPointId)) {
+        if (!_missingPointLogged)
+            engine::Log::warning("Course %d has no point %d; the mover stays where it is", _course->getId(),
+                                 _currentPointId);
+        _missingPointLogged = true;
+        _moving = false;
+        _move = engine::Vec2::ZERO;
+        return;
+    }
+    _moving = true;
+    // An object's movement hands over its step already scaled by the
+    // object's time scale; scaling it again would slow a half-speed object
+    // to a quarter.
+    const bool first = _isFirst;
+    bool jumped = false;
+    _currentPos = _course->moveCourse(this, dt * 60.0f, jumped);
+    if (!_object) return;
+
+    // Scene coordinates for the object; its move is in engine axes.
+    const engine::Vec2 target = Scene::getPositionCocos2dFromScene(_currentPos, _object->getSceneData());
+    if (first || jumped) {
+        _object->setPosition(target);
+        _object->setOldPosition(target);
+    }
+    const engine::Vec2 move = target - _object->getPosition();
+    _move = engine::Vec2(move.x, -move.y);
+}
+
+engine::Vec2 ObjectCourseMove::getStartPointPos() const {
+    return _course ? _course->getStartPointPos(this) : engine::Vec2::ZERO;
 }
 
 void ObjectCourseMove::setup(const Object::CourseMoveLoadData& loadData) {

@@ -12,13 +12,12 @@ class CameraObject;
 class Scene;
 
 // Carries an object, or a camera part, along a course of the scene from a
-// start point; each update advances it and gives the new position.
+// start point. Each update asks the course for the next position: a camera
+// reads it, an object turns it into this frame's move, which its movement
+// takes instead of its own.
 //
-// Not built yet: the mover of a camera part and of an object find their
-// course in the scene and keep the progress fields (reset puts them back to
-// the start and pauses the course; setup takes them from a save slot), but
-// update moves nothing: the current position stays where it is and the
-// mover never reports moving.
+// A start point the course does not have leaves the mover where it is
+// (logged once): it never moves.
 class ObjectCourseMove : public engine::Ref {
 public:
     // The mover of a camera part. A course id the scene does not have
@@ -58,8 +57,10 @@ public:
     // This frame's displacement, engine coordinates.
     virtual const engine::Vec2& getMove() const { return _move; }
     virtual void setMove(const engine::Vec2& move) { _move = move; }
-    // The position the course gave last, scene coordinates.
+    // The position the course gave last, engine coordinates.
     virtual const engine::Vec2& getCurrentPos() const { return _currentPos; }
+    // The course's position of the current point; zero without a course.
+    engine::Vec2 getStartPointPos() const;
 
 protected:
     ObjectCourseMove() = default;
@@ -81,6 +82,7 @@ private:
     bool _reverseCourse = false;
     engine::Vec2 _move;
     engine::Vec2 _currentPos;
+    bool _missingPointLogged = false;
 };
 
 }  // namespace zerv

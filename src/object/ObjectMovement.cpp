@@ -244,7 +244,14 @@ void ObjectMovement::update(float dt) {
         _moveY = forced.y;
         v = engine::Vec2::ZERO;
     }
-    if (ObjectCourseMove* course = object->getObjectCourseMove()) course->update(dt);
+    if (ObjectCourseMove* course = object->getObjectCourseMove()) {
+        course->update(dt);
+        if (course->isMoving()) {
+            _moveX = course->getMove().x;
+            _moveY = course->getMove().y;
+            v = engine::Vec2::ZERO;
+        }
+    }
     if (const ObjectLoopMove* loop = object->getObjectLoopMove(); loop && loop->getMovingAuto()) {
         _moveX = 0.0f;
         _moveY = 0.0f;

@@ -7,17 +7,24 @@
 
 namespace zerv {
 
-// A curve course placed in a scene.
-//
-// Not built yet: see OthersCourse; the curve's own geometry is not read.
+// A curve course placed in a scene: a natural spline through its points,
+// sampled 8 times a piece (8n - 7 samples open, 8n + 1 closed).
 class OthersCurveCourse : public OthersCourse {
 public:
+    static constexpr int SAMPLES_PER_PIECE = 8;
+
     // Null when the record is missing.
     static engine::RefPtr<OthersCurveCourse> create(int id, data::OthersCurveCourseData* courseData,
                                                     data::SceneData* sceneData);
 
+    EnumCourseType getCourseType() const override { return EnumCourseType::Curve; }
+    data::OthersCurveCourseData* getCourseData() const {
+        return static_cast<data::OthersCurveCourseData*>(OthersCourse::getCourseData());
+    }
+
 protected:
     OthersCurveCourse() = default;
+    virtual bool init(int id, data::OthersCurveCourseData* courseData, data::SceneData* sceneData);
 };
 
 }  // namespace zerv

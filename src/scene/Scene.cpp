@@ -973,9 +973,12 @@ void Scene::updateCameraFollow(const data::OthersCameraData& cameraData, bool ch
                 _currentCameraObject->initCourse(courseId, startPointId, this);
             if (ObjectCourseMove* move = _currentCameraObject->getObjectCourseMove()) {
                 move->update(dt);
-                // The mover and the camera's target both speak scene
-                // coordinates.
-                _camera->setTargetPosition(move->getCurrentPos(), changed, false);
+                // The course answers in engine coordinates, the camera's
+                // target is a scene position. A mover that goes nowhere
+                // leaves the camera where it is.
+                if (move->isMoving())
+                    _camera->setTargetPosition(getPositionCocos2dFromScene(move->getCurrentPos(), this), changed,
+                                               false);
             }
             break;
         }
