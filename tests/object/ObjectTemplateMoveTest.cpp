@@ -13,6 +13,7 @@
 
 #include "ObjectTestSupport.h"
 #include "collision/Slope.h"
+#include "collision/WallHitInfo.h"
 #include "data/Helpers.h"
 #include "data/ObjectCommandTemplateMoveData.h"
 #include "data/Vertex4.h"
@@ -187,6 +188,39 @@ TEST_F(TemplateMoveTest, HorizontalLegsTurnByTimeAndScaleNeverTwiceInARowNorWhen
         }
         EXPECT_EQ(turns, c.turns);
         EXPECT_EQ(object->getMoveDirection(), previous > 0 ? 6 : 4) << "the object faces its way";
+        object->removeSelf(false, true);
+    }
+}
+
+TEST_F(TemplateMoveTest, AVerticalLegEndsDownAfterANewCeilingAndUpAfterANewFloor) {
+    // Legs of 3 frames; the tiles touched change on the third update.
+    struct Case {
+        const char* name;
+        bool startDown;
+        int newBits;
+        bool down;
+    };
+    const Case cases[] = {
+        {"up, then down", false, 0, true},
+        {"down, then up", true, 0, false},
+        {"down into a new ceiling stays down", true, 1, true},
+        {"up onto a new floor stays up", false, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* object = place(DRIFTER, engine::Vec2(100, 50));
+        const auto cmd = command(
+            std::string(R"("moveType": 1, "verticalMoveDuration300": 15, "verticalMoveStartDown": )") +
+            (c.startDown ? "true" : "false"));
+        mover(object)->start(cmd.get());
+        mover(object)->update(kFrame);
+        EXPECT_EQ(forced(object).y, c.startDown ? -1.0f : 1.0f);
+        mover(object)->update(kFrame);
+        object->setTileWallBit(c.newBits);
+        mover(object)->update(kFrame);
+        EXPECT_EQ(forced(object).y, c.down ? -1.0f : 1.0f);
+        EXPECT_EQ(object->getMoveDirection(), c.down ? 2 : 8);
+        object->setTileWallBit(0);
         object->removeSelf(false, true);
     }
 }
@@ -419,6 +453,38 @@ TEST_F(TemplateMoveTest, ALockedMoveHoldsOnlyWhileItNeitherStopsNorHeadsAlongGra
         }
         walker->objectUpdateWallCollision(kFrame);
         walker->objectUpdateAfter(kFrame);
+        walker->removeSelf(false, true);
+    }
+}
+
+TEST_F(TemplateMoveTest, TheWallSidesAroundTheAreasComeFromTheTilesAPixelAway) {
+    struct Case {
+        float x;  // where the walker lands
+        engine::Vec2 move;
+        int sides;  // sides that must be among the bits; 0: no bit at all
+    };
+    const Case cases[] = {
+        {80, {0, 0}, 8},         // on the floor
+        {kWall, {0, 0}, 2 | 8},  // against the wall too
+        {80, {0, 10}, 0},        // lifted clear of both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.move.y);
+        Object* walker = walkerOnFloor(WALKER, c.x);
+        std::vector<zerv::Vertex4> areas;
+        walker->getTimelineList(0, areas);
+        std::vector<zerv::Tile*> tiles;
+        int bits = -1;
+        zerv::WallHitInfo hit;
+        const bool touched =
+            walker->getObjectMovement()->checkWallCollision(areas, c.move, &tiles, &bits, hit);
+        EXPECT_EQ(touched, c.sides != 0);
+        if (c.sides == 0) {
+            EXPECT_EQ(bits, 0);
+        } else {
+            EXPECT_EQ(bits & c.sides, c.sides) << bits;
+        }
+        EXPECT_FALSE(tiles.empty());
         walker->removeSelf(false, true);
     }
 }
