@@ -41,14 +41,15 @@ enum TemplateIds : int {
 
 // Scene 1 is one screen of 320 x 224 (10 x 7 cells of 32). Row 5 (scene y
 // 160 to 192) is floor from column 0 to 5, so its right ledge is at x 192;
-// column 0 of row 4 is a wall whose right side is at x 32.
+// column 0 of row 4 is a wall whose right side is at x 32; column 7 of row
+// 4 is a block standing alone.
 constexpr float kFloorTop = 160.0f;
 constexpr float kLedge = 192.0f;
 constexpr float kWall = 32.0f;
 constexpr float kScreenHeight = 224.0f;
 
 std::string floorTiles() {
-    std::string tiles = R"("0,4": {"tilesetId": 5, "x": 0, "y": 0})";
+    std::string tiles = R"("0,4": {"tilesetId": 5, "x": 0, "y": 0}, "7,4": {"tilesetId": 5, "x": 0, "y": 0})";
     for (int column = 0; column <= 5; ++column)
         tiles += R"(, ")" + std::to_string(column) + R"(,5": {"tilesetId": 5, "x": 0, "y": 0})";
     return tiles;
@@ -487,6 +488,32 @@ TEST_F(TemplateMoveTest, TheWallSidesAroundTheAreasComeFromTheTilesAPixelAway) {
         EXPECT_FALSE(tiles.empty());
         walker->removeSelf(false, true);
     }
+}
+
+TEST_F(TemplateMoveTest, ATileWhereASlopeRisesOntoItIsNoWall) {
+    // A slope rising to the right onto the block's top-left corner, and a
+    // box above the slope whose leading side reaches into the block.
+    Object* walker = walkerOnFloor(WALKER, 60);
+    auto slope = zerv::Slope::create(engine::Vec2(192, 160), engine::Vec2(224, 128), false, false);
+    ASSERT_TRUE(slope);
+    layer->addChild(slope.get());
+    ObjectMovement::SlopeList slopes;
+    slopes.add(slope.get());
+    // Lower-left, upper-left, upper-right, lower-right.
+    const zerv::Vertex4 box({210, 90}, {210, 106}, {226, 106}, {226, 90});
+    for (const bool withSlope : {false, true}) {
+        SCOPED_TRACE(withSlope);
+        bool hitWall = false;
+        bool hitFloor = false;
+        bool left = false;
+        bool right = true;
+        walker->getObjectMovement()->checkWallAndFloor(hitWall, hitFloor, {box}, {},
+                                                       withSlope ? &slopes : nullptr, engine::Vec2(1, 0),
+                                                       engine::Vec2::ZERO, left, right);
+        EXPECT_EQ(hitWall, !withSlope);
+        EXPECT_EQ(right, !withSlope);
+    }
+    layer->removeChild(slope.get(), true);
 }
 
 TEST_F(TemplateMoveTest, WithoutGravityTilesAreNoFloorButSlopesAre) {
