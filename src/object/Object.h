@@ -452,8 +452,8 @@ public:
     float getSceneWater() const;
     // Object switch 4 (the collision pass touched a portal).
     bool getPortalTouched() const;
-    // The template move runs a bound move. Not built yet: false.
-    bool isBoundTemplateMove() const { return false; }
+    // The template move runs a bound move.
+    bool isBoundTemplateMove() const { return _objectTemplateMove && _objectTemplateMove->isBoundMove(); }
 
     // --- state flags and counters ---------------------------------------------------------
     // The X/Y variables were written by a command or script this frame.
@@ -470,6 +470,7 @@ public:
     // action stayed, 2 it changed; 0 none pending.
     int getPlayActionResult() const { return _playActionResult; }
     int getPlayActionTemplateMoveResult() const { return _playActionTemplateMoveResult; }
+    void setPlayActionTemplateMoveResult(int result) { _playActionTemplateMoveResult = result; }
     // Set when this frame's collision lists must survive one clearing.
     bool getCollisionThisFrame() const { return _collisionThisFrame; }
     bool getWallCollisionFlag() const { return _wallCollisionFlag; }

@@ -257,7 +257,11 @@ void ObjectMovement::update(float dt) {
         _moveY = 0.0f;
         v = engine::Vec2::ZERO;
     }
+    // The probe may stop the object: it zeroes the move and the vertical
+    // velocity it finds in the fields.
+    _vertVelocity = v;
     updateObjectTemplateMove(engine::Vec2(_moveX, _moveY), g);
+    v = _vertVelocity;
     bool onFloor = object->getOnFloor();
     pushPhysicsObjects(m + v, &onFloor, &falling);
     object->setOnFloor(onFloor);

@@ -5,6 +5,7 @@
 
 #include "collision/MtVector.h"
 #include "data/EventTimer.h"
+#include "data/Vertex4.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
@@ -12,6 +13,9 @@
 namespace zerv {
 
 class Object;
+class Slope;
+class Tile;
+struct WallHitInfo;
 
 // The movement model of one object: each frame it turns the object's
 // settings, its current action, the input direction, gravity and water and
@@ -21,9 +25,13 @@ class Object;
 // the object's time scale scales velocities once and gravity with its
 // square, and dt only advances timers.
 //
+// A running template move is probed each frame: the frame's move is walked
+// in steps of about a pixel against the tiles and slopes ahead, and the
+// template move's leg ends at a wall or a ledge.
+//
 // Not built yet: tank and car steering, the polar diagonal move and forced
-// moves (ForceMove never moves), the template-move probe and the physics
-// push; a course move is advanced but never takes over the move.
+// moves (ForceMove never moves); a course move is advanced but never takes
+// over the move.
 class ObjectMovement : public engine::Ref {
 public:
     // A modifier set by the tiles the object touches (added speed, added
@@ -223,6 +231,26 @@ public:
     // The factor of the scene's water: 1 without water, never below 0.
     float water() const;
 
+    // --- probes (layer space, y up) -------------------------------------------------------------
+    using SlopeList = MtVector<Slope*>;
+    // One step of the template-move probe: whether the wall areas (moved by
+    // the step) run into a wall tile, and whether they still have floor
+    // under their leading side (tiles, or slopes, which slopeAreas, the
+    // areas moved along the slope by slopeShift, also test). A tile that
+    // rises into a slope clears leftWall or rightWall instead of hitting.
+    void checkWallAndFloor(bool& hitWall, bool& hitFloor, const std::vector<Vertex4>& areas,
+                           const std::vector<Vertex4>& slopeAreas, const SlopeList* slopes,
+                           const engine::Vec2& stepMove, const engine::Vec2& slopeShift, bool& leftWall,
+                           bool& rightWall) const;
+    // The wall sides (1 up, 2 left, 4 right, 8 down) that tiles touch one
+    // pixel around the areas moved by move; the bits and the tiles looked at
+    // go to wallBits and tiles when given. True when a side is touched.
+    bool checkWallCollision(const std::vector<Vertex4>& areas, const engine::Vec2& move, std::vector<Tile*>* tiles,
+                            int* wallBits, WallHitInfo& hit) const;
+    // Whether the object rides on any object (null list) or on one of the
+    // list.
+    bool isMoveLift(const ObjectPointerList* list) const;
+
 protected:
     ObjectMovement() = default;
 
@@ -234,10 +262,14 @@ protected:
     // One axis of the acceleration move.
     float accelerateAxis(float velocity, bool accelerating, float direction, float accel, float max, float decel,
                          float rate, float wallSpeed, float slipRate, float factor, float timeScale) const;
-    // The template-move probe of the frame's move and the physics push.
-    // Not built yet: nothing changes.
-    virtual void updateObjectTemplateMove(const engine::Vec2& /*move*/, const engine::Vec2& /*gravity*/) {}
-    virtual void pushPhysicsObjects(const engine::Vec2& /*move*/, bool* /*onFloor*/, bool* /*falling*/) {}
+    // The template-move probe of the frame's move: may end the template
+    // move's leg, and stop the object (move and vertical velocity) at a
+    // ledge.
+    virtual void updateObjectTemplateMove(const engine::Vec2& move, const engine::Vec2& gravity);
+    // Pushes the physics parts the object's body touches in the way of
+    // move (an impulse by the reduced mass and the part's friction); a part
+    // under a falling move is floor.
+    virtual void pushPhysicsObjects(const engine::Vec2& move, bool* onFloor, bool* falling);
 
 private:
     // Steps of update.

@@ -253,3 +253,52 @@ TEST_F(ObjectPhysicsTest, MaskDarkensTheTilePassOnlyWhileTheObjectIsUnderATile) 
 
 }  // namespace
 }  // namespace objecttest
+
+namespace objecttest {
+namespace {
+
+TEST_F(ObjectPhysicsTest, TheMovePushesTouchedPartsByTheReducedMassAndFriction) {
+    // The mover and the part both weigh 2 (reduced mass 1); the part's
+    // friction 0.5 makes the impulse half the move, a quarter of it in
+    // velocity.
+    struct Case {
+        const char* name;
+        engine::Vec2 normal;
+        engine::Vec2 move;
+        engine::Vec2 velocity;
+        bool floor;
+    };
+    const Case cases[] = {
+        {"ahead", {1, 0}, {0, 4}, {0, 0}, false},
+        {"ahead along x", {1, 0}, {4, 0}, {1, 0}, false},
+        {"behind", {-1, 0}, {4, 0}, {0, 0}, false},
+        {"under a fall", {0, -1}, {0, -4}, {0, -1}, true},
+        {"over a rise", {0, 1}, {0, 4}, {0, 1}, false},
+    };
+    zerv::Object* object = make(FLOATER);
+    ASSERT_TRUE(bodyOf(object));
+    zerv::ObjectMovement* movement = object->getObjectMovement();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = engine::PhysicsBody::createBox(engine::Size(10, 10), engine::PhysicsMaterial(1, 0, 0.5f));
+        ASSERT_TRUE(part);
+        part->setMass(2);
+        auto record = zerv::Object::HitPhysicsObjData::create();
+        record->setNormal(c.normal);
+        record->setPhysicsBody(part.get());
+        object->getHitPhysicsObjList() = {record};
+        object->setTileWallBit(0);
+        movement->setVertVelocity(c.move);
+        movement->update(kFrame);
+        EXPECT_NEAR(part->getVelocity().x, c.velocity.x, 1e-5);
+        EXPECT_NEAR(part->getVelocity().y, c.velocity.y, 1e-5);
+        EXPECT_EQ(object->getOnFloor(), c.floor);
+        if (c.floor) {
+            EXPECT_FALSE(object->getFalling());
+        }
+    }
+    object->getHitPhysicsObjList().clear();
+}
+
+}  // namespace
+}  // namespace objecttest
