@@ -9,6 +9,8 @@
 #include "data/Helpers.h"
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
+#include "object/Bullet.h"
+#include "object/BulletLocus.h"
 #include "object/Object.h"
 #include "object/ObjectMovement.h"
 #include "scene/Scene.h"
@@ -467,8 +469,10 @@ Object* ObjectTemplateMove::getNearPlayer(bool lockedPrior) const {
 }
 
 engine::Vec2 ObjectTemplateMove::bulletInitialDirection() const {
-    // Bullets do not carry their initial locus yet: no direction to take.
-    return engine::Vec2::ZERO;
+    const auto* bullet = dynamic_cast<const Bullet*>(_object);
+    const BulletLocus* locus = bullet ? bullet->getBulletLocus() : nullptr;
+    const InitialBulletLocus* initial = locus ? locus->getInitialBulletLocus() : nullptr;
+    return initial ? initial->getDirection() : engine::Vec2::ZERO;
 }
 
 }  // namespace zerv

@@ -11,11 +11,14 @@
 
 #include "ObjectTestSupport.h"
 #include "data/Helpers.h"
+#include "data/ObjectCommandTemplateMoveData.h"
 #include "data/ObjectData.h"
 #include "object/Bullet.h"
 #include "object/BulletLocus.h"
 #include "object/FireBullet.h"
 #include "object/NextBulletLocus.h"
+#include "object/ObjectMovement.h"
+#include "object/ObjectTemplateMove.h"
 #include "engine/render/Camera.h"
 #include "scene/Camera.h"
 #include "scene/SceneGravity.h"
@@ -581,3 +584,27 @@ TEST_F(BulletTest, FollowingStartsWithinItsDelayRangeAndEndsWithoutATarget) {
 
 }  // namespace
 }  // namespace objecttest
+
+// A bound template move started on a bullet that has no direction of its
+// own sends it along its initial locus; other objects keep standing still.
+TEST_F(BulletTest, ABoundTemplateMoveStartsABulletAlongItsInitialLocus) {
+    bullets->createBullet(shooter, SPREAD, -1);
+    bullets->update(kFrame);
+    const std::vector<Bullet*> list = flying();
+    ASSERT_EQ(list.size(), 3u);
+    rapidjson::Document doc;
+    doc.Parse(R"({"id": 1, "commandType": 0, "templateMove": {"moveType": 2}})");
+    const auto bound = zerv::data::ObjectCommandTemplateMoveData::create(doc);
+    ASSERT_NE(bound, nullptr);
+    for (Object* object : {static_cast<Object*>(list[1]), shooter}) {
+        ObjectMovement* movement = object->getObjectMovement();
+        ASSERT_NE(movement, nullptr);
+        movement->setDirection(engine::Vec2::ZERO);
+        movement->setDirection(engine::Vec2::ZERO);  // the previous one too
+        object->getObjectTemplateMove()->start(bound.get());
+    }
+    const engine::Vec2 locus = list[1]->getBulletLocus()->getInitialBulletLocus()->getDirection();
+    ASSERT_NE(locus, engine::Vec2::ZERO);
+    EXPECT_EQ(list[1]->getObjectMovement()->getDirection(), locus);
+    EXPECT_EQ(shooter->getObjectMovement()->getDirection(), engine::Vec2::ZERO);
+}
