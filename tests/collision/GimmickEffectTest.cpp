@@ -161,6 +161,32 @@ TEST_F(GimmickEffectTest, HpStaysBetweenNoneAndTheMaximum) {
     }
 }
 
+// Frames of 1/60 s at game speed 1 on a tile that hurts every half second.
+TEST_F(GimmickEffectTest, APeriodicTileHurtsOnceAPeriodAndStartsAgainAfterBeingLeft) {
+    zerv::Tile* t = gimmick(0, R"("conditionType": 0, "hpChanged": true, "hpChange": -1,
+                                  "triggerPeriodically": true, "triggerPeriod": 0.5)");
+    auto a = hero();
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            a->refreshHpChangeTrigger();  // the start of the object's frame
+            ObjectCollision::applyTileGimmicks(a.get(), {t}, WALL, nullptr);
+        }
+    };
+    frames(29);
+    EXPECT_EQ(hp(*a), 5);
+    frames(1);
+    EXPECT_EQ(hp(*a), 4);
+    frames(29);
+    EXPECT_EQ(hp(*a), 4);
+    // One frame off the tile: the count starts again.
+    a->refreshHpChangeTrigger();
+    a->refreshHpChangeTrigger();
+    frames(29);
+    EXPECT_EQ(hp(*a), 4);
+    frames(1);
+    EXPECT_EQ(hp(*a), 3);
+}
+
 TEST_F(GimmickEffectTest, RemovalEndsTheWalkAfterTheMovementValues) {
     auto a = hero(R"("physicsSettingFlag": true, "physicsSetting": {"physicsAffected": true})");
     ObjectCollision::applyTileGimmicks(
