@@ -298,6 +298,17 @@ public:
     static engine::Vec2 calcPushVector(const WallHitInfoGroup& group, const engine::Rect& pusherRect,
                                        engine::Vec2 move, bool& pushedFar);
 
+    // The settings of gimmick tiles and slopes change the object in its wall
+    // pass: its wall move values, HP, area attribute, or its removal (asked
+    // of the main thread). Tiles touched by a wall record come with
+    // condition type 0 and count the object's touch; tiles under its centre
+    // come with type 1 and the cell (column, row) whose tile alone gives
+    // the area attribute (any tile when null). Later entries overwrite
+    // what earlier ones wrote; a removal ends the walk.
+    static void applyTileGimmicks(Object* object, const TileList& tiles, int conditionType,
+                                  const engine::Vec2* cell);
+    static void applySlopeGimmicks(Object* object, SlopeList* slopes);
+
     const engine::Vec2& getReturnedPos() const { return _returnedPos; }
     void setReturnedPos(const engine::Vec2& position) { _returnedPos = position; }
     bool getBuriedInWallFlag() const { return _buriedInWallFlag; }
@@ -318,12 +329,6 @@ private:
     // wall areas only the tile of the centre's cell gives the area
     // attribute.
     void markOverlapAndCentreTiles(const engine::Vec2& correction, bool withAreas);
-    // Gimmicks of touched tiles and slopes, and the overlap gimmicks of the
-    // tiles under the centre (the area attribute from the tile of cell only,
-    // when given). Not built yet: nothing applies.
-    static void applyTileGimmicks(Object* object, const TileList& tiles);
-    static void applyOverlapTileGimmicks(Object* object, const TileList& tiles, std::optional<CentreCell> cell);
-    static void applySlopeGimmicks(Object* object, SlopeList* slopes);
     // The tile walls ahead of the record in the move's and gravity's
     // directions.
     void collectAheadTileWalls(const WallHitInfo& record, const engine::Vec2& move,

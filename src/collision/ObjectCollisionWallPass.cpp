@@ -112,7 +112,11 @@ void ObjectCollision::markOverlapAndCentreTiles(const engine::Vec2& correction, 
     const TileList centreTiles = getLayerWallTileList(kind, 0, owner, rounded, rounded, engine::Vec2::ZERO);
     if (centreTiles.empty()) return;
     // Without wall areas the area attribute is taken from any tile there.
-    applyOverlapTileGimmicks(owner, centreTiles, withAreas ? getCentreCell(owner, rounded) : std::nullopt);
+    const std::optional<CentreCell> cell = withAreas ? getCentreCell(owner, rounded) : std::nullopt;
+    const engine::Vec2 cellAt =
+        cell ? engine::Vec2(static_cast<float>(cell->column), static_cast<float>(cell->row))
+             : engine::Vec2::ZERO;
+    applyTileGimmicks(owner, centreTiles, 1, cell ? &cellAt : nullptr);
 }
 
 std::optional<ObjectCollision::CentreCell> ObjectCollision::getCentreCell(const Object* object,

@@ -238,7 +238,7 @@ engine::Vec2 ObjectCollision::newUpdateWallHitInfo(LockObjList& lockList, WallHi
         if (sideTouches(probe, side)) wallBit |= side;
         collectHitTileWallTiles(probe, touchedTiles);
     }
-    if (wallBit != 0) applyTileGimmicks(owner, touchedTiles);
+    if (wallBit != 0) applyTileGimmicks(owner, touchedTiles, 0, nullptr);
 
     queryTiles();
     for (int side : PROBE_ORDER) {
@@ -772,13 +772,5 @@ void ObjectCollision::collectAheadTileWalls(const WallHitInfo& record, const eng
         checkHitTileWallAt(gravityDirection, origin.x + gravity.x, origin.y + gravity.y, record.size.width,
                            record.size.height, move, ahead);
 }
-
-// --- work of other parts -------------------------------------------------------------------------
-
-void ObjectCollision::applyTileGimmicks(Object*, const TileList&) {}
-
-void ObjectCollision::applySlopeGimmicks(Object*, SlopeList*) {}
-
-void ObjectCollision::applyOverlapTileGimmicks(Object*, const TileList&, std::optional<CentreCell>) {}
 
 }  // namespace zerv

@@ -220,8 +220,10 @@ bool Tile::isNeedUpdate() const {
 
 void Tile::update(float dt) {
     if (_removeFlag || !_tileData) return;
+    const engine::RefPtr<Tile> self(this);
     _delta += dt;
     updateAnimation();
+    updateGimmick();
 }
 
 void Tile::updateAnimation() {

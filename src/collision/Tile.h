@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "data/TileData.h"
 #include "data/TilesetData.h"
@@ -30,11 +31,12 @@ class SceneLayer;
 // lower-left corner of its cell, in the layer's engine coordinates.
 //
 // The touch fields are written by the wall passes of several worker threads
-// at once, so they are atomic.
-//
-// Not built yet: update runs the tile's animation only; the gimmick steps
-// (touch state, trigger conditions, their effects and cell changes) do not
-// run, so the touch fields are only kept.
+// at once, so they are atomic. The tile map updates a gimmick tile on the
+// main thread after the wall passes: from the touches, the attack areas,
+// its time and its switch and variable conditions it decides whether its
+// gimmick fires, and then plays its sound, makes its object, shows its
+// effect and particles, changes switches and variables, and changes cell
+// or leaves the map.
 class Tile : public engine::Sprite {
 public:
     enum class EnumType : int32_t {
@@ -137,6 +139,14 @@ public:
     bool isNeedUpdate() const;
     void update(float dt) override;
 
+    using ConditionList = std::vector<engine::RefPtr<data::TileSwitchVariableConditionData>>;
+    using AssignList = std::vector<engine::RefPtr<data::TileSwitchVariableAssignData>>;
+    // Whether every entry holds (true for an empty list); a missing object,
+    // switch or variable fails its entry.
+    bool checkSwitchVariableCondition(const ConditionList& list) const;
+    // Applies the entries in order; a missing target is skipped.
+    void changeSwitchVariableAssign(const AssignList& list) const;
+
 protected:
     Tile() = default;
     virtual bool init(const data::Tile* tile, engine::Texture2D* texture, SceneLayer* layer,
@@ -151,6 +161,16 @@ private:
     void initSubtiles(const data::Tile& tile, engine::Texture2D* texture, float scale);
     void applyTileDataColour(engine::Node* node) const;
     void updateAnimation();
+    // The gimmick's part of the frame: the touch state, the condition, the
+    // actions when it holds, and the marks cleared for the next frame.
+    void updateGimmick();
+    // Whether a touch started (newTouch) this frame.
+    bool updateTouchState();
+    bool checkCondition(const data::TileData& settings, bool newTouch);
+    void runActions(const data::TileData& settings);
+    void appearObject(int objectId) const;
+    void changeCell(int x, int y);
+    void removeFromMap();
 
     SceneLayer* _sceneLayer = nullptr;
     int _sceneId = 0;

@@ -277,6 +277,13 @@ void TileMap::removeTile2Reference(int column, int row, const engine::Size* /*si
     if (const int index = cellIndex(column, row); index >= 0) _tileGrid[index] = nullptr;
 }
 
+void TileMap::removeFromChildrenList(const engine::Node* node) {
+    const auto found =
+        std::find_if(_childrenList.begin(), _childrenList.end(),
+                     [node](const engine::RefPtr<engine::Node>& entry) { return entry.get() == node; });
+    if (found != _childrenList.end()) _childrenList.erase(found);
+}
+
 void TileMap::addTileReference(Tile* tile) {
     if (!tile) return;
     const int index = cellIndex(tile->getTileX(), tile->getTileY());

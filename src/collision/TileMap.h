@@ -49,6 +49,8 @@ public:
     // Every tileset node and tile the map made, in order of making.
     virtual const NodeList& getChildrenList() const { return _childrenList; }
     virtual void setChildrenList(NodeList list) { _childrenList = std::move(list); }
+    // A tile that leaves the map leaves the list.
+    void removeFromChildrenList(const engine::Node* node);
     virtual const TilesetList& getUpdatedTilesetList() const { return _updatedTilesetList; }
     virtual void setUpdatedTilesetList(TilesetList list) { _updatedTilesetList = std::move(list); }
     virtual const UpdatedTileList& getUpdatedTileList() const { return _updatedTileList; }

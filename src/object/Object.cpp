@@ -723,7 +723,16 @@ void Object::updateDisplayDirectionVariable() {}
 
 void Object::retrieveDisplayDirectionVariable() {}
 
-void Object::refreshHpChangeTrigger() {}
+void Object::refreshHpChangeTrigger() {
+    for (auto entry = _hpChangeTriggers.begin(); entry != _hpChangeTriggers.end();) {
+        if (!entry->second.touched) {
+            entry = _hpChangeTriggers.erase(entry);
+        } else {
+            entry->second.touched = false;
+            ++entry;
+        }
+    }
+}
 
 void Object::absorbToTileCorners() {}
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -54,9 +56,12 @@ class ObjectCourseMove;
 class Scene;
 class SceneLayer;
 class Slope;
+class Tile;
 
 namespace data {
 class AnimationData;
+class OthersSlopeData;
+class TileData;
 class DirectionData;
 class MotionData;
 class ObjectActionLinkData;
@@ -863,6 +868,23 @@ public:
     // The movement's tile modifiers go back at the end of the next frame
     // they are not held; the wall move stops.
     void resetWallMoveValues();
+    // One object raises at most one tile touch count a frame: set when it
+    // has, cleared at the start of its frame.
+    bool getTileTouchCounted() const { return _tileTouchCounted; }
+    void setTileTouchCounted(bool counted) { _tileTouchCounted = counted; }
+    // A gimmick of the wall pass asks for the object's removal, or for the
+    // part of its HP adjustment that reads other objects. The pass may run
+    // on a worker thread, so both wait for applyWallGimmickResults, which
+    // the main thread calls after the wall phase.
+    void requestWallGimmickRemoval() { _wallGimmickRemoval = true; }
+    bool getWallGimmickRemovalRequested() const { return _wallGimmickRemoval; }
+    void requestWallGimmickAdjust() { _wallGimmickAdjust = true; }
+    void applyWallGimmickResults();
+    // Whether the HP change of the tile (when given) or else of the slope
+    // is due now: once a frame for each tile cell or slope, or once a
+    // period while the object stays on it. Runs in the object's wall pass.
+    bool isHpChangeTrigger(const Tile* tile, const data::TileData* tileData, const Slope* slope,
+                           const data::OthersSlopeData* slopeData);
 
     // --- relations ------------------------------------------------------------------------
     // Adopts the child (nothing when it is already a child): the child
@@ -903,7 +925,8 @@ public:
     // read.
     virtual void updateDisplayDirectionVariable();
     virtual void retrieveDisplayDirectionVariable();
-    // HP-change trigger table. Not built yet: there are no triggers.
+    // Drops the HP-change triggers not touched since the last refresh and
+    // clears the touched marks of the others.
     void refreshHpChangeTrigger();
     // Snap to the nearest tile corner. Not built yet: nothing moves.
     virtual void absorbToTileCorners();
@@ -1215,6 +1238,16 @@ private:
     bool _wallCollisionFlag = false;
     bool _oneshotRanThisFrame = false;
     int _overlapFlag = 0;
+    bool _tileTouchCounted = false;
+    bool _wallGimmickRemoval = false;
+    bool _wallGimmickAdjust = false;
+    // HP-change triggers by (tileset id, cell x, cell y), or (-slope id, 0,
+    // 0): seconds accumulated and whether touched this frame.
+    struct HpChangeTrigger {
+        float seconds = 0.0f;
+        bool touched = false;
+    };
+    std::map<std::tuple<int, int, int>, HpChangeTrigger> _hpChangeTriggers;
     std::mutex _mutex;
     int _waitingPassCount = 0;
     int _wallCollisionUpdateOrder = 0;

@@ -96,6 +96,7 @@ void Object::update(float dt) {
     const engine::RefPtr<Object> self(this);
     objectUpdateBefore(dt);
     objectUpdateWallCollision(dt);
+    applyWallGimmickResults();
     objectUpdateAfter(dt);
 }
 
@@ -124,6 +125,7 @@ void Object::objectUpdateBefore(float dt) {
     const engine::RefPtr<Object> self(this);
     _wallCollisionFlag = false;
     _returnFlag = false;
+    _tileTouchCounted = false;
     _inUpdate = true;
     _oneshotRanThisFrame = false;
     autoReleaseWallObjectList();

@@ -7,19 +7,23 @@
 // references are taken and dropped in the after-update, on the main thread.
 
 #include <cmath>
+#include <utility>
 
 #include "animation/Player.h"
 #include "collision/CollisionNode.h"
 #include "collision/CollisionQuery.h"
 #include "collision/LockObjList.h"
+#include "collision/Slope.h"
 #include "collision/Tile.h"
 #include "data/ObjectData.h"
+#include "data/OthersSlopeData.h"
 #include "data/PlayObjectData.h"
 #include "data/TileData.h"
 #include "data/TilesetData.h"
 #include "object/Object.h"
 #include "scene/Portal.h"
 #include "scene/Scene.h"
+#include "scene/SceneGameSpeed.h"
 #include "scene/SceneLayer.h"
 
 namespace zerv {
@@ -153,6 +157,41 @@ void Object::resetWallMoveValues() {
     }
     movement->setWallMoveX(0.0f);
     movement->setWallMoveY(0.0f);
+}
+
+void Object::applyWallGimmickResults() {
+    const bool adjust = std::exchange(_wallGimmickAdjust, false);
+    const bool removal = std::exchange(_wallGimmickRemoval, false);
+    if (adjust && _playObjectData) _playObjectData->adjustData();
+    if (removal) removeSelf(true, false);
+}
+
+bool Object::isHpChangeTrigger(const Tile* tile, const data::TileData* tileData, const Slope* slope,
+                               const data::OthersSlopeData* slopeData) {
+    if (!tile && !slope) return false;
+    const bool menuTile =
+        tile && tile->getSceneLayer() && tile->getSceneLayer()->getType() == SceneLayer::EnumType::Menu;
+    float step = 1.0f / 60.0f;
+    if (const Scene* scene = currentScene(); scene && scene->getGameSpeed())
+        step *= scene->getGameSpeed()->getTimeScale(
+            menuTile ? SceneGameSpeed::Type::MenuTile : SceneGameSpeed::Type::Tile, nullptr);
+    double period = 1.0 / 60.0;
+    if (tile) {
+        if (tileData && tileData->getTriggerPeriodically()) period = tileData->getTriggerPeriod();
+    } else if (slopeData && slopeData->getTriggerPeriodically()) {
+        period = slopeData->getTriggerPeriod();
+    }
+    const auto key = tile ? std::make_tuple(tile->getTilesetId(), tile->getX(), tile->getY())
+                          : std::make_tuple(-slope->getId(), 0, 0);
+    HpChangeTrigger& entry = _hpChangeTriggers[key];
+    if (entry.touched) return false;
+    entry.touched = true;
+    entry.seconds += step;
+    if (period <= entry.seconds) {
+        entry.seconds = static_cast<float>(entry.seconds - period);
+        return true;
+    }
+    return false;
 }
 
 // --- references of the wall lists ------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "data/ProjectData.h"
 #include "data/ScenePartObjectData.h"
 #include "data/ScenePartOthersData.h"
+#include "data/Vertex4.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -1193,6 +1194,30 @@ Scene::ObjectArray Scene::getObjectAll(int objectId, SceneLayer::EnumType kind, 
         [&](const SceneLayer& layer) { return layerId == -1 || layer.getLayerId() == layerId; },
         [&](Object* object) {
             if (objectIdOf(*object) == objectId) out.emplace_back(object);
+            return true;
+        });
+    return out;
+}
+
+Scene::ObjectArray Scene::getObjectAll(const engine::Rect& rect, SceneLayer::EnumType kind,
+                                       int layerId) const {
+    if (kind == Kind::SceneAndMenu) {
+        ObjectArray out = getObjectAll(rect, Kind::Scene, -1);
+        ObjectArray menu = getObjectAll(rect, Kind::Menu, -1);
+        out.insert(out.end(), menu.begin(), menu.end());
+        return out;
+    }
+    ObjectArray out;
+    std::vector<Vertex4> areas;
+    forEachObject(
+        layersOf(kind),
+        [&](const SceneLayer& layer) { return layerId == -1 || layer.getLayerId() == layerId; },
+        [&](Object* object) {
+            areas.clear();
+            object->getTimelineList(0, areas);
+            for (const Vertex4& area : areas) {
+                if (area.getRect().intersectsRect(rect)) out.emplace_back(object);
+            }
             return true;
         });
     return out;

@@ -222,6 +222,11 @@ public:
     // is layerId (-1 any layer); menu layers count whether shown or not.
     // SceneAndMenu takes every layer.
     virtual ObjectArray getObjectAll(int objectId, SceneLayer::EnumType kind, int layerId) const;
+    // The objects of the layers of the kind whose id is layerId (-1 any
+    // layer; menu layers whether shown or not) with a wall area whose
+    // bounding box meets rect (layer coordinates): an object comes once for
+    // each such area. SceneAndMenu takes every layer.
+    ObjectArray getObjectAll(const engine::Rect& rect, SceneLayer::EnumType kind, int layerId) const;
     // The objects of an object group (operatable ones only with the flag),
     // each once; Menu walks every menu layer.
     ObjectArray getObjectAllObjGroup(int group, bool operatableOnly, SceneLayer::EnumType kind) const;

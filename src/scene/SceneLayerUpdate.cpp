@@ -261,6 +261,9 @@ void SceneLayer::updateObjects(float dt) {
             work[i]->objectUpdateBefore(dt);
     }
     updateWallPhase(work, leading, dt);
+    // What the gimmicks of the (possibly threaded) wall passes asked of the
+    // main thread: removals and the HP adjustments that read other objects.
+    for (size_t i = static_cast<size_t>(leading); i < work.size(); ++i) work[i]->applyWallGimmickResults();
     for (size_t i = static_cast<size_t>(leading); i < work.size(); ++i) work[i]->objectUpdateAfter(dt);
 
     for (size_t index = work.size(); index-- > 0;) {

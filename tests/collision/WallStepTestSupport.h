@@ -102,7 +102,7 @@ class ResolveFixture : public tiletest::TileFixture {
 protected:
     void SetUp() override {
         TileFixture::SetUp();
-        loadProject(project());
+        loadProject(projectText());
         scene = zerv::Scene::create(sceneData(SCENE), -1, zerv::Scene::EnumCreateType::Transition);
         ASSERT_TRUE(scene);
         auto camera = zerv::Camera::create(scene.get());
@@ -121,6 +121,9 @@ protected:
         scene = nullptr;
         TileFixture::TearDown();
     }
+
+    // The project the fixture loads.
+    virtual std::string projectText() const { return project(); }
 
     // Layer 1 with a tile map of the cells.
     void place(const std::vector<Cell>& cells) {
