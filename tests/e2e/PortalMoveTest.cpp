@@ -88,7 +88,7 @@ protected:
 TEST_F(PortalMoveTest, APlayerStandingInAPortalEndIsTakenToTheOtherEndsScene) {
     AppDelegate app({"zerv-player", "-projectFile", project});
     ASSERT_NO_FATAL_FAILURE(startInTheHall(app));
-    runFrames(3);
+    runFrames(4);
     EXPECT_EQ(currentSceneId(), 30);
     GameManager* manager = GameManager::getInstance();
     EXPECT_EQ(manager->getTransitionPortalId(), 4);
@@ -103,7 +103,7 @@ TEST_F(PortalKeyMoveTest, WithTheKeyConditionThePlayerWaitsForTheKey) {
     EXPECT_EQ(currentSceneId(), 20);
 
     engine::InputDispatcher::getInstance()->queueKey(GLFW_KEY_Z, 52, GLFW_PRESS);
-    runFrames(3);
+    runFrames(4);
     EXPECT_EQ(currentSceneId(), 30);
 }
 
