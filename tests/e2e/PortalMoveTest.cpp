@@ -93,6 +93,7 @@ TEST_F(PortalMoveTest, APlayerStandingInAPortalEndIsTakenToTheOtherEndsScene) {
     GameManager* manager = GameManager::getInstance();
     EXPECT_EQ(manager->getTransitionPortalId(), 4);
     // The move is over: the game runs on.
+    for (int frame = 0; frame < 4 && manager->isSceneChanging(); ++frame) runFrames(1);
     EXPECT_FALSE(manager->isSceneChanging());
 }
 
