@@ -1,4 +1,5 @@
 #include "app/GameManager.h"
+#include "app/SceneCapture.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -1927,8 +1928,10 @@ void drawSceneContent(engine::Renderer* renderer, zerv::Scene& scene, const Scen
 }
 
 // The current layer (the canvas with what object commands put on it) is
-// drawn with the menus hidden: they are drawn last, each in its view.
-void drawCurrentLayerAndMenus(engine::Renderer* renderer, zerv::Scene& scene, const SceneViews& views) {
+// drawn with the menus hidden: they are drawn last, each in its view (when
+// withMenus).
+void drawCurrentLayerAndMenus(engine::Renderer* renderer, zerv::Scene& scene, const SceneViews& views,
+                              bool withMenus = true) {
     std::vector<std::pair<zerv::SceneLayer*, bool>> menus;
     for (const auto& entry : scene.getMenuLayerList()) {
         menus.emplace_back(entry.second.get(), entry.second->isVisible());
@@ -1942,6 +1945,7 @@ void drawCurrentLayerAndMenus(engine::Renderer* renderer, zerv::Scene& scene, co
         current->setVisible(shown);
     }
     for (const auto& [layer, visible] : menus) layer->setVisible(visible);
+    if (!withMenus) return;
     for (const auto& entry : scene.getMenuLayerList()) {
         const bool topMost = entry.second->getLayerId() == zerv::data::LayerData::TOPMOST_LAYER_ID;
         drawNode(renderer, entry.second.get(), topMost ? views.scene : views.menu);
@@ -1962,6 +1966,20 @@ void GameManager::visitScene(engine::Renderer* renderer, zerv::Scene* scene, eng
         if (!topMost || !drawLastPass(renderer, topMost->getRenderTexture(), views.scene))
             drawSceneContent(renderer, *scene, views);
         drawCurrentLayerAndMenus(renderer, *scene, views);
+    }
+    target->end();
+}
+
+void zerv::visitSceneToFadeSprite(engine::Renderer* renderer, zerv::Scene* scene, engine::RenderTexture* target,
+                            bool withMenus) {
+    if (!scene || !target) return;
+    const SceneViews views = viewsOf(*scene);
+    target->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+    const zerv::SceneTopMost* topMost = scene->getSceneTopMost();
+    if (!topMost || !drawLastPass(renderer, topMost->getWithMenuRenderTexture(), views.scene)) {
+        if (!topMost || !drawLastPass(renderer, topMost->getRenderTexture(), views.scene))
+            drawSceneContent(renderer, *scene, views);
+        drawCurrentLayerAndMenus(renderer, *scene, views, withMenus);
     }
     target->end();
 }

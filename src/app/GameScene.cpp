@@ -90,7 +90,12 @@ engine::RefPtr<GameScene> GameScene::create(int sceneId) {
     return layer->init(sceneId) ? layer : nullptr;
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() {
+    // The change's callbacks reach this layer.
+    for (engine::Node* node : {static_cast<engine::Node*>(_fadeSpriteBefore.get()),
+                               static_cast<engine::Node*>(_fadeSpriteAfter.get())})
+        if (node) node->stopAllActionsByTag(TRANSITION_ACTION_TAG);
+}
 
 bool GameScene::init(int /*sceneId*/) {
     if (!zerv::BaseLayer::init()) return false;
@@ -104,10 +109,14 @@ bool GameScene::init(int /*sceneId*/) {
     _layerColor->setAnchorPoint(engine::Vec2::ZERO);
     _layerColor->setPosition(engine::Vec2::ZERO);
     _layerColor->setIgnoreAnchorPointForPosition(false);
+    // The pictures of a change are shown where the scene's render texture is,
+    // through the still camera, whatever the scene's camera did.
+    _layerColor->setCameraMask(STILL_CAMERA_MASK, true);
     addChild(_layerColor.get(), FADE_LAYER_Z);
     if (!createFadeSprites(static_cast<int>(visible.width), static_cast<int>(visible.height))) return false;
 
     _moveObjectParent = engine::Node::create();
+    _moveObjectParent->setCameraMask(STILL_CAMERA_MASK, true);
     addChild(_moveObjectParent.get(), MOVE_OBJECT_PARENT_Z, FADE_TAG);
 
     initCurSceneLinkDataList(START_LINK_SCENE_ID);
@@ -130,7 +139,7 @@ bool GameScene::init(int /*sceneId*/) {
         if (sprite->getTexture()) sprite->getTexture()->setAliasTexParameters();
         // Shown through the scene's menu camera, whose view stays still
         // while the scene's camera moves the canvas's default camera.
-        sprite->setCameraMask(static_cast<unsigned short>(engine::CameraFlag::USER1), true);
+        sprite->setCameraMask(STILL_CAMERA_MASK, true);
     }
     // Nothing is shown until the first scene has been drawn into it.
     _renderTexture->setVisible(false);
@@ -153,6 +162,7 @@ bool GameScene::createFadeSprites(int width, int height) {
         }
         fade->setPosition(engine::Vec2::ZERO);
         fade->setCascadeOpacityEnabled(true);
+        fade->setCameraMask(STILL_CAMERA_MASK, true);
         addChild(fade, z++, FADE_TAG);
     }
     return true;
@@ -180,21 +190,19 @@ void GameScene::update(float measuredDt) {
             // taken).
             if (serveRequests(dt)) return;
         }
-        const bool linked = checkSceneLinkCondition();
-        if (linked || manager->getNeedTerminateScene()) {
+        if (checkSceneLinkCondition() || manager->getNeedTerminateScene()) {
             const bool terminated = manager->getNeedTerminateScene();
             manager->setNeedTerminateScene(false);
             if (!terminated) manager->setIsSceneMoving(true);
-            startSceneChange(false, linked ? _curSceneLinkDataList[_targetSceneLinkDataIdx] : nullptr);
+            calcMoveEffect(true, false, true);
         } else if (manager->getNeedPortalMove() && manager->getNextSceneId() >= 0) {
             manager->setNeedPortalMove(false);
             manager->setIsPortalMoving(true);
-            startSceneChange(true, nullptr);
+            calcMoveEffect(true, true, manager->getNeedSceneChange());
         }
-    } else {
-        if (_transitionState == TransitionState::Leaving && updateLoadingWait())
-            changeScene(_changeThroughPortal, std::exchange(_changeLink, nullptr).get());
-        if (_moveObjectDuration > 0.0f) _moveObjectDuration = std::max(0.0f, _moveObjectDuration - dt);
+    } else if (_moveObjectDuration > 0.0f) {
+        // Only the copies of carried objects move during a change.
+        updateMoveObjects(dt);
     }
 
     // The loading scene runs while it is shown.
@@ -253,15 +261,6 @@ bool GameScene::serveRequests(float dt) {
     return true;
 }
 
-void GameScene::startSceneChange(bool portal, engine::RefPtr<FlowLinkData> link) {
-    _leavingScene = getScene();
-    _changeThroughPortal = portal;
-    _transitionState = TransitionState::Leaving;
-    // Without a loading scene the wait is over at once.
-    _changeLink = std::move(link);
-    if (updateLoadingWait()) changeScene(portal, std::exchange(_changeLink, nullptr).get());
-}
-
 bool GameScene::updateLoadingWait() {
     if (_transitionState == TransitionState::Entering) return true;
     GameManager* manager = GameManager::getInstance();
@@ -318,61 +317,23 @@ void GameScene::hideLoadingScene() {
 }
 
 void GameScene::cancelSceneChange() {
-    if (_transitionState != TransitionState::Leaving) return;
+    if (_transitionState == TransitionState::Idle) return;
     GameManager* manager = GameManager::getInstance();
+    for (engine::Node* node : {static_cast<engine::Node*>(this), static_cast<engine::Node*>(_fadeSpriteBefore.get()),
+                               static_cast<engine::Node*>(_fadeSpriteAfter.get())})
+        node->stopAllActionsByTag(TRANSITION_ACTION_TAG);
     hideLoadingScene();
+    hideFadePictures();
+    clearMoveObjects();
     manager->setStateLoading(0);
     manager->getLoadingTimer()->reset();
-    if (_leavingScene) manager->setCurrentScene(_leavingScene.get());
+    if (_leavingScene && !manager->getCurrentScene() &&
+        _leavingScene->getScenePhase() != zerv::Scene::EnumPhase::Ended)
+        manager->setCurrentScene(_leavingScene.get());
     _leavingScene = nullptr;
-    _changeLink = nullptr;
+    _effectData = nullptr;
+    _carriedObjects.clear();
     _transitionState = TransitionState::Idle;
-    manager->setIsSceneMoving(false);
-    manager->setIsPortalMoving(false);
-}
-
-void GameScene::changeScene(bool portal, const FlowLinkData* link) {
-    GameManager* manager = GameManager::getInstance();
-    const int nextSceneId = manager->getNextSceneId();
-    InputManager::getInstance()->reset(false);
-    // The scene captured when the change started; a loading scene shown
-    // meanwhile is not the one left.
-    if (engine::RefPtr<zerv::Scene> leaving = std::move(_leavingScene)) {
-        leaving->end(true);
-        if (manager->getCurrentScene() == leaving.get()) manager->setCurrentScene(nullptr);
-    }
-
-    // This change carries no object yet: the players a portal took are
-    // built by their scene again like any other object, not left out.
-    if (portal) manager->setPortalTouchedPlayerList({});
-    const zerv::data::ProjectData* project = manager->getProjectData();
-    zerv::data::SceneData* sceneData = project ? project->getSceneData(nextSceneId) : nullptr;
-    engine::RefPtr<zerv::Scene> scene =
-        sceneData ? zerv::Scene::create(sceneData, _startPointGroupIdx,
-                                        portal ? zerv::Scene::EnumCreateType::Portal
-                                               : zerv::Scene::EnumCreateType::Transition)
-                  : nullptr;
-    if (scene) {
-        addChild(scene.get(), GameManager::SCENE_Z_ORDER, GameManager::SCENE_TAG);
-        manager->setCurrentScene(scene.get());
-        scene->start(this, true);
-        if (!scene->isRunning()) scene->onEnter();
-        // Drawn only into the render texture.
-        scene->setVisible(false);
-    } else {
-        engine::Log::warning("GameScene: scene %d cannot be started", nextSceneId);
-    }
-    initCurSceneLinkDataList(nextSceneId);
-    _initialCalcMoveEffect = false;
-    // What the link changes once the new scene is there.
-    if (scene && link && link->getPostMoveChangeSwitchVariable()) {
-        manager->calcSwichVariableChange(link->getPostMoveSwitchVariableAssignList(),
-                                         GameManager::EnumPlaceType::TransitionLinkPostMove, link->getId(),
-                                         -1, -1);
-        manager->updateObjectVariableAndSwitch();
-    }
-    if (scene && link && link->getPostMoveExecuteObjectAction())
-        manager->calcObjectActionProgram(link->getPostMoveObjectActionList());
     manager->setIsSceneMoving(false);
     manager->setIsPortalMoving(false);
 }

@@ -7,6 +7,15 @@
 #include "data/SceneData.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
+#include "engine/core/CallFunc.h"
+#include "engine/core/Director.h"
+#include "engine/core/FadeIn.h"
+#include "engine/core/FadeOut.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/TargetedAction.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "input/InputManager.h"
 #include "presentation/AudioManager.h"
 #include "scene/Camera.h"
@@ -18,6 +27,8 @@ namespace {
 constexpr float LOAD_CAMERA_ADVANCE_SECONDS = 0.1f;
 // The saved music comes in over this many seconds.
 constexpr float LOAD_BGM_SECONDS = 1.0f;
+// The fades out of and into a loaded scene.
+constexpr float LOAD_FADE_SECONDS = 1.0f;
 
 }  // namespace
 
@@ -39,19 +50,52 @@ void GameScene::calcLoadDataEffect() {
         return;
     }
 
+    zerv::Scene* current = getScene();
+    const bool fade = current && current->getSceneData() && current->getSceneData()->getId() != savedSceneId;
+    if (!fade) {
+        if (loadSavedScene()) finishLoadFade();
+        return;
+    }
+
+    // The scene fades to black, the saved scene is made behind the black and
+    // fades in; neither scene runs meanwhile.
+    _transitionState = TransitionState::LoadFade;
+    engine::Director* director = engine::Director::getInstance();
+    RenderSceneToFadeSprite(nullptr, _fadeSpriteBefore.get(), current, director->getRenderer(), 0);
+    if (engine::Renderer* renderer = director->getRenderer()) renderer->render();
+    _layerColor->setColor(engine::Color3B::BLACK);
+    _layerColor->setOpacity(255);
+    _layerColor->setVisible(true);
+    _fadeSpriteBefore->setPosition(engine::Vec2::ZERO);
+    _fadeSpriteBefore->setOpacity(255);
+    _fadeSpriteBefore->setVisible(true);
+    engine::RefPtr<engine::Action> sequence = engine::Sequence::create(
+        engine::TargetedAction::create(_fadeSpriteBefore.get(), engine::FadeOut::create(LOAD_FADE_SECONDS).get()),
+        engine::CallFunc::create([this] {
+            if (!loadSavedScene()) finishLoadFade();
+        }),
+        engine::TargetedAction::create(_fadeSpriteBefore.get(), engine::FadeIn::create(LOAD_FADE_SECONDS).get()),
+        engine::CallFunc::create([this] { finishLoadFade(); }), nullptr);
+    sequence->setTag(TRANSITION_ACTION_TAG);
+    runAction(sequence.get());
+}
+
+bool GameScene::loadSavedScene() {
+    GameManager* manager = GameManager::getInstance();
     InputManager::getInstance()->reset(true);
     if (engine::RefPtr<zerv::Scene> old = getScene()) old->end(true);
 
     // The load step.
     manager->getSceneChangeReappearObjectList().clear();
     manager->loadData();
-    zerv::data::SceneData* sceneData = project->getSceneData(manager->getLoadSceneId());
+    const zerv::data::ProjectData* project = manager->getProjectData();
+    zerv::data::SceneData* sceneData = project ? project->getSceneData(manager->getLoadSceneId()) : nullptr;
     engine::RefPtr<zerv::Scene> scene =
         sceneData ? zerv::Scene::create(sceneData, _startPointGroupIdx, zerv::Scene::EnumCreateType::LoadData) : nullptr;
     if (!scene) {
         engine::Log::warning("GameScene: the saved scene %d cannot be made", manager->getLoadSceneId());
         initCurSceneLinkDataList(manager->getLoadSceneId());
-        return;
+        return false;
     }
     addChild(scene.get(), GameManager::SCENE_Z_ORDER, GameManager::SCENE_TAG);
     manager->setCurrentScene(scene.get());
@@ -77,9 +121,23 @@ void GameScene::calcLoadDataEffect() {
         camera->update(LOAD_CAMERA_ADVANCE_SECONDS);
         camera->setMoveDuration(moveDuration);
     }
-    initCurSceneLinkDataList(sceneData->getId());
+    if (_transitionState == TransitionState::LoadFade) {
+        // The picture the fade brings in.
+        engine::Director* director = engine::Director::getInstance();
+        RenderSceneToFadeSprite(nullptr, _fadeSpriteBefore.get(), scene.get(), director->getRenderer(), 0);
+        if (engine::Renderer* renderer = director->getRenderer()) renderer->render();
+    }
+    _linkListSceneId = sceneData->getId();
+    updateCurSceneLinkDataList();
+    return true;
+}
 
-    // The finish step: the saved music replaces what played.
+void GameScene::finishLoadFade() {
+    GameManager* manager = GameManager::getInstance();
+    _layerColor->setVisible(false);
+    _fadeSpriteBefore->setVisible(false);
+    _transitionState = TransitionState::Idle;
+    // The saved music replaces what played.
     if (AudioManager::hasInstance()) AudioManager::getInstance()->stopAllBgm(0.0f);
     if (!manager->getLoadedBgm().empty())
         manager->calcMoveBgmEffect(LOAD_BGM_SECONDS, zerv::data::EnumBgmChangeType::Change, false,

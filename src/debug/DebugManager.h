@@ -171,6 +171,7 @@ public:
     bool getDebugSwitch16() const { return _debugSwitches[15]; }
     // A scene change shows the loading scene for at least 2 s.
     bool getForceLoadingDisplay() const { return _debugSwitches[16]; }
+    void setForceLoadingDisplay(bool force) { _debugSwitches[16] = force; }
 
     // Stored only.
     virtual bool getDebugFlag() const { return _debugFlag; }

@@ -81,7 +81,7 @@ public:
     // With the sound's own volume, pan and pitch, from the start, no fade;
     // sound effects and voices also take the sound's loop flag.
     AudioInfo* playBgm(int id, bool loop);
-    AudioInfo* playSe(int id);
+    virtual AudioInfo* playSe(int id);
     AudioInfo* playVoice(int id);
 
     // --- stopping -----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "data/PlayVariableData.h"
 #include "data/SceneData.h"
 #include "data/Timer.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/files/FileUtils.h"
@@ -114,10 +115,19 @@ protected:
         const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
         return scene && scene->getSceneData() ? scene->getSceneData()->getId() : -1;
     }
-    // One frame of the manager and the game layer.
+    // One frame of the engine actions (the scene changes run on them), the
+    // manager and the game layer.
     static void frame(GameScene* layer) {
+        engine::Director::getInstance()->getActionManager()->update(FRAME);
         GameManager::getInstance()->update(FRAME);
         layer->update(FRAME);
+    }
+    // Frames until the scene runs (at most a few).
+    static void frameUntilScene(GameScene* layer, int sceneId) {
+        for (int i = 0; i < 6 && (currentSceneId() != sceneId ||
+                                  layer->getTransitionState() != GameScene::TransitionState::Idle);
+             ++i)
+            frame(layer);
     }
     static zerv::data::PlaySwitchData* commonSwitch(zerv::data::EnumProjectSystemSwitch id) {
         return GameManager::getInstance()->getPlayData()->getCommonSwitchData(static_cast<int>(id));
@@ -140,7 +150,7 @@ TEST_F(GameSceneTest, StartLinksAreTriedByPriorityAndTheFirstThatHoldsStartsItsS
     ASSERT_EQ(layer->getCurSceneLinkDataList().size(), 2u);
     EXPECT_EQ(layer->getCurSceneLinkDataList()[0]->getPriority(), 10);
 
-    layer->update(0.5f);
+    frameUntilScene(layer, 20);
     EXPECT_EQ(currentSceneId(), 20);
     EXPECT_EQ(layer->getTargetSceneLinkDataIdx(), 0);
     EXPECT_EQ(layer->getStartPointGroupIdx(), 3);
@@ -178,7 +188,7 @@ TEST_F(GameSceneTest, TheSceneAdvancesByTheFixedStepAndStopsWhenTheQuitSwitchIsO
     GameScene* layer = load(flowLink(1, 1, 3, 0, conditions(false)) + "," +
                             flowLink(2, 3, 2, 0, conditions(false, true, 600)));
     ASSERT_NE(layer, nullptr);
-    layer->update(0.0f);
+    frameUntilScene(layer, 20);
     ASSERT_EQ(currentSceneId(), 20);
     zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
 
@@ -233,7 +243,7 @@ TEST_F(GameSceneTest, TheScenesRequestsAreServedOnceInTheirOrderAndCleared) {
     InputManager::getInstance()->init(nullptr);
     GameScene* layer = load(flowLink(1, 1, 2, 0, conditions(false)), playMembers());
     ASSERT_NE(layer, nullptr);
-    frame(layer);
+    frameUntilScene(layer, 10);
     ASSERT_EQ(currentSceneId(), 10);
     zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
     using Switch = zerv::data::EnumProjectSystemSwitch;
@@ -289,7 +299,7 @@ TEST_F(GameSceneTest, TheInitialiseSwitchResetsThePlayStateAndGoesOff) {
     for (const Case& c : cases) {
         GameScene* layer = load(flowLink(1, 1, 2, 0, conditions(false)), playMembers(c.initiallyOn));
         ASSERT_NE(layer, nullptr) << c.name;
-        frame(layer);
+        frameUntilScene(layer, 10);
         ASSERT_EQ(currentSceneId(), 10) << c.name;
         zerv::data::PlaySwitchData* init = commonSwitch(zerv::data::EnumProjectSystemSwitch::Init);
         init->setReadOnly(c.readOnly);
@@ -334,7 +344,7 @@ TEST_F(GameSceneTest, TheLoadingSceneIsShownWhileTheNextScenesResourcesTakeLong)
         EXPECT_NE(manager->getCurrentScene(), loading.get());
     }
     ASSERT_EQ(currentSceneId(), 10);
-    EXPECT_LE(frames, 4);
+    EXPECT_LE(frames, 5);
     engine::RefPtr<zerv::Scene> first = manager->getCurrentScene();
 
     // The next scene's textures take long: after a second of loading the
@@ -344,15 +354,17 @@ TEST_F(GameSceneTest, TheLoadingSceneIsShownWhileTheNextScenesResourcesTakeLong)
     manager->setStateLoadResouces(GameManager::EnumStateLoadResources::Requested);
     const auto layerFrame = [layer, manager] {
         manager->getLoadingTimer()->laptime();
+        engine::Director::getInstance()->getActionManager()->update(FRAME);
         layer->update(FRAME);
     };
-    for (int i = 0; i < 3; ++i) layerFrame();
+    // The wait's timer runs from its second frame.
+    for (int i = 0; i < 6 && manager->getStateLoading() != 2; ++i) layerFrame();
+    EXPECT_EQ(manager->getStateLoading(), 2);
     EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Leaving);
     EXPECT_TRUE(manager->getIsSceneMoving());
     EXPECT_EQ(manager->getCurrentScene(), first.get());
     std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-    layerFrame();
-    layerFrame();
+    for (int i = 0; i < 4 && manager->getCurrentScene() != loading.get(); ++i) layerFrame();
     EXPECT_EQ(manager->getCurrentScene(), loading.get());
     EXPECT_EQ(loading->getParent(), layer);
     EXPECT_EQ(first->getScenePhase(), zerv::Scene::EnumPhase::Stopped);
@@ -362,7 +374,7 @@ TEST_F(GameSceneTest, TheLoadingSceneIsShownWhileTheNextScenesResourcesTakeLong)
 
     // Loading ends: the loading scene goes and the next scene starts.
     manager->setStateLoadResouces(GameManager::EnumStateLoadResources::Loaded);
-    frame(layer);
+    frameUntilScene(layer, 20);
     EXPECT_EQ(currentSceneId(), 20);
     EXPECT_EQ(loading->getParent(), nullptr);
     EXPECT_EQ(first->getScenePhase(), zerv::Scene::EnumPhase::Ended);
@@ -413,7 +425,7 @@ TEST(LoadingScene, TheLoadingLayerHandsOverToTheGameCanvasOfTheNextScene) {
     }
     EXPECT_GE(frames, LoadingScene::WAIT_FRAMES);
     EXPECT_LE(frames, LoadingScene::WAIT_FRAMES + 3);
-    director->mainLoop(FRAME);
+    for (int frame = 0; frame < 5 && !manager->getCurrentScene(); ++frame) director->mainLoop(FRAME);
     auto* gameLayer = dynamic_cast<GameScene*>(manager->getCurrentLayer());
     ASSERT_NE(gameLayer, nullptr);
     EXPECT_EQ(gameLayer->getParent(), director->getRunningScene());

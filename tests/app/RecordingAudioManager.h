@@ -47,6 +47,11 @@ public:
     void stopAllBgmNonObject(float seconds) override {
         calls.push_back("stop non-object " + number(seconds));
     }
+    using AudioManager::playSe;
+    AudioInfo* playSe(int id) override {
+        calls.push_back("se " + std::to_string(id));
+        return nullptr;
+    }
     void preloadSe(int id, PreloadCallback) override { preloadedSe.push_back(id); }
     void stopAllSe(float) override { calls.push_back("stop se"); }
     void stopAllVoice(float) override { calls.push_back("stop voice"); }

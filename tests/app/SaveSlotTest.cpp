@@ -20,6 +20,7 @@
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "data/SceneData.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/files/FileUtils.h"
@@ -119,7 +120,7 @@ protected:
         canvas->onEnter();
         layer = dynamic_cast<GameScene*>(manager()->getCurrentLayer());
         ASSERT_NE(layer, nullptr);
-        frame();
+        for (int i = 0; i < 6 && (sceneId() != 10 || manager()->isSceneChanging()); ++i) frame();
         ASSERT_EQ(sceneId(), 10);
     }
     void TearDown() override {
@@ -137,6 +138,8 @@ protected:
     static int sceneId() { return scene() && scene()->getSceneData() ? scene()->getSceneData()->getId() : -1; }
     void frame(int count = 1) {
         for (int i = 0; i < count; ++i) {
+            // Scene changes run on the engine's actions.
+            engine::Director::getInstance()->getActionManager()->update(FRAME);
             manager()->update(FRAME);
             layer->update(FRAME);
         }

@@ -88,11 +88,12 @@ protected:
 TEST_F(PortalMoveTest, APlayerStandingInAPortalEndIsTakenToTheOtherEndsScene) {
     AppDelegate app({"zerv-player", "-projectFile", project});
     ASSERT_NO_FATAL_FAILURE(startInTheHall(app));
-    runFrames(3);
+    runFrames(4);
     EXPECT_EQ(currentSceneId(), 30);
     GameManager* manager = GameManager::getInstance();
     EXPECT_EQ(manager->getTransitionPortalId(), 4);
     // The move is over: the game runs on.
+    for (int frame = 0; frame < 4 && manager->isSceneChanging(); ++frame) runFrames(1);
     EXPECT_FALSE(manager->isSceneChanging());
 }
 
@@ -103,7 +104,7 @@ TEST_F(PortalKeyMoveTest, WithTheKeyConditionThePlayerWaitsForTheKey) {
     EXPECT_EQ(currentSceneId(), 20);
 
     engine::InputDispatcher::getInstance()->queueKey(GLFW_KEY_Z, 52, GLFW_PRESS);
-    runFrames(3);
+    runFrames(4);
     EXPECT_EQ(currentSceneId(), 30);
 }
 

@@ -8,11 +8,13 @@
 #include "PlayerFixture.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
+#include "app/GameScene.h"
 #include "app/JsonFile.h"
 #include "data/ObjectData.h"
 #include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
+#include "engine/render/RenderTexture.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -139,7 +141,20 @@ TEST_F(SaveLoadTest, ALoadBringsBackTheSwitchesVariablesAndThePlayersPlaceAlsoAc
     EXPECT_EQ(hero(), nullptr);
     playData()->getCommonVariableData(SCORE)->setValue(2);
     turnOn(static_cast<int>(zerv::data::EnumProjectSystemSwitch::LoadFile));
-    runFrames(2);
+    // Another scene: a second's fade to black, the switch, a second's fade
+    // back in, with the game standing still.
+    runFrames(31);
+    auto* layer = dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::LoadFade);
+    EXPECT_EQ(currentSceneId(), 10);
+    EXPECT_NEAR(layer->getFadeSpriteBefore()->getOpacity(), 128, 12);
+    runFrames(40);
+    EXPECT_EQ(currentSceneId(), 20);
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::LoadFade);
+    runFrames(60);
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+    EXPECT_FALSE(layer->getFadeSpriteBefore()->isVisible());
     EXPECT_EQ(currentSceneId(), 20);
     EXPECT_EQ(playData()->getCommonVariableData(SCORE)->getValue(), 7.0);
     EXPECT_FALSE(playData()->getCommonSwitchData(DOOR)->getValue());

@@ -107,7 +107,8 @@ TEST_F(SwitchVariableFlowTest, TurningTheSwitchOnChangesTheSceneAndAFailingScrip
     EXPECT_EQ(playData()->getCommonVariableData(SCORE)->getValue(), 0.0);
 
     playData()->getCommonSwitchData(DOOR)->setValue(true);
-    runFrames(1);
+    // The change's actions run from the next frame.
+    runFrames(3);
     EXPECT_EQ(currentSceneId(), 10);
     EXPECT_EQ(GameManager::getInstance()->getPrevSceneId(), 20);
 

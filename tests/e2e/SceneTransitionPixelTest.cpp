@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PlayerFixture.h"
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "data/ObjectData.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "support/PngFile.h"
+
+namespace {
+
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 180;
+
+std::string flowLink(int id, int fromScreen, int toScreen, int kind, int duration300, const std::string& when) {
+    const std::string k = std::to_string(kind);
+    const std::string d = std::to_string(duration300);
+    return R"({"id": )" + std::to_string(id) + R"(, "screenIdPair": [)" + std::to_string(fromScreen) + ", " +
+           std::to_string(toScreen) + R"(], "priority": 0,
+        "preMoveEffect": )" + k + R"(, "preMoveDuration300": )" + d + R"(, "preMoveBgmChangeType": 3,
+        "preMoveBgmFadeout": false, "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0,
+        "preMovePlaySe": false, "preMoveSeId": -1, "postMoveEffect": )" + k + R"(, "postMoveDuration300": )" + d +
+           R"(, "postMoveBgmChangeType": 3, "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false,
+        "postMoveBgmId": -1, "postMoveBgmLoop": false, "postMovePlaySe": false, "postMoveSeId": -1,
+        "postMoveChangeSwitchVariable": false, "postMoveSwitchVariableAssignList": [],
+        "postMoveExecuteObjectAction": false, "postMoveObjectActionList": [], "startPointGroup": 0,
+        "inputConditionList": [], "switchVariableChanged": false, "switchVariableConditionList": [], "memo": "",
+        "changeConditionType": 0, "noInput": false, "useInput": false, "sceneTerminated": false, )" +
+           when + "}";
+}
+
+std::string scene(int id, int red, int green, int blue, const std::string& members = "") {
+    return R"({"id": )" + std::to_string(id) + R"(, "name": "S)" + std::to_string(id) +
+           R"(", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+         "limitCameraX": 0, "limitCameraY": 0, "limitCameraWidth": 320, "limitCameraHeight": 180,
+         "bgColorR": )" + std::to_string(red) + R"(, "bgColorG": )" + std::to_string(green) +
+           R"(, "bgColorB": )" + std::to_string(blue) + R"(, "layer1": {"name": "front", "tile": {}})" + members +
+           "}";
+}
+
+// The start leads to the red scene 20; a fade through black of a second
+// each way leads on to the blue scene 10 after a tenth of a second.
+std::string fadeProject() {
+    const std::string now = R"("timeElapsed": false, "timeElapsed300": 0)";
+    const std::string soon = R"("timeElapsed": true, "timeElapsed300": 30)";
+    return R"({
+      "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
+      "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
+      "gameInformation": {"title": "Fade", "language": ["en_US"], "mainLanguage": "en_US"},
+      "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
+      "actionProgramSetting": {}, "objectActionProgramSettings": {},
+      "transitionFlow": {"flowScreenList": [{"id": 1, "scene": true, "sceneMenuId": -1},
+        {"id": 2, "scene": true, "sceneMenuId": 10}, {"id": 3, "scene": true, "sceneMenuId": 20}],
+        "flowLinkList": [)" +
+           flowLink(1, 1, 3, 11, 0, now) + "," + flowLink(2, 3, 2, 1, 300, soon) + R"(]},
+      "transitionPortalList": [], "playerCharacter": [[], [], [], []],
+      "sceneList": [)" +
+           scene(10, 0, 0, 255) + "," + scene(20, 255, 0, 0) + "]}";
+}
+
+class FadeTransitionTest : public e2etest::PlayerFixture {
+protected:
+    FadeTransitionTest() : PlayerFixture("Fade", fadeProject()) {}
+    static GameScene* gameLayer() { return dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer()); }
+};
+
+TEST_F(FadeTransitionTest, AFadeLinkDarkensTheScreenAndBringsTheNextSceneIn) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    app.initGLContextAttrs();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    engine::Color4B centre;
+    probeWindowPixel(WIDTH / 2, HEIGHT / 2, &centre);
+    for (int frame = 0; frame < 200 && currentSceneId() != 20; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), 20);
+    runFrames(2);
+    EXPECT_EQ(centre, engine::Color4B(255, 0, 0, 255));
+
+    GameScene* layer = gameLayer();
+    ASSERT_NE(layer, nullptr);
+    for (int frame = 0; frame < 30 && layer->getTransitionState() == GameScene::TransitionState::Idle; ++frame)
+        runFrames(1);
+    ASSERT_EQ(layer->getTransitionState(), GameScene::TransitionState::Leaving);
+
+    // Half-way out: the red scene half gone to black.
+    runFrames(30);
+    EXPECT_GT(centre.r, 90);
+    EXPECT_LT(centre.r, 170);
+    EXPECT_EQ(centre.b, 0);
+    // Black between the scenes, then half-way in: the blue scene half there.
+    for (int frame = 0; frame < 40 && currentSceneId() != 10; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), 10);
+    runFrames(1);
+    EXPECT_LT(centre.b, 30);
+    EXPECT_EQ(centre.r, 0);
+    runFrames(30);
+    EXPECT_GT(centre.b, 90);
+    EXPECT_LT(centre.b, 170);
+    // In: the blue scene runs.
+    for (int frame = 0; frame < 40 && layer->getTransitionState() != GameScene::TransitionState::Idle; ++frame)
+        runFrames(1);
+    runFrames(1);
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+    EXPECT_EQ(centre, engine::Color4B(0, 0, 255, 255));
+    EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
+}
+
+// End A of portal 4 covers (60, 60)-(140, 140) of scene 20, where three
+// heroes stand; end B, centred on (220, 60), lies in scene 30. The heroes
+// are shown one after another, 60/300 s apart, after a move of 30/300 s.
+std::string portalProject() {
+    const std::string moveSetting = R"({"id": 4,
+        "preMoveEffect": 11, "preMoveDuration300": 0, "preMoveBgmChangeType": 3, "preMoveBgmFadeout": false,
+        "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
+        "preMoveSeId": -1, "postMoveEffect": 11, "postMoveDuration300": 30, "postMoveBgmChangeType": 3,
+        "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
+        "postMovePlaySe": false, "postMoveSeId": -1, "postMoveChangeSwitchVariable": false,
+        "postMoveSwitchVariableAssignList": [], "postMoveExecuteObjectAction": false,
+        "postMoveObjectActionList": [],
+        "preMoveConditionType": 0, "preMoveConditionDuration300": 0, "preMoveSwitchVariableCondition": false,
+        "preMoveSwitchVariableConditionList": [], "preMoveInvalidateTouchedPlayer": false,
+        "preMoveKeepDisplay": false, "preMoveChangeSwitchVariable": false, "preMoveSwitchVariableAssignList": [],
+        "preMoveKeyInput": false, "preMoveOperationKeyId": 1, "preMoveTouchedSwitchVariableCondition": false,
+        "preMoveTouchedSwitchVariableConditionList": [], "postMoveOnlyTransportPlayersTouching": true,
+        "postMoveShowPlayersInTouchedOrder": true, "postMoveShowDuration300": 60})";
+    const std::string portal = R"({"id": 4, "name": "Door", "folder": false, "reverseMoveSettingSame": true,
+        "areaSettingList": [
+          {"sceneId": 20, "layerIndex": 0, "x": 60, "y": 60, "width": 80, "height": 80,
+           "keepHorzPosition": false, "keepVertPosition": false, "rePortalDirectionBit": 0},
+          {"sceneId": 30, "layerIndex": 0, "x": 200, "y": 40, "width": 40, "height": 40,
+           "keepHorzPosition": false, "keepVertPosition": false, "rePortalDirectionBit": 0}],
+        "movableList": [true, true], "moveSettingList": [)" +
+                               moveSetting + "," + moveSetting + "]}";
+    const auto hero = [](int part, int x, int y) {
+        return R"({"id": )" + std::to_string(part) + R"(, "name": "hero", "folder": false, "partType": 0,
+           "layerIndex": 0, "visible": true, "locked": false, "priority": 1, "objectId": 1, "x": )" +
+               std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "scalingX": 100, "scalingY": 100})";
+    };
+    std::string opening = e2etest::projectOpening("Door", WIDTH, HEIGHT);
+    const std::string noPortals = R"("transitionPortalList": [])";
+    opening.replace(opening.find(noPortals), noPortals.size(), R"("transitionPortalList": [)" + portal + "]");
+    return opening + R"(,
+      "objectGroup": ["Players", "Enemies"],
+      "imageList": [{"id": 1, "name": "hero", "folder": false, "filename": "img/hero.png"}],
+      "animationList": [
+        {"id": 10, "name": "hero", "folder": false, "type": 0,
+         "resourceInfoList": [{"id": 1, "image": true, "imageId": 1}],
+         "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
+           "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}],
+           "timelineInfoList": [{"id": 1, "name": "wall", "timelineType": 0, "areaList": [
+             {"frame": 0, "x": 0, "y": 0, "width": 16, "height": 16, "valid": true}]}]}]}]}],
+      "objectList": [
+        {"id": 1, "name": "Hero", "folder": false, "group": 0, "operatable": true, "appearCondition": 1,
+         "animationId": 10, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1}]}],
+      "sceneList": [)" +
+           scene(20, 0, 0, 0, R"(, "scenePartList": [)" + hero(5, 80, 100) + "," + hero(6, 100, 100) + "," +
+                                  hero(7, 120, 100) + "]") +
+           "," + scene(30, 0, 0, 0) + "]}";
+}
+
+class PortalCarryTest : public e2etest::PlayerFixture {
+protected:
+    PortalCarryTest() : PlayerFixture("Door", portalProject()) {}
+
+    static std::vector<zerv::Object*> heroes() {
+        std::vector<zerv::Object*> found;
+        if (zerv::Scene* scene = GameManager::getInstance()->getCurrentScene()) {
+            for (const auto& object : scene->getObjectAll(zerv::SceneLayer::EnumType::Scene))
+                if (object->getObjectData() && object->getObjectData()->getId() == 1) found.push_back(object.get());
+        }
+        return found;
+    }
+};
+
+TEST_F(PortalCarryTest, ThePortalCarriesItsPlayersWhoAppearAtTheOtherEndOneAfterAnother) {
+    std::filesystem::create_directories(dir.path() + "Door/img");
+    ASSERT_TRUE(testsupport::writePngFile(dir.path() + "Door/img/hero.png", 16, 16,
+                                          std::vector<engine::Color4B>(16 * 16, engine::Color4B::WHITE)));
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    app.initGLContextAttrs();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    for (int frame = 0; frame < 200 && currentSceneId() != 20; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), 20);
+    ASSERT_EQ(heroes().size(), 3u);
+    for (int frame = 0; frame < 10 && currentSceneId() != 30; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), 30);
+
+    // Carried: placed at the other end's centre, hidden until their turn
+    // 0.3, 0.5 and 0.7 s after the switch (18, 30 and 42 frames).
+    const std::vector<zerv::Object*> carried = heroes();
+    ASSERT_EQ(carried.size(), 3u);
+    for (const zerv::Object* hero : carried) {
+        EXPECT_EQ(hero->getPosition(), engine::Vec2(220.0f, 60.0f));
+        EXPECT_TRUE(hero->getIsPortalWarped());
+    }
+    std::vector<int> shownAt(3, -1);
+    for (int frame = 1; frame <= 60; ++frame) {
+        runFrames(1);
+        for (std::size_t i = 0; i < carried.size(); ++i) {
+            if (shownAt[i] < 0 && carried[i]->isVisible()) shownAt[i] = frame;
+        }
+    }
+    const int expected[] = {18, 30, 42};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(shownAt[i], expected[i], 3) << "hero " << i;
+    EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
+}
+
+}  // namespace
