@@ -199,7 +199,11 @@ void ObjectCollision::updateWall(LockObjList& lockList, float, float, float& mov
     tileWallBit = 0;
     slopeBit = 0;
     buried = false;
-    const engine::Vec2 move = owner->getPosition() - owner->getOldPosition();
+    // Positions move on a 1/10000 pixel grid; what is left below it is the
+    // rounding of the trip through engine space, not a move (a trace of
+    // upward move would make a slope let go of an object walking down it).
+    const engine::Vec2 moved = owner->getPosition() - owner->getOldPosition();
+    const engine::Vec2 move(roundToTenThousandth(moved.x), roundToTenThousandth(moved.y));
 
     const std::vector<Vertex4> quads = takesWallAreas(owner, _objectList) ? wallQuadsOf(owner) : std::vector<Vertex4>{};
     if (quads.empty()) {

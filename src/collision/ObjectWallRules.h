@@ -6,6 +6,7 @@
 // and pushing; each reads only what a wall worker may read of an object it
 // holds.
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -104,9 +105,28 @@ inline int layerKindOf(const Object* object) {
     return layer && layer->getType() == SceneLayer::EnumType::Menu ? LAYER_KIND_MENU : LAYER_KIND_SCENE;
 }
 
+// The player's node stands on whole pixels while the object keeps the
+// fraction: the part of a pixel the areas lag behind the object. Zero when
+// the node is placed apart from the object (a physics body carries it).
+inline engine::Vec2 wallAreaLag(const Object* object) {
+    const Player* player = object ? object->getPlayer() : nullptr;
+    if (!player) return engine::Vec2::ZERO;
+    const engine::Vec2 real = player->getRealPosition();
+    const engine::Vec2 node = player->getDispPosition();
+    if (node.x != std::trunc(real.x) || node.y != std::trunc(real.y)) return engine::Vec2::ZERO;
+    return real - node;
+}
+
+// The wall areas where the object really is: a correction worked out on
+// them then lands the object exactly where it was meant to, which matters
+// where a rest position is not a whole pixel (on a slope).
 inline std::vector<Vertex4> wallQuadsOf(const Object* object) {
     std::vector<Vertex4> quads;
-    if (object) object->getTimelineList(WALL_KIND, quads);
+    if (!object) return quads;
+    object->getTimelineList(WALL_KIND, quads);
+    const engine::Vec2 lag = wallAreaLag(object);
+    if (!lag.isZero())
+        for (Vertex4& quad : quads) quad += lag;
     return quads;
 }
 

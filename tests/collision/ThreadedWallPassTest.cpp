@@ -23,14 +23,14 @@ using zerv::ObjectCollision;
 
 constexpr float SIZE = 16;
 
-// A player whose one wall area stands at its position, as a real player's
+// A player whose one wall area stands at its node, as a real player's
 // areas follow it when a push moves the object in the middle of a frame.
 class FollowingPlayer : public zerv::Player {
 public:
     static engine::RefPtr<FollowingPlayer> create() { return engine::RefPtr<FollowingPlayer>(new FollowingPlayer()); }
     const std::vector<zerv::Vertex4>& getWallVertListCache() const override {
         // Read under the player's lock (the object's area query takes it).
-        const Vec2 at = getRealPosition();
+        const Vec2 at = getDispPosition();
         _wall.assign(1, collisiontest::quadOf(Rect(at.x, at.y - SIZE, SIZE, SIZE)));
         return _wall;
     }

@@ -287,3 +287,42 @@ TEST_F(DemoLevelTest, TheWindowShowsTheSkyTheGroundAndTheHero) {
 }
 
 }  // namespace
+
+TEST_F(DemoLevelTest, OnASlopeTheHeroRestsStillAndWalksDownWithoutLeavingIt) {
+    ASSERT_GT(startAndLand(), 0);
+    zerv::Object* h = hero();
+    const int idle = actionOf(h);
+
+    // Dropped onto the 45 degree slope, it lands and then stays put, on the
+    // floor and idle, frame after frame.
+    place(h, 300.0f, 230.0f);
+    runFrames(20);
+    ASSERT_TRUE(h->getOnFloor());
+    ASSERT_EQ(actionOf(h), idle);
+    const engine::Vec2 rest = feet(h);
+    EXPECT_NEAR(rest.y, demo::GROUND_TOP - (rest.x + demo::HERO_HALF_WIDTH - demo::SLOPE_45_LEFT), 1.0f);
+    for (int frame = 0; frame < 60; ++frame) {
+        runFrames(1);
+        ASSERT_EQ(feet(h), rest) << "frame " << frame;
+        ASSERT_TRUE(h->getOnFloor()) << "frame " << frame;
+        ASSERT_EQ(actionOf(h), idle) << "frame " << frame;
+    }
+
+    // Walking down the gentle slope it keeps to it: on the floor, never
+    // falling, each frame a little lower.
+    place(h, 470.0f, 228.0f);
+    runFrames(20);
+    ASSERT_TRUE(h->getOnFloor());
+    press(GLFW_KEY_RIGHT);
+    runFrames(2);
+    float lastY = feet(h).y;
+    for (int frame = 0; frame < 25; ++frame) {
+        runFrames(1);
+        const float y = feet(h).y;
+        ASSERT_TRUE(h->getOnFloor()) << "frame " << frame;
+        ASSERT_FALSE(h->getFalling()) << "frame " << frame;
+        ASSERT_GT(y, lastY) << "frame " << frame;
+        lastY = y;
+    }
+    EXPECT_LT(feet(h).x, demo::SLOPE_GENTLE_RIGHT - demo::HERO_HALF_WIDTH) << "still over the slope";
+}
