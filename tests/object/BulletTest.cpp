@@ -582,9 +582,6 @@ TEST_F(BulletTest, FollowingStartsWithinItsDelayRangeAndEndsWithoutATarget) {
     EXPECT_EQ(locus->getState(), State::Ended);
 }
 
-}  // namespace
-}  // namespace objecttest
-
 // A bound template move started on a bullet that has no direction of its
 // own sends it along its initial locus; other objects keep standing still.
 TEST_F(BulletTest, ABoundTemplateMoveStartsABulletAlongItsInitialLocus) {
@@ -608,3 +605,6 @@ TEST_F(BulletTest, ABoundTemplateMoveStartsABulletAlongItsInitialLocus) {
     EXPECT_EQ(list[1]->getObjectMovement()->getDirection(), locus);
     EXPECT_EQ(shooter->getObjectMovement()->getDirection(), engine::Vec2::ZERO);
 }
+
+}  // namespace
+}  // namespace objecttest
