@@ -594,7 +594,7 @@ TEST_F(BulletTest, ABoundTemplateMoveStartsABulletAlongItsInitialLocus) {
     const auto bound = zerv::data::ObjectCommandTemplateMoveData::create(doc);
     ASSERT_NE(bound, nullptr);
     for (Object* object : {static_cast<Object*>(list[1]), shooter}) {
-        ObjectMovement* movement = object->getObjectMovement();
+        zerv::ObjectMovement* movement = object->getObjectMovement();
         ASSERT_NE(movement, nullptr);
         movement->setDirection(engine::Vec2::ZERO);
         movement->setDirection(engine::Vec2::ZERO);  // the previous one too
