@@ -40,6 +40,7 @@ constexpr int FIELD = 1;   // the first scene: two screens wide
 constexpr int GARDEN = 2;  // the scene behind the door
 constexpr int SPINNER = 1;
 constexpr int HERO = 2;
+constexpr int HERO_IDLE = 1;  // the hero's Idle action
 constexpr int SLIME = 3;
 constexpr int JUMP_SOUND = 1;
 constexpr float GROUND_TOP = 288.0f;     // scene y of the ground row's top
@@ -80,14 +81,18 @@ protected:
             std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
         _app->initGLContextAttrs();
         ASSERT_TRUE(_app->applicationDidFinishLaunching());
-        for (int frame = 0; frame < 200 && currentSceneId() != demo::FIELD; ++frame) runFrames(1);
+        // The change into the field ends when its second phase has run.
+        for (int frame = 0; frame < 200 && (currentSceneId() != demo::FIELD || changing()); ++frame) runFrames(1);
         ASSERT_EQ(currentSceneId(), demo::FIELD);
+        ASSERT_FALSE(changing());
         // The first key pressed gives player 1 the keyboard: a tap of a key
         // the hero does not use, so that the cases' first keys count.
         press(GLFW_KEY_DOWN);
         runFrames(1);
         release(GLFW_KEY_DOWN);
     }
+    // A scene change or portal move is running.
+    static bool changing() { return GameManager::getInstance()->isSceneChanging(); }
     void TearDown() override {
         for (int key : _held) key_(key, GLFW_RELEASE);
         _app.reset();

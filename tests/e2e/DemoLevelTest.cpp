@@ -30,8 +30,8 @@ protected:
             ADD_FAILURE() << "no hero on the field";
             return -1;
         }
-        const int idle = actionOf(h);
-        return runUntil(120, [h, idle] { return h->getOnFloor() && actionOf(h) == idle; });
+        // The scene's first frames may already have it falling.
+        return runUntil(120, [h] { return h->getOnFloor() && actionOf(h) == demo::HERO_IDLE; });
     }
 };
 
@@ -217,7 +217,15 @@ TEST_F(DemoLevelTest, TheDoorTakesTheHeroToTheGardenWithTheUpKeyAndBack) {
     ASSERT_NE(arrived, nullptr) << "the hero is in the garden";
     EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
 
-    // The hero arrives at the garden's door; the key takes it back.
+    // The hero arrives on the garden's door; once it has stepped off and
+    // back on, the key takes it back.
+    press(GLFW_KEY_RIGHT);
+    runFrames(15);
+    release(GLFW_KEY_RIGHT);
+    press(GLFW_KEY_LEFT);
+    runFrames(15);
+    release(GLFW_KEY_LEFT);
+    runFrames(5);
     press(GLFW_KEY_UP);
     EXPECT_GT(runUntil(30, [] { return currentSceneId() == demo::FIELD; }), 0);
     release(GLFW_KEY_UP);
