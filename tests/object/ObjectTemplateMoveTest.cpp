@@ -275,9 +275,9 @@ TEST_F(TemplateMoveTest, EndingsClearTheForcedDirection) {
 
 TEST_F(TemplateMoveTest, TheNearestPlayerComesAfterTheOnesThatLockedOnFirst) {
     // A near runner on the left, a far one on the right that has locked on
-    // to the mover; two far ones with equal distance keep the layer order.
+    // to the mover.
     Object* chaser = place(DRIFTER, engine::Vec2(150, 50));
-    Object* nearLeft = place(RUNNER, engine::Vec2(120, 50));
+    place(RUNNER, engine::Vec2(120, 50));
     Object* farRight = place(RUNNER, engine::Vec2(250, 50));
     farRight->getPlayObjectData()->addLocking(chaser->getInstanceId());
     struct Case {
@@ -301,7 +301,6 @@ TEST_F(TemplateMoveTest, TheNearestPlayerComesAfterTheOnesThatLockedOnFirst) {
         EXPECT_NEAR(forced(chaser).y, 0.0f, 0.001f);
         EXPECT_TRUE(mover(chaser)->isMoving());
     }
-    (void)nearLeft;
 }
 
 TEST_F(TemplateMoveTest, ABoundMoveReflectsOffWhatItTouches) {
