@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "data/ProjectData.h"
 #include "data/SceneData.h"
+#include "data/Vertex4.h"
 #include "object/Object.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -53,6 +54,8 @@ Scene* currentScene() {
 constexpr int kFrontLayerId = 1;
 constexpr int kFrontLayerZOrder = 1001;
 constexpr int kMenuLayerId = 99999;
+// The timeline kind of connection points.
+constexpr int CONNECT_TIMELINE = 3;
 
 }  // namespace
 
@@ -150,8 +153,11 @@ int Gui::getTargetActionId() const {
     return action ? action->getId() : -1;
 }
 
-bool Gui::getConnectPoint(int, engine::Vec2&) const {
-    return false;
+bool Gui::getConnectPoint(int connectId, engine::Vec2& point) const {
+    Vertex4 quad;
+    if (!_targetObject || !_targetObject->getTimeline(CONNECT_TIMELINE, connectId, quad)) return false;
+    point = quad[0];
+    return true;
 }
 
 }  // namespace zerv

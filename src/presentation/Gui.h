@@ -59,8 +59,8 @@ protected:
     void setClippingRegion(const engine::Vec2& position, const TextGui* textGui);
     // The id of the target's current action, or -1.
     int getTargetActionId() const;
-    // A connection point of the target in display coordinates.
-    // Not built yet: objects do not report connection points; always false.
+    // The first corner of the target's connection point in the current
+    // frame, in display coordinates; false when the frame has none.
     bool getConnectPoint(int connectId, engine::Vec2& point) const;
 
     // Not retained: the object removes its GUIs when it leaves the scene.
