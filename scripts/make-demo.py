@@ -652,10 +652,11 @@ FIELD_STEP = range(27, 33)
 FIELD_PILLAR_COLUMN = 33
 FIELD_DOOR_COLUMN = 36
 GARDEN_DOOR_COLUMN = 2
-# The lift's feet (the middle of its bottom) run from x 848 to x 1024 at y
-# 208: its top is level with the platform's.
-LIFT_START = (848, FIELD_PLATFORM_ROW * TILE + TILE // 2)
-LIFT_RUN = 176
+# The lift's feet (the middle of its bottom) run from x 832 to x 1024 at y
+# 208: its top is level with the platform's, and at its left end it meets
+# the platform's right side, so the hero can walk on.
+LIFT_START = (832, FIELD_PLATFORM_ROW * TILE + TILE // 2)
+LIFT_RUN = 192
 GARDEN_CANNON_X = 560
 
 

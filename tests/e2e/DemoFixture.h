@@ -62,7 +62,8 @@ constexpr float STEP_LEFT = 864.0f, STEP_TOP = 256.0f;  // the slime's step
 constexpr float PILLAR_LEFT = 1056.0f;                   // the brick pillar at its right end
 constexpr float SLIME_HALF_WIDTH = 10.0f;                // of its wall area
 constexpr float SLIME_SPEED = 1.0f;
-constexpr float LIFT_LEFT = 848.0f, LIFT_RIGHT = 1024.0f;  // where its feet turn
+constexpr float LIFT_LEFT = 832.0f, LIFT_RIGHT = 1024.0f;  // where its feet turn
+constexpr float LIFT_HALF_WIDTH = 32.0f;
 constexpr float LIFT_Y = 208.0f, LIFT_TOP = 192.0f;
 constexpr float LIFT_SPEED = 1.0f;
 constexpr float GARDEN_DOOR_X = 64.0f;  // left side of the garden's door

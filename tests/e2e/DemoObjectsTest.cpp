@@ -91,11 +91,39 @@ TEST_F(DemoObjectsTest, TheLiftRidesItsCourseAndCarriesTheHeroStandingOnIt) {
     EXPECT_FLOAT_EQ(least, demo::LIFT_LEFT);
     EXPECT_FLOAT_EQ(most, demo::LIFT_RIGHT);
 
-    // The hero set down on it stands on it and goes where it goes, both
-    // ways, without sliding on it.
-    place(h, feet(lift).x, demo::LIFT_TOP - 2.0f);
-    ASSERT_GT(runUntil(30, [h] { return h->getOnFloor(); }), 0) << "it lands on the lift";
-    runFrames(2);
+    // The hero waits at the platform's right end until the lift comes in,
+    // walks on as it arrives, and then stands on it and goes where it goes,
+    // both ways, without sliding on it.
+    place(h, demo::PLATFORM_RIGHT - 20.0f, demo::PLATFORM_TOP - STAND_GAP);
+    runFrames(5);
+    ASSERT_TRUE(h->getOnFloor());
+    lastX = feet(lift).x;
+    ASSERT_GT(runUntil(400,
+                       [&] {
+                           const float x = feet(lift).x;
+                           const bool arriving = x < lastX && x <= demo::LIFT_LEFT + 4.0f;
+                           lastX = x;
+                           return arriving;
+                       }),
+              0);
+    press(GLFW_KEY_RIGHT);
+    // The platform's top and the lift's are level: it never falls between
+    // the two.
+    const auto level = [&] {
+        EXPECT_TRUE(h->getOnFloor());
+        EXPECT_NEAR(feet(h).y, demo::LIFT_TOP - STAND_GAP, 1.0f);
+    };
+    const int walked = runUntil(30, [&] {
+        level();
+        return feet(h).x > feet(lift).x - demo::LIFT_HALF_WIDTH / 2;
+    });
+    release(GLFW_KEY_RIGHT);
+    ASSERT_GT(walked, 0) << "it walks onto the lift";
+    for (int frame = 0; frame < 10; ++frame) {
+        runFrames(1);
+        level();
+    }
+    ASSERT_FALSE(HasFailure());
     const float offset = feet(h).x - feet(lift).x;
     bool left = false, right = false;
     lastX = feet(lift).x;
