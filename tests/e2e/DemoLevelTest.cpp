@@ -187,16 +187,19 @@ TEST_F(DemoLevelTest, TheEnemyHurtsOncePerTouchWithTheHeroInvincibleInBetween) {
     EXPECT_DOUBLE_EQ(hp(h), demo::HP - demo::SLIME_ATTACK);
     EXPECT_TRUE(h->isInvincible());
 
-    // For the second that follows no further hit lands, and the hero blinks.
-    int shown = 0, hidden = 0;
+    // For the second that follows no further hit lands, though the slime
+    // still touches the hero at first, and the hero blinks.
+    int shown = 0, hidden = 0, touching = 0;
     for (int frame = 0; frame < 50; ++frame) {
         runFrames(1);
         ASSERT_DOUBLE_EQ(hp(h), demo::HP - demo::SLIME_ATTACK) << "frame " << frame;
         ++(h->isVisible() ? shown : hidden);
         ASSERT_EQ(h->getPlayerVisible(), h->isVisible()) << "frame " << frame;
+        touching += std::fabs(feet(slime).x - feet(h).x) < demo::SLIME_HALF_WIDTH + demo::HERO_HALF_WIDTH;
     }
     EXPECT_GT(shown, 10);
     EXPECT_GT(hidden, 10);
+    EXPECT_GT(touching, 5);
 
     // The slime patrols on, turns at an end of the step and comes back: the
     // next hit lands.
