@@ -3,8 +3,9 @@
 
 The demo is a small level in the project format the construction tool
 exports: a field of two screens with a ground row, a 45 degree slope and a
-gentle one around a raised block, a floating platform, a hopping slime that
-hurts, and a door to a second scene and back. Run it from anywhere; it
+gentle one around a raised block, a floating platform, a lift riding a line
+course, a slime patrolling a step that hurts, and a door to a garden where a
+cannon fires bullets at the hero. The hero carries a sword. Run it from anywhere; it
 writes into the repository's games/demo folder. Standard library only.
 
     python3 scripts/make-demo.py
@@ -26,8 +27,9 @@ GROUND_Y = GROUND_ROW * TILE
 
 # Scene, object, animation and image ids.
 FIELD, GARDEN = 1, 2
-SPINNER, HERO, SLIME = 1, 2, 3
+SPINNER, HERO, SLIME, LIFT, CANNON, SHOT, SWORD = 1, 2, 3, 4, 5, 6, 7
 SKY_IMAGE, TILES_IMAGE, HERO_IMAGE, SLIME_IMAGE = 1, 2, 3, 4
+LIFT_IMAGE, CANNON_IMAGE, SHOT_IMAGE, SWORD_IMAGE = 5, 6, 7, 8
 TILESET = 1
 DOOR_PORTAL = 1
 JUMP_SOUND = 1
@@ -40,6 +42,12 @@ KEY_A, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_OK, KEY_CANCEL = 1, 9, 10, 11,
 WALK_SPEED = 3
 JUMP_SPEED = 12
 GRAVITY = 0.5
+SLIME_SPEED = 1
+LIFT_SPEED = 1
+SHOT_SPEED = 3
+
+# Object groups: the hero's, the enemies', items and lifts.
+PLAYER_GROUP, ENEMY_GROUP, ITEM_GROUP, LIFT_GROUP = 0, 1, 2, 3
 
 # --- pictures -------------------------------------------------------------------------------
 
@@ -100,6 +108,11 @@ CLOUD = (250, 250, 255)
 HERO_BODY = (230, 70, 40)
 HERO_SKIN = (250, 210, 170)
 SLIME_BODY = (60, 200, 90)
+IRON = (70, 70, 80)
+IRON_LIGHT = (120, 120, 135)
+SHOT_BODY = (250, 220, 60)
+BLADE = (210, 220, 235)
+HILT = (110, 70, 30)
 
 # Tileset cells, left to right: (name, wall bits). Wall bits: 1 top,
 # 2 left, 4 right, 8 bottom.
@@ -188,6 +201,54 @@ def slime_picture():
     return p
 
 
+# The lift: a plank of 64 x 16 riding its course.
+def lift_picture():
+    p = Picture(2 * TILE, TILE // 2)
+    p.rect(0, 0, 2 * TILE, TILE // 2, WOOD)
+    p.rect(0, 0, 2 * TILE, 3, (230, 190, 110))
+    p.rect(0, TILE // 2 - 3, 2 * TILE, 3, (140, 100, 50))
+    for x in (6, 2 * TILE - 9):
+        p.rect(x, 5, 3, 3, IRON)
+    return p
+
+
+# The cannon, aiming right: at rest and firing with a flash at its muzzle.
+def cannon_picture():
+    p = Picture(TILE * 2, TILE)
+    for cell in range(2):
+        ox = cell * TILE
+        p.rect(ox + 6, 12, 20, 10, IRON)           # barrel
+        p.rect(ox + 6, 12, 20, 3, IRON_LIGHT)
+        p.rect(ox + 26, 11, 3, 12, IRON)           # muzzle
+        for y in range(10):                        # wheel
+            for x in range(10):
+                if (x - 4.5) ** 2 + (y - 4.5) ** 2 <= 20:
+                    p.put(ox + 6 + x, 22 + y, HILT)
+        if cell == 1:
+            p.rect(ox + 29, 13, 3, 8, SHOT_BODY)
+    return p
+
+
+# A bullet: a round shot of 8 x 8.
+def shot_picture():
+    p = Picture(8, 8)
+    for y in range(8):
+        for x in range(8):
+            if (x - 3.5) ** 2 + (y - 3.5) ** 2 <= 14:
+                p.put(x, y, SHOT_BODY)
+    p.rect(2, 2, 2, 2, (255, 250, 200))
+    return p
+
+
+# The hero's sword, held upright: 8 x 20, the grip at the bottom.
+def sword_picture():
+    p = Picture(8, 20)
+    p.rect(3, 0, 2, 13, BLADE)
+    p.rect(0, 13, 8, 2, HILT)
+    p.rect(3, 15, 2, 5, HILT)
+    return p
+
+
 def sky_picture():
     p = Picture(320, 180)
     for y in range(180):
@@ -253,12 +314,39 @@ def wait_time(ident, seconds):
     return {"id": ident, "type": 16, "ignored": False, "condAnd": False, "waitTime": {"time": seconds}}
 
 
-def action(ident, name, motion, jumpable=False, move_speed=100, jump_speed=100):
+def action(ident, name, motion, jumpable=False, move_speed=100, jump_speed=100, commands=()):
     return {"id": ident, "name": name, "a": 255, "r": 255, "g": 255, "b": 255, "animMotionId": motion,
             "takeOverMotion": False, "jumpable": jumpable, "ignoreMoveInput": False, "keepDirection": False,
             "ignoreGravity": False, "gravity": 0, "moveSpeed": move_speed, "upDownMoveSpeed": 100,
-            "jumpSpeed": jump_speed, "turnSpeed": 100, "objCommandList": [], "memo": "",
+            "jumpSpeed": jump_speed, "turnSpeed": 100,
+            "objCommandList": [dict(c, id=i + 1) for i, c in enumerate(commands)], "memo": "",
             "x": 0, "y": 0, "width": 120, "height": 40}
+
+
+def command(kind, key, members):
+    return {"id": 0, "commandType": kind, "ignored": False, "instanceConfigurable": False, key: members}
+
+
+def patrol_command(start_right):
+    """Back and forth without a time limit: it turns only at walls and ledges."""
+    return command(0, "templateMove", {
+        "moveType": 0, "horizontalMoveStartRight": start_right, "horizontalMoveDuration300": 300,
+        "horizontalInfinite": True, "verticalMoveStartDown": False, "verticalMoveDuration300": 300,
+        "verticalInfinite": False, "randomMoveDuration300": 300, "randomMoveStop300": 300,
+        "nearPlayerLockedPlayerPrior": False, "apartNearPlayerLockedPlayerPrior": False,
+        "fallFromStep": False, "ignoreOtherObjectWallArea": False, "ignoreWall": False})
+
+
+def bullet_fire_command(setting):
+    return command(9, "bulletFire", {"bulletId": setting, "connectId": -1})
+
+
+def vanish_command():
+    """Changes the object into nothing."""
+    return command(3, "objectChange", {
+        "objectId": -1, "createPosition": 0, "useConnect": False, "connectId": -1, "adjustX": 0, "adjustY": 0,
+        "probability": 100, "takeOverSwitches": False, "takeOverVariables": False,
+        "takeOverParentChild": False})
 
 
 def no_disappear_setting():
@@ -332,11 +420,11 @@ def area_timeline(ident, name, kind, x, y, w, h):
                           "valid": True, "interpType": 0}]}
 
 
-def motion_animation(ident, name, image, columns, motions, areas):
-    """A sheet animation of one row of `columns` cells: each motion is
-    (id, name, [(column, 1/300 s[, sound effect]), ...]) in a right and a
-    left direction, both with the given area timelines. The origin is the
-    feet: the bottom centre of a cell."""
+def motion_animation(ident, name, image, columns, motions, areas, cell=(TILE, TILE)):
+    """A sheet animation of one row of `columns` cells of `cell` pixels: each
+    motion is (id, name, [(column, 1/300 s[, sound effect]), ...]) in a right
+    and a left direction, both with the given area timelines. The origin is
+    the feet: the bottom centre of a cell."""
     motion_list = []
     for motion_id, motion_name, cells in motions:
         directions = []
@@ -347,7 +435,7 @@ def motion_animation(ident, name, image, columns, motions, areas):
                 "yFlip": False, "resourceInfoId": 1, "animationName": "",
                 "timelineInfoList": [area_timeline(i + 1, *a) for i, a in enumerate(areas)],
                 "frameList": [frame(i + 1, cell[0], cell[1], flip, *cell[2:]) for i, cell in enumerate(cells)],
-                "imageWidth": TILE, "imageHeight": TILE})
+                "imageWidth": cell[0], "imageHeight": cell[1]})
         motion_list.append({"id": motion_id, "name": motion_name, "dispFrameCount300": 0, "loopCount": 0,
                             "infiniteLoop": True, "reversePlay": False, "directionList": directions})
     return {"id": ident, "name": name, "folder": False, "type": 0, "originType": 2,
@@ -383,18 +471,78 @@ def hero():
         upMoveKeyId=-1, downMoveKeyId=-1, leftMoveKeyId=KEY_LEFT, rightMoveKeyId=KEY_RIGHT,
         horizontalMove=WALK_SPEED, jumpInitialSpeed=JUMP_SPEED, gravity=100,
         invincibleOnDamaged=True, invincibleDuration300=300, winkWhenInvincible=True, winkInterval300=30,
-        initialDisplayDirectionFlag=True, initialDisplayDirection=6)
+        initialDisplayDirectionFlag=True, initialDisplayDirection=6,
+        collideWithObjectGroupBit=1 << LIFT_GROUP, connectSettingFlag=True, connectSettingList=[sword_setting()])
+
+
+# The sword rides beside the hero's hand, on the side it faces.
+SWORD_ADJUST_X, SWORD_ADJUST_Y = 11, 6
+
+
+def sword_setting():
+    return {"id": 1, "name": "sword", "objectId": SWORD, "objectSwitch": True, "objectSwitchId": -1,
+            "systemSwitchId": -1, "positionType": 0, "connectionId": -1, "adjustX": SWORD_ADJUST_X,
+            "adjustY": SWORD_ADJUST_Y, "childObject": False, "setDirectionToConnectObjectDirection": False,
+            "lowerPriority": False}
 
 
 def slime():
-    rest, hop, drop = 1, 2, 3
-    actions = [action(rest, "Rest", 1), action(hop, "Hop", 2, jumpable=True), action(drop, "Drop", 2)]
-    links = [link(1, rest, hop, 1, conditions=[wait_time(1, 1.0)], memo="a second later"),
-             link(2, hop, drop, 1, conditions=[jump_top(1)], memo="top of the hop"),
-             link(3, drop, rest, 1, conditions=[wall_touched(1, 8)], memo="landed")]
+    crawl = 1
+    actions = [action(crawl, "Patrol", 1, commands=[patrol_command(start_right=False)])]
     return object_record(
-        SLIME, "Slime", 1, SLIME, actions, links, hitObjectGroupBit=1, collideWithTileGroupBit=1,
-        hp=30, maxHp=30, minAttack=10, maxAttack=10, jumpInitialSpeed=6, gravity=100)
+        SLIME, "Slime", ENEMY_GROUP, SLIME, actions, [], hitObjectGroupBit=1 << PLAYER_GROUP,
+        collideWithTileGroupBit=1, hp=30, maxHp=30, minAttack=10, maxAttack=10, gravity=100,
+        horizontalMove=SLIME_SPEED, verticalMove=SLIME_SPEED, initialDisplayDirectionFlag=True,
+        initialDisplayDirection=270)
+
+
+# A plank the hero can stand on; its course moves it.
+def lift():
+    return object_record(LIFT, "Lift", LIFT_GROUP, LIFT, [action(1, "Ride", 1)], [],
+                         collideWithObjectGroupBit=1 << PLAYER_GROUP, gravity=0)
+
+
+SHOT_ATTACK = 10
+
+
+# Watches, then fires a spread of three shots at the hero, and again.
+def cannon():
+    watch, fire = 1, 2
+    actions = [action(watch, "Watch", 1), action(fire, "Fire", 2, commands=[bullet_fire_command(1)])]
+    links = [link(1, watch, fire, 1, conditions=[wait_time(1, 1.5)], memo="a second and a half later"),
+             link(2, fire, watch, 1, conditions=[wait_time(1, 0.5)], memo="half a second later")]
+    spread = {"id": 1, "name": "spread", "bulletObjectId": SHOT, "bulletChild": False, "fireBulletCount": 3,
+              "bulletInterval300": 0, "dispBulletCount": 9, "dispBulletUnlimited": False,
+              "initialBulletLocus": 2, "nextBulletLocus": 0, "setActionDirectionToFireObjectDirection": False,
+              "towardObjectGroupBit": 1 << PLAYER_GROUP, "oneDirectionAngle": 270, "oneDirectionSpreadRange": 20,
+              "oneDirectionSpreadType": 0, "followLockedObjectPerformance": 0,
+              "followLockedObjectStartDelayStart300": 0, "followLockedObjectStartDelayEnd300": 0,
+              "followObjectInsideCameraPerformance": 0, "followObjectInsideCameraStartDelayStart300": 0,
+              "followObjectInsideCameraStartDelayEnd300": 0, "followObjectInsideCameraTargetObjectGroupBit": 0,
+              "boomerangTurnDuration300": 300, "boomerangDecelBeforeTurn": False,
+              "boomerangComebackPerformance": 0, "boomerangTurnWhenTouchingWall": False,
+              "freeBulletGravityFlag": False, "freeBulletGravity": 0, "freeBulletMoveSpeedFlag": False,
+              "freeBulletMoveSpeed": 0}
+    return object_record(
+        CANNON, "Cannon", ENEMY_GROUP, CANNON, actions, links, hp=30, maxHp=30, collideWithTileGroupBit=1,
+        gravity=100, initialDisplayDirectionFlag=True, initialDisplayDirection=270,
+        fireBulletSettingFlag=True, fireBulletSettingList=[spread])
+
+
+# A shot flies straight and hurts the hero; it is gone on touching a wall
+# or after three seconds.
+def shot():
+    fly, gone = 1, 2
+    actions = [action(fly, "Fly", 1), action(gone, "Gone", 1, commands=[vanish_command()])]
+    links = [link(1, fly, gone, 1, conditions=[wall_touched(1, 15), wait_time(2, 3.0)], memo="a wall or time")]
+    return object_record(
+        SHOT, "Shot", ENEMY_GROUP, SHOT, actions, links, hitObjectGroupBit=1 << PLAYER_GROUP,
+        collideWithTileGroupBit=1, minAttack=SHOT_ATTACK, maxAttack=SHOT_ATTACK, gravity=0,
+        horizontalMove=SHOT_SPEED, verticalMove=SHOT_SPEED)
+
+
+def sword():
+    return object_record(SWORD, "Sword", ITEM_GROUP, SWORD, [action(1, "Hold", 1)], [], gravity=0)
 
 
 def spinner():
@@ -429,9 +577,20 @@ def part(ident, name, kind, layer=0, **members):
     return record
 
 
-def placed(ident, name, object_id, x, y):
+def placed(ident, name, object_id, x, y, course=-1, course_point=-1):
     return part(ident, name, 0, objectId=object_id, initialActionId=-1, x=x, y=y, scalingX=100,
-                scalingY=100, rotation=0, courseScenePartId=-1, courseStartPointId=-1)
+                scalingY=100, rotation=0, courseScenePartId=course, courseStartPointId=course_point)
+
+
+def line_course(ident, start, points, speed):
+    """A course through `points` (offsets from `start`), run there and back
+    without end at `speed` pixels a frame."""
+    return part(ident, "course", 2, othersType=1, lineCourse={
+        "r": 255, "g": 200, "b": 0, "a": 255, "x": start[0], "y": start[1], "loopCount": 1,
+        "loopUnlimited": True, "endReverseMove": True,
+        "pointList": [{"id": i + 1, "move": speed, "offsetX": dx, "offsetY": dy, "switchObjectId": -1,
+                       "switchQualifierId": -1, "switchId": -1, "switchVariableAssignList": []}
+                      for i, (dx, dy) in enumerate(points)]})
 
 
 def start_point(ident, x, y):
@@ -480,14 +639,25 @@ def scene(ident, name, screens, colour, layers, parts, image=None):
 # The field: two screens, 40 x 12 cells. From the left: the start, a
 # 45 degree slope up (x 256 to 320) onto a raised block two tiles high
 # (x 320 to 448), a gentle slope down (x 448 to 576), a floating platform
-# (x 672 to 800, top y 160), the slime, and the door (x 1152).
+# (x 672 to 800, top y 192), a step one tile high (x 864 to 1056) where the
+# slime patrols between its left edge and a brick pillar (x 1056 to 1088,
+# top y 224), the lift riding above the step level with the platform, and
+# the door (x 1152).
 FIELD_SLOPE_45 = ((256, GROUND_Y), (320, GROUND_Y - 64))
 FIELD_SLOPE_GENTLE = ((448, GROUND_Y - 64), (576, GROUND_Y))
 FIELD_BLOCK = range(10, 14)
 FIELD_PLATFORM = range(21, 25)
 FIELD_PLATFORM_ROW = 6
+FIELD_STEP = range(27, 33)
+FIELD_PILLAR_COLUMN = 33
 FIELD_DOOR_COLUMN = 36
 GARDEN_DOOR_COLUMN = 2
+# The lift's feet (the middle of its bottom) run from x 832 to x 1024 at y
+# 208: its top is level with the platform's, and at its left end it meets
+# the platform's right side, so the hero can walk on.
+LIFT_START = (832, FIELD_PLATFORM_ROW * TILE + TILE // 2)
+LIFT_RUN = 192
+GARDEN_CANNON_X = 560
 
 
 def door(column):
@@ -502,12 +672,17 @@ def field():
     front += [(14, 7, "gentle_high"), (15, 7, "gentle_low"), (14, 8, "fill"), (15, 8, "fill"),
               (16, 8, "gentle_high"), (17, 8, "gentle_low")]
     front += [(c, FIELD_PLATFORM_ROW, "platform") for c in FIELD_PLATFORM]
+    front += [(c, GROUND_ROW - 1, "grass") for c in FIELD_STEP]
+    front += [(FIELD_PILLAR_COLUMN, r, "brick") for r in (GROUND_ROW - 2, GROUND_ROW - 1)]
     front += door(FIELD_DOOR_COLUMN)
     clouds = []
     for c, r in ((3, 2), (11, 1), (19, 3), (27, 2), (34, 1)):
         clouds += [(c, r, "cloud_left"), (c + 1, r, "cloud_right")]
-    parts = [start_point(1, 96, 200), placed(2, "slime", SLIME, 880, GROUND_Y),
-             slope(3, *FIELD_SLOPE_45), slope(4, *FIELD_SLOPE_GENTLE), camera(5, 2)]
+    step_middle = (FIELD_STEP.start + FIELD_STEP.stop) * TILE // 2
+    parts = [start_point(1, 96, 200), placed(2, "slime", SLIME, step_middle, GROUND_Y - TILE),
+             slope(3, *FIELD_SLOPE_45), slope(4, *FIELD_SLOPE_GENTLE), camera(5, 2),
+             line_course(6, LIFT_START, [(0, 0), (LIFT_RUN, 0)], LIFT_SPEED),
+             placed(7, "lift", LIFT, *LIFT_START, course=6, course_point=1)]
     return scene(FIELD, "Field", 2, (120, 180, 235),
                  [("front", 100, tiles(*front)), ("clouds", 50, tiles(*clouds))], parts)
 
@@ -515,7 +690,8 @@ def field():
 def garden():
     front = ground(range(0, 20)) + walls(0, 19) + door(GARDEN_DOOR_COLUMN)
     parts = [start_point(1, GARDEN_DOOR_COLUMN * TILE + 16, GROUND_Y),
-             placed(2, "spinner", SPINNER, SCREEN_W // 2, SCREEN_H // 2), camera(3, 1)]
+             placed(2, "spinner", SPINNER, SCREEN_W // 2, SCREEN_H // 2), camera(3, 1),
+             placed(4, "cannon", CANNON, GARDEN_CANNON_X, GROUND_Y)]
     return scene(GARDEN, "Garden", 1, (70, 50, 110), [("front", 100, tiles(*front))], parts, image=SKY_IMAGE)
 
 
@@ -596,7 +772,9 @@ def project():
         "fontList": [],
         "imageList": [{"id": i, "name": n, "folder": False, "filename": f} for i, n, f in (
             (SKY_IMAGE, "sky", "img/sky.png"), (TILES_IMAGE, "tiles", "img/tiles.png"),
-            (HERO_IMAGE, "hero", "img/hero.png"), (SLIME_IMAGE, "slime", "img/slime.png"))],
+            (HERO_IMAGE, "hero", "img/hero.png"), (SLIME_IMAGE, "slime", "img/slime.png"),
+            (LIFT_IMAGE, "lift", "img/lift.png"), (CANNON_IMAGE, "cannon", "img/cannon.png"),
+            (SHOT_IMAGE, "shot", "img/shot.png"), (SWORD_IMAGE, "sword", "img/sword.png"))],
         "movieList": [], "bgmList": [],
         "seList": [{"id": JUMP_SOUND, "name": "jump", "folder": False, "filename": "snd/jump.wav",
                     "srcFilename": "jump.wav", "volume": 80, "pan": 0, "pitch": 0, "loop": False,
@@ -615,7 +793,7 @@ def project():
                                "animationInfoList": [{"name": "spinner/spin", "totalFrameCount": 60,
                                                       "imageWidth": 64, "imageHeight": 64, "originX": 32,
                                                       "originY": 32}]}],
-        "objectList": [spinner(), hero(), slime()],
+        "objectList": [spinner(), hero(), slime(), lift(), cannon(), shot(), sword()],
         "animationList": [
             {"id": SPINNER, "name": "spinner", "folder": False, "type": 1, "originType": 1, "frameCount300": 600,
              "infiniteLoop": True, "animationName": "spinner/spin",
@@ -626,9 +804,16 @@ def project():
                              [(1, "idle", [(0, 300)]), (2, "walk", [(1, 40), (0, 20), (2, 40), (0, 20)]),
                               (3, "jump", [(3, 300, JUMP_SOUND)]), (4, "fall", [(4, 300)])],
                              [("wall", 0, 8, 4, 16, 28), ("hit", 1, 8, 4, 16, 28)]),
-            motion_animation(SLIME, "slime", SLIME_IMAGE, 2,
-                             [(1, "rest", [(0, 300)]), (2, "hop", [(1, 300)])],
-                             [("wall", 0, 6, 14, 20, 18), ("attack", 2, 6, 14, 20, 18)])],
+            motion_animation(SLIME, "slime", SLIME_IMAGE, 2, [(1, "crawl", [(0, 60), (1, 60)])],
+                             [("wall", 0, 6, 14, 20, 18), ("attack", 2, 6, 14, 20, 18)]),
+            motion_animation(LIFT, "lift", LIFT_IMAGE, 1, [(1, "ride", [(0, 300)])],
+                             [("wall", 0, 0, 0, 2 * TILE, TILE // 2)], cell=(2 * TILE, TILE // 2)),
+            motion_animation(CANNON, "cannon", CANNON_IMAGE, 2,
+                             [(1, "watch", [(0, 300)]), (2, "fire", [(1, 30), (0, 300)])],
+                             [("wall", 0, 6, 11, 23, 21)]),
+            motion_animation(SHOT, "shot", SHOT_IMAGE, 1, [(1, "fly", [(0, 300)])],
+                             [("wall", 0, 1, 1, 6, 6), ("attack", 2, 1, 1, 6, 6)], cell=(8, 8)),
+            motion_animation(SWORD, "sword", SWORD_IMAGE, 1, [(1, "hold", [(0, 300)])], [], cell=(8, 20))],
         "objectActionProgramSettings": {"autoApart": False, "gridShow": True, "gridMagnet": True,
                                         "actionIconHide": False, "memo": ""},
         "animParticleImageList": [],
@@ -638,7 +823,7 @@ def project():
         "transitionPortalList": [door_portal()],
         "playerCharacter": [[HERO], [], [], []],
         "pluginList": [],
-        "objectGroup": ["Player", "Enemy", "Item"],
+        "objectGroup": ["Player", "Enemy", "Item", "Lift"],
     }
 
 
@@ -647,6 +832,10 @@ def main():
     hero_picture().save(os.path.join(ROOT, "img", "hero.png"))
     slime_picture().save(os.path.join(ROOT, "img", "slime.png"))
     sky_picture().save(os.path.join(ROOT, "img", "sky.png"))
+    lift_picture().save(os.path.join(ROOT, "img", "lift.png"))
+    cannon_picture().save(os.path.join(ROOT, "img", "cannon.png"))
+    shot_picture().save(os.path.join(ROOT, "img", "shot.png"))
+    sword_picture().save(os.path.join(ROOT, "img", "sword.png"))
     jump_sound(os.path.join(ROOT, "snd", "jump.wav"))
     with open(os.path.join(ROOT, "data", "project.json"), "w", encoding="utf-8") as out:
         json.dump(project(), out, ensure_ascii=False, indent=1)

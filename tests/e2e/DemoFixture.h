@@ -42,6 +42,10 @@ constexpr int SPINNER = 1;
 constexpr int HERO = 2;
 constexpr int HERO_IDLE = 1;  // the hero's Idle action
 constexpr int SLIME = 3;
+constexpr int LIFT = 4;
+constexpr int CANNON = 5;  // in the garden
+constexpr int SHOT = 6;    // the cannon's bullet
+constexpr int SWORD = 7;   // carried by the hero
 constexpr int JUMP_SOUND = 1;
 constexpr float GROUND_TOP = 288.0f;     // scene y of the ground row's top
 constexpr float WALK_SPEED = 3.0f;       // pixels a frame
@@ -54,8 +58,21 @@ constexpr float SLOPE_GENTLE_RIGHT = 576.0f;
 constexpr float PLATFORM_LEFT = 672.0f, PLATFORM_RIGHT = 800.0f, PLATFORM_TOP = 192.0f;
 constexpr float LEFT_WALL = 32.0f;  // right side of the left wall column
 constexpr float DOOR_X = 1152.0f;   // left side of the field's door
+constexpr float STEP_LEFT = 864.0f, STEP_TOP = 256.0f;  // the slime's step
+constexpr float PILLAR_LEFT = 1056.0f;                   // the brick pillar at its right end
+constexpr float SLIME_HALF_WIDTH = 10.0f;                // of its wall area
+constexpr float SLIME_SPEED = 1.0f;
+constexpr float LIFT_LEFT = 832.0f, LIFT_RIGHT = 1024.0f;  // where its feet turn
+constexpr float LIFT_HALF_WIDTH = 32.0f;
+constexpr float LIFT_Y = 208.0f, LIFT_TOP = 192.0f;
+constexpr float LIFT_SPEED = 1.0f;
+constexpr float GARDEN_DOOR_X = 64.0f;  // left side of the garden's door
+constexpr float SWORD_ADJUST_X = 11.0f, SWORD_ADJUST_Y = 6.0f;
 constexpr int HP = 100;
 constexpr int SLIME_ATTACK = 10;
+constexpr int SHOT_ATTACK = 10;
+constexpr float SHOT_SPEED = 3.0f;
+constexpr float SHOT_SPREAD = 10.0f;  // degrees between neighbouring shots
 }  // namespace demo
 
 inline const std::string& demoFolder() {

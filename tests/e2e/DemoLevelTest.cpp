@@ -1,6 +1,7 @@
 // The demo game played end to end: the hero lands, walks over the slopes
 // and the raised block, jumps as high as its data says, gets hurt by the
-// slime, goes through the door, and the window shows the field.
+// slime, goes through the door, and the window shows the field. (The
+// slime's patrol, the lift, the cannon and the sword are DemoObjectsTest's.)
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -179,25 +180,30 @@ TEST_F(DemoLevelTest, TheEnemyHurtsOncePerTouchWithTheHeroInvincibleInBetween) {
     ASSERT_EQ(slimes.size(), 1u);
     EXPECT_DOUBLE_EQ(hp(h), demo::HP);
 
-    // The hero stands on the slime's spot: one hit at once.
-    place(h, feet(slimes.front()).x, feet(h).y);
+    // The hero stands on the slime's step, on its spot: one hit at once.
+    zerv::Object* slime = slimes.front();
+    place(h, feet(slime).x, demo::STEP_TOP - STAND_GAP);
     ASSERT_GT(runUntil(60, [h] { return hp(h) < demo::HP; }), 0);
     EXPECT_DOUBLE_EQ(hp(h), demo::HP - demo::SLIME_ATTACK);
     EXPECT_TRUE(h->isInvincible());
 
-    // For the second that follows no further hit lands, and the hero blinks.
-    int shown = 0, hidden = 0;
+    // For the second that follows no further hit lands, though the slime
+    // still touches the hero at first, and the hero blinks.
+    int shown = 0, hidden = 0, touching = 0;
     for (int frame = 0; frame < 50; ++frame) {
         runFrames(1);
         ASSERT_DOUBLE_EQ(hp(h), demo::HP - demo::SLIME_ATTACK) << "frame " << frame;
         ++(h->isVisible() ? shown : hidden);
         ASSERT_EQ(h->getPlayerVisible(), h->isVisible()) << "frame " << frame;
+        touching += std::fabs(feet(slime).x - feet(h).x) < demo::SLIME_HALF_WIDTH + demo::HERO_HALF_WIDTH;
     }
     EXPECT_GT(shown, 10);
     EXPECT_GT(hidden, 10);
+    EXPECT_GT(touching, 5);
 
-    // Afterwards, still touching, the next hit lands.
-    ASSERT_GT(runUntil(60, [h] { return hp(h) < demo::HP - demo::SLIME_ATTACK; }), 0);
+    // The slime patrols on, turns at an end of the step and comes back: the
+    // next hit lands.
+    ASSERT_GT(runUntil(600, [h] { return hp(h) < demo::HP - demo::SLIME_ATTACK; }), 0);
     EXPECT_DOUBLE_EQ(hp(h), demo::HP - 2 * demo::SLIME_ATTACK);
 }
 
