@@ -471,7 +471,7 @@ def hero():
         upMoveKeyId=-1, downMoveKeyId=-1, leftMoveKeyId=KEY_LEFT, rightMoveKeyId=KEY_RIGHT,
         horizontalMove=WALK_SPEED, jumpInitialSpeed=JUMP_SPEED, gravity=100,
         invincibleOnDamaged=True, invincibleDuration300=300, winkWhenInvincible=True, winkInterval300=30,
-        initialDisplayDirectionFlag=True, initialDisplayDirection=6,
+        initialDisplayDirectionFlag=True, initialDisplayDirection=90,
         collideWithObjectGroupBit=1 << LIFT_GROUP, connectSettingFlag=True, connectSettingList=[sword_setting()])
 
 
