@@ -40,8 +40,8 @@ class PlayObjectData;
 // Console.
 //
 // Not built yet: the executors (execAction...) other than the template
-// move, the wait, object create, object change and bullet fire do nothing
-// and answer "finished".
+// move, object move and push-pull, the direction moves, the wait, object
+// create, object change and bullet fire do nothing and answer "finished".
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
