@@ -39,9 +39,9 @@ class PlayObjectData;
 // command to the executor of its kind and writes it to the Action Log
 // Console.
 //
-// Not built yet: the executors (execAction...) other than the template
-// move, the wait, object create, object change, bullet fire and the
-// presentation and menu commands do nothing and answer "finished".
+// Not built yet: the executors of the switch and variable, scene and flow
+// commands (lock, action exec, layer switches, script, file load, plugin)
+// do nothing and answer "finished".
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;

@@ -628,12 +628,28 @@ void Object::updateAsChild(float step) {
     const engine::Vec2 point = parent->getCenterPosition() + _parentFollowPosOffset;
     if (followType == 1) {
         setPosition(point);
-    } else if (followType == 2) {
+        return;
+    }
+    // By time the child heads for where the parent was at the last tick; by
+    // length it stays the follow length behind. Either way a tenth of the
+    // way is covered each frame.
+    ObjectMovement* movement = _objectMovement.get();
+    const engine::Vec2 here = Scene::getPositionCocos2dFromScene(getPosition(), _sceneData.get());
+    if (followType == 2) {
         _followCounter300 -= static_cast<int>(step * UNITS_PER_SECOND);
         if (_followCounter300 < 1) {
             _followCounter300 = static_cast<int>(_objectData->getFollowIntervalByTime300());
             _followPoint = point;
         }
+        const engine::Vec2 there = Scene::getPositionCocos2dFromScene(_followPoint, _sceneData.get());
+        if (movement) movement->startForceMoveTime(here, there, 0.1f * here.distance(there), false);
+    } else if (followType == 3) {
+        const float length = static_cast<float>(_objectData->getFollowIntervalByLocusLength());
+        const engine::Vec2 there = Scene::getPositionCocos2dFromScene(point, _sceneData.get());
+        const float distance = here.distance(there);
+        if (distance <= length || !movement) return;
+        const engine::Vec2 end = there - (there - here) * (length / distance);
+        movement->startForceMoveTime(here, end, 0.1f * here.distance(end), false);
     }
 }
 

@@ -97,10 +97,6 @@ void ObjectMovement::TimerFloat::setValue(float target, float seconds) {
     start(seconds);
 }
 
-engine::RefPtr<ObjectMovement::ForceMove> ObjectMovement::ForceMove::create(Object* object) {
-    return object ? engine::RefPtr<ForceMove>(new ForceMove()) : nullptr;
-}
-
 // --- creation ----------------------------------------------------------------------------------
 
 engine::RefPtr<ObjectMovement> ObjectMovement::create(Object* object) {
@@ -238,7 +234,7 @@ void ObjectMovement::update(float dt) {
     _moveY = m.y + v.y;
 
     _forceMove->update(dt);
-    if (_forceMove->getMoving()) {
+    if (_forceMove->getActive()) {
         const engine::Vec2 forced = _forceMove->getMove();
         _moveX = forced.x;
         _moveY = forced.y;
@@ -395,6 +391,7 @@ void ObjectMovement::reset() {
     _directionForceFlag = false;
     clearDirectionOldTaken();
     _keepDirectionForce = false;
+    _moveVelocityList.clear();
     _ignoredJump = false;
     _ignoredGravity = false;
     for (Value* value : {_wallMoveSpeed.get(), _wallJump.get(), _wallSlip.get(), _wallGravityEffect.get()})

@@ -29,9 +29,13 @@ struct WallHitInfo;
 // in steps of about a pixel against the tiles and slopes ahead, and the
 // template move's leg ends at a wall or a ledge.
 //
-// Not built yet: tank and car steering, the polar diagonal move and forced
-// moves (ForceMove never moves); a course move is advanced but never takes
-// over the move.
+// Tank and car objects turn with left/right input and keep their velocity
+// as a list of parts, each with the heading it was gained in, so that speed
+// gained in one heading keeps carrying the object that way after it turns.
+// A forced move (ForceMove) replaces or steers the object's own move
+// towards a target point for a while.
+//
+// Not built yet: a course move is advanced but never takes over the move.
 class ObjectMovement : public engine::Ref {
 public:
     // A modifier set by the tiles the object touches (added speed, added
@@ -92,17 +96,112 @@ public:
         float _prevValue = 0.0f;
     };
 
-    // A move the model is forced into, overriding its own while it runs.
-    // Not built yet: it never runs.
+    // One part of a tank or car velocity: vector is in the object's local
+    // frame (y > 0 forward, y < 0 backward), angle the heading (radians)
+    // the part was gained in.
+    class MoveElement : public engine::Ref {
+    public:
+        static engine::RefPtr<MoveElement> create(const engine::Vec2& vector, float angle);
+        virtual bool init(const engine::Vec2& vector, float angle);
+        virtual const engine::Vec2& getVector() const { return _vector; }
+        virtual void setVector(const engine::Vec2& vector) { _vector = vector; }
+        virtual float getAngle() const { return _angle; }
+        virtual void setAngle(float angle) { _angle = angle; }
+        float getLength() const { return _vector.length(); }
+        // Shortens the part by amount, never below 0; returns the length
+        // it had.
+        float shorten(float amount);
+        // The part in world orientation: vector turned by minus angle.
+        engine::Vec2 getWorldVector() const;
+
+    private:
+        MoveElement() = default;
+        engine::Vec2 _vector;
+        float _angle = 0.0f;
+    };
+    using MoveElementList = std::vector<engine::RefPtr<MoveElement>>;
+
+    // A move the model is forced into for a while, towards a target point
+    // (engine coordinates): kind 0 moves with the object's own speed and
+    // steers its direction, kind 1 interpolates from start to end by a
+    // fixed step per frame, kind 2 moves from start to end in one frame.
     class ForceMove : public engine::Ref {
     public:
+        enum Kind : int { Param = 0, Time = 1, PushPull = 2 };
+
+        // Null without an object.
         static engine::RefPtr<ForceMove> create(Object* object);
-        virtual void update(float /*dt*/) {}
-        virtual bool getMoving() const { return false; }
-        virtual engine::Vec2 getMove() const { return engine::Vec2::ZERO; }
+        virtual bool init(Object* object);
+
+        virtual const engine::Vec2& getStartPos() const { return _startPos; }
+        virtual void setStartPos(const engine::Vec2& pos) { _startPos = pos; }
+        virtual const engine::Vec2& getEndPos() const { return _endPos; }
+        virtual void setEndPos(const engine::Vec2& pos) { _endPos = pos; }
+        virtual const engine::Vec2& getCurrentPos() const { return _currentPos; }
+        virtual void setCurrentPos(const engine::Vec2& pos) { _currentPos = pos; }
+        virtual const engine::Vec2& getPreviousPos() const { return _previousPos; }
+        virtual void setPreviousPos(const engine::Vec2& pos) { _previousPos = pos; }
+        virtual float getStep() const { return _step; }
+        virtual void setStep(float step) { _step = step; }
+        virtual const engine::Vec2& getDirection() const { return _direction; }
+        virtual void setDirection(const engine::Vec2& direction) { _direction = direction; }
+        virtual const engine::Vec2& getDirection2() const { return _direction2; }
+        virtual void setDirection2(const engine::Vec2& direction) { _direction2 = direction; }
+        // On arrival a kind 0 move goes on in its last direction.
+        virtual bool getKeepMoving() const { return _keepMoving; }
+        virtual void setKeepMoving(bool keep) { _keepMoving = keep; }
+        // Seconds after which a kind 0 move gives up.
+        virtual float getExpectedDuration() const { return _expectedDuration; }
+        virtual void setExpectedDuration(float seconds) { _expectedDuration = seconds; }
+        virtual int getKind() const { return _kind; }
+        virtual void setKind(int kind) { _kind = kind; }
+        // Speed of a kind 0 move in percent of the object's own.
+        virtual float getMoveSpeedPercent() const { return _moveSpeedPercent; }
+        virtual void setMoveSpeedPercent(float percent) { _moveSpeedPercent = percent; }
+
+        bool getActive() const { return _active; }
+        float getDistance() const { return _distance; }
+        float getMoved() const { return _moved; }
+        float getElapsed() const { return _elapsed; }
+        bool getAbsorbToTileCorners() const { return _absorbToTileCorners; }
+
+        // The record of each kind for a new move (a running one is
+        // overwritten). Kind 0 gets its time-out from the caller.
+        void startTime(const engine::Vec2& start, const engine::Vec2& end, float step, bool absorb);
+        void startPushPull(const engine::Vec2& start, const engine::Vec2& end);
+        void startParam(const engine::Vec2& start, const engine::Vec2& end, const engine::Vec2& direction,
+                        float expectedDuration, float speedPercent, bool absorb);
+        // One frame; called by the movement after its own move is known.
+        virtual void update(float dt);
+        // This frame's move: kinds 1 and 2 their interpolated step, kind 0
+        // the movement's own (steered) move.
+        engine::Vec2 getMove() const;
 
     private:
         ForceMove() = default;
+        void updateParam();
+        // Ends kind 0: keep going in the last direction or stop steering.
+        void finishParam(bool keepMoving, bool reached, const engine::Vec2& lastMove);
+        // Ends any kind: pauses finish, the snap is asked for.
+        void end();
+
+        engine::Vec2 _startPos;
+        engine::Vec2 _endPos;
+        engine::Vec2 _currentPos;
+        engine::Vec2 _previousPos;
+        float _step = 0.0f;
+        engine::Vec2 _direction;
+        engine::Vec2 _direction2;
+        bool _keepMoving = false;
+        bool _active = false;
+        float _distance = 0.0f;
+        float _moved = 0.0f;
+        float _elapsed = 0.0f;
+        float _expectedDuration = 0.0f;
+        int _kind = Param;
+        Object* _object = nullptr;  // the owner, not retained
+        float _moveSpeedPercent = 100.0f;
+        bool _absorbToTileCorners = false;
     };
 
     using ObjectPointerList = MtVector<Object*>;
@@ -126,6 +225,9 @@ public:
     virtual void setMoveY(float moveY) { _moveY = moveY; }
     virtual const engine::Vec2& getMoveVelocity() const { return _moveVelocity; }
     virtual void setMoveVelocity(const engine::Vec2& velocity) { _moveVelocity = velocity; }
+    // The parts of a tank or car velocity, oldest first.
+    virtual const MoveElementList& getMoveVelocityList() const { return _moveVelocityList; }
+    virtual void setMoveVelocityList(MoveElementList list) { _moveVelocityList = std::move(list); }
     // Accumulated jump and gravity velocity. An action change while jumping
     // zeroes it and keeps the old one for the next jump-top test.
     virtual const engine::Vec2& getVertVelocity() const { return _vertVelocity; }
@@ -193,7 +295,7 @@ public:
     virtual void setMovedDistance(float distance) { _movedDistance = distance; }
 
     // A forced move runs.
-    bool isForceMoving() const { return _forceMove && _forceMove->getMoving(); }
+    bool isForceMoving() const { return _forceMove && _forceMove->getActive(); }
     // The forced direction is locked against wall stops and action changes.
     bool getDirectionLock() const { return _keepDirectionForce; }
 
@@ -231,6 +333,34 @@ public:
     // The factor of the scene's water: 1 without water, never below 0.
     float water() const;
 
+    // --- tank and car steering ---------------------------------------------------------------
+    // Adds a part gained in the heading angle (radians); opposite parts are
+    // cancelled first, and at the top speed old parts give way to it.
+    void accelTankAndCarMoveVelocity(const engine::Vec2& accel, float angle, bool accelMove);
+    // Brakes the parts, oldest first.
+    void decelTankAndCarMoveVelocity(bool accelMove);
+    // The world velocity of the parts, trimmed to the top speeds for good.
+    engine::Vec2 calcTankAndCarMoveVelocity(bool accelMove);
+    void calcForwardBackwardMoveLength(float& forward, float& backward) const;
+    // Drops the parts that have (almost) no length left.
+    void updateMoveVelocity();
+    // A diagonal keypad direction moves along the ellipse of the axis
+    // speeds; other directions leave move unchanged.
+    static engine::Vec2 calcDiagonalMoveWithPolar(const engine::Vec2& move, const engine::Vec2& direction);
+
+    // --- forced moves (engine coordinates) ------------------------------------------------------
+    // From start to end by step pixels a frame.
+    void startForceMoveTime(const engine::Vec2& start, const engine::Vec2& end, float step, bool absorb);
+    // With the object's own move parameters at speedPercent, steering its
+    // direction (direction, or start to end when zero); gives up after the
+    // time the object's speed needs for the length (the sum of the axis
+    // lengths with byAxisLength).
+    void startForceMoveParam(const engine::Vec2& start, const engine::Vec2& end, float speedPercent, bool absorb,
+                             bool byAxisLength, const engine::Vec2& direction);
+    // From start to end in one frame.
+    void startForceMovePushPull(const engine::Vec2& start, const engine::Vec2& end);
+    void setForceMoveChangeMoveSpeed(float percent);
+
     // --- probes (layer space, y up) -------------------------------------------------------------
     using SlopeList = MtVector<Slope*>;
     // One step of the template-move probe: whether the wall areas (moved by
@@ -259,6 +389,10 @@ protected:
     engine::Vec2 gravity(float dt);
     engine::Vec2 slip(const engine::Vec2& velocity, bool moving);
     float getTimeScale(float dt) const;
+    // The tank and car part of move: the velocity before the common tail.
+    engine::Vec2 moveTankAndCar(float dt, bool accelMove, float bulletFactor, float wallSpeed);
+    // What move would give this frame, leaving the movement as it was.
+    engine::Vec2 estimateMove(float dt);
     // One axis of the acceleration move.
     float accelerateAxis(float velocity, bool accelerating, float direction, float accel, float max, float decel,
                          float rate, float wallSpeed, float slipRate, float factor, float timeScale) const;
@@ -282,6 +416,7 @@ private:
     float _moveX = 0.0f;
     float _moveY = 0.0f;
     engine::Vec2 _moveVelocity;
+    MoveElementList _moveVelocityList;
     engine::Vec2 _vertVelocity;
     engine::Vec2 _direction;
     engine::Vec2 _directionForce;

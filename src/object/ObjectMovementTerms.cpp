@@ -72,8 +72,9 @@ float ObjectMovement::accelerateAxis(float velocity, bool accelerating, float di
 engine::Vec2 ObjectMovement::move(float dt) {
     const data::ObjectData* objectData = _object->getObjectData();
     if (!_object->getCurrentObjectAction() || !objectData) return engine::Vec2::ZERO;
-    // Tank and car steering are not built yet: they do not move.
-    if (static_cast<int>(objectData->getMoveType()) != 0) return engine::Vec2::ZERO;
+    const int moveType = static_cast<int>(objectData->getMoveType());
+    // Move types other than normal (0), tank (1) and car (2) do not move.
+    if (moveType < 0 || moveType > 2) return engine::Vec2::ZERO;
 
     const float ts = getTimeScale(dt);
     const float bulletFactor = bulletMoveSpeed(_object);
@@ -90,7 +91,9 @@ engine::Vec2 ObjectMovement::move(float dt) {
     const engine::Vec2 d = getDirection();
 
     engine::Vec2 v;
-    if (objectData->getNormalAccelMove()) {
+    if (moveType != 0) {
+        v = moveTankAndCar(dt, isAcceleration(), bulletFactor, wallSpeed);
+    } else if (objectData->getNormalAccelMove()) {
         v = _moveVelocity;
         const bool player = objectData->getGroup() == data::ObjectData::EnumObjGroup::Player;
         const bool driven = !player || _object->getInputDirectionId() > 0 || _directionForceFlag || _object->isBullet();
@@ -133,6 +136,9 @@ engine::Vec2 ObjectMovement::move(float dt) {
         }
     }
     _moveVelocity = v;
+    // A diagonal input moves along the ellipse of the axis speeds.
+    if (moveType == 0 && objectData->getDiagonalMoveWithPolar() && getDirection() != engine::Vec2::ZERO)
+        v = calcDiagonalMoveWithPolar(v, getDirection());
     if (isAcceleration()) v = v * ts;
 
     if (_distanceMax >= 0.0f) {
