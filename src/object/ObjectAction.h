@@ -41,7 +41,8 @@ class PlayObjectData;
 //
 // Not built yet: the executors (execAction...) other than the template
 // move, the wait, object create, object change and bullet fire do nothing
-// and answer "finished".
+// and answer "finished"; the switch, variable, game speed, scene end and
+// timer commands are built.
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
@@ -299,8 +300,8 @@ private:
     // Runs one command through its executor; the result code for the
     // dispatcher.
     int execCommand(data::ObjectCommandData* command);
-    // The wait command: the object (or the whole scene) waits; the run
-    // holds.
+    // The wait command: the object (or the whole scene) waits (the
+    // dispatcher also holds the run).
     void execActionWait(data::ObjectCommandData* command);
     // What a changed object takes over from the owner by the command; its
     // parent and children; one connected child.
