@@ -77,7 +77,8 @@ Object* parentOf(const ObjectAction& action) {
     const Object* owner = action.getObject();
     const data::PlayObjectData* play = owner ? owner->getPlayObjectData() : nullptr;
     const data::PlayVariableData* parent =
-        play ? play->getVariableData(static_cast<int>(EnumObjectSystemVariable::ParentObjectInstanceID)) : nullptr;
+        play ? play->getVariableData(static_cast<int>(EnumObjectSystemVariable::ParentObjectInstanceID))
+             : nullptr;
     if (!parent || wholeNumber(parent->getValue()) == -1) return nullptr;
     return action.getTargetObjectInstanceId(wholeNumber(parent->getValue()), BOTH_LAYER_KINDS);
 }
@@ -126,7 +127,8 @@ Owners ownersOf(const ObjectAction& action, int objectId, int qualifierId) {
     if (qualifierId == QUALIFIER_EVERY) {
         owners.objects = action.getTargetObjectById(objectId, BOTH_LAYER_KINDS);
     } else if (qualifierId == QUALIFIER_SINGLE) {
-        if (Object* single = singleInstance(action, objectId, BOTH_LAYER_KINDS)) owners.objects.emplace_back(single);
+        if (Object* single = singleInstance(action, objectId, BOTH_LAYER_KINDS))
+            owners.objects.emplace_back(single);
     } else if (qualifierId >= 0) {
         owners.objects = withInstanceId(action.getTargetObjectById(objectId, OWNER_LAYER_KIND), qualifierId);
     }
@@ -148,13 +150,17 @@ std::optional<double> sourceValue(const ObjectAction& action, int objectId, int 
             source = play ? play->getCommonVariableData(variableId) : nullptr;
             break;
         }
-        case REF_SELF: source = variableOf(action.getObject(), variableId); break;
+        case REF_SELF:
+            source = variableOf(action.getObject(), variableId);
+            break;
         case REF_LOCKED: {
             const ObjectArray locked = action.getTargetObjectLocked(BOTH_LAYER_KINDS);
             source = locked.empty() ? nullptr : variableOf(locked.front().get(), variableId);
             break;
         }
-        case REF_PARENT: source = variableOf(parentOf(action), variableId); break;
+        case REF_PARENT:
+            source = variableOf(parentOf(action), variableId);
+            break;
         default:
             if (objectId <= 0) break;
             if (qualifierId == QUALIFIER_SINGLE) {
@@ -175,7 +181,8 @@ std::optional<double> sourceValue(const ObjectAction& action, int objectId, int 
 // part is 0 give not a number, without an integer division.
 double applyOperator(int assignOperator, double current, double operand) {
     using Operator = data::ValueOperation::AssignOperator;
-    if (assignOperator < static_cast<int>(Operator::Set) || assignOperator > static_cast<int>(Operator::Remainder))
+    if (assignOperator < static_cast<int>(Operator::Set) ||
+        assignOperator > static_cast<int>(Operator::Remainder))
         return 0.0;
     return data::ValueOperation::assign(assignOperator, current, operand);
 }
@@ -195,7 +202,8 @@ double scriptValue(const ObjectAction& action, const data::ObjectCommandSwitchVa
         return *result;
     if (DebugExecuteLogWindow* log = DebugManager::getInstance()->getDebugExecuteLogWindow()) {
         log->addLog(
-            "Runtime error in switchVariableChange(objectId: %d, instanceId: %d, actionId: %d, commandId: %d, "
+            "Runtime error in switchVariableChange(objectId: %d, instanceId: %d, actionId: %d, commandId: "
+            "%d, "
             "script: %s).",
             objectId, instanceId, actionId, commandId, change.getAssignScript().c_str());
     }
@@ -247,10 +255,17 @@ void changeSwitch(data::ObjectCommandSwitchVariableChangeData::EnumSwitchAssignV
                   data::PlaySwitchData& entry) {
     using Value = data::ObjectCommandSwitchVariableChangeData::EnumSwitchAssignValue;
     switch (value) {
-        case Value::On: entry.setValue(true); break;
-        case Value::Off: entry.setValue(false); break;
-        case Value::Toggle: entry.setValue(!entry.getValue()); break;
-        default: break;
+        case Value::On:
+            entry.setValue(true);
+            break;
+        case Value::Off:
+            entry.setValue(false);
+            break;
+        case Value::Toggle:
+            entry.setValue(!entry.getValue());
+            break;
+        default:
+            break;
     }
 }
 
@@ -316,7 +331,8 @@ ObjectArray gameSpeedObjects(const ObjectAction& action, const data::ObjectComma
             });
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return chosen;
 }
@@ -399,7 +415,8 @@ void ObjectAction::execActionSwitchVariableReset(data::ObjectCommandData* comman
             if (entry->getSwtch()) {
                 if (data::PlaySwitchData* common = play ? play->getCommonSwitchData(itemId) : nullptr)
                     common->reset();
-            } else if (data::PlayVariableData* common = play ? play->getCommonVariableData(itemId) : nullptr) {
+            } else if (data::PlayVariableData* common =
+                           play ? play->getCommonVariableData(itemId) : nullptr) {
                 common->reset();
             }
             continue;
@@ -429,7 +446,8 @@ void ObjectAction::execActionGameSpeedChange(data::ObjectCommandData* command) {
     if (!change || !gameSpeed) return;
     using Type = SceneGameSpeed::Type;
     const auto speed = static_cast<float>(change->getGameSpeed());
-    const float duration300 = change->getDurationUnlimited() ? -1.0f : static_cast<float>(change->getDuration300());
+    const float duration300 =
+        change->getDurationUnlimited() ? -1.0f : static_cast<float>(change->getDuration300());
     if (change->getTargetObject()) {
         // An entry is made even when no object was chosen.
         gameSpeed->set(Type::Object, static_cast<SceneGameSpeed::TargetingType>(change->getTargettingType()),

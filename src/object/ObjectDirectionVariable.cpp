@@ -59,9 +59,12 @@ Turn turnOf(double requested, double current) {
 // angle asked for.
 double targetAngleOf(double requested, double current) {
     switch (turnOf(requested, current)) {
-        case Turn::Clockwise: return current + STEP_DEGREES;
-        case Turn::CounterClockwise: return current - STEP_DEGREES;
-        case Turn::ToAngle: break;
+        case Turn::Clockwise:
+            return current + STEP_DEGREES;
+        case Turn::CounterClockwise:
+            return current - STEP_DEGREES;
+        case Turn::ToAngle:
+            break;
     }
     return requested;
 }
@@ -87,7 +90,8 @@ ShownMotion shownMotionOf(const BasePlayer* basePlayer) {
 engine::Vec2 shownFrameOffset(const BasePlayer* basePlayer) {
     const AnimationMotion* motion = basePlayer ? basePlayer->getCurrentAnimationMotion() : nullptr;
     const AnimationDirection* direction = motion ? motion->getCurrentDirection() : nullptr;
-    const AnimationFrame* frame = direction ? direction->getAnimationFrame(motion->getFrameDataNo()) : nullptr;
+    const AnimationFrame* frame =
+        direction ? direction->getAnimationFrame(motion->getFrameDataNo()) : nullptr;
     const data::FrameData* frameData = frame ? frame->getFrameData() : nullptr;
     return frameData ? frameData->getOffset() : engine::Vec2::ZERO;
 }
@@ -128,9 +132,8 @@ int turnedDisplayDirection(Object& object, double requested, double current) {
     // A direction is taken when the motion has a record for it that is
     // generated or covers it.
     const auto recordFor = [&](int direction) -> data::DirectionData* {
-        data::DirectionData* record =
-            object.getDirectionData(bitOf(direction), object.getDispDirectionBit(), shown.motionData,
-                                    shown.directionData);
+        data::DirectionData* record = object.getDirectionData(bitOf(direction), object.getDispDirectionBit(),
+                                                              shown.motionData, shown.directionData);
         if (!record || !(record->getAutoGeneration() || (record->getDirectionBit() & bitOf(direction)) != 0))
             return nullptr;
         return record;
@@ -148,7 +151,8 @@ int turnedDisplayDirection(Object& object, double requested, double current) {
     }
     if (taken < 0) return asked;
     if (record != shown.directionData) {
-        player->play(static_cast<int>(shown.motionData->getId()), static_cast<int>(record->getId()), false, false);
+        player->play(static_cast<int>(shown.motionData->getId()), static_cast<int>(record->getId()), false,
+                     false);
         // Playing may put another concrete player in place.
         object.setBasePlayer(player->getBasePlayer());
     }
@@ -194,10 +198,12 @@ void Object::absorbToTileCorners() {
     const data::ProjectData* project =
         GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
     if (!project) return;
-    const engine::Size tile(static_cast<float>(project->getTileWidth()), static_cast<float>(project->getTileHeight()));
+    const engine::Size tile(static_cast<float>(project->getTileWidth()),
+                            static_cast<float>(project->getTileHeight()));
     if (static_cast<int>(tile.width) <= 0 || static_cast<int>(tile.height) <= 0) {
-        engine::Log::warning("tile-corner snap: the project's tile size %d x %d has no corners; the object stays",
-                             project->getTileWidth(), project->getTileHeight());
+        engine::Log::warning(
+            "tile-corner snap: the project's tile size %d x %d has no corners; the object stays",
+            project->getTileWidth(), project->getTileHeight());
         return;
     }
     const auto screenHeight = static_cast<float>(project->getScreenHeight());
@@ -212,7 +218,8 @@ void Object::absorbToTileCorners() {
 
     const engine::Size size = area->getContentSize();
     const engine::Mat4& transform = area->getNodeToParentTransform();
-    const engine::Vec2 corners[] = {{0.0f, 0.0f}, {0.0f, size.height}, {size.width, size.height}, {size.width, 0.0f}};
+    const engine::Vec2 corners[] = {
+        {0.0f, 0.0f}, {0.0f, size.height}, {size.width, size.height}, {size.width, 0.0f}};
     engine::Vec2 move;
     int best = INT_MAX;
     for (const engine::Vec2& corner : corners) {

@@ -71,7 +71,8 @@ protected:
     }
     static std::string consoleText() {
         std::string text;
-        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+        for (const std::string& line :
+             zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
             text += line + "\n";
         return text;
     }
@@ -86,7 +87,8 @@ TEST_F(ObjectValueCommandGameTest, APlacedObjectAddsToACommonVariableWaitsAndEnd
     ASSERT_EQ(currentSceneId(), 20);
     runFrames(2);
     EXPECT_EQ(score(), 7.0);
-    EXPECT_NE(consoleText().find("[counter->Count]:Change Switch/Variable"), std::string::npos) << consoleText();
+    EXPECT_NE(consoleText().find("[counter->Count]:Change Switch/Variable"), std::string::npos)
+        << consoleText();
     // The wait holds the scene end.
     EXPECT_EQ(currentSceneId(), 20);
     EXPECT_EQ(consoleText().find("[counter->Count]:End Scene"), std::string::npos) << consoleText();

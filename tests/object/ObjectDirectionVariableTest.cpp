@@ -102,10 +102,10 @@ TEST_F(ObjectDirectionVariableTest, AWriteTurnsTheAnimatedObjectToADirectionItsM
     struct Case {
         const char* name;
         double request;
-        int display;  // afterwards
-        int record;   // the direction record shown afterwards
-        int move;     // the move direction afterwards
-        double angle; // the variable after the next write-back
+        int display;   // afterwards
+        int record;    // the direction record shown afterwards
+        int move;      // the move direction afterwards
+        double angle;  // the variable after the next write-back
     };
     const Case cases[] = {
         // One step clockwise skips down-right, which the motion cannot show.

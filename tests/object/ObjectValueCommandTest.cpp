@@ -22,12 +22,12 @@ using zerv::Object;
 
 namespace {
 
-constexpr int DOOR = 1;      // common switch
-constexpr int SCORE = 1;     // common variable, 0
-constexpr int BONUS = 2;     // common variable, 4
+constexpr int DOOR = 1;   // common switch
+constexpr int SCORE = 1;  // common variable, 0
+constexpr int BONUS = 2;  // common variable, 4
 constexpr int BGM_VOLUME = 24;
-constexpr int LIT = 1001;    // switch of Hero and Enemy
-constexpr int MANA = 3000;   // variable of Hero and Enemy, 10
+constexpr int LIT = 1001;   // switch of Hero and Enemy
+constexpr int MANA = 3000;  // variable of Hero and Enemy, 10
 
 enum ValueIds : int {
     HERO = 1,   // group 0
@@ -91,7 +91,9 @@ protected:
         run(owner, 31, "switchVariableChange", "{\"swtch\": true, " + fields + "}");
     }
 
-    zerv::data::PlayVariableData* common(int id) const { return manager->getPlayData()->getCommonVariableData(id); }
+    zerv::data::PlayVariableData* common(int id) const {
+        return manager->getPlayData()->getCommonVariableData(id);
+    }
     zerv::data::PlaySwitchData* door() const { return manager->getPlayData()->getCommonSwitchData(DOOR); }
     static zerv::data::PlayVariableData* mana(const Object* object) {
         return object->getPlayObjectData()->getVariableData(MANA);
@@ -101,7 +103,8 @@ protected:
     }
     static int consoleCount(const std::string& text) {
         int n = 0;
-        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+        for (const std::string& line :
+             zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
             n += line.find(text) != std::string::npos;
         return n;
     }
@@ -143,9 +146,8 @@ TEST_F(ObjectValueCommandTest, OperatorsOnAVariable) {
         double expected;
     };
     const Case cases[] = {
-        {3, 0, 2, 2},       {3, 1, 2, 5},         {3, 2, 2, 1},        {3, 3, 2, 6},
-        {7, 4, 2, 3.5},     {20.9, 5, 7, 6},      {-20.9, 5, 7, -6},   {7, 4, 0, nan},
-        {7, 5, 0, nan},     {7, 5, 0.5, nan},     {3, 9, 2, 0},        {3, -1, 2, 0},
+        {3, 0, 2, 2},      {3, 1, 2, 5},   {3, 2, 2, 1},   {3, 3, 2, 6},     {7, 4, 2, 3.5}, {20.9, 5, 7, 6},
+        {-20.9, 5, 7, -6}, {7, 4, 0, nan}, {7, 5, 0, nan}, {7, 5, 0.5, nan}, {3, 9, 2, 0},   {3, -1, 2, 0},
     };
     Object* hero = make(HERO);
     for (const Case& c : cases) {
@@ -183,7 +185,8 @@ TEST_F(ObjectValueCommandTest, OperandsFromOtherVariables) {
     Object* enemy = make(ENEMY);
     mana(hero)->setValue(7);
     mana(enemy)->setValue(30);
-    manager->getPlayData()->getVariableData(ENEMY, static_cast<int>(EnumObjectSystemVariable::SingleInstanceID))
+    manager->getPlayData()
+        ->getVariableData(ENEMY, static_cast<int>(EnumObjectSystemVariable::SingleInstanceID))
         ->setValue(enemy->getInstanceId());
     struct Case {
         const char* name;
@@ -195,12 +198,16 @@ TEST_F(ObjectValueCommandTest, OperandsFromOtherVariables) {
         {"common", R"("assignVariableObjectId": 0, "assignVariableId": 2)", 4},
         {"owner's", R"("assignVariableObjectId": -2, "assignVariableId": 3000)", 7},
         {"single instance", R"("assignVariableObjectId": 2, "assignVariableQualifierId": -1,
-                               "assignVariableId": 3000)", 30},
-        {"instance by id", R"("assignVariableObjectId": 2, "assignVariableQualifierId": )" + enemyInstance +
-                               R"(, "assignVariableId": 3000)", 30},
+                               "assignVariableId": 3000)",
+         30},
+        {"instance by id",
+         R"("assignVariableObjectId": 2, "assignVariableQualifierId": )" + enemyInstance +
+             R"(, "assignVariableId": 3000)",
+         30},
         {"missing variable: no change", R"("assignVariableObjectId": 0, "assignVariableId": 77)", -1},
         {"every instance names no source", R"("assignVariableObjectId": 2, "assignVariableQualifierId": -2,
-                                               "assignVariableId": 3000)", -1},
+                                               "assignVariableId": 3000)",
+         -1},
         {"no locked object", R"("assignVariableObjectId": -5, "assignVariableId": 3000)", -1},
         {"no parent", R"("assignVariableObjectId": -7, "assignVariableId": 3000)", -1},
     };
@@ -208,7 +215,8 @@ TEST_F(ObjectValueCommandTest, OperandsFromOtherVariables) {
         SCOPED_TRACE(c.name);
         common(SCORE)->setValue(-1);
         changeVariable(hero, R"("variableObjectId": 0, "variableId": 1, "variableAssignValueType": 1,
-                                "variableAssignOperator": 0, )" + c.source);
+                                "variableAssignOperator": 0, )" +
+                                 c.source);
         EXPECT_EQ(common(SCORE)->getValue(), c.expected);
     }
 }
@@ -242,9 +250,10 @@ TEST_F(ObjectValueCommandTest, VariablesOfTheNamedObjectsAndTheirBounds) {
                             "variableAssignOperator": 0, "assignValue": 150)");
     EXPECT_EQ(common(BGM_VOLUME)->getValue(), 100);
     variable(hero, EnumObjectSystemVariable::MaxHP)->setValue(40);
-    changeVariable(hero, R"("variableObjectId": -2, "variableId": )" +
-                             std::to_string(static_cast<int>(EnumObjectSystemVariable::HP)) +
-                             R"(, "variableAssignValueType": 0, "variableAssignOperator": 0, "assignValue": 99)");
+    changeVariable(hero,
+                   R"("variableObjectId": -2, "variableId": )" +
+                       std::to_string(static_cast<int>(EnumObjectSystemVariable::HP)) +
+                       R"(, "variableAssignValueType": 0, "variableAssignOperator": 0, "assignValue": 99)");
     EXPECT_EQ(variable(hero, EnumObjectSystemVariable::HP)->getValue(), 40);
 }
 
@@ -284,9 +293,10 @@ TEST_F(ObjectValueCommandTest, AScriptValueIsAssignedAsItIsAndAFailureGivesNotAN
                 return this.answer;
             }}};)"));
     const auto byScript = [&](const char* script) {
-        changeVariable(hero, std::string(R"("variableObjectId": 0, "variableId": 1, "variableAssignValueType": 3,
+        changeVariable(hero,
+                       std::string(R"("variableObjectId": 0, "variableId": 1, "variableAssignValueType": 3,
                                             "variableAssignOperator": 1, "assignScript": ")") +
-                                 script + "\"");
+                           script + "\"");
     };
     common(SCORE)->setValue(10);
     byScript("score + 1");
@@ -361,7 +371,9 @@ TEST_F(ObjectValueCommandTest, GameSpeedEntriesForObjectsEffectsTilesAndMenus) {
     const Case cases[] = {
         {"group 0 is every object", R"("targettingType": 0, "targetObjectGroup": 0)", {hero, enemy, rock}},
         {"group 2", R"("targettingType": 0, "targetObjectGroup": 2)", {enemy}},
-        {"object -1 chooses none", R"("targettingType": 1, "targetObjectId": -1, "targetQualifierId": -2)", {}},
+        {"object -1 chooses none",
+         R"("targettingType": 1, "targetObjectId": -1, "targetQualifierId": -2)",
+         {}},
         {"every rock", R"("targettingType": 1, "targetObjectId": 3, "targetQualifierId": -2)", {rock}},
     };
     for (const Case& c : cases) {
@@ -403,7 +415,8 @@ TEST_F(ObjectValueCommandTest, TimersStartFromTheirSecondsAndEnd) {
     Object* hero = make(HERO);
     Object* enemy = make(ENEMY);
     mana(enemy)->setValue(12);
-    manager->getPlayData()->getVariableData(ENEMY, static_cast<int>(EnumObjectSystemVariable::SingleInstanceID))
+    manager->getPlayData()
+        ->getVariableData(ENEMY, static_cast<int>(EnumObjectSystemVariable::SingleInstanceID))
         ->setValue(enemy->getInstanceId());
     struct Case {
         const char* name;
@@ -415,18 +428,24 @@ TEST_F(ObjectValueCommandTest, TimersStartFromTheirSecondsAndEnd) {
     const Case cases[] = {
         {"constant", common1 + R"("secondType": 0, "second300": 150)", true, 0.5},
         {"from the common variable", common1 + R"("secondType": 1, "secondVariableObjectId": 0,
-                                                 "secondVariableId": 2)", true, 4},
+                                                 "secondVariableId": 2)",
+         true, 4},
         {"from the single instance", common1 + R"("secondType": 1, "secondVariableObjectId": 2,
-                                                 "secondVariableId": 3000)", true, 12},
+                                                 "secondVariableId": 3000)",
+         true, 12},
         {"from object -1", common1 + R"("secondType": 1, "secondVariableObjectId": -1,
-                                       "secondVariableId": 2)", true, 0},
+                                       "secondVariableId": 2)",
+         true, 0},
         {"from a missing variable", common1 + R"("secondType": 1, "secondVariableObjectId": 0,
-                                                "secondVariableId": 77)", true, 0},
+                                                "secondVariableId": 77)",
+         true, 0},
         {"from a missing instance", common1 + R"("secondType": 1, "secondVariableObjectId": 3,
-                                                "secondVariableId": 3000)", false, 0},
+                                                "secondVariableId": 3000)",
+         false, 0},
         {"unknown seconds type", common1 + R"("secondType": 5, "second300": 150)", true, 0},
         {"on a missing variable", R"("start": true, "timerVariableObjectId": 0, "timerVariableId": 77,
-                                     "secondType": 0, "second300": 150)", false, 0},
+                                     "secondType": 0, "second300": 150)",
+         false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,7 +459,8 @@ TEST_F(ObjectValueCommandTest, TimersStartFromTheirSecondsAndEnd) {
         EXPECT_TRUE(scene->getVariableTimerList().empty());
     }
     // The owner's own variable.
-    run(hero, 42, "timer", R"({"start": true, "countUp": true, "timerVariableObjectId": -2, "timerVariableId": 3000,
+    run(hero, 42, "timer",
+        R"({"start": true, "countUp": true, "timerVariableObjectId": -2, "timerVariableId": 3000,
                                "secondType": 0, "second300": 300})");
     ASSERT_EQ(scene->getVariableTimerList().size(), 1u);
     EXPECT_EQ(scene->getVariableTimerList().front()->getVariableData(), mana(hero));
