@@ -202,9 +202,8 @@ double scriptValue(const ObjectAction& action, const data::ObjectCommandSwitchVa
         return *result;
     if (DebugExecuteLogWindow* log = DebugManager::getInstance()->getDebugExecuteLogWindow()) {
         log->addLog(
-            "Runtime error in switchVariableChange(objectId: %d, instanceId: %d, actionId: %d, commandId: "
-            "%d, "
-            "script: %s).",
+            "Runtime error in switchVariableChange(objectId: %d, instanceId: %d, actionId: %d, "
+            "commandId: %d, script: %s).",
             objectId, instanceId, actionId, commandId, change.getAssignScript().c_str());
     }
     return NOT_A_NUMBER;
