@@ -719,10 +719,6 @@ void Object::removeSelf(bool byDisappearSetting, bool noReappearRecord) {
 }
 
 
-void Object::updateDisplayDirectionVariable() {}
-
-void Object::retrieveDisplayDirectionVariable() {}
-
 void Object::refreshHpChangeTrigger() {
     for (auto entry = _hpChangeTriggers.begin(); entry != _hpChangeTriggers.end();) {
         if (!entry->second.touched) {
@@ -733,8 +729,6 @@ void Object::refreshHpChangeTrigger() {
         }
     }
 }
-
-void Object::absorbToTileCorners() {}
 
 void Object::updateVisible(float dt) {
     bool damagedShown = true;

@@ -921,14 +921,16 @@ public:
     // setting first runs it (its commands are queued, other objects may
     // lose HP) and leaves at a later call.
     virtual void removeSelf(bool byDisappearSetting, bool noReappearRecord);
-    // Display-direction variable 37. Not built yet: nothing is written or
-    // read.
+    // Display-direction variable 37: the display direction's angle is
+    // written to it; a value written by a command or script turns the
+    // object (one step either way for the current angle plus or minus 1).
     virtual void updateDisplayDirectionVariable();
     virtual void retrieveDisplayDirectionVariable();
     // Drops the HP-change triggers not touched since the last refresh and
     // clears the touched marks of the others.
     void refreshHpChangeTrigger();
-    // Snap to the nearest tile corner. Not built yet: nothing moves.
+    // Moves the object so that the corner of its wall (else hit) area
+    // nearest to a tile corner lies on it.
     virtual void absorbToTileCorners();
     // Makes or removes the connected objects by their settings' switches
     // (through ConnectObject::create). force (or the first frame) makes the

@@ -39,7 +39,7 @@ class PlayObjectData;
 // command to the executor of its kind and writes it to the Action Log
 // Console.
 //
-// Not built yet: the executors of the switch and variable, scene and flow
+// Not built yet: the executors of the scene commands and of the flow
 // commands (lock, action exec, layer switches, script, file load, plugin)
 // do nothing and answer "finished".
 class ObjectAction : public engine::Ref {
@@ -299,8 +299,8 @@ private:
     // Runs one command through its executor; the result code for the
     // dispatcher.
     int execCommand(data::ObjectCommandData* command);
-    // The wait command: the object (or the whole scene) waits; the run
-    // holds.
+    // The wait command: the object (or the whole scene) waits (the
+    // dispatcher also holds the run).
     void execActionWait(data::ObjectCommandData* command);
     // What a changed object takes over from the owner by the command; its
     // parent and children; one connected child.

@@ -151,7 +151,11 @@ int ObjectAction::execCommand(data::ObjectCommandData* command) {
         case Kind::SwitchVariableChange: execActionSwitchVariableChange(command); break;
         case Kind::SwitchVariableReset: execActionSwitchVariableReset(command); break;
         case Kind::GameSpeedChange: execActionGameSpeedChange(command); break;
-        case Kind::Wait: execActionWait(command); break;
+        case Kind::Wait:
+            // Run inline, the wait also holds the action's later commands.
+            execActionWait(command);
+            _hasHoldCommandList = true;
+            break;
         case Kind::SceneTerminate: execActionSceneTerminate(command); break;
         case Kind::DirectionMove: execActionDirectionMove(command); break;
         case Kind::ForthBackMoveTurn: execActionForthBackMoveTurn(command); break;
@@ -180,14 +184,12 @@ int ObjectAction::execCommand(data::ObjectCommandData* command) {
 
 void ObjectAction::execActionWait(data::ObjectCommandData* command) {
     const auto* wait = dynamic_cast<const data::ObjectCommandWaitData*>(command);
-    if (wait) {
-        if (wait->getStopGame()) {
-            if (Scene* scene = getScene()) scene->setWaitDuration300(wait->getDuration300());
-        } else if (_object) {
-            _object->setWaitDuration300(wait->getDuration300());
-        }
+    if (!wait) return;
+    if (wait->getStopGame()) {
+        if (Scene* scene = getScene()) scene->setWaitDuration300(wait->getDuration300());
+    } else if (_object) {
+        _object->setWaitDuration300(wait->getDuration300());
     }
-    _hasHoldCommandList = true;
 }
 
 void ObjectAction::execActionTemplateMove(data::ObjectCommandData* command) {
