@@ -40,7 +40,8 @@ class PlayObjectData;
 // Console.
 //
 // Not built yet: the executors (execAction...) other than the template
-// move, the wait, object create, object change and bullet fire do nothing
+// move, the wait, object create, object change, bullet fire, lock, action
+// exec, layer switches, script, file load and plugins do nothing
 // and answer "finished".
 class ObjectAction : public engine::Ref {
 public:
