@@ -39,9 +39,9 @@ class PlayObjectData;
 // command to the executor of its kind and writes it to the Action Log
 // Console.
 //
-// Not built yet: the executors of the scene commands and of the flow
-// commands (lock, action exec, layer switches, script, file load, plugin)
-// do nothing and answer "finished".
+// Not built yet: the executors of the scene commands (layer move,
+// attack, disappear and disable, filter and screen effects, gravity,
+// rotation, camera, shake) do nothing and answer "finished".
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;

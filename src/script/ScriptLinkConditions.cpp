@@ -1,6 +1,7 @@
 #include "script/ScriptLinkConditions.h"
 
 #include <cmath>
+#include <limits>
 
 #include <js/CallAndConstruct.h>
 #include <jsapi.h>
@@ -67,4 +68,21 @@ std::optional<bool> callPluginLinkCondition(int pluginId, int index, const std::
                   actionId, conditionId))
         return std::nullopt;
     return result.isBoolean() && result.toBoolean();
+}
+
+int callPluginActionCommand(int pluginId, int index, const std::string& valueJson, int objectId, int instanceId,
+                            int actionId, int commandId) {
+    if (!engine::ScriptingCore::hasInstance() || !engine::ScriptingCore::getInstance()->isStarted()) return 0;
+    JS::RootedValue result(engine::ScriptingCore::getInstance()->getGlobalContext());
+    if (!callZerv("plugins", "execActionCommand", &result, pluginId, index, valueJson, objectId, instanceId,
+                  actionId, commandId) ||
+        !result.isNumber())
+        return 0;
+    if (result.isInt32()) return result.toInt32();
+    const double value = std::trunc(result.toNumber());
+    if (std::isnan(value)) return 0;
+    // Out of range answers take the nearest int.
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }

@@ -242,6 +242,28 @@ void PhysicsWorld::step(float dt) {
     flushPending();
 
     const std::vector<RefPtr<PhysicsBody>> bodies = _bodies;
+    // A disabled body (Component::setEnabled) keeps its place in the world
+    // but is out of the space from the next step on: it neither moves nor
+    // touches anything, and its joints wait, until it is enabled again.
+    const auto enabledChanged = [this](const RefPtr<PhysicsBody>& body) {
+        return body->getWorld() == this && body->isEnabled() != (cpBodyGetSpace(body->getCPBody()) == _space);
+    };
+    if (std::any_of(bodies.begin(), bodies.end(), enabledChanged)) {
+        // Joints of disabled bodies leave the space before their bodies do;
+        // the refresh below brings back those of enabled ones.
+        refreshJoints();
+        for (const RefPtr<PhysicsBody>& body : bodies) {
+            if (!enabledChanged(body)) continue;
+            if (body->isEnabled()) {
+                body->pullFromNode(true);
+                cpSpaceAddBody(_space, body->getCPBody());
+                for (const RefPtr<PhysicsShape>& shape : body->getShapes()) addShapeToSpace(shape.get());
+            } else {
+                for (const RefPtr<PhysicsShape>& shape : body->getShapes()) removeShapeFromSpace(shape.get());
+                cpSpaceRemoveBody(_space, body->getCPBody());
+            }
+        }
+    }
     for (const RefPtr<PhysicsBody>& body : bodies) {
         if (body->pullFromNode(false)) bodyMoved(body.get());
     }
@@ -253,7 +275,8 @@ void PhysicsWorld::step(float dt) {
         const cpVect g = cpSpaceGetGravity(_space);
         for (const RefPtr<PhysicsBody>& body : bodies) {
             cpBody* cpb = body->getCPBody();
-            if (cpBodyGetType(cpb) == CP_BODY_TYPE_KINEMATIC && body->isGravityEnabled()) {
+            if (cpBodyGetType(cpb) == CP_BODY_TYPE_KINEMATIC && body->isGravityEnabled() &&
+                cpBodyGetSpace(cpb) == _space) {
                 cpBodySetVelocity(cpb, cpvadd(cpBodyGetVelocity(cpb), cpvmult(g, dt)));
             }
         }
@@ -294,8 +317,11 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
     body->_world = this;
     body->applyBodyType();
     body->pullFromNode(true);
-    cpSpaceAddBody(_space, body->getCPBody());
-    for (const RefPtr<PhysicsShape>& shape : body->getShapes()) addShapeToSpace(shape.get());
+    // A disabled body belongs to the world but stays out of the space.
+    if (body->isEnabled()) {
+        cpSpaceAddBody(_space, body->getCPBody());
+        for (const RefPtr<PhysicsShape>& shape : body->getShapes()) addShapeToSpace(shape.get());
+    }
     refreshJoints();
 }
 
@@ -426,7 +452,8 @@ void PhysicsWorld::refreshJoints() {
         // A constraint between two bodies that cannot move has no solution
         // (Chipmunk aborts on it), so it waits until one of them is dynamic.
         const bool wanted = !joint->isDestroyed() && joint->isEnabled() && a && b && a->_world == this &&
-                            b->_world == this &&
+                            b->_world == this && a->isEnabled() && b->isEnabled() &&
+                            cpBodyGetSpace(a->getCPBody()) == _space && cpBodyGetSpace(b->getCPBody()) == _space &&
                             (cpBodyGetType(a->getCPBody()) == CP_BODY_TYPE_DYNAMIC ||
                              cpBodyGetType(b->getCPBody()) == CP_BODY_TYPE_DYNAMIC);
         if (wanted && !joint->_inSpace) {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "PhysicsTestSupport.h"
+#include "engine/physics/PhysicsJointPin.h"
 #include "engine/physics/PhysicsShapeBox.h"
 #include "engine/physics/PhysicsShapeEdgeSegment.h"
 
@@ -174,6 +175,45 @@ TEST_F(PhysicsTest, BodiesJoinAndLeaveWithTheirNodes) {
     node->setPhysicsBody(other.get());
     EXPECT_EQ(body->getWorld(), nullptr);
     EXPECT_EQ(other->getWorld(), world);
+}
+
+TEST_F(PhysicsTest, ADisabledBodyStaysOutOfTheSpaceUntilEnabledAgain) {
+    world->setGravity(Vec2(0.0f, -490.0f));
+    Node* falling = addBodyNode(PhysicsBody::createBox(Size(10.0f, 10.0f)), Vec2(0.0f, 100.0f));
+    Node* hanging = addBodyNode(PhysicsBody::createBox(Size(10.0f, 10.0f)), Vec2(50.0f, 100.0f));
+    RefPtr<PhysicsJoint> pin =
+        PhysicsJointPin::construct(falling->getPhysicsBody(), hanging->getPhysicsBody(), Vec2(25.0f, 100.0f));
+    ASSERT_TRUE(pin);
+    world->addJoint(pin.get());
+    const auto raySees = [this](const Vec2& from, const Vec2& to) {
+        int hits = 0;
+        world->rayCast([&hits](PhysicsWorld&, const PhysicsRayCastInfo&, void*) { return ++hits > 0; }, from, to,
+                       nullptr);
+        return hits > 0;
+    };
+
+    falling->getPhysicsBody()->setEnabled(false);
+    steps(30);
+    EXPECT_EQ(falling->getPosition(), Vec2(0.0f, 100.0f));
+    EXPECT_EQ(falling->getPhysicsBody()->getWorld(), world);
+    EXPECT_FALSE(raySees(Vec2(-20.0f, 100.0f), Vec2(20.0f, 100.0f)));
+    EXPECT_LT(hanging->getPositionY(), 100.0f) << "the other body falls on its own";
+    EXPECT_FALSE(pin->isDestroyed());
+
+    // A body set while disabled joins the world without entering the space.
+    RefPtr<PhysicsBody> late = PhysicsBody::createBox(Size(10.0f, 10.0f));
+    late->setEnabled(false);
+    Node* lateNode = addBodyNode(late, Vec2(200.0f, 100.0f));
+    steps(10);
+    EXPECT_EQ(lateNode->getPosition(), Vec2(200.0f, 100.0f));
+
+    falling->getPhysicsBody()->setEnabled(true);
+    late->setEnabled(true);
+    steps(30);
+    EXPECT_LT(falling->getPositionY(), 100.0f);
+    EXPECT_LT(lateNode->getPositionY(), 100.0f);
+    EXPECT_FALSE(pin->isDestroyed());
+    EXPECT_EQ(pin->getWorld(), world);
 }
 
 // --- stepping ------------------------------------------------------------------------------
