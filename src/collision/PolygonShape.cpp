@@ -220,18 +220,24 @@ bool PolygonShape::intersectsPoint(const PolygonShape* shape, const engine::Vec2
     const std::vector<engine::Vec2>& v = shape->_vertices;
     const size_t count = v.size();
     bool firstPositive = false;
+    bool anySide = false;
     for (size_t i = 0; i < count; ++i) {
         const engine::Vec2& next = v[(i + 1) % count];
         const engine::Vec2 e = v[i] - next;
         const engine::Vec2 d = point - next;
         const float c = d.y * e.x - d.x * e.y;
+        anySide = anySide || c != 0.0f;
         if (i == 0) {
             firstPositive = c > 0.0f;
         } else if ((c > 0.0f && !firstPositive) || (c < 0.0f && firstPositive)) {
             return false;
         }
     }
-    return true;
+    if (anySide || count == 0) return true;
+    // Every edge is flat against the point: the shape has no area (all its
+    // vertices on one line or one spot) and holds only the points within
+    // its bounds, not every point of that line or of the plane.
+    return shape->_rect.containsPoint(point);
 }
 
 bool PolygonShape::intersectsLine(const PolygonShape* shape, const engine::Vec2& a, const engine::Vec2& b) {

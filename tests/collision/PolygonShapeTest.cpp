@@ -66,6 +66,17 @@ TEST(PolygonShapeTest, PointAndPolygonTests) {
         EXPECT_EQ(PolygonShape::intersectsPoint(shape.get(), c.point), c.inside) << c.point.x << ", " << c.point.y;
     const auto empty = PolygonShape::create({0, 0}, nullptr, 0);
     EXPECT_TRUE(PolygonShape::intersectsPoint(empty.get(), {1000, 1000}));
+    // A shape without area (one spot, or a flat line) holds only its own
+    // points: all its edges are flat against any point on its line.
+    const engine::Vec2 spot[] = {{5, 5}, {5, 5}, {5, 5}, {5, 5}};
+    const auto dot = PolygonShape::create({0, 0}, spot, 4);
+    EXPECT_TRUE(PolygonShape::intersectsPoint(dot.get(), {5, 5}));
+    EXPECT_FALSE(PolygonShape::intersectsPoint(dot.get(), {1000, 1000}));
+    const engine::Vec2 flat[] = {{0, 0}, {10, 0}, {10, 0}, {0, 0}};
+    const auto line = PolygonShape::create({0, 0}, flat, 4);
+    EXPECT_TRUE(PolygonShape::intersectsPoint(line.get(), {4, 0}));
+    EXPECT_FALSE(PolygonShape::intersectsPoint(line.get(), {30, 0}));
+    EXPECT_FALSE(PolygonShape::intersectsPoint(line.get(), {4, 3}));
 
     const engine::Vec2 touching[] = {{10, 5}, {20, 5}, {20, 15}, {10, 15}};
     const auto other = PolygonShape::create({0, 0}, touching, 4);
