@@ -33,9 +33,8 @@ struct WallHitInfo;
 // as a list of parts, each with the heading it was gained in, so that speed
 // gained in one heading keeps carrying the object that way after it turns.
 // A forced move (ForceMove) replaces or steers the object's own move
-// towards a target point for a while.
-//
-// Not built yet: a course move is advanced but never takes over the move.
+// towards a target point for a while; a running course move takes over
+// the frame's move after it.
 class ObjectMovement : public engine::Ref {
 public:
     // A modifier set by the tiles the object touches (added speed, added
