@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,7 +165,8 @@ std::string portalProject(const PortalSetup& setup = {}) {
         {"id": 10, "name": "hero", "folder": false, "type": 0,
          "resourceInfoList": [{"id": 1, "image": true, "imageId": 1}],
          "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
-           "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}],
+           "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "r": 255, "g": 255, "b": 255,
+                          "scalingX": 100, "scalingY": 100}],
            "timelineInfoList": [{"id": 1, "name": "wall", "timelineType": 0, "areaList": [
              {"frame": 0, "x": 0, "y": 0, "width": 16, "height": 16, "valid": true}]}]}]}]}],
       "objectList": [
@@ -220,9 +222,18 @@ TEST_F(PortalCarryTest, ThePortalCarriesItsPlayersWhoAppearAtTheOtherEndOneAfter
         EXPECT_EQ(hero->getPosition(), engine::Vec2(220.0f, 60.0f));
         EXPECT_TRUE(hero->getIsPortalWarped());
     }
+    // The heroes' white 16 x 16 pictures on the black scene.
+    const auto whitePixels = [] {
+        const std::vector<engine::Color4B> pixels = readWindow(WIDTH, HEIGHT);
+        return std::count_if(pixels.begin(), pixels.end(),
+                             [](const engine::Color4B& p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    };
     std::vector<int> shownAt(3, -1);
     for (int frame = 1; frame <= 60; ++frame) {
-        runFrames(1);
+        if (frame == 1)
+            EXPECT_EQ(whitePixels(), 0) << "nobody shows before their turn";
+        else
+            runFrames(1);
         for (std::size_t i = 0; i < carried.size(); ++i) {
             if (shownAt[i] < 0 && carried[i]->isVisible()) shownAt[i] = frame;
         }
@@ -230,6 +241,10 @@ TEST_F(PortalCarryTest, ThePortalCarriesItsPlayersWhoAppearAtTheOtherEndOneAfter
     const int expected[] = {18, 30, 42};
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(shownAt[i], expected[i], 3) << "hero " << i;
     EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
+    // All three stand on one spot: one picture's worth of white.
+    const auto shown = whitePixels();
+    EXPECT_GE(shown, 200);
+    EXPECT_LE(shown, 300);
 }
 
 // Two heroes, locked on each other when they step in.
