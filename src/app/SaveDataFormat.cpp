@@ -14,6 +14,7 @@
 #include "data/SceneData.h"
 #include "engine/render/Camera.h"
 #include "animation/Player.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "object/ObjectCourseMove.h"
@@ -200,8 +201,11 @@ rapidjson::Value objectRecord(const zerv::Object& object, Allocator& allocator) 
         if (!connected) continue;
         rapidjson::Value entry(rapidjson::kObjectType);
         addNumber(entry, "instanceId", connected->getInstanceId(), allocator);
-        // Connected objects do not keep their setting yet.
-        addNumber(entry, "settingId", -1, allocator);
+        // The setting the load makes the connection from again.
+        const auto* connection = dynamic_cast<const zerv::ConnectObject*>(connected.get());
+        const zerv::data::ObjectConnectSettingData* setting =
+            connection ? connection->getObjectConnectSettingData() : nullptr;
+        addNumber(entry, "settingId", setting ? static_cast<int>(setting->getId()) : -1, allocator);
         connections.PushBack(entry, allocator);
     }
     add(record, "connectObject", std::move(connections), allocator);

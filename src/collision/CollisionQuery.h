@@ -47,7 +47,8 @@ constexpr int LAYER_KIND_MENU = 1;
 
 using TileList = std::vector<Tile*>;
 using SlopeList = MtVector<Slope*>;
-using LoopCourseList = std::vector<engine::RefPtr<OthersLoopCourse>>;
+// Plain pointers: the wall pass asks from its workers (no reference counts).
+using LoopCourseList = std::vector<OthersLoopCourse*>;
 
 // The wall tiles of the box min-max (one layer: also of the box moved back
 // by move), each layer's followed by the object's enabled limit tiles that

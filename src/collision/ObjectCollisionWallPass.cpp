@@ -167,14 +167,14 @@ void ObjectCollision::updateLoopCourse() {
     const std::optional<LoopCourseList> courses =
         getLayerCollisionLoopCourseList(layerKindOf(owner), owner->getLayerId(), from, to);
     if (!courses) return;
-    for (const engine::RefPtr<OthersLoopCourse>& course : *courses) {
+    for (OthersLoopCourse* course : *courses) {
         if (!course) continue;
         if (course->checkHitEnter(owner, min, max)) {
-            if (loop) loop->startMove(course.get(), false);
+            if (loop) loop->startMove(course, false);
             return;
         }
         if (course->checkHitExit(owner, min, max)) {
-            if (loop) loop->startMove(course.get(), true);
+            if (loop) loop->startMove(course, true);
             return;
         }
         engine::Vec2 position;

@@ -14,6 +14,10 @@
 #include "engine/core/Director.h"
 #include "object/Object.h"
 #include "object/ObjectPlayerCopy.h"
+#include "presentation/EffectAnimation.h"
+#include "presentation/EffectManager.h"
+#include "presentation/ParticleGroup.h"
+#include "presentation/ParticleManager.h"
 #include "presentation/Shader.h"
 
 namespace zerv {
@@ -28,6 +32,11 @@ bool afterimageSwitchOn(const Object& object) {
     const data::PlaySwitchData* on =
         play ? play->getSwitchData(static_cast<int>(data::EnumObjectSystemSwitch::DisplayAfterimage)) : nullptr;
     return on && on->getValue();
+}
+
+engine::Color4B fillColorOf(const data::ObjectData& definition) {
+    return engine::Color4B(definition.getFillAfterimageR(), definition.getFillAfterimageG(),
+                           definition.getFillAfterimageB(), definition.getFillAfterimageA());
 }
 
 }  // namespace
@@ -67,8 +76,14 @@ void ObjectAfterImage::AfterImage::init(Object* object) {
                 }
                 break;
             }
-            case data::AnimationData::EnumAnimType::SingleMotion: _effectKind = true; break;
-            case data::AnimationData::EnumAnimType::Particle: _particleKind = true; break;
+            case data::AnimationData::EnumAnimType::SingleMotion:
+                _effectKind = true;
+                _animation = animation;
+                break;
+            case data::AnimationData::EnumAnimType::Particle:
+                _particleKind = true;
+                _animation = animation;
+                break;
         }
     }
     if (_player) {
@@ -84,6 +99,8 @@ void ObjectAfterImage::AfterImage::start() {
     _active = true;
     _alpha = 1.0f;
     _remaining300 = static_cast<float>(definition->getAfterimageDuration300());
+    if (_effectKind) startEffect();
+    if (_particleKind) startParticles();
     if (!_usePlayer || !_player || !_object->getPlayer()) return;
     _player->setVisible(true);
     copyObjectPlayerTransform(*_object, *_player);
@@ -94,16 +111,37 @@ void ObjectAfterImage::AfterImage::start() {
     _player->update(0.0f);
     if (definition->getFillAfterimage()) {
         if (Shader* shader = _player->setShader(Shader::ParticleAfterimage, 0.0f, 0.0f))
-            shader->setShaderRgbaColor(engine::Color4B(definition->getFillAfterimageR(),
-                                                       definition->getFillAfterimageG(),
-                                                       definition->getFillAfterimageB(),
-                                                       definition->getFillAfterimageA()));
+            shader->setShaderRgbaColor(fillColorOf(*definition));
     }
     if (definition->getFadeoutAfterimage()) {
         Shader* shader = _player->getShader(Shader::ParticleAfterimage);
         if (!shader) shader = _player->setShader(Shader::ParticleAfterimage, 0.0f, 0.0f);
         if (shader) shader->setShaderAlpha(1.0f);
     }
+}
+
+// The effect and the particles stay where the object stood at the snapshot:
+// they follow nothing, like the frozen copy of a player.
+void ObjectAfterImage::AfterImage::startEffect() {
+    const data::ObjectData& definition = *_object->getObjectData();
+    if (!_animation) return;
+    _effectAnimation = EffectManager::getInstance()->addEffectAnimation(
+        _object->getPosition(), _object->getLayerId(), definition.getAfterimageDuration300(), _animation.get());
+    if (_effectAnimation && definition.getFillAfterimage()) _effectAnimation->setFillColor(fillColorOf(definition));
+}
+
+void ObjectAfterImage::AfterImage::startParticles() {
+    const data::ObjectData& definition = *_object->getObjectData();
+    if (!_animation) return;
+    // No owner node: the emitters keep only a raw pointer to it, and the
+    // particles may outlive the object.
+    _particleGroup = ParticleManager::getInstance()->addParticle(
+        nullptr, _object->getSceneIdOfFirstCreated(), _object->getLayerId(), static_cast<int>(_animation->getId()),
+        _object->getPosition(), -1, static_cast<float>(definition.getAfterimageDuration300()), false,
+        _animation->getParticleList(), false, nullptr);
+    if (!_particleGroup) return;
+    if (definition.getFillAfterimage() || definition.getFadeoutAfterimage()) _particleGroup->setShaderAfterimage();
+    if (definition.getFillAfterimage()) _particleGroup->setAfterimageColor(fillColorOf(definition));
 }
 
 float ObjectAfterImage::AfterImage::fadeAlpha() const {
@@ -124,6 +162,8 @@ void ObjectAfterImage::AfterImage::tick(float dt) {
         _alpha = fadeAlpha();
         Shader* shader = _player ? _player->getShader(Shader::ParticleAfterimage) : nullptr;
         if (shader) shader->setShaderAlpha(_alpha);
+        if (_effectAnimation) _effectAnimation->setAlpha(_alpha);
+        if (_particleGroup) _particleGroup->setAfterimageAlpha(_alpha);
     }
     // A copy of the object's own look stays frozen; an after-image
     // animation plays on.
@@ -136,6 +176,20 @@ void ObjectAfterImage::AfterImage::stop() {
     _active = false;
     _remaining300 = 0.0f;
     if (_player) _player->setVisible(false);
+    if (_effectAnimation && EffectManager::hasInstance() &&
+        EffectManager::getInstance()->existsEffect(_effectAnimation.get())) {
+        _effectAnimation->deleteEffect();
+        if (Player* player = _effectAnimation->getPlayer()) player->setVisible(false);
+    }
+    _effectAnimation = nullptr;
+    stopEmitters();
+    _particleGroup = nullptr;
+}
+
+void ObjectAfterImage::AfterImage::stopEmitters() const {
+    if (_particleGroup && ParticleManager::hasInstance() &&
+        ParticleManager::getInstance()->existsParticleGroup(_particleGroup.get()))
+        _particleGroup->changeProccess(ParticleGroup::STOP, false);
 }
 
 // --- the trail ----------------------------------------------------------------------------------------
@@ -200,8 +254,7 @@ void ObjectAfterImage::update(float dt) {
 }
 
 void ObjectAfterImage::stop() {
-    // Particle records own no particles until the particle manager makes
-    // them; nothing else keeps emitting.
+    for (const auto& record : _afterImageList) record->stopEmitters();
 }
 
 }  // namespace zerv

@@ -7,18 +7,22 @@
 
 namespace zerv {
 
+class EffectAnimation;
 class Object;
+class ParticleGroup;
 class Player;
+
+namespace data {
+class AnimationData;
+}
 
 // The trail of copies an object leaves behind while its switch 11
 // (DisplayAfterimage) is on: at a fixed interval the look of the object is
 // frozen into the next record, which shows for the after-image duration,
 // fading when the definition says so. Records are reused in list order:
-// the first inactive one, else the oldest snapshot.
-//
-// Not built yet: records of effect and particle animations show nothing
-// (they need the effect and particle managers' animation and particle
-// creation); they take part in the reuse order all the same.
+// the first inactive one, else the oldest snapshot. A record of an effect
+// or particle animation shows it through the effect or particle manager,
+// left where the object stood, instead of a player of its own.
 class ObjectAfterImage : public engine::Ref {
 public:
     // One slot of the trail.
@@ -31,8 +35,14 @@ public:
         void start();
         void tick(float dt);
         void stop();
+        // Stops the emission of the record's particles; they live on.
+        void stopEmitters() const;
 
         Player* getPlayer() const { return _player.get(); }
+        // The effect or particles of the current snapshot; null when the
+        // record shows none or after it stopped.
+        EffectAnimation* getEffectAnimation() const { return _effectAnimation.get(); }
+        ParticleGroup* getParticleGroup() const { return _particleGroup.get(); }
         bool isActive() const { return _active; }
         float getRemaining300() const { return _remaining300; }
         // The fade's alpha last handed to the copy.
@@ -42,9 +52,14 @@ public:
         AfterImage() = default;
         // The alpha of the fade at the record's age (1 before it starts).
         float fadeAlpha() const;
+        void startEffect();
+        void startParticles();
 
         Object* _object = nullptr;  // not retained: the trail lives as long as its object
         engine::RefPtr<Player> _player;
+        engine::RefPtr<data::AnimationData> _animation;  // of the effect and particle kinds
+        engine::RefPtr<EffectAnimation> _effectAnimation;
+        engine::RefPtr<ParticleGroup> _particleGroup;
         int _motionId = -1;
         int _directionId = -1;
         float _remaining300 = 0.0f;

@@ -131,6 +131,13 @@ void Object::wallCollisionCorrection(float x, float y, EnumChangeAction kind) {
         _player->setPosition(corrected, false);
     }
 
+    // Loop courses: tested here because only here are all their inputs
+    // current at once. The frame's move is still position minus old
+    // position (the next line ends it), the wall areas stand where the
+    // corrections put them, and a contact with a loop slope overrides the
+    // slope bits the pass just set.
+    if (_objectWallCollision) _objectWallCollision->updateLoopCourse();
+
     updateTileGimmickHitCenterPos();
     _oldPosition = getPosition();
     _oldWallPosition = corrected;

@@ -463,8 +463,10 @@ public:
     // The slopes near the swept rectangle; the caller owns the list.
     std::unique_ptr<MtVector<Slope*>> getCollisionSlopeList(const engine::Vec2& from, const engine::Vec2& to,
                                                            const engine::Vec2& move) const;
-    // The loop courses meeting the rectangle from-to (scene space).
-    LoopCourseList getCollisionLoopCourseList(const engine::Vec2& from, const engine::Vec2& to) const;
+    // The loop courses meeting the rectangle from-to (scene space). Plain
+    // pointers: the wall pass asks from its workers, which take no references.
+    std::vector<OthersLoopCourse*> getCollisionLoopCourseList(const engine::Vec2& from,
+                                                              const engine::Vec2& to) const;
     // The physics parts and joints of the layer's scene records, built once
     // with the layer, and those of one object, built whenever it enters.
     virtual void createPhysicsObject(data::SceneData* sceneData);

@@ -208,13 +208,13 @@ std::unique_ptr<MtVector<Slope*>> SceneLayer::getCollisionSlopeList(const engine
     return slopes;
 }
 
-SceneLayer::LoopCourseList SceneLayer::getCollisionLoopCourseList(const engine::Vec2& from,
-                                                                  const engine::Vec2& to) const {
-    LoopCourseList courses;
+std::vector<OthersLoopCourse*> SceneLayer::getCollisionLoopCourseList(const engine::Vec2& from,
+                                                                      const engine::Vec2& to) const {
+    std::vector<OthersLoopCourse*> courses;
     const engine::Rect rect =
         Scene::getRectCocos2dFromScene(engine::Rect(from.x, from.y, to.x - from.x, to.y - from.y));
     for (const engine::RefPtr<OthersLoopCourse>& course : _loopCourseList) {
-        if (course && course->getRect().intersectsRect(rect)) courses.push_back(course);
+        if (course && course->getRect().intersectsRect(rect)) courses.push_back(course.get());
     }
     return courses;
 }

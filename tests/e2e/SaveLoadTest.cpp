@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <vector>
 
 #include "../app/AppTestSupport.h"
 #include "PlayerFixture.h"
@@ -15,7 +16,10 @@
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Camera.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
+#include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 
@@ -24,6 +28,7 @@ namespace {
 constexpr int DOOR = 50;    // on: scene 20 leads to scene 10
 constexpr int SCORE = 100;  // a common variable
 constexpr int HERO = 1;
+constexpr int SWORD = 2;  // connected to the hero by its connect setting 4
 
 std::string flowLink(int id, int fromScreen, int toScreen, const std::string& members) {
     return R"({"id": )" + std::to_string(id) + R"(, "screenIdPair": [)" + std::to_string(fromScreen) + ", " +
@@ -66,8 +71,18 @@ std::string projectJson() {
            start + "," + door + R"(]},
       "transitionPortalList": [], "playerCharacter": [[], [], [], []],
       "objectGroup": ["Players", "Enemies"],
+      "animationList": [{"id": 10, "name": "hero", "folder": false, "type": 0,
+        "resourceInfoList": [{"id": 1, "image": true, "imageId": 1}],
+        "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
+          "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}]}]}]}],
       "objectList": [{"id": 1, "name": "Hero", "folder": false, "group": 0, "operatable": true,
-        "appearCondition": 1, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand"}]}],
+        "appearCondition": 1, "animationId": 10, "initialActionId": 1,
+        "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1}],
+        "connectSettingFlag": true,
+        "connectSettingList": [{"id": 4, "name": "sword", "objectId": 2, "objectSwitch": true,
+          "objectSwitchId": -1, "systemSwitchId": -1, "positionType": 0, "adjustX": 10, "adjustY": 0}]},
+        {"id": 2, "name": "Sword", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
+         "actionList": [{"id": 1, "name": "Hold"}]}],
       "sceneList": [
         {"id": 10, "name": "Cellar", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
          "layer1": {"name": "front", "tile": {}}},
@@ -91,6 +106,19 @@ protected:
             if (object->getObjectData() && object->getObjectData()->getId() == HERO) return object.get();
         return nullptr;
     }
+    static std::vector<zerv::Object*> swords() {
+        std::vector<zerv::Object*> found;
+        zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        if (!scene) return found;
+        for (const auto& object : scene->getObjectAll(zerv::SceneLayer::EnumType::Scene))
+            if (object->getObjectData() && object->getObjectData()->getId() == SWORD) found.push_back(object.get());
+        return found;
+    }
+    static engine::Camera* engineCamera() {
+        zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        return scene && scene->getCamera() ? scene->getCamera()->getCamera() : nullptr;
+    }
+    static void request(zerv::data::EnumProjectSystemSwitch id) { turnOn(static_cast<int>(id)); }
 };
 
 TEST_F(SaveLoadTest, ALoadBringsBackTheSwitchesVariablesAndThePlayersPlaceAlsoAcrossAScene) {
@@ -161,6 +189,55 @@ TEST_F(SaveLoadTest, ALoadBringsBackTheSwitchesVariablesAndThePlayersPlaceAlsoAc
     ASSERT_NE(hero(), nullptr);
     EXPECT_EQ(hero()->getPosition(), engine::Vec2(150.0f, 60.0f));
     EXPECT_EQ(GameManager::getInstance()->getLoadBit(), 15);
+}
+
+TEST_F(SaveLoadTest, ALoadInAnotherSceneRemakesTheConnectedObjectOnceAndTheCameraAnchor) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    app.initGLContextAttrs();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    runFrames(101);
+    ASSERT_EQ(currentSceneId(), 20);
+    ASSERT_NE(hero(), nullptr);
+    ASSERT_EQ(swords().size(), 1u);
+    ASSERT_EQ(hero()->getConnectObjectList().size(), 1u);
+    const int swordInstance = swords()[0]->getInstanceId();
+    ASSERT_NE(engineCamera(), nullptr);
+
+    // Saved with the camera anchored at its centre.
+    engineCamera()->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    playData()->getCommonVariableData(static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot))->setValue(3);
+    request(zerv::data::EnumProjectSystemSwitch::SaveFile);
+    runFrames(2);
+    rapidjson::Document document;
+    const std::string slot = GameManager::getInstance()->getSaveFilePath(3);
+    ASSERT_TRUE(JsonFile::parse(apptest::readFile(slot), document, slot));
+    ASSERT_EQ(document["playerDataList"].MemberCount(), 1u);
+    const rapidjson::Value& connections = document["playerDataList"].MemberBegin()->value["connectObject"];
+    ASSERT_EQ(connections.Size(), 1u);
+    EXPECT_EQ(connections[0]["instanceId"].GetInt(), swordInstance);
+    EXPECT_EQ(connections[0]["settingId"].GetInt(), 4);
+    EXPECT_EQ(document["sceneData"]["camAnchorX"].GetDouble(), 0.5);
+
+    // In scene 10, anchored as a new camera is; the load goes back to 20.
+    engineCamera()->setAnchorPoint(engine::Vec2::ZERO);
+    turnOn(DOOR);
+    runFrames(3);
+    ASSERT_EQ(currentSceneId(), 10);
+    request(zerv::data::EnumProjectSystemSwitch::LoadFile);
+    runFrames(131);
+    ASSERT_EQ(currentSceneId(), 20);
+    ASSERT_NE(hero(), nullptr);
+    // One sword, carried by the hero: the saved one remade as its connected
+    // object, no loose copy beside it.
+    const std::vector<zerv::Object*> found = swords();
+    ASSERT_EQ(found.size(), 1u);
+    const auto* sword = dynamic_cast<const zerv::ConnectObject*>(found[0]);
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->getConnectBaseObject(), hero());
+    ASSERT_EQ(hero()->getConnectObjectList().size(), 1u);
+    EXPECT_EQ(hero()->getConnectObjectList()[0].get(), found[0]);
+    ASSERT_NE(engineCamera(), nullptr);
+    EXPECT_EQ(engineCamera()->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,9 +10,11 @@
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/ObjectData.h"
+#include "data/PlayObjectData.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "support/LogCapture.h"
 #include "support/PngFile.h"
 
 namespace {
@@ -111,10 +114,18 @@ TEST_F(FadeTransitionTest, AFadeLinkDarkensTheScreenAndBringsTheNextSceneIn) {
     EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
 }
 
-// End A of portal 4 covers (60, 60)-(140, 140) of scene 20, where three
-// heroes stand; end B, centred on (220, 60), lies in scene 30. The heroes
-// are shown one after another, 60/300 s apart, after a move of 30/300 s.
-std::string portalProject() {
+// Where end B of the portal lies and what the scenes hold besides.
+struct PortalSetup {
+    std::string endB = R"("sceneId": 30, "layerIndex": 0, "x": 200, "y": 40, "width": 40, "height": 40)";
+    std::string scene20Members;  // appended after scene 20's first layer
+    int heroes = 3;
+};
+
+// End A of portal 4 covers (60, 60)-(140, 140) of scene 20, where the
+// heroes stand (at x 80, 100 and 120); end B, by default centred on
+// (220, 60), lies in scene 30. The heroes are shown one after another,
+// 60/300 s apart, after a move of 30/300 s.
+std::string portalProject(const PortalSetup& setup = {}) {
     const std::string moveSetting = R"({"id": 4,
         "preMoveEffect": 11, "preMoveDuration300": 0, "preMoveBgmChangeType": 3, "preMoveBgmFadeout": false,
         "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
@@ -133,7 +144,7 @@ std::string portalProject() {
         "areaSettingList": [
           {"sceneId": 20, "layerIndex": 0, "x": 60, "y": 60, "width": 80, "height": 80,
            "keepHorzPosition": false, "keepVertPosition": false, "rePortalDirectionBit": 0},
-          {"sceneId": 30, "layerIndex": 0, "x": 200, "y": 40, "width": 40, "height": 40,
+          {)" + setup.endB + R"(,
            "keepHorzPosition": false, "keepVertPosition": false, "rePortalDirectionBit": 0}],
         "movableList": [true, true], "moveSettingList": [)" +
                                moveSetting + "," + moveSetting + "]}";
@@ -142,6 +153,8 @@ std::string portalProject() {
            "layerIndex": 0, "visible": true, "locked": false, "priority": 1, "objectId": 1, "x": )" +
                std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "scalingX": 100, "scalingY": 100})";
     };
+    std::string heroes;
+    for (int i = 0; i < setup.heroes; ++i) heroes += (i ? "," : "") + hero(5 + i, 80 + 20 * i, 100);
     std::string opening = e2etest::projectOpening("Door", WIDTH, HEIGHT);
     const std::string noPortals = R"("transitionPortalList": [])";
     opening.replace(opening.find(noPortals), noPortals.size(), R"("transitionPortalList": [)" + portal + "]");
@@ -152,21 +165,21 @@ std::string portalProject() {
         {"id": 10, "name": "hero", "folder": false, "type": 0,
          "resourceInfoList": [{"id": 1, "image": true, "imageId": 1}],
          "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
-           "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}],
+           "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "r": 255, "g": 255, "b": 255,
+                          "scalingX": 100, "scalingY": 100}],
            "timelineInfoList": [{"id": 1, "name": "wall", "timelineType": 0, "areaList": [
              {"frame": 0, "x": 0, "y": 0, "width": 16, "height": 16, "valid": true}]}]}]}]}],
       "objectList": [
         {"id": 1, "name": "Hero", "folder": false, "group": 0, "operatable": true, "appearCondition": 1,
          "animationId": 10, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1}]}],
       "sceneList": [)" +
-           scene(20, 0, 0, 0, R"(, "scenePartList": [)" + hero(5, 80, 100) + "," + hero(6, 100, 100) + "," +
-                                  hero(7, 120, 100) + "]") +
-           "," + scene(30, 0, 0, 0) + "]}";
+           scene(20, 0, 0, 0, setup.scene20Members + R"(, "scenePartList": [)" + heroes + "]") + "," +
+           scene(30, 0, 0, 0) + "]}";
 }
 
 class PortalCarryTest : public e2etest::PlayerFixture {
 protected:
-    PortalCarryTest() : PlayerFixture("Door", portalProject()) {}
+    explicit PortalCarryTest(const PortalSetup& setup = {}) : PlayerFixture("Door", portalProject(setup)) {}
 
     static std::vector<zerv::Object*> heroes() {
         std::vector<zerv::Object*> found;
@@ -176,19 +189,29 @@ protected:
         }
         return found;
     }
+    // Starts the player with a white hero picture and runs it into scene 20.
+    void startInScene20(AppDelegate& app) {
+        std::filesystem::create_directories(dir.path() + "Door/img");
+        ASSERT_TRUE(testsupport::writePngFile(dir.path() + "Door/img/hero.png", 16, 16,
+                                              std::vector<engine::Color4B>(16 * 16, engine::Color4B::WHITE)));
+        app.initGLContextAttrs();
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        for (int frame = 0; frame < 200 && currentSceneId() != 20; ++frame) runFrames(1);
+        ASSERT_EQ(currentSceneId(), 20);
+    }
+    static void runUntilMoved(int frames = 10) {
+        for (int frame = 0; frame < frames && currentSceneId() == 20; ++frame) runFrames(1);
+    }
+    static void runUntilStill(int frames = 120) {
+        for (int frame = 0; frame < frames && GameManager::getInstance()->isSceneChanging(); ++frame) runFrames(1);
+    }
 };
 
 TEST_F(PortalCarryTest, ThePortalCarriesItsPlayersWhoAppearAtTheOtherEndOneAfterAnother) {
-    std::filesystem::create_directories(dir.path() + "Door/img");
-    ASSERT_TRUE(testsupport::writePngFile(dir.path() + "Door/img/hero.png", 16, 16,
-                                          std::vector<engine::Color4B>(16 * 16, engine::Color4B::WHITE)));
     AppDelegate app({"zerv-player", "-projectFile", project});
-    app.initGLContextAttrs();
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
-    for (int frame = 0; frame < 200 && currentSceneId() != 20; ++frame) runFrames(1);
-    ASSERT_EQ(currentSceneId(), 20);
+    startInScene20(app);
     ASSERT_EQ(heroes().size(), 3u);
-    for (int frame = 0; frame < 10 && currentSceneId() != 30; ++frame) runFrames(1);
+    runUntilMoved();
     ASSERT_EQ(currentSceneId(), 30);
 
     // Carried: placed at the other end's centre, hidden until their turn
@@ -199,9 +222,18 @@ TEST_F(PortalCarryTest, ThePortalCarriesItsPlayersWhoAppearAtTheOtherEndOneAfter
         EXPECT_EQ(hero->getPosition(), engine::Vec2(220.0f, 60.0f));
         EXPECT_TRUE(hero->getIsPortalWarped());
     }
+    // The heroes' white 16 x 16 pictures on the black scene.
+    const auto whitePixels = [] {
+        const std::vector<engine::Color4B> pixels = readWindow(WIDTH, HEIGHT);
+        return std::count_if(pixels.begin(), pixels.end(),
+                             [](const engine::Color4B& p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    };
     std::vector<int> shownAt(3, -1);
     for (int frame = 1; frame <= 60; ++frame) {
-        runFrames(1);
+        if (frame == 1)
+            EXPECT_EQ(whitePixels(), 0) << "nobody shows before their turn";
+        else
+            runFrames(1);
         for (std::size_t i = 0; i < carried.size(); ++i) {
             if (shownAt[i] < 0 && carried[i]->isVisible()) shownAt[i] = frame;
         }
@@ -209,6 +241,98 @@ TEST_F(PortalCarryTest, ThePortalCarriesItsPlayersWhoAppearAtTheOtherEndOneAfter
     const int expected[] = {18, 30, 42};
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(shownAt[i], expected[i], 3) << "hero " << i;
     EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
+    // All three stand on one spot: one picture's worth of white.
+    const auto shown = whitePixels();
+    EXPECT_GE(shown, 200);
+    EXPECT_LE(shown, 300);
+}
+
+// Two heroes, locked on each other when they step in.
+class PortalLockTest : public PortalCarryTest {
+protected:
+    PortalLockTest() : PortalCarryTest(setup()) {}
+    static PortalSetup setup() {
+        PortalSetup two;
+        two.heroes = 2;
+        return two;
+    }
+};
+
+TEST_F(PortalLockTest, ObjectsLockedOnEachOtherKeepTheirLocksOnTheNewInstanceIds) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    startInScene20(app);
+    std::vector<zerv::Object*> before = heroes();
+    ASSERT_EQ(before.size(), 2u);
+    before[1]->getPlayObjectData()->addLocking(before[0]->getInstanceId());
+    before[0]->getPlayObjectData()->addLocking(before[1]->getInstanceId());
+    runUntilMoved();
+    ASSERT_EQ(currentSceneId(), 30);
+    runUntilStill();
+    const std::vector<zerv::Object*> after = heroes();
+    ASSERT_EQ(after.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const zerv::Object& self = *after[i];
+        const zerv::Object& other = *after[1 - i];
+        EXPECT_TRUE(self.getPlayObjectData()->isLocked(other.getInstanceId())) << i;
+        EXPECT_FALSE(self.getPlayObjectData()->isLocked(self.getInstanceId())) << i;
+    }
+}
+
+// End B on the second layer of scene 30, which has one layer only.
+class PortalMissingLayerTest : public PortalCarryTest {
+protected:
+    PortalMissingLayerTest() : PortalCarryTest(setup()) {}
+    static PortalSetup setup() {
+        PortalSetup missing;
+        missing.endB = R"("sceneId": 30, "layerIndex": 1, "x": 200, "y": 40, "width": 40, "height": 40)";
+        missing.heroes = 1;
+        return missing;
+    }
+};
+
+TEST_F(PortalMissingLayerTest, APlayerWhoseDestinationLayerIsMissingIsNotCarriedAndTheLogSaysWhy) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    startInScene20(app);
+    ASSERT_EQ(heroes().size(), 1u);
+    testsupport::LogCapture log;
+    runUntilMoved();
+    ASSERT_EQ(currentSceneId(), 30);
+    runUntilStill();
+    EXPECT_TRUE(heroes().empty());
+    EXPECT_TRUE(log.contains("layer 2 of scene 30, where object 1 was to appear, does not exist")) << log.all();
+}
+
+// End B on scene 20's own second layer.
+class PortalSameSceneTest : public PortalCarryTest {
+protected:
+    PortalSameSceneTest() : PortalCarryTest(setup()) {}
+    static PortalSetup setup() {
+        PortalSetup same;
+        same.endB = R"("sceneId": 20, "layerIndex": 1, "x": 200, "y": 40, "width": 40, "height": 40)";
+        same.scene20Members = R"(, "layer2": {"name": "back", "tile": {}})";
+        same.heroes = 1;
+        return same;
+    }
+};
+
+TEST_F(PortalSameSceneTest, APortalWithinTheSceneKeepsTheObjectOnTheOtherLayerWithANewInstanceId) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    startInScene20(app);
+    ASSERT_EQ(heroes().size(), 1u);
+    const engine::RefPtr<zerv::Object> hero(heroes()[0]);
+    const int instanceBefore = hero->getInstanceId();
+    ASSERT_EQ(hero->getLayerId(), 1);
+    for (int frame = 0; frame < 10 && hero->getLayerId() == 1; ++frame) runFrames(1);
+    runUntilStill();
+    EXPECT_EQ(currentSceneId(), 20);
+    ASSERT_EQ(heroes().size(), 1u);
+    EXPECT_EQ(heroes()[0], hero.get());
+    EXPECT_EQ(hero->getLayerId(), 2);
+    EXPECT_NE(hero->getInstanceId(), instanceBefore);
+    zerv::SceneLayer* back = GameManager::getInstance()->getCurrentScene()->getSceneLayer(2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(hero->getSceneLayer(), back);
+    EXPECT_EQ(hero->getPosition(), engine::Vec2(220.0f, 60.0f));
 }
 
 }  // namespace

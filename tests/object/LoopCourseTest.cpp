@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "collision/Slope.h"
 #include "data/OthersLoopData.h"
+#include "data/Vertex4.h"
 #include "object/ObjectLoopMove.h"
 #include "object/ObjectMovement.h"
 #include "object/OthersLoopCourse.h"
@@ -49,6 +51,26 @@ protected:
         hero->setPosition(at);
         hero->setOldPosition(at - move);
         return hero;
+    }
+    // Whether the hero, standing just left of the start of an automatic
+    // loop (its wall area across the start line) and then moved sideways by
+    // step, is riding the loop after the layer's next update. (A manual
+    // loop would end at once: no key holds the hero in it.)
+    bool ridesAfterMoving(float step) {
+        const engine::RefPtr<OthersLoopCourse> loop = makeLoop(loopRecord(R"("moveToEnd": true)"));
+        layer->setLoopCourseList({loop});
+        zerv::Object* hero = make(HERO, Vec2(130.0f - step, 260.0f));
+        layer->update(kFrame);  // the first frame settles it where it stands
+        EXPECT_FALSE(hero->getObjectLoopMove()->getMoving());
+        std::vector<zerv::Vertex4> walls;
+        hero->getTimelineList(0, walls);
+        EXPECT_FALSE(walls.empty());
+        if (walls.empty()) return false;
+        // Scene y grows downwards: lowering the area's middle onto the line.
+        const float above = zerv::Vertex4::getRectMerge(walls).getMidY() - engineAt(0.0f, 260.0f).y;
+        hero->setPosition(hero->getPosition() + Vec2(step, above));
+        layer->update(kFrame);
+        return hero->getObjectLoopMove()->getMoving();
     }
     engine::RefPtr<zerv::data::OthersLoopData> loopData;
 };
@@ -117,6 +139,14 @@ TEST_F(LoopCourseTest, AnObjectEntersMovingAlongTheFirstPieceFastEnough) {
     zerv::Object* back = heroMoving(Vec2(470, 250), Vec2(-6, 0));
     EXPECT_TRUE(loop->checkHitExit(back, engineAt(462, 262), engineAt(478, 246)));
     EXPECT_FALSE(loop->getMoveToRightExit());
+}
+
+TEST_F(LoopCourseTest, TheLayerUpdateSendsAnObjectRunningRightIntoTheLoop) {
+    EXPECT_TRUE(ridesAfterMoving(4.0f));
+}
+
+TEST_F(LoopCourseTest, TheLayerUpdateLeavesAnObjectRunningLeftOutOfTheLoop) {
+    EXPECT_FALSE(ridesAfterMoving(-4.0f));
 }
 
 TEST_F(LoopCourseTest, TheSlopesAreTouchedOnlyWhereTheLoopRuns) {

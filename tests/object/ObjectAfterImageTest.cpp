@@ -4,8 +4,14 @@
 
 #include "ObjectTestSupport.h"
 #include "animation/Player.h"
+#include "engine/render/GLProgramState.h"
 #include "object/ObjectAfterImage.h"
 #include "object/ObjectSceneLoop.h"
+#include "presentation/EffectAnimation.h"
+#include "presentation/EffectManager.h"
+#include "presentation/ParticleGroup.h"
+#include "presentation/ParticleManager.h"
+#include "scene/Scene.h"
 
 namespace objecttest {
 namespace {
@@ -16,6 +22,8 @@ enum TrailIds : int {
     EVERY = 3,   // interval 0: one per frame
     NOFADE = 4,  // one record, fade start equal to the duration
     FADE = 5,    // one record, 0.5 s, fading from 0.25 s
+    EFFECT = 6,  // as FADE, shown as an effect animation filled red
+    SPARKS = 7,  // as FADE, shown as particles filled red
 };
 
 const char* const kTrailProject = R"({
@@ -25,7 +33,12 @@ const char* const kTrailProject = R"({
     {"id": 10, "name": "box", "folder": false, "type": 0,
      "resourceInfoList": [{"id": 1, "image": true, "imageId": 1}],
      "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
-       "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}]}]}]}],
+       "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}]}]}]},
+    {"id": 11, "name": "flash", "folder": false, "type": 1, "frameCount300": 60, "infiniteLoop": true,
+     "frameList": [{"id": 1, "frameCount300": 30}, {"id": 2, "frameCount300": 30}],
+     "resourceInfo": {"id": 1, "image": true, "imageId": 1}},
+    {"id": 12, "name": "sparks", "folder": false, "type": 2,
+     "particleList": [{"id": 1, "emitVolume": 10, "lifetime300": 300, "loop": true}]}],
   "objectList": [
     {"id": 1, "name": "Trail", "folder": false, "group": 1, "appearCondition": 1, "animationId": 10,
      "initialActionId": 1, "actionList": [{"id": 1, "name": "Idle", "animMotionId": 1}],
@@ -44,7 +57,19 @@ const char* const kTrailProject = R"({
     {"id": 5, "name": "Fade", "folder": false, "group": 1, "appearCondition": 1, "animationId": 10,
      "initialActionId": 1, "actionList": [{"id": 1, "name": "Idle", "animMotionId": 1}],
      "afterimageCount": 1, "afterimageInterval": 1, "afterimageDuration300": 150,
-     "fadeoutAfterimage": true, "fadeoutAfterimageStart300": 75}
+     "fadeoutAfterimage": true, "fadeoutAfterimageStart300": 75},
+    {"id": 6, "name": "Effect", "folder": false, "group": 1, "appearCondition": 1, "animationId": 10,
+     "initialActionId": 1, "actionList": [{"id": 1, "name": "Idle", "animMotionId": 1}],
+     "afterimageCount": 1, "afterimageInterval": 1, "afterimageDuration300": 150,
+     "fadeoutAfterimage": true, "fadeoutAfterimageStart300": 75,
+     "useAnimationAfterimage": true, "afterimageAnimationId": 11,
+     "fillAfterimage": true, "fillAfterimageR": 255, "fillAfterimageG": 0, "fillAfterimageB": 0, "fillAfterimageA": 255},
+    {"id": 7, "name": "Sparks", "folder": false, "group": 1, "appearCondition": 1, "animationId": 10,
+     "initialActionId": 1, "actionList": [{"id": 1, "name": "Idle", "animMotionId": 1}],
+     "afterimageCount": 1, "afterimageInterval": 1, "afterimageDuration300": 150,
+     "fadeoutAfterimage": true, "fadeoutAfterimageStart300": 75,
+     "useAnimationAfterimage": true, "afterimageAnimationId": 12,
+     "fillAfterimage": true, "fillAfterimageR": 255, "fillAfterimageG": 0, "fillAfterimageB": 0, "fillAfterimageA": 255}
   ],
   "sceneList": [
     {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
@@ -69,6 +94,14 @@ protected:
     static void run(zerv::ObjectAfterImage& trail, int frames) {
         for (int i = 0; i < frames; ++i) trail.update(kFrame);
     }
+    // Runs the trail to its first snapshot (after 1 s for the one-record
+    // kinds) and answers that record.
+    static zerv::ObjectAfterImage::AfterImage* firstSnapshot(zerv::ObjectAfterImage& trail) {
+        for (int i = 0; i < 70 && active(trail) == 0; ++i) trail.update(kFrame);
+        return active(trail) == 1 ? trail.getAfterImageList().back().get() : nullptr;
+    }
+    // The fade of FADE and its kin 23 frames after the snapshot.
+    static constexpr float kFadeAfter23 = 1.0f - (110.0f - 75.0f) / 75.0f;
 };
 
 TEST_F(ObjectAfterImageTest, SnapshotsFollowCountAndInterval) {
@@ -132,7 +165,7 @@ TEST_F(ObjectAfterImageTest, FadeRunsFromItsStartToTheEnd) {
     // Fade: duration 150, fade from 75 over 75 (1/300 s); 5 per frame.
     const Case cases[] = {
         {"before the fade", FADE, 10, 1.0f},
-        {"half way", FADE, 23, 1.0f - (110.0f - 75.0f) / 75.0f},
+        {"half way", FADE, 23, kFadeAfter23},
         {"start equal to the duration", NOFADE, 11, 1.0f},
     };
     for (const Case& c : cases) {
@@ -145,6 +178,78 @@ TEST_F(ObjectAfterImageTest, FadeRunsFromItsStartToTheEnd) {
         ASSERT_TRUE(record->isActive());
         EXPECT_NEAR(record->getAlpha(), c.alpha, 0.02f);
     }
+}
+
+TEST_F(ObjectAfterImageTest, EffectSnapshotStaysWhereTheObjectStoodFadesAndGoesWithTheTrail) {
+    zerv::Object* object = trailOf(EFFECT);
+    zerv::ObjectAfterImage& trail = *object->getObjectAfterImage();
+    zerv::ObjectAfterImage::AfterImage* record = firstSnapshot(trail);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getPlayer(), nullptr);
+    const engine::RefPtr<zerv::EffectAnimation> effect = record->getEffectAnimation();
+    ASSERT_TRUE(effect);
+    EffectManager* effects = EffectManager::getInstance();
+    EXPECT_TRUE(effects->existsEffect(effect.get()));
+    EXPECT_EQ(effect->getLayerId(), object->getLayerId());
+    const engine::Vec2 shownAt = zerv::Scene::getPositionCocos2dFromScene(object->getPosition());
+    EXPECT_EQ(effect->getPosition(), shownAt);
+    EXPECT_EQ(effect->getDuration300(), 150);
+
+    object->setPosition(engine::Vec2(300, 50));  // the snapshot does not follow
+    run(trail, 23);
+    effects->update(kFrame);
+    EXPECT_EQ(effect->getPosition(), shownAt);
+    EXPECT_NEAR(effect->getAlpha(), kFadeAfter23, 0.02f);
+
+    objectSwitch(object, EnumObjectSystemSwitch::DisplayAfterimage)->setValue(false);
+    trail.update(kFrame);
+    EXPECT_FALSE(record->isActive());
+    EXPECT_EQ(record->getEffectAnimation(), nullptr);
+    EXPECT_TRUE(effect->isDeletable());
+    effects->update(kFrame);
+    EXPECT_FALSE(effects->existsEffect(effect.get()));
+}
+
+TEST_F(ObjectAfterImageTest, ParticleSnapshotStaysWhereTheObjectStoodFadesAndStopsEmitting) {
+    zerv::Object* object = trailOf(SPARKS);
+    zerv::ObjectAfterImage& trail = *object->getObjectAfterImage();
+    zerv::ObjectAfterImage::AfterImage* record = firstSnapshot(trail);
+    ASSERT_TRUE(record);
+    const engine::RefPtr<zerv::ParticleGroup> group = record->getParticleGroup();
+    ASSERT_TRUE(group);
+    ParticleManager* particles = ParticleManager::getInstance();
+    EXPECT_TRUE(particles->existsParticleGroup(group.get()));
+    EXPECT_EQ(group->getFollowTarget(), nullptr);
+    EXPECT_EQ(group->getSceneLayerId(), object->getLayerId());
+    EXPECT_EQ(group->getId(), 12);
+    ASSERT_EQ(group->getLayerList().size(), 1u);
+    const zerv::Particle& emitter = *group->getLayerList().front();
+    EXPECT_EQ(emitter.getPosition(), zerv::Scene::getPositionCocos2dFromScene(object->getPosition()));
+    EXPECT_FALSE(group->isStopped());
+
+    // The after-image program carries the fill and the fade.
+    engine::GLProgramState* state = group->getShaderStateAfterimage();
+    if (state) {
+        EXPECT_EQ(emitter.getGLProgramState(), state);
+        const engine::UniformValue* color = state->getUniformValue("RgbaColor");
+        ASSERT_NE(color, nullptr);
+        EXPECT_FLOAT_EQ(color->getFloat(0), 1.0f);
+        EXPECT_FLOAT_EQ(color->getFloat(1), 0.0f);
+        run(trail, 23);
+        ASSERT_NE(state->getUniformValue("Alpha"), nullptr);
+        EXPECT_NEAR(state->getUniformValue("Alpha")->getFloat(), kFadeAfter23, 0.02f);
+    }
+
+    // The layer's removal of the object stops the emitters; the record
+    // still shows what was emitted.
+    trail.stop();
+    for (const auto& stopped : group->getLayerList()) EXPECT_FALSE(stopped->isActive());
+    EXPECT_TRUE(record->isActive());
+    EXPECT_EQ(record->getParticleGroup(), group.get());
+    // At its end (0.5 s after the snapshot) the record forgets the particles.
+    for (int i = 0; i < 31 && record->isActive(); ++i) trail.update(kFrame);
+    EXPECT_FALSE(record->isActive());
+    EXPECT_EQ(record->getParticleGroup(), nullptr);
 }
 
 TEST_F(ObjectAfterImageTest, SceneLoopCopyPlaysWhatTheObjectShows) {
