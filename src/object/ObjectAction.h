@@ -40,8 +40,9 @@ class PlayObjectData;
 // Console.
 //
 // Not built yet: the executors (execAction...) other than the template
-// move, the wait, object create, object change and bullet fire do nothing
-// and answer "finished".
+// move, the wait, object create, object change, bullet fire, layer move,
+// attack, disappear, disable, filter and screen effects, gravity, rotation,
+// camera area and shake do nothing and answer "finished".
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
