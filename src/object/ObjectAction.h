@@ -38,10 +38,6 @@ class PlayObjectData;
 // commands through the dispatcher (updateOtherExecAction), which hands each
 // command to the executor of its kind and writes it to the Action Log
 // Console.
-//
-// Not built yet: the executors of the scene commands (layer move,
-// attack, disappear and disable, filter and screen effects, gravity,
-// rotation, camera, shake) do nothing and answer "finished".
 class ObjectAction : public engine::Ref {
 public:
     using CommandList = std::vector<engine::RefPtr<data::ObjectCommandData>>;
@@ -201,8 +197,8 @@ public:
     static engine::RefPtr<ObjectAction> createForScript();
     // Hands the command to the owner's template mover.
     virtual void execActionTemplateMove(data::ObjectCommandData* command);
-    // Not built yet: each executor below does nothing and answers finished
-    // (false, 0) until the issue of its kind fills it.
+    // The executors of the other kinds, one per kind; those answering bool
+    // or int hand the dispatcher their result.
     virtual bool execActionObjectLock(data::ObjectCommandData* command);
     virtual void execActionObjectMove(data::ObjectCommandData* command);
     virtual bool execActionObjectPushPull(data::ObjectCommandData* command);

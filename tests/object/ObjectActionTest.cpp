@@ -60,7 +60,7 @@ const char* const kActionProject = R"({
        {"id": 1, "name": "Stand", "animMotionId": 1, "moveSpeed": 100, "upDownMoveSpeed": 100, "turnSpeed": 100,
         "objCommandList": [
           {"id": 1, "commandType": 35, "ignored": true},
-          {"id": 2, "commandType": 12},
+          {"id": 2, "commandType": 11, "disappearObjectRecover": {"objectId": -1}},
           {"id": 3, "commandType": 34, "wait": {"duration300": 30}},
           {"id": 4, "commandType": 35}]},
        {"id": 2, "name": "Run", "animMotionId": 2, "moveSpeed": 50, "upDownMoveSpeed": 40, "turnSpeed": 30},
@@ -199,7 +199,7 @@ TEST_F(ObjectActionTest, AWaitHoldsTheRunAndTheLinksUntilItHasPassed) {
 
     // The first update finishes the set-up and does not try the links.
     hero->update(kFrame);
-    EXPECT_EQ(logged(), (std::vector<std::string>{"[Hero->Stand]:Disable Object", "[Hero->Stand]:Wait"}));
+    EXPECT_EQ(logged(), (std::vector<std::string>{"[Hero->Stand]:Restore Destroyed Object", "[Hero->Stand]:Wait"}));
     EXPECT_EQ(idsOf(stand->getObjCommandList()), std::vector<uint32_t>{4});
     EXPECT_TRUE(stand->getHasHoldCommandList());
 
