@@ -19,10 +19,6 @@
 
 namespace {
 
-// Whether the shake command runs yet; while it does not, its log line is
-// checked but not the shake itself.
-constexpr bool kShakeCommandRuns = false;
-
 constexpr int BEEP = 1;
 
 // One scene with one placed object, the Herald, whose first action plays a
@@ -114,11 +110,9 @@ TEST_F(PresentCommandGameTest, OneActionPlaysASoundShowsAMessageAndShakesTheScen
     for (const char* line : {"[herald->Announce]:Audio Playback", "[herald->Announce]:Show Text",
                              "[herald->Announce]:Shake Scene"})
         EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
-    if (kShakeCommandRuns) {
-        const zerv::SceneShake* shake = GameManager::getInstance()->getCurrentScene()->getShake();
-        ASSERT_NE(shake, nullptr);
-        EXPECT_NE(shake->getState(), zerv::SceneShake::EnumState::Idle);
-    }
+    const zerv::SceneShake* shake = GameManager::getInstance()->getCurrentScene()->getShake();
+    ASSERT_NE(shake, nullptr);
+    EXPECT_NE(shake->getState(), zerv::SceneShake::EnumState::Idle);
 
     // The window stays for its two seconds and then closes.
     runFrames(130);
