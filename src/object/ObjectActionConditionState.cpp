@@ -25,6 +25,7 @@
 #include "object/LinkConditionSupport.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
+#include "object/ObjectReference.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "script/ScriptLinkConditions.h"
@@ -33,15 +34,7 @@ namespace zerv {
 
 namespace {
 
-// Object references of the switch and variable conditions.
-constexpr int REF_COMMON = 0;
-constexpr int REF_SELF = -2;
-constexpr int REF_LOCKED = -5;
-constexpr int REF_PARENT = -7;
-constexpr int QUALIFIER_SINGLE = -1;
-constexpr int QUALIFIER_EVERY = -2;
-// Instances are looked up on scene and menu layers alike.
-constexpr int BOTH_LAYER_KINDS = 2;
+using namespace objectref;
 
 
 using namespace linkcondition;

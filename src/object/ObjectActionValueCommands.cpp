@@ -20,6 +20,7 @@
 #include "debug/DebugManager.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
+#include "object/ObjectReference.h"
 #include "scene/Scene.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneLayer.h"
@@ -34,16 +35,8 @@ using data::EnumObjectSystemVariable;
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-// Object references of the commands.
-constexpr int REF_COMMON = 0;
-constexpr int REF_SELF = -2;
-constexpr int REF_LOCKED = -5;
-constexpr int REF_PARENT = -7;
-constexpr int QUALIFIER_SINGLE = -1;
-constexpr int QUALIFIER_EVERY = -2;
-// Owners of switches and variables are looked up on scene and menu layers
-// alike; -1 asks for the kind of the owner's layer.
-constexpr int BOTH_LAYER_KINDS = 2;
+using namespace objectref;
+// -1 asks for the kind of the owner's layer.
 constexpr int OWNER_LAYER_KIND = -1;
 
 data::PlayData* playData() {
