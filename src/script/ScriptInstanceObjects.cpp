@@ -11,6 +11,7 @@
 #include "data/ObjectActionLinkConditionAttackAreaTouchedData.h"
 #include "data/ObjectActionLinkConditionBuriedInWallData.h"
 #include "data/ObjectActionLinkConditionCameraOutOfRangeData.h"
+#include "data/ObjectActionLinkConditionData.h"
 #include "data/ObjectActionLinkConditionHpZeroData.h"
 #include "data/ObjectActionLinkConditionJumpTopData.h"
 #include "data/ObjectActionLinkConditionLockedData.h"
@@ -31,6 +32,7 @@
 #include "data/ObjectCommandAttackSettingData.h"
 #include "data/ObjectCommandBulletFireData.h"
 #include "data/ObjectCommandCameraAreaChangeData.h"
+#include "data/ObjectCommandData.h"
 #include "data/ObjectCommandDirectionMoveData.h"
 #include "data/ObjectCommandDisableData.h"
 #include "data/ObjectCommandDisableObjectEnableData.h"
@@ -75,8 +77,6 @@
 #include "data/ObjectCommandSwitchVariableResetData.h"
 #include "data/ObjectCommandTemplateMoveData.h"
 #include "data/ObjectCommandTimerData.h"
-#include "data/ObjectActionLinkConditionData.h"
-#include "data/ObjectCommandData.h"
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
 #include "data/PlaySwitchData.h"
@@ -113,7 +113,8 @@ Object* findInstance(int objectId, int instanceId) {
 // there is no such instance.
 bool findReceiverPlayData(ScriptNativeCall& call, data::PlayObjectData** out) {
     int instanceId = 0, objectId = 0;
-    if (!call.readReceiverId("instanceId", &instanceId) || !call.readReceiverId("objectId", &objectId)) return false;
+    if (!call.readReceiverId("instanceId", &instanceId) || !call.readReceiverId("objectId", &objectId))
+        return false;
     const Object* instance = findInstance(objectId, instanceId);
     *out = instance ? instance->getPlayObjectData() : nullptr;
     return true;
@@ -142,7 +143,7 @@ constexpr bool PARAMETERLESS = true;
 struct InstanceFunction {
     const char* name;
     bool parameterless;
-    CommandBuilder buildCommand;    // null for conditions
+    CommandBuilder buildCommand;      // null for conditions
     ConditionBuilder buildCondition;  // null for commands
     CommandStep run;
     ReportingCommandStep runReporting;
@@ -179,75 +180,126 @@ constexpr InstanceFunction condition(const char* name, ConditionStep step, bool 
 // Commands first, then conditions; this is the order of the functions on
 // an instance object.
 const InstanceFunction kInstanceFunctions[] = {
-    command<data::ObjectCommandTemplateMoveData>("execCommandTemplateMove", &ObjectAction::execActionTemplateMove),
-    reportingCommand<data::ObjectCommandObjectLockData>("execCommandObjectLock", &ObjectAction::execActionObjectLock, 0),
-    command<data::ObjectCommandObjectCreateData>("execCommandObjectCreate", &ObjectAction::execActionObjectCreate),
-    command<data::ObjectCommandObjectChangeData>("execCommandObjectChange", &ObjectAction::execActionObjectChange),
+    command<data::ObjectCommandTemplateMoveData>("execCommandTemplateMove",
+                                                 &ObjectAction::execActionTemplateMove),
+    reportingCommand<data::ObjectCommandObjectLockData>("execCommandObjectLock",
+                                                        &ObjectAction::execActionObjectLock, 0),
+    command<data::ObjectCommandObjectCreateData>("execCommandObjectCreate",
+                                                 &ObjectAction::execActionObjectCreate),
+    command<data::ObjectCommandObjectChangeData>("execCommandObjectChange",
+                                                 &ObjectAction::execActionObjectChange),
     command<data::ObjectCommandObjectMoveData>("execCommandObjectMove", &ObjectAction::execActionObjectMove),
-    reportingCommand<data::ObjectCommandObjectPushPullData>("execCommandObjectPushPull", &ObjectAction::execActionObjectPushPull, 1),
+    reportingCommand<data::ObjectCommandObjectPushPullData>("execCommandObjectPushPull",
+                                                            &ObjectAction::execActionObjectPushPull, 1),
     command<data::ObjectCommandLayerMoveData>("execCommandLayerMove", &ObjectAction::execActionLayerMove),
-    command<data::ObjectCommandAttackSettingData>("execCommandAttackSetting", &ObjectAction::execActionAttackSetting),
+    command<data::ObjectCommandAttackSettingData>("execCommandAttackSetting",
+                                                  &ObjectAction::execActionAttackSetting),
     command<data::ObjectCommandBulletFireData>("execCommandBulletFire", &ObjectAction::execActionBulletFire),
-    command<data::ObjectCommandDisappearData>("execCommandDisappear", &ObjectAction::execActionDisappear, PARAMETERLESS),
-    command<data::ObjectCommandDisappearObjectRecoverData>("execCommandDisappearObjectRecover", &ObjectAction::execActionDisappearObjectRecover),
-    command<data::ObjectCommandDisableData>("execCommandDisable", &ObjectAction::execActionDisable, PARAMETERLESS),
-    command<data::ObjectCommandDisableObjectEnableData>("execCommandDisableObjectEnable", &ObjectAction::execActionDisableObjectEnable),
-    command<data::ObjectCommandObjectFilterEffectData>("execCommandObjectFilterEffect", &ObjectAction::execActionObjectFilterEffect),
-    command<data::ObjectCommandObjectFilterEffectRemoveData>("execCommandObjectFilterEffectRemove", &ObjectAction::execActionObjectFilterEffectRemove),
-    command<data::ObjectCommandSceneEffectData>("execCommandSceneEffect", &ObjectAction::execActionSceneEffect),
-    command<data::ObjectCommandSceneEffectRemoveData>("execCommandSceneEffectRemove", &ObjectAction::execActionSceneEffectRemove),
-    command<data::ObjectCommandSceneGravityChangeData>("execCommandSceneGravityChange", &ObjectAction::execActionSceneGravityChange),
-    command<data::ObjectCommandSceneRotateFlipData>("execCommandSceneRotateFlip", &ObjectAction::execActionSceneRotateFlip),
-    command<data::ObjectCommandCameraAreaChangeData>("execCommandCameraAreaChange", &ObjectAction::execActionCameraAreaChange),
+    command<data::ObjectCommandDisappearData>("execCommandDisappear", &ObjectAction::execActionDisappear,
+                                              PARAMETERLESS),
+    command<data::ObjectCommandDisappearObjectRecoverData>("execCommandDisappearObjectRecover",
+                                                           &ObjectAction::execActionDisappearObjectRecover),
+    command<data::ObjectCommandDisableData>("execCommandDisable", &ObjectAction::execActionDisable,
+                                            PARAMETERLESS),
+    command<data::ObjectCommandDisableObjectEnableData>("execCommandDisableObjectEnable",
+                                                        &ObjectAction::execActionDisableObjectEnable),
+    command<data::ObjectCommandObjectFilterEffectData>("execCommandObjectFilterEffect",
+                                                       &ObjectAction::execActionObjectFilterEffect),
+    command<data::ObjectCommandObjectFilterEffectRemoveData>(
+        "execCommandObjectFilterEffectRemove", &ObjectAction::execActionObjectFilterEffectRemove),
+    command<data::ObjectCommandSceneEffectData>("execCommandSceneEffect",
+                                                &ObjectAction::execActionSceneEffect),
+    command<data::ObjectCommandSceneEffectRemoveData>("execCommandSceneEffectRemove",
+                                                      &ObjectAction::execActionSceneEffectRemove),
+    command<data::ObjectCommandSceneGravityChangeData>("execCommandSceneGravityChange",
+                                                       &ObjectAction::execActionSceneGravityChange),
+    command<data::ObjectCommandSceneRotateFlipData>("execCommandSceneRotateFlip",
+                                                    &ObjectAction::execActionSceneRotateFlip),
+    command<data::ObjectCommandCameraAreaChangeData>("execCommandCameraAreaChange",
+                                                     &ObjectAction::execActionCameraAreaChange),
     command<data::ObjectCommandSoundPlayData>("execCommandSoundPlay", &ObjectAction::execActionSoundPlay),
     command<data::ObjectCommandSoundStopData>("execCommandSoundStop", &ObjectAction::execActionSoundStop),
-    command<data::ObjectCommandSoundPositionRememberData>("execCommandSoundPositionRemember", &ObjectAction::execActionSoundPositionRemember),
-    command<data::ObjectCommandMessageShowData>("execCommandMessageShow", &ObjectAction::execActionMessageShow),
-    command<data::ObjectCommandScrollMessageShowData>("execCommandScrollMessageShow", &ObjectAction::execActionScrollMessageShow),
+    command<data::ObjectCommandSoundPositionRememberData>("execCommandSoundPositionRemember",
+                                                          &ObjectAction::execActionSoundPositionRemember),
+    command<data::ObjectCommandMessageShowData>("execCommandMessageShow",
+                                                &ObjectAction::execActionMessageShow),
+    command<data::ObjectCommandScrollMessageShowData>("execCommandScrollMessageShow",
+                                                      &ObjectAction::execActionScrollMessageShow),
     command<data::ObjectCommandEffectShowData>("execCommandEffectShow", &ObjectAction::execActionEffectShow),
-    command<data::ObjectCommandEffectRemoveData>("execCommandEffectRemove", &ObjectAction::execActionEffectRemove),
-    command<data::ObjectCommandParticleShowData>("execCommandParticleShow", &ObjectAction::execActionParticleShow),
-    command<data::ObjectCommandParticleRemoveData>("execCommandParticleRemove", &ObjectAction::execActionParticleRemove),
+    command<data::ObjectCommandEffectRemoveData>("execCommandEffectRemove",
+                                                 &ObjectAction::execActionEffectRemove),
+    command<data::ObjectCommandParticleShowData>("execCommandParticleShow",
+                                                 &ObjectAction::execActionParticleShow),
+    command<data::ObjectCommandParticleRemoveData>("execCommandParticleRemove",
+                                                   &ObjectAction::execActionParticleRemove),
     command<data::ObjectCommandMovieShowData>("execCommandMovieShow", &ObjectAction::execActionMovieShow),
     command<data::ObjectCommandImageShowData>("execCommandImageShow", &ObjectAction::execActionImageShow),
-    command<data::ObjectCommandSwitchVariableChangeData>("execCommandSwitchVariableChange", &ObjectAction::execActionSwitchVariableChange),
-    command<data::ObjectCommandSwitchVariableResetData>("execCommandSwitchVariableReset", &ObjectAction::execActionSwitchVariableReset),
-    command<data::ObjectCommandGameSpeedChangeData>("execCommandGameSpeedChange", &ObjectAction::execActionGameSpeedChange),
+    command<data::ObjectCommandSwitchVariableChangeData>("execCommandSwitchVariableChange",
+                                                         &ObjectAction::execActionSwitchVariableChange),
+    command<data::ObjectCommandSwitchVariableResetData>("execCommandSwitchVariableReset",
+                                                        &ObjectAction::execActionSwitchVariableReset),
+    command<data::ObjectCommandGameSpeedChangeData>("execCommandGameSpeedChange",
+                                                    &ObjectAction::execActionGameSpeedChange),
     command<data::ObjectCommandTimerData>("execCommandTimer", &ObjectAction::execActionTimer),
-    command<data::ObjectCommandSceneTerminateData>("execCommandSceneTerminate", &ObjectAction::execActionSceneTerminate, PARAMETERLESS),
-    command<data::ObjectCommandDirectionMoveData>("execCommandDirectionMove", &ObjectAction::execActionDirectionMove),
-    command<data::ObjectCommandForthBackMoveTurnData>("execCommandForthBackMoveTurn", &ObjectAction::execActionForthBackMoveTurn),
-    reportingCommand<data::ObjectCommandActionExecData>("execCommandActionExec", &ObjectAction::execActionActionExec, 3),
+    command<data::ObjectCommandSceneTerminateData>("execCommandSceneTerminate",
+                                                   &ObjectAction::execActionSceneTerminate, PARAMETERLESS),
+    command<data::ObjectCommandDirectionMoveData>("execCommandDirectionMove",
+                                                  &ObjectAction::execActionDirectionMove),
+    command<data::ObjectCommandForthBackMoveTurnData>("execCommandForthBackMoveTurn",
+                                                      &ObjectAction::execActionForthBackMoveTurn),
+    reportingCommand<data::ObjectCommandActionExecData>("execCommandActionExec",
+                                                        &ObjectAction::execActionActionExec, 3),
     command<data::ObjectCommandSceneShakeData>("execCommandSceneShake", &ObjectAction::execActionSceneShake),
     command<data::ObjectCommandLayerHide>("execCommandLayerHide", &ObjectAction::execActionLayerHide),
     command<data::ObjectCommandLayerShow>("execCommandLayerShow", &ObjectAction::execActionLayerShow),
-    command<data::ObjectCommandLayerDisable>("execCommandLayerDisable", &ObjectAction::execActionLayerDisable),
+    command<data::ObjectCommandLayerDisable>("execCommandLayerDisable",
+                                             &ObjectAction::execActionLayerDisable),
     command<data::ObjectCommandLayerEnable>("execCommandLayerEnable", &ObjectAction::execActionLayerEnable),
     command<data::ObjectCommandMenuShowData>("execCommandMenuShow", &ObjectAction::execActionMenuShow),
     command<data::ObjectCommandMenuHideData>("execCommandMenuHide", &ObjectAction::execActionMenuHide),
-    command<data::ObjectCommandDisplayDirectionMoveData>("execCommandDisplayDirectionMove", &ObjectAction::execActionDisplayDirectionMove),
+    command<data::ObjectCommandDisplayDirectionMoveData>("execCommandDisplayDirectionMove",
+                                                         &ObjectAction::execActionDisplayDirectionMove),
     command<data::ObjectCommandFileLoadData>("execCommandFileLoad", &ObjectAction::execActionFileLoad),
-    condition<data::ObjectActionLinkConditionWallTouchedData>("isWallTouched", &ObjectAction::checkLinkConditionWallTouched),
-    condition<data::ObjectActionLinkConditionWallAheadData>("isWallAhead", &ObjectAction::checkLinkConditionWallAhead),
-    condition<data::ObjectActionLinkConditionObjectWallTouchedData>("isObjectWallTouched", &ObjectAction::checkLinkConditionObjectWallTouched),
-    condition<data::ObjectActionLinkConditionAttackAreaTouchedData>("isAttackAreaTouched", &ObjectAction::checkLinkConditionAttackAreaTouched),
-    condition<data::ObjectActionLinkConditionAttackAreaNearData>("isAttackAreaNear", &ObjectAction::checkLinkConditionAttackAreaNear),
-    condition<data::ObjectActionLinkConditionObjectNearData>("isObjectNear", &ObjectAction::checkLinkConditionObjectNear),
-    condition<data::ObjectActionLinkConditionObjectFacingEachOtherData>("isObjectFacingEachOther", &ObjectAction::checkLinkConditionObjectFacingEachOther),
-    condition<data::ObjectActionLinkConditionObjectFacingData>("isObjectFacing", &ObjectAction::checkLinkConditionObjectFacing),
-    condition<data::ObjectActionLinkConditionObjectFoundData>("isObjectFound", &ObjectAction::checkLinkConditionObjectFound),
-    condition<data::ObjectActionLinkConditionObjectFacingDirectionData>("isObjectFacingDirection", &ObjectAction::checkLinkConditionObjectFacingDirection),
+    condition<data::ObjectActionLinkConditionWallTouchedData>("isWallTouched",
+                                                              &ObjectAction::checkLinkConditionWallTouched),
+    condition<data::ObjectActionLinkConditionWallAheadData>("isWallAhead",
+                                                            &ObjectAction::checkLinkConditionWallAhead),
+    condition<data::ObjectActionLinkConditionObjectWallTouchedData>(
+        "isObjectWallTouched", &ObjectAction::checkLinkConditionObjectWallTouched),
+    condition<data::ObjectActionLinkConditionAttackAreaTouchedData>(
+        "isAttackAreaTouched", &ObjectAction::checkLinkConditionAttackAreaTouched),
+    condition<data::ObjectActionLinkConditionAttackAreaNearData>(
+        "isAttackAreaNear", &ObjectAction::checkLinkConditionAttackAreaNear),
+    condition<data::ObjectActionLinkConditionObjectNearData>("isObjectNear",
+                                                             &ObjectAction::checkLinkConditionObjectNear),
+    condition<data::ObjectActionLinkConditionObjectFacingEachOtherData>(
+        "isObjectFacingEachOther", &ObjectAction::checkLinkConditionObjectFacingEachOther),
+    condition<data::ObjectActionLinkConditionObjectFacingData>("isObjectFacing",
+                                                               &ObjectAction::checkLinkConditionObjectFacing),
+    condition<data::ObjectActionLinkConditionObjectFoundData>("isObjectFound",
+                                                              &ObjectAction::checkLinkConditionObjectFound),
+    condition<data::ObjectActionLinkConditionObjectFacingDirectionData>(
+        "isObjectFacingDirection", &ObjectAction::checkLinkConditionObjectFacingDirection),
     condition<data::ObjectActionLinkConditionHpZeroData>("isHpZero", &ObjectAction::checkLinkConditionHpZero),
-    condition<data::ObjectActionLinkConditionCameraOutOfRangeData>("isCameraOutOfRange", &ObjectAction::checkLinkConditionCameraOutOfRange),
+    condition<data::ObjectActionLinkConditionCameraOutOfRangeData>(
+        "isCameraOutOfRange", &ObjectAction::checkLinkConditionCameraOutOfRange),
     condition<data::ObjectActionLinkConditionLockedData>("isLocked", &ObjectAction::checkLinkConditionLocked),
-    condition<data::ObjectActionLinkConditionProbabilityData>("isProbability", &ObjectAction::checkLinkConditionProbability),
-    condition<data::ObjectActionLinkConditionSwitchVariableChangedData>("isSwitchVariableChanged", &ObjectAction::checkLinkConditionSwitchVariableChanged),
-    condition<data::ObjectActionLinkConditionAnimationFinishedData>("isAnimationFinished", &ObjectAction::checkLinkConditionAnimationFinished, PARAMETERLESS),
-    condition<data::ObjectActionLinkConditionJumpTopData>("isJumpTop", &ObjectAction::checkLinkConditionJumpTop, PARAMETERLESS),
-    condition<data::ObjectActionLinkConditionObjectActionChangedData>("isObjectActionChanged", &ObjectAction::checkLinkConditionObjectActionChanged),
-    condition<data::ObjectActionLinkConditionSlopeTouchedData>("isSlopeTouched", &ObjectAction::checkLinkConditionSlopeTouched),
-    condition<data::ObjectActionLinkConditionBuriedInWallData>("isBuriedInWall", &ObjectAction::checkLinkConditionBuriedInWallData),
-    condition<data::ObjectActionLinkConditionObjectHitData>("isObjectHit", &ObjectAction::checkLinkConditionObjectHit),
+    condition<data::ObjectActionLinkConditionProbabilityData>("isProbability",
+                                                              &ObjectAction::checkLinkConditionProbability),
+    condition<data::ObjectActionLinkConditionSwitchVariableChangedData>(
+        "isSwitchVariableChanged", &ObjectAction::checkLinkConditionSwitchVariableChanged),
+    condition<data::ObjectActionLinkConditionAnimationFinishedData>(
+        "isAnimationFinished", &ObjectAction::checkLinkConditionAnimationFinished, PARAMETERLESS),
+    condition<data::ObjectActionLinkConditionJumpTopData>(
+        "isJumpTop", &ObjectAction::checkLinkConditionJumpTop, PARAMETERLESS),
+    condition<data::ObjectActionLinkConditionObjectActionChangedData>(
+        "isObjectActionChanged", &ObjectAction::checkLinkConditionObjectActionChanged),
+    condition<data::ObjectActionLinkConditionSlopeTouchedData>("isSlopeTouched",
+                                                               &ObjectAction::checkLinkConditionSlopeTouched),
+    condition<data::ObjectActionLinkConditionBuriedInWallData>(
+        "isBuriedInWall", &ObjectAction::checkLinkConditionBuriedInWallData),
+    condition<data::ObjectActionLinkConditionObjectHitData>("isObjectHit",
+                                                            &ObjectAction::checkLinkConditionObjectHit),
 };
 constexpr size_t INSTANCE_FUNCTION_COUNT = std::size(kInstanceFunctions);
 
@@ -263,7 +315,8 @@ bool runInstanceFunction(const InstanceFunction& function, JSContext* cx, unsign
         parameters = &call.arg(0).toObject();
     }
     int instanceId = 0, objectId = 0;
-    if (!call.readReceiverId("id", &instanceId) || !call.readReceiverId("objectId", &objectId)) return call.fail();
+    if (!call.readReceiverId("id", &instanceId) || !call.readReceiverId("objectId", &objectId))
+        return call.fail();
     // The step may take the instance out of the scene or switch its action:
     // both stay alive until the call returns.
     const engine::RefPtr<Object> instance(findInstance(objectId, instanceId));
@@ -378,10 +431,17 @@ struct Constant {
 };
 
 constexpr Constant kSwitchConstants[] = {
-    {"InvincibleId", 1},          {"FreeMoveId", 2},           {"LockTargetId", 3},
-    {"PortalTouchedId", 4},       {"CriticalDamagedId", 5},    {"DisabledId", 6},
-    {"SlipOnSlopeId", 7},         {"AffectOtherObjectsId", 8}, {"AffectedByOtherObjectsId", 9},
-    {"FollowConnectedPhysicsId", 10}, {"DisplayAfterimageId", 11},
+    {"InvincibleId", 1},
+    {"FreeMoveId", 2},
+    {"LockTargetId", 3},
+    {"PortalTouchedId", 4},
+    {"CriticalDamagedId", 5},
+    {"DisabledId", 6},
+    {"SlipOnSlopeId", 7},
+    {"AffectOtherObjectsId", 8},
+    {"AffectedByOtherObjectsId", 9},
+    {"FollowConnectedPhysicsId", 10},
+    {"DisplayAfterimageId", 11},
 };
 
 // In the order of definition, not of value.
@@ -434,12 +494,14 @@ struct InstanceKind;
 template <>
 struct InstanceKind<data::PlaySwitchData> {
     static inline const JSClass valueClass = {"switch", 0, nullptr, nullptr, nullptr, nullptr};
-    static inline const JSFunctionSpec valueFunctions[] = {JS_FN("getValue", switchGetValue, 0, 0),
-                                                           JS_FN("setValue", switchSetValue, 0, 0), JS_FS_END};
+    static inline const JSFunctionSpec valueFunctions[] = {
+        JS_FN("getValue", switchGetValue, 0, 0), JS_FN("setValue", switchSetValue, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "switchId";
     static inline const JSClass listClass = {"switches", 0, nullptr, nullptr, nullptr, nullptr};
     static constexpr std::span<const Constant> constants = kSwitchConstants;
-    static data::PlaySwitchData* find(const data::PlayObjectData* play, int id) { return findSwitch(play, id); }
+    static data::PlaySwitchData* find(const data::PlayObjectData* play, int id) {
+        return findSwitch(play, id);
+    }
     static data::PlaySwitchData* findByName(const data::PlayObjectData& play, const std::string& name) {
         return play.getSwitchDataByName(name);
     }
@@ -448,8 +510,8 @@ struct InstanceKind<data::PlaySwitchData> {
 template <>
 struct InstanceKind<data::PlayVariableData> {
     static inline const JSClass valueClass = {"variable", 0, nullptr, nullptr, nullptr, nullptr};
-    static inline const JSFunctionSpec valueFunctions[] = {JS_FN("getValue", variableGetValue, 0, 0),
-                                                           JS_FN("setValue", variableSetValue, 0, 0), JS_FS_END};
+    static inline const JSFunctionSpec valueFunctions[] = {
+        JS_FN("getValue", variableGetValue, 0, 0), JS_FN("setValue", variableSetValue, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "variableId";
     static inline const JSClass listClass = {"variables", 0, nullptr, nullptr, nullptr, nullptr};
     static constexpr std::span<const Constant> constants = kVariableConstants;
@@ -493,7 +555,8 @@ bool instanceValueGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
         !call.readReceiverId("objectId", &objectId))
         return call.fail();
     const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
-    const Object* instance = scene ? scene->getObjectInstance(objectId, instanceId, LayerKind::SceneAndMenu) : nullptr;
+    const Object* instance =
+        scene ? scene->getObjectInstance(objectId, instanceId, LayerKind::SceneAndMenu) : nullptr;
     const data::PlayObjectData* play = instance ? instance->getPlayObjectData() : nullptr;
     if (const Entry* entry = play ? InstanceKind<Entry>::findByName(*play, name) : nullptr)
         call.setInt(static_cast<int>(entry->getId()));
@@ -511,7 +574,8 @@ bool defineInstanceValues(JSContext* cx, JS::HandleObject instanceObject) {
                                                 JS_FS_END};
     JS::RootedObject list(cx, defineScriptSubObject(cx, instanceObject, &Kind::listClass, kFunctions));
     if (!list) return false;
-    for (const Constant& constant : Kind::constants) setScriptPlainProperty(cx, list, constant.name, constant.value);
+    for (const Constant& constant : Kind::constants)
+        setScriptPlainProperty(cx, list, constant.name, constant.value);
     return copyScriptOwnerIds(cx, instanceObject, list, {{"instanceId", "id"}, {"objectId", "objectId"}});
 }
 
@@ -555,7 +619,8 @@ bool objectInstancesGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool registerObjectInstances(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"objectInstances", 0, nullptr, nullptr, nullptr, nullptr};
     static const JSFunctionSpec kFunctions[] = {JS_FN("get", objectInstancesGet, 0, 0),
-                                                JS_FN("getIdByName", objectInstancesGetIdByName, 0, 0), JS_FS_END};
+                                                JS_FN("getIdByName", objectInstancesGetIdByName, 0, 0),
+                                                JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }

@@ -37,12 +37,18 @@ public:
     engine::RefPtr<Command> lastCommand;
     bool reports = true;
 
-#define RECORD_COMMAND(Kind) \
-    void execAction##Kind(Command* c) override { record(c); }
-#define RECORD_REPORTING_COMMAND(Kind) \
-    bool execAction##Kind(Command* c) override { return record(c), reports; }
-#define RECORD_CONDITION(Check) \
-    bool Check(Condition* c) override { return seen.push_back({true, static_cast<int>(c->getType())}), reports; }
+#define RECORD_COMMAND(Kind)                     \
+    void execAction##Kind(Command* c) override { \
+        record(c);                               \
+    }
+#define RECORD_REPORTING_COMMAND(Kind)           \
+    bool execAction##Kind(Command* c) override { \
+        return record(c), reports;               \
+    }
+#define RECORD_CONDITION(Check)                                                 \
+    bool Check(Condition* c) override {                                         \
+        return seen.push_back({true, static_cast<int>(c->getType())}), reports; \
+    }
     RECORD_COMMAND(TemplateMove)
     RECORD_REPORTING_COMMAND(ObjectLock)
     RECORD_COMMAND(ObjectCreate)
@@ -245,12 +251,14 @@ TEST_F(ScriptInstanceObjectsTest, EveryFunctionBuildsItsRecordAndRunsItsStepAtOn
     for (size_t i = 0; i < std::size(kFunctions); ++i) {
         const Function& f = kFunctions[i];
         SCOPED_TRACE(f.name);
-        EXPECT_EQ(eval("Object.getOwnPropertyNames(o)[" + std::to_string(i) + "]"), '"' + std::string(f.name) + '"');
+        EXPECT_EQ(eval("Object.getOwnPropertyNames(o)[" + std::to_string(i) + "]"),
+                  '"' + std::string(f.name) + '"');
         for (const bool reports : {true, false}) {
             recorder->reports = reports;
             recorder->seen.clear();
             const std::string falseResult = f.condition ? "false" : "0";
-            EXPECT_EQ(outcome(callOf(f, "o", f.parameterless ? "" : f.parameters)), reports ? f.whenTrue : falseResult);
+            EXPECT_EQ(outcome(callOf(f, "o", f.parameterless ? "" : f.parameters)),
+                      reports ? f.whenTrue : falseResult);
             ASSERT_EQ(recorder->seen.size(), 1u);
             EXPECT_EQ(recorder->seen[0].condition, f.condition);
             EXPECT_EQ(recorder->seen[0].kind, f.kind);
@@ -258,7 +266,8 @@ TEST_F(ScriptInstanceObjectsTest, EveryFunctionBuildsItsRecordAndRunsItsStepAtOn
         // A number in place of the parameter object ends the script, unless
         // the kind takes none.
         recorder->seen.clear();
-        EXPECT_EQ(outcome(callOf(f, "o", "5")), f.parameterless ? std::string(f.condition ? "false" : "0") : STOPS);
+        EXPECT_EQ(outcome(callOf(f, "o", "5")),
+                  f.parameterless ? std::string(f.condition ? "false" : "0") : STOPS);
         EXPECT_EQ(recorder->seen.size(), f.parameterless ? 1u : 0u);
     }
 }
@@ -269,10 +278,13 @@ TEST_F(ScriptInstanceObjectsTest, TheParameterObjectReachesTheRecordReaderUnchan
     const struct {
         const char* argument;
         MoveType moveType;
-    } cases[] = {{"{}", MoveType::Bound}, {"{moveType: 6}", MoveType::Stop}, {"{moveType: 3, other: 'x'}", MoveType::Random}};
+    } cases[] = {{"{}", MoveType::Bound},
+                 {"{moveType: 6}", MoveType::Stop},
+                 {"{moveType: 3, other: 'x'}", MoveType::Random}};
     for (const auto& c : cases) {
         EXPECT_EQ(outcome(std::string("o.execCommandTemplateMove(") + c.argument + ")"), "0") << c.argument;
-        const auto* move = dynamic_cast<const data::ObjectCommandTemplateMoveData*>(recorder->lastCommand.get());
+        const auto* move =
+            dynamic_cast<const data::ObjectCommandTemplateMoveData*>(recorder->lastCommand.get());
         ASSERT_TRUE(move) << c.argument;
         EXPECT_EQ(move->getMoveType(), c.moveType) << c.argument;
     }
@@ -321,8 +333,7 @@ TEST_F(ScriptInstanceObjectsTest, AGoneInstanceGivesNullEverywhere) {
     const engine::RefPtr<zerv::Object> keep(recorded);
     recorded->removeSelf(true, false);
     EXPECT_FALSE(holds(scene->getSceneLayer(1), recorded));
-    for (const Function& f : kFunctions)
-        EXPECT_EQ(outcome(callOf(f, "o", f.parameters)), "null") << f.name;
+    for (const Function& f : kFunctions) EXPECT_EQ(outcome(callOf(f, "o", f.parameters)), "null") << f.name;
     EXPECT_TRUE(recorder->seen.empty());
     checkOutcomes({{"s.get(1)", "null"},
                    // The value object was replaced all the same.
@@ -355,7 +366,7 @@ TEST_F(ScriptInstanceObjectsTest, WithoutACurrentSceneNothingIsFoundAndTheScript
 
 TEST_F(ScriptInstanceObjectsTest, SwitchesAndVariablesOfAnInstance) {
     data::PlayObjectData* play = crate->getPlayObjectData();
-    play->getVariableData(3)->setValue(10);  // MaxHP
+    play->getVariableData(3)->setValue(10);     // MaxHP
     play->getSwitchData(2)->setReadOnly(true);  // FreeMove
     run("var o = Zerv.objectInstances.get(71), s = o.switches.get(o.switches.InvincibleId), "
         "f = o.switches.get(2), hp = o.variables.get(o.variables.HPId);");
@@ -400,18 +411,22 @@ TEST_F(ScriptInstanceObjectsTest, SwitchesAndVariablesOfAnInstance) {
 
 TEST_F(ScriptInstanceObjectsTest, TheIdConstantsAreThePlainCopiesOfEachInstanceObject) {
     run("var o = Zerv.objectInstances.get(71);");
-    EXPECT_EQ(eval("Object.keys(o.switches)"),
-              R"(["InvincibleId","FreeMoveId","LockTargetId","PortalTouchedId","CriticalDamagedId","DisabledId",)"
-              R"("SlipOnSlopeId","AffectOtherObjectsId","AffectedByOtherObjectsId","FollowConnectedPhysicsId",)"
-              R"("DisplayAfterimageId","instanceId","objectId"])");
+    EXPECT_EQ(
+        eval("Object.keys(o.switches)"),
+        R"(["InvincibleId","FreeMoveId","LockTargetId","PortalTouchedId","CriticalDamagedId","DisabledId",)"
+        R"("SlipOnSlopeId","AffectOtherObjectsId","AffectedByOtherObjectsId","FollowConnectedPhysicsId",)"
+        R"("DisplayAfterimageId","instanceId","objectId"])");
     EXPECT_EQ(eval("Object.values(o.switches)"), "[1,2,3,4,5,6,7,8,9,10,11,71,3]");
-    EXPECT_EQ(eval("Object.values(o.variables)"),
-              "[1,2,3,4,5,6,36,7,8,9,10,37,38,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,"
-              "33,34,35,71,3]");
-    EXPECT_EQ(eval("Object.keys(o.variables).slice(5, 8)"), R"(["DamageRatioId","DamageVariationValueId","AttackAttributeId"])");
+    EXPECT_EQ(
+        eval("Object.values(o.variables)"),
+        "[1,2,3,4,5,6,36,7,8,9,10,37,38,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,"
+        "33,34,35,71,3]");
+    EXPECT_EQ(eval("Object.keys(o.variables).slice(5, 8)"),
+              R"(["DamageRatioId","DamageVariationValueId","AttackAttributeId"])");
     EXPECT_EQ(eval("Object.keys(o).slice(-4)"), R"(["id","objectId","switches","variables"])");
     EXPECT_EQ(eval("o.switches.InvincibleId = 9; delete o.variables.HPId; "
-                   "[Zerv.objectInstances.get(71).switches.InvincibleId, Zerv.objectInstances.get(71).variables.HPId]"),
+                   "[Zerv.objectInstances.get(71).switches.InvincibleId, "
+                   "Zerv.objectInstances.get(71).variables.HPId]"),
               "[1,2]");
 }
 

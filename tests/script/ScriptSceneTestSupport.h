@@ -49,8 +49,8 @@ protected:
 
     // An object of the definition on the layer with that instance id.
     zerv::Object* make(zerv::SceneLayer* layer, int objectId, int instanceId) {
-        engine::RefPtr<zerv::Object> object =
-            zerv::Object::create(layer, objectId, -1, engine::Vec2(100, 100), engine::Vec2(1, 1), 0, -1, -1, -1, -1);
+        engine::RefPtr<zerv::Object> object = zerv::Object::create(
+            layer, objectId, -1, engine::Vec2(100, 100), engine::Vec2(1, 1), 0, -1, -1, -1, -1);
         if (!object) return nullptr;
         object->initialize(scene.get(), layer);
         layer->addObject(object.get());
