@@ -16,7 +16,8 @@
 // middle of the frame. Its `switches` and `variables` reach the instance's
 // own switches and variables.
 //
-// Without a current scene (plugins run before the first scene starts), or
-// for an instance without a current action, every lookup finds nothing:
-// null, or -1 for the name lookups.
+// Without a current scene (plugins run before the first scene starts)
+// every lookup finds nothing: null, or -1 for the name lookups. The
+// command and condition functions of an instance without a current action
+// give null as well.
 bool registerObjectInstances(JSContext* cx, JS::HandleObject zerv);
