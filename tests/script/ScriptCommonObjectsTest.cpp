@@ -5,7 +5,7 @@
 #include <jsapi.h>
 
 #include "../object/ObjectTestSupport.h"
-#include "ScriptTestSupport.h"
+#include "ScriptSceneTestSupport.h"
 #include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
@@ -203,65 +203,7 @@ TEST_F(ScriptCommonObjectsTest, WithoutPlayDataEveryEntryIsMissing) {
            {"Zerv.controllers.isConnected(1)", "false"}});
 }
 
-// The object project of the object tests with its scene 1 running.
-class ScriptActionCommandsTest : public scripttest::ZervFixture {
-protected:
-    void SetUp() override {
-        ZervFixture::SetUp();
-        purgeObjectManagers();
-        ASSERT_TRUE(buildZerv());
-        rapidjson::Document doc;
-        doc.Parse(objecttest::kProject);
-        ASSERT_FALSE(doc.HasParseError());
-        project = data::ProjectData::create(doc, "");
-        ASSERT_TRUE(project);
-        GameManager* manager = GameManager::getInstance();
-        manager->setProjectData(project);
-        manager->setPlayData(data::PlayData::create(project.get()));
-        scene = zerv::Scene::create(project->getSceneData(1), -1, zerv::Scene::EnumCreateType::Transition);
-        ASSERT_TRUE(scene);
-        manager->setCurrentScene(scene.get());
-    }
-    void TearDown() override {
-        if (scene) {
-            for (const auto* layers : {&scene->getSceneLayerList(), &scene->getMenuLayerList()})
-                for (const auto& entry : *layers) entry.second->end();
-            GameManager::getInstance()->setCurrentScene(nullptr);
-            scene = nullptr;
-        }
-        ZervFixture::TearDown();
-        purgeObjectManagers();
-    }
-    static void purgeObjectManagers() {
-        ParticleManager::purge();
-        EffectManager::purge();
-        BulletManager::purge();
-        ImageManager::purge();
-        MovieManager::purge();
-        GuiManager::purge();
-        InputManager::purge();
-    }
-
-    // An object of the definition on the layer with that instance id.
-    zerv::Object* make(zerv::SceneLayer* layer, int objectId, int instanceId) {
-        engine::RefPtr<zerv::Object> object =
-            zerv::Object::create(layer, objectId, -1, engine::Vec2(100, 100), engine::Vec2(1, 1), 0, -1, -1, -1, -1);
-        if (!object) return nullptr;
-        object->initialize(scene.get(), layer);
-        layer->addObject(object.get());
-        object->getPlayObjectData()->setInstanceId(instanceId);
-        return object.get();
-    }
-    static bool holds(const zerv::SceneLayer* layer, const zerv::Object* object) {
-        for (const auto& entry : layer->getObjectList())
-            if (entry.get() == object) return true;
-        return false;
-    }
-
-
-    engine::RefPtr<data::ProjectData> project;
-    engine::RefPtr<zerv::Scene> scene;
-};
+class ScriptActionCommandsTest : public scripttest::ScriptSceneFixture {};
 
 TEST_F(ScriptActionCommandsTest, ObjectCreateChecksItsArgumentsTheDefinitionAndTheLayer) {
     struct Case {
