@@ -21,7 +21,7 @@ tsan=${ZERV_TSAN_BUILD_DIR:-$root/build-tsan}
 if [ ! -f "$tsan/build.ninja" ]; then
   cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=thread -DZERV_BUILD_BENCH=OFF
 fi
-cmake --build "$tsan" --parallel "$(nproc)" --target test_collision test_animation test_scene
+cmake --build "$tsan" --parallel "$(nproc)" --target test_collision test_animation test_scene test_object
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_collision" --gtest_shuffle --gtest_repeat=3
 # The players' area caches read from worker threads.
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_animation" --gtest_filter='PlayerAreaTest.*' \
@@ -29,6 +29,9 @@ TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_animation" --
 # The layers' wall phase on the worker pool.
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_scene" --gtest_filter='LayerUpdateTest.*' \
   --gtest_shuffle --gtest_repeat=3
+# Objects' wall phases on the worker pool, a loop course among them.
+TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_object" \
+  --gtest_filter='ThreadedLoopCourseTest.*:JumpTest.ATwoWorkerWallPhase*' --gtest_shuffle --gtest_repeat=3
 
 # The GIF reader once more under AddressSanitizer, on broken files too.
 asan=${ZERV_ASAN_BUILD_DIR:-$root/build-asan}

@@ -244,8 +244,14 @@ bool SceneLayer::skipObjectsThisFrame() {
 }
 
 void SceneLayer::updateObjects(float dt) {
-    // The slopes' world fields, which the wall-pass workers only read.
+    // The slopes' world fields, which the wall-pass workers only read. A
+    // loop course's slopes are placed by the course's transform: refreshed
+    // here, no worker computes it (nor fills the course's cached copy).
     for (const engine::RefPtr<Slope>& slope : _slopeList) slope->updateWorldSpaceRect();
+    for (const engine::RefPtr<OthersLoopCourse>& course : _loopCourseList) {
+        if (!course) continue;
+        for (const engine::RefPtr<Slope>& slope : course->getSlopeList()) slope->updateWorldSpaceRect();
+    }
     ObjectList work = _objectList;
     if (_firstFrame) runFirstFrame(work);
     sortForUpdate(work);

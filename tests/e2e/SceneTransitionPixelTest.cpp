@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "animation/Player.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
 #include "object/Object.h"
+#include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "support/LogCapture.h"
@@ -119,6 +121,11 @@ struct PortalSetup {
     std::string endB = R"("sceneId": 30, "layerIndex": 0, "x": 200, "y": 40, "width": 40, "height": 40)";
     std::string scene20Members;  // appended after scene 20's first layer
     int heroes = 3;
+    // The move's effect; a push plays its leaving kind and duration on both
+    // sides.
+    int moveKind = 11;
+    int moveDuration300 = 0;
+    bool wideScene30 = false;  // three screens wide, the camera free across them
 };
 
 // End A of portal 4 covers (60, 60)-(140, 140) of scene 20, where the
@@ -127,7 +134,9 @@ struct PortalSetup {
 // 60/300 s apart, after a move of 30/300 s.
 std::string portalProject(const PortalSetup& setup = {}) {
     const std::string moveSetting = R"({"id": 4,
-        "preMoveEffect": 11, "preMoveDuration300": 0, "preMoveBgmChangeType": 3, "preMoveBgmFadeout": false,
+        "preMoveEffect": )" + std::to_string(setup.moveKind) + R"(, "preMoveDuration300": )" +
+                                    std::to_string(setup.moveDuration300) + R"(,
+        "preMoveBgmChangeType": 3, "preMoveBgmFadeout": false,
         "preMoveBgmId": -1, "preMoveBgmLoop": false, "preMoveBgmChangeTiming": 0, "preMovePlaySe": false,
         "preMoveSeId": -1, "postMoveEffect": 11, "postMoveDuration300": 30, "postMoveBgmChangeType": 3,
         "postMoveBgmChangeTiming": 0, "postMoveBgmFadeout": false, "postMoveBgmId": -1, "postMoveBgmLoop": false,
@@ -155,6 +164,11 @@ std::string portalProject(const PortalSetup& setup = {}) {
     };
     std::string heroes;
     for (int i = 0; i < setup.heroes; ++i) heroes += (i ? "," : "") + hero(5 + i, 80 + 20 * i, 100);
+    std::string scene30 = scene(30, 0, 0, 0);
+    if (setup.wideScene30) {
+        scene30.replace(scene30.find(R"("horzScreenCount": 1)"), 20, R"("horzScreenCount": 3)");
+        scene30.replace(scene30.find(R"("limitCameraWidth": 320)"), 23, R"("limitCameraWidth": 960)");
+    }
     std::string opening = e2etest::projectOpening("Door", WIDTH, HEIGHT);
     const std::string noPortals = R"("transitionPortalList": [])";
     opening.replace(opening.find(noPortals), noPortals.size(), R"("transitionPortalList": [)" + portal + "]");
@@ -174,7 +188,7 @@ std::string portalProject(const PortalSetup& setup = {}) {
          "animationId": 10, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1}]}],
       "sceneList": [)" +
            scene(20, 0, 0, 0, setup.scene20Members + R"(, "scenePartList": [)" + heroes + "]") + "," +
-           scene(30, 0, 0, 0) + "]}";
+           scene30 + "]}";
 }
 
 class PortalCarryTest : public e2etest::PlayerFixture {
@@ -202,6 +216,7 @@ protected:
     static void runUntilMoved(int frames = 10) {
         for (int frame = 0; frame < frames && currentSceneId() == 20; ++frame) runFrames(1);
     }
+    static GameScene* gameLayer() { return dynamic_cast<GameScene*>(GameManager::getInstance()->getCurrentLayer()); }
     static void runUntilStill(int frames = 120) {
         for (int frame = 0; frame < frames && GameManager::getInstance()->isSceneChanging(); ++frame) runFrames(1);
     }
@@ -333,6 +348,65 @@ TEST_F(PortalSameSceneTest, APortalWithinTheSceneKeepsTheObjectOnTheOtherLayerWi
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(hero->getSceneLayer(), back);
     EXPECT_EQ(hero->getPosition(), engine::Vec2(220.0f, 60.0f));
+}
+
+// A push up of a second to a three-screen scene 30 whose end B is centred
+// on (720, 60): one hero at (80, 100) of scene 20, by end A's centre
+// (100, 100).
+class PortalPushTest : public PortalCarryTest {
+protected:
+    PortalPushTest() : PortalCarryTest(setup()) {}
+    static PortalSetup setup() {
+        PortalSetup push;
+        push.endB = R"("sceneId": 30, "layerIndex": 0, "x": 700, "y": 40, "width": 40, "height": 40)";
+        push.heroes = 1;
+        push.moveKind = 7;
+        push.moveDuration300 = 300;
+        push.wideScene30 = true;
+        return push;
+    }
+};
+
+TEST_F(PortalPushTest, TheCopyGlidesToWhereTheCarriedHeroShowsAndTheViewShowsEndBWhereEndAWas) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    startInScene20(app);
+    ASSERT_EQ(heroes().size(), 1u);
+    // Scene 20 is one screen: its view is the window.
+    const engine::Node* player = heroes()[0]->getPlayer();
+    const engine::Vec2 oldScreen = player->getParent()->convertToWorldSpace(player->getPosition());
+    runUntilMoved();
+    ASSERT_EQ(currentSceneId(), 30);
+
+    // The view puts end B's centre where end A's was: 20 px right of the
+    // hero's old place, so the camera centre sits at 720 + (160 - 100).
+    zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+    ASSERT_NE(scene->getCamera(), nullptr);
+    EXPECT_NEAR(scene->getCamera()->getCameraCenterPos().x, 780.0f, 0.5f);
+
+    GameScene* game = gameLayer();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->getMoveObjectList().size(), 1u);
+    const GameScene::SlideLinkData& slide = *game->getMoveObjectList()[0];
+    const engine::Vec2 glide = slide.getMoveVector();
+    const float perFrame = glide.length() / 60.0f + 0.01f;
+    // The copy starts where the hero showed (one frame of the glide done)
+    // and glides to where the carried hero shows in the new view: 20 right
+    // (end B's centre where end A's was) and 40 up (at 60 instead of 100).
+    EXPECT_LE(slide.getNode()->getPosition().distance(oldScreen), perFrame);
+    EXPECT_NEAR(glide.x, 20.0f, 0.01f);
+    EXPECT_NEAR(glide.y, 40.0f, 0.01f);
+    // Half-way through the push, half-way there.
+    runFrames(29);
+    EXPECT_LE(slide.getNode()->getPosition().distance(oldScreen + glide * 0.5f), perFrame);
+
+    // The copies leave with the push; the hero stays at end B. (With no
+    // target of its own the camera then goes back to the scene's origin.)
+    runUntilStill();
+    runFrames(2);
+    EXPECT_TRUE(game->getMoveObjectList().empty());
+    ASSERT_EQ(heroes().size(), 1u);
+    EXPECT_TRUE(heroes()[0]->isVisible());
+    EXPECT_EQ(heroes()[0]->getPosition(), engine::Vec2(720.0f, 60.0f));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/ThreadManager.h"
 #include "collision/Slope.h"
 #include "data/OthersLoopData.h"
 #include "data/Vertex4.h"
@@ -34,6 +36,26 @@ std::string loopRecord(const std::string& settings = "") {
       "endX": 500, "endY": 260)" +
            (settings.empty() ? "" : ", " + settings) + "}";
 }
+
+// A loop course that counts the reads of its transform made on wall-pass
+// workers (its slopes read it to place themselves).
+class WatchedLoopCourse : public OthersLoopCourse {
+public:
+    static engine::RefPtr<WatchedLoopCourse> create(zerv::data::OthersLoopData* loopData,
+                                                    zerv::data::SceneData* sceneData) {
+        engine::RefPtr<WatchedLoopCourse> course(new WatchedLoopCourse());
+        return course->init(61, loopData, sceneData) ? course : nullptr;
+    }
+    const engine::Mat4& getNodeToParentTransform() const override {
+        if (ThreadManager::getInstance()->getCurrentThreadIndex() != 0)
+            workerReads.fetch_add(1, std::memory_order_relaxed);
+        return OthersLoopCourse::getNodeToParentTransform();
+    }
+    mutable std::atomic<int> workerReads{0};
+
+private:
+    WatchedLoopCourse() = default;
+};
 
 class LoopCourseTest : public objecttest::ObjectFixture {
 protected:
@@ -224,6 +246,69 @@ TEST_F(LoopCourseTest, AManualLoopEndsWhenTheKeyIsLetGoAndAnAutomaticOneKeepsThe
             EXPECT_EQ(frames, 31);  // let go: the next frame ends it
         }
     }
+}
+
+// The hero pushed back by objects: its wall phase goes to the workers.
+class ThreadedLoopCourseTest : public LoopCourseTest {
+protected:
+    const char* projectText() const override {
+        static const std::string text = [] {
+            std::string json = objecttest::kProject;
+            const std::string hero = R"("name": "Hero", "folder": false,)";
+            json.insert(json.find(hero) + hero.size(), R"( "pushedbackByObject": true,)");
+            return json;
+        }();
+        return text.c_str();
+    }
+};
+
+TEST_F(ThreadedLoopCourseTest, TheWallPhaseReadsTheLoopOnTheWorkersAsOneThreadDoes) {
+    // Twelve heroes (enough for the wall phase to go to the workers) across
+    // the approach and the circle's bottom, the first one running into the
+    // start. The loop joins the layer after they settled, so its slopes are
+    // first tested in the threaded phase; run under ThreadSanitizer.
+    const int usedThreads = ThreadManager::getUsedThreadCount();
+    struct Outcome {
+        std::vector<Vec2> positions;
+        bool riding = false;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [&](int threads) {
+        ThreadManager::changeUsedThreadCount(threads - ThreadManager::getUsedThreadCount());
+        rapidjson::Document doc;
+        doc.Parse(loopRecord(R"("moveToEnd": true)").c_str());
+        auto data = zerv::data::OthersLoopData::create(doc);
+        auto loop = WatchedLoopCourse::create(data.get(), project->getSceneData(1));
+        EXPECT_TRUE(loop);
+        std::vector<zerv::Object*> heroes;
+        for (int i = 0; i < 12; ++i) heroes.push_back(make(HERO, Vec2(126.0f + 28.0f * static_cast<float>(i), 260.0f)));
+        layer->update(kFrame);
+        layer->setLoopCourseList({engine::RefPtr<OthersLoopCourse>(loop.get())});
+        for (zerv::Object* hero : heroes) {
+            std::vector<zerv::Vertex4> walls;
+            hero->getTimelineList(0, walls);
+            const float above =
+                walls.empty() ? 0.0f : zerv::Vertex4::getRectMerge(walls).getMidY() - engineAt(0.0f, 260.0f).y;
+            hero->setPosition(hero->getPosition() + Vec2(4.0f, above));
+        }
+        for (int frame = 0; frame < 6; ++frame) layer->update(kFrame);
+        if (threads > 1) {
+            EXPECT_GT(heroes.back()->getThreadPassNumber(), 0) << "the wall phase ran threaded";
+        }
+        EXPECT_EQ(loop->workerReads.load(), 0) << threads << " threads: the slopes were placed on a worker";
+        Outcome outcome;
+        outcome.riding = heroes.front()->getObjectLoopMove()->getMoving();
+        for (zerv::Object* hero : heroes) {
+            outcome.positions.push_back(hero->getPosition());
+            hero->removeSelf(false, true);
+        }
+        layer->setLoopCourseList({});
+        return outcome;
+    };
+    const Outcome one = run(1);
+    EXPECT_TRUE(one.riding);
+    EXPECT_EQ(run(4), one);
+    ThreadManager::changeUsedThreadCount(usedThreads - ThreadManager::getUsedThreadCount());
 }
 
 }  // namespace
