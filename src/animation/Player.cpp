@@ -1,8 +1,10 @@
 #include "animation/Player.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "animation/AnimationDirection.h"
 #include "animation/AnimationFrame.h"
@@ -63,10 +65,12 @@ int kindOf(const AnimationTimeline& timeline) {
 }
 
 // The kinds a list selector names: 0-3 one kind, 4 all, 5 all but connect.
-std::vector<int> kindsOf(int selector) {
-    if (selector == 4) return {0, 1, 2, 3};
-    if (selector == 5) return {0, 1, 2};
-    if (selector >= 0 && selector <= 3) return {selector};
+// A view of fixed storage: the wall queries ask for it on every object.
+std::span<const int> kindsOf(int selector) {
+    static constexpr std::array<int, 4> kinds{0, 1, 2, 3};
+    if (selector == 4) return {kinds.data(), 4};
+    if (selector == 5) return {kinds.data(), 3};
+    if (selector >= 0 && selector <= 3) return {kinds.data() + selector, 1};
     return {};
 }
 

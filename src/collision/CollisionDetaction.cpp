@@ -39,7 +39,10 @@ NodeBox boxOfArea(const engine::Rect& rect) {
 // offset (layer space) stands for the object moved by it: the areas move
 // with it and the way back starts from there.
 NodeBox movingWallBox(const Object& object, const engine::Vec2& offset) {
-    std::vector<Vertex4> quads;
+    // Every filing and wall query of an object comes here: the quads go
+    // into storage each thread keeps, not a list allocated per call.
+    thread_local std::vector<Vertex4> quads;
+    quads.clear();
     object.getTimelineList(0, quads);
     engine::Rect rect = Vertex4::getRectMerge(quads);
     rect.origin += offset;

@@ -249,11 +249,11 @@ bool PlayObjectData::init(ObjectData* objectData) {
     _objectData = objectData;
 
     for (const auto& definition : objectData->getSwitchArray()) {
-        _switchList.set(static_cast<int>(definition->getId()), PlaySwitchData::create(definition.get()));
+        putSwitch(static_cast<int>(definition->getId()), PlaySwitchData::create(definition.get()));
     }
     for (const SystemSwitchRow& row : kSystemSwitches) {
         if (!_switchList.contains(toInt(row.id))) {
-            _switchList.set(toInt(row.id), PlaySwitchData::create(definitionOf(row).get()));
+            putSwitch(toInt(row.id), PlaySwitchData::create(definitionOf(row).get()));
         }
     }
     for (const SystemSwitchRow& row : kSystemSwitches) {
@@ -261,14 +261,14 @@ bool PlayObjectData::init(ObjectData* objectData) {
     }
 
     for (const auto& definition : objectData->getVariableArray()) {
-        _variableList.set(static_cast<int>(definition->getId()), PlayVariableData::create(definition.get()));
+        putVariable(static_cast<int>(definition->getId()), PlayVariableData::create(definition.get()));
     }
     for (const SystemVariableRow& row : kSystemVariables) {
         const int id = toInt(row.id);
         engine::RefPtr<PlayVariableData> variable = _variableList.get(id);
         if (!variable) variable = PlayVariableData::create(definitionOf(row, row.initialValue).get());
         if (isEngineMirrored(id)) variable->setType(PlayVariableData::EnumType::External);
-        _variableList.set(id, variable);
+        putVariable(id, variable);
     }
     applyInitialValues(*objectData);
     for (const SystemVariableRow& row : kSystemVariables) {
@@ -298,7 +298,7 @@ bool PlayObjectData::init(const rapidjson::Value& json) {
             engine::Log::warning("save data: object %u: switch %zu is not an object; skipped", _id, index);
         } else {
             engine::RefPtr<PlaySwitchData> record = PlaySwitchData::create(element);
-            _switchList.set(static_cast<int>(record->getId()), record);
+            putSwitch(static_cast<int>(record->getId()), record);
         }
         ++index;
     }
@@ -308,7 +308,7 @@ bool PlayObjectData::init(const rapidjson::Value& json) {
             engine::Log::warning("save data: object %u: variable %zu is not an object; skipped", _id, index);
         } else {
             engine::RefPtr<PlayVariableData> record = PlayVariableData::create(element);
-            _variableList.set(static_cast<int>(record->getId()), record);
+            putVariable(static_cast<int>(record->getId()), record);
         }
         ++index;
     }
@@ -330,7 +330,7 @@ void PlayObjectData::setup(ObjectData* objectData) {
         if (PlaySwitchData* target = getSwitchData(static_cast<int>(definition->getId()))) {
             target->setSwitchData(definition.get());
         } else {
-            _switchList.set(static_cast<int>(definition->getId()), PlaySwitchData::create(definition.get()));
+            putSwitch(static_cast<int>(definition->getId()), PlaySwitchData::create(definition.get()));
         }
     }
     for (const auto& definition : objectData->getVariableArray()) {
@@ -339,7 +339,7 @@ void PlayObjectData::setup(ObjectData* objectData) {
         if (target) {
             target->setVariableData(definition.get());
         } else {
-            _variableList.set(static_cast<int>(definition->getId()),
+            putVariable(static_cast<int>(definition->getId()),
                               PlayVariableData::create(definition.get()));
         }
     }
@@ -363,7 +363,7 @@ void PlayObjectData::attachSystemSwitches() {
         if (record) {
             record->setSwitchData(definitionOf(row).get());
         } else {
-            _switchList.set(id, PlaySwitchData::create(definitionOf(row).get()));
+            putSwitch(id, PlaySwitchData::create(definitionOf(row).get()));
             record = getSwitchData(id);
         }
         if (isReadOnlySwitch(id)) record->setReadOnly(true);
@@ -379,7 +379,7 @@ void PlayObjectData::attachSystemVariables(const ObjectData& objectData) {
         if (record) {
             record->setVariableData(definition.get());
         } else {
-            _variableList.set(id, PlayVariableData::create(definition.get()));
+            putVariable(id, PlayVariableData::create(definition.get()));
             record = ownVariable(id);
         }
         if (isEngineMirrored(id)) record->setType(PlayVariableData::EnumType::External);
@@ -402,13 +402,25 @@ rapidjson::Value PlayObjectData::json(rapidjson::Document::AllocatorType& alloca
 // --- lookups ---------------------------------------------------------------------------
 
 PlaySwitchData* PlayObjectData::getSwitchData(int id) const {
+    if (id >= 0 && id < DIRECT_SWITCH_SLOTS) return _directSwitches[static_cast<size_t>(id)];
     const engine::RefPtr<PlaySwitchData>* found = _switchList.find(id);
     return found ? found->get() : nullptr;
 }
 
 PlayVariableData* PlayObjectData::ownVariable(int id) const {
+    if (id >= 0 && id < DIRECT_VARIABLE_SLOTS) return _directVariables[static_cast<size_t>(id)];
     const engine::RefPtr<PlayVariableData>* found = _variableList.find(id);
     return found ? found->get() : nullptr;
+}
+
+void PlayObjectData::putSwitch(int id, engine::RefPtr<PlaySwitchData> record) {
+    if (id >= 0 && id < DIRECT_SWITCH_SLOTS) _directSwitches[static_cast<size_t>(id)] = record.get();
+    _switchList.set(id, std::move(record));
+}
+
+void PlayObjectData::putVariable(int id, engine::RefPtr<PlayVariableData> record) {
+    if (id >= 0 && id < DIRECT_VARIABLE_SLOTS) _directVariables[static_cast<size_t>(id)] = record.get();
+    _variableList.set(id, std::move(record));
 }
 
 bool PlayObjectData::redirectsToKind(int id) const {

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -223,6 +224,10 @@ private:
     bool redirectsToKind(int id) const;
     PlayVariableData* kindVariable(int id) const;
     void adjustSingleInstanceId(PlayVariableData* variable);
+    // Every record enters the lists through these, which keep the direct
+    // slots of the built-in ids in step with the lists.
+    void putSwitch(int id, engine::RefPtr<PlaySwitchData> record);
+    void putVariable(int id, engine::RefPtr<PlayVariableData> record);
     // Every record of the lists counts its requests in this record's
     // counter.
     void adoptRecords();
@@ -231,6 +236,13 @@ private:
     uint32_t _objectId = 0;
     SwitchList _switchList;
     VariableList _variableList;
+    // The records of the built-in ids, also held by the lists: the object
+    // phases read them every frame (Disabled, HP, ...), and a slot spares
+    // the hash lookup. Null for an id the lists do not hold.
+    static constexpr int DIRECT_SWITCH_SLOTS = 16;
+    static constexpr int DIRECT_VARIABLE_SLOTS = 40;
+    std::array<PlaySwitchData*, DIRECT_SWITCH_SLOTS> _directSwitches{};
+    std::array<PlayVariableData*, DIRECT_VARIABLE_SLOTS> _directVariables{};
     engine::RefPtr<ObjectData> _objectData;
     int _hitObjectGroupBit = 0;
     int _hitTileGroupBit = 0;

@@ -289,6 +289,38 @@ TEST(PlayObjectData, UpdateAdvancesEveryRequest) {
     EXPECT_EQ(kept->getValue(), 5.0);
 }
 
+// Every lookup by id answers the record the lists hold, whichever way the
+// record came: from a definition, from a save (one missing a built-in row,
+// absent until setup brings it back), or set up again.
+TEST(PlayObjectData, LookupsAnswerTheRecordsTheListsHold) {
+    const auto fresh = PlayObjectData::create(objectData(5).get());
+    rapidjson::Document doc;
+    rapidjson::Value saved = fresh->json(doc.GetAllocator());
+    rapidjson::Value& switches = saved["switchList"];
+    for (auto it = switches.Begin(); it != switches.End(); ++it) {
+        if ((*it)["id"].GetInt() == id(S::Disabled)) {
+            switches.Erase(it);
+            break;
+        }
+    }
+    const auto loaded = PlayObjectData::create(saved);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getSwitchData(id(S::Disabled)), nullptr);
+    const auto setUp = PlayObjectData::create(saved);
+    setUp->setup(objectData(5).get());
+    setUp->setup(objectData(5).get());
+    ASSERT_NE(setUp->getSwitchData(id(S::Disabled)), nullptr);
+
+    for (const PlayObjectData* record : {fresh.get(), loaded.get(), setUp.get()}) {
+        for (const auto& [key, entry] : record->getSwitchList())
+            EXPECT_EQ(record->getSwitchData(static_cast<int>(key)), entry.get()) << "switch " << key;
+        for (const auto& [key, entry] : record->getVariableList())
+            EXPECT_EQ(record->getVariableData(static_cast<int>(key)), entry.get()) << "variable " << key;
+        for (const int unused : {-1, 15, 16, 2000}) EXPECT_EQ(record->getSwitchData(unused), nullptr);
+        for (const int unused : {-1, 39, 40, 2000}) EXPECT_EQ(record->getVariableData(unused), nullptr);
+    }
+}
+
 TEST(PlayObjectData, InstanceRecordsShareCountAndSingleInstanceWithTheirKind) {
     const auto project = objectData(5);
     const auto playData = PlayData::create(nullptr);
