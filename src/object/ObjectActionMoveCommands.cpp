@@ -31,11 +31,6 @@ constexpr int FAN_SEGMENTS = 32;
 // Connection points are the timelines of this kind.
 constexpr int CONNECTION_POINT = 3;
 
-engine::Vec2 normalised(const engine::Vec2& v) {
-    const float length = v.length();
-    return length > 0.0f ? v / length : engine::Vec2::ZERO;
-}
-
 engine::Vec2 engineCentreOf(const Object& object) {
     return Scene::getPositionCocos2dFromScene(object.getCenterPosition(), object.getSceneData());
 }
@@ -106,7 +101,7 @@ void ObjectAction::execActionObjectMove(data::ObjectCommandData* command) {
                 end = Scene::getPositionCocos2dFromScene(
                     engine::Vec2(static_cast<float>(move->getPosX()), static_cast<float>(move->getPosY())),
                     target->getSceneData());
-                direction = owner->directionCorrection(normalised(end - start));
+                direction = owner->directionCorrection((end - start).getNormalized());
                 break;
             case MoveData::EnumMoveType::ObjectPosition: {
                 const int centreId = move->getCenterObjectId();
@@ -125,7 +120,7 @@ void ObjectAction::execActionObjectMove(data::ObjectCommandData* command) {
                                               static_cast<float>(move->getCenterAdjustY()));
                     end = Scene::getPositionCocos2dFromScene(centre->getCenterPosition() + adjust,
                                                             target->getSceneData());
-                    direction = owner->directionCorrection(normalised(end - start));
+                    direction = owner->directionCorrection((end - start).getNormalized());
                 }
                 break;
             }
@@ -214,7 +209,7 @@ bool ObjectAction::execActionObjectPushPull(data::ObjectCommandData* command) {
             case 1: way = getDirectionVector(owner->getDispDirection()); break;
             case 2:
                 if (!hasConnection) return false;
-                way = normalised(centre - connection[0]);
+                way = (centre - connection[0]).getNormalized();
                 break;
             default: break;
         }

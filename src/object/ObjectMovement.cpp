@@ -28,11 +28,6 @@ constexpr int LEFT = 2;
 constexpr int RIGHT = 4;
 constexpr int DOWN = 8;
 
-engine::Vec2 normalised(const engine::Vec2& v) {
-    const float length = v.length();
-    return length > 0.0f ? v / length : engine::Vec2::ZERO;
-}
-
 // The floor side (in the gravity direction) and the ceiling side (against
 // it) of a gravity direction; the larger component wins, the vertical one
 // on ties.
@@ -186,7 +181,7 @@ void ObjectMovement::update(float dt) {
     engine::Vec2 v = _vertVelocity + a;
     _gravity = g;
 
-    const engine::Vec2 n = normalised(g);
+    const engine::Vec2 n = g.getNormalized();
     if (objectData && objectData->getLimitFalldownAmount()) limitFallSpeed(n, ts, &v);
 
     int floorBit = 0;
@@ -214,7 +209,7 @@ void ObjectMovement::update(float dt) {
     bool falling = false;
     const engine::Vec2 sceneGravity = object->getSceneGravity();
     if (sceneGravity != engine::Vec2::ZERO && v != engine::Vec2::ZERO)
-        falling = v.dot(normalised(sceneGravity)) > 0.0f;
+        falling = v.dot(sceneGravity.getNormalized()) > 0.0f;
 
     if (object->getJumping()) {
         bool jumpTop = false;

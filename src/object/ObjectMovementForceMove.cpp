@@ -18,11 +18,6 @@ namespace {
 // the target, but float arithmetic rarely gives exactly 180 degrees).
 constexpr float PASSING_DOT = -0.9998f;
 
-engine::Vec2 normalised(const engine::Vec2& v) {
-    const float length = v.length();
-    return length > 0.0f ? v / length : engine::Vec2::ZERO;
-}
-
 // The frame delta the engine runs at: the last frame's, or the frame
 // interval before the first frame.
 float frameDelta() {
@@ -54,7 +49,7 @@ void ObjectMovement::ForceMove::startTime(const engine::Vec2& start, const engin
     // A step that is not a positive length (a move of no time) covers the
     // whole way in one frame instead of never arriving.
     _step = step > 0.0f ? step : _distance;
-    _direction = normalised(end - start);
+    _direction = (end - start).getNormalized();
     _absorbToTileCorners = absorb;
     _active = true;
     _elapsed = 0.0f;
@@ -150,12 +145,12 @@ void ObjectMovement::ForceMove::updateParam() {
         movement->setMoveY(toEnd.y);
     }
     const engine::Vec2 next = centre + move;
-    const engine::Vec2 left = normalised(_endPos - next);
+    const engine::Vec2 left = (_endPos - next).getNormalized();
     if (left == engine::Vec2::ZERO) {
         finishParam(_keepMoving, true, move);
         return;
     }
-    const engine::Vec2 way = normalised(next - centre);
+    const engine::Vec2 way = (next - centre).getNormalized();
     if (way != engine::Vec2::ZERO && way.dot(left) <= PASSING_DOT) {
         if (!_keepMoving) {
             movement->setMoveX(toEnd.x);
@@ -174,7 +169,7 @@ void ObjectMovement::ForceMove::updateParam() {
 void ObjectMovement::ForceMove::finishParam(bool keepMoving, bool reached, const engine::Vec2& lastMove) {
     ObjectMovement* movement = _object->getObjectMovement();
     if (keepMoving) {
-        movement->setDirectionForce(normalised(lastMove), false);
+        movement->setDirectionForce(lastMove.getNormalized(), false);
     } else {
         movement->resetDirectionForce();
         if (!reached) movement->resetInputDirectionForce();
@@ -204,13 +199,13 @@ void ObjectMovement::startForceMovePushPull(const engine::Vec2& start, const eng
 
 void ObjectMovement::startForceMoveParam(const engine::Vec2& start, const engine::Vec2& end, float speedPercent,
                                          bool absorb, bool byAxisLength, const engine::Vec2& direction) {
-    const engine::Vec2 way = direction != engine::Vec2::ZERO ? direction : normalised(end - start);
+    const engine::Vec2 way = direction != engine::Vec2::ZERO ? direction : (end - start).getNormalized();
     setDirectionForce(way, false);
     _vertVelocity = engine::Vec2::ZERO;
 
     // The time the object's own speed needs for the way; a still object
     // needs none, so its move ends on its first update.
-    const engine::Vec2 unit = normalised(way);
+    const engine::Vec2 unit = way.getNormalized();
     const float dt = frameDelta();
     const engine::Vec2 speed = estimateMove(dt);
     const float along = engine::Vec2(speed.x * unit.x, speed.y * unit.y).length();

@@ -16,11 +16,6 @@ constexpr float DEGREES_TO_RADIANS = std::numbers::pi_v<float> / 180.0f;
 // Parts shorter than this count as gone.
 constexpr float TINY_PART = 0.0001f;
 
-engine::Vec2 normalised(const engine::Vec2& v) {
-    const float length = v.length();
-    return length > 0.0f ? v / length : engine::Vec2::ZERO;
-}
-
 bool opposite(float a, float b) {
     return (a > 0.0f && b < 0.0f) || (a < 0.0f && b > 0.0f);
 }
@@ -192,7 +187,7 @@ engine::Vec2 ObjectMovement::moveTankAndCar(float dt, bool accelMove, float bull
     const float ts = getTimeScale(dt);
 
     // Forward and backward along the heading; left and right turn.
-    const engine::Vec2 input = normalised(getInputDirection());
+    const engine::Vec2 input = getInputDirection().getNormalized();
     engine::Vec2 q(input.x, 0.0f);
     if (input.y > 0.0f) {
         q.y = input.y * (accelMove ? static_cast<float>(objectData->getForwardAccel())
@@ -216,7 +211,7 @@ engine::Vec2 ObjectMovement::moveTankAndCar(float dt, bool accelMove, float bull
 
     q = accelMove ? q * bulletFactor : slip(q, input != engine::Vec2::ZERO) * bulletFactor;
     if (q.y != 0.0f) {
-        const float heading = normalised(getDirection()).getAngle(engine::Vec2(0.0f, 1.0f));
+        const float heading = getDirection().getNormalized().getAngle(engine::Vec2(0.0f, 1.0f));
         accelTankAndCarMoveVelocity(engine::Vec2(0.0f, q.y), heading, accelMove);
     } else {
         decelTankAndCarMoveVelocity(accelMove);
