@@ -1,7 +1,6 @@
 #pragma once
 
-// Small helpers the link-condition tests of the contact and the state kinds
-// share.
+// Small helpers the link-condition tests and the command executors share.
 
 #include "data/ObjectData.h"
 #include "object/Object.h"

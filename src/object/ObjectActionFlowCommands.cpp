@@ -21,11 +21,13 @@
 #include "data/PlayObjectData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
+#include "data/SaturatedInt.h"
 #include "debug/DebugExecuteLogWindow.h"
 #include "debug/DebugManager.h"
 #include "engine/core/Component.h"
 #include "object/BulletManager.h"
 #include "object/Object.h"
+#include "object/LinkConditionSupport.h"
 #include "object/ObjectAction.h"
 #include "presentation/EffectManager.h"
 #include "presentation/ParticleManager.h"
@@ -57,24 +59,8 @@ DebugExecuteLogWindow* actionLog() {
     return DebugManager::getInstance()->getDebugExecuteLogWindow();
 }
 
-int definitionId(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getId()) : -1;
-}
-
-int definitionGroup(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getGroup()) : -1;
-}
-
-// A script's number as an int: truncated toward zero, NaN as 0, values
-// beyond the int range at its ends.
-int truncatedInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+using linkcondition::definitionGroup;
+using linkcondition::definitionId;
 
 using ObjectArray = ObjectAction::ObjectArray;
 
@@ -344,7 +330,7 @@ bool ObjectAction::execActionActionExec(data::ObjectCommandData* command) {
             play ? play->getVariableData(exec->getObjectId(),
                                          static_cast<int>(data::EnumObjectSystemVariable::SingleInstanceID))
                  : nullptr;
-        Object* target = single ? getTargetObjectInstanceId(truncatedInt(single->getValue()), -1) : nullptr;
+        Object* target = single ? getTargetObjectInstanceId(data::saturatedInt(single->getValue()), -1) : nullptr;
         return target && run(*target);
     }
     if (qualifier < 0) return false;
@@ -392,7 +378,7 @@ int ObjectAction::execActionScriptEvaluate(data::ObjectCommandData* command) {
     const int args[] = {objectId, instanceId, actionId, commandId};
     const std::optional<double> result = callScriptFunctionNumber("execObjectActionCommandScriptEvaluate", args);
     // A result that is not a number comes back as NaN, which gives 0.
-    if (result) return truncatedInt(*result);
+    if (result) return data::saturatedInt(*result);
     if (DebugExecuteLogWindow* log = actionLog()) {
         // The script text is the project's: an argument, never the format.
         log->addLog("Runtime error in scriptEvaluate(objectId: %d, instanceId: %d, actionId: %d, commandId: %d, "

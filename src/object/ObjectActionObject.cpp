@@ -12,6 +12,7 @@
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "data/SceneData.h"
 #include "engine/base/Log.h"
 #include "object/ConnectObject.h"
@@ -43,13 +44,6 @@ data::ObjectData* definitionOf(int objectId) {
     const data::ProjectData* project =
         GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
     return project && objectId >= 0 ? project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
-}
-
-int wholeNumber(double value) {
-    if (!(value == value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
 }
 
 int sceneIdOf(const SceneLayer& layer) {
@@ -109,7 +103,7 @@ ObjectAction::ObjectArray ObjectAction::getTargetObjectByTargettingType(int targ
                 } else if (const data::PlayData* play = playData()) {
                     const data::PlayVariableData* single =
                         play->getVariableData(objectId, variableId(EnumObjectSystemVariable::SingleInstanceID));
-                    if (single) found = getTargetObjectInstanceId(wholeNumber(single->getValue()), -1);
+                    if (single) found = getTargetObjectInstanceId(data::saturatedInt(single->getValue()), -1);
                 }
                 return found ? ObjectArray{engine::RefPtr<Object>(found)} : ObjectArray{};
             }

@@ -15,10 +15,12 @@
 #include "data/PlayObjectData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
+#include "data/SaturatedInt.h"
 #include "data/ValueOperation.h"
 #include "debug/DebugExecuteLogWindow.h"
 #include "debug/DebugManager.h"
 #include "object/Object.h"
+#include "object/LinkConditionSupport.h"
 #include "object/ObjectAction.h"
 #include "object/ObjectReference.h"
 #include "scene/Scene.h"
@@ -43,18 +45,6 @@ data::PlayData* playData() {
     return GameManager::hasInstance() ? GameManager::getInstance()->getPlayData() : nullptr;
 }
 
-int wholeNumber(double value) {
-    if (!(value == value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-int definitionIdOf(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getId()) : -1;
-}
-
 // The single instance of a definition: the object whose instance id is the
 // definition's SingleInstanceID in the play state.
 Object* singleInstance(const ObjectAction& action, int objectId, int layerType) {
@@ -62,7 +52,7 @@ Object* singleInstance(const ObjectAction& action, int objectId, int layerType) 
     const data::PlayVariableData* single =
         play ? play->getVariableData(objectId, static_cast<int>(EnumObjectSystemVariable::SingleInstanceID))
              : nullptr;
-    return single ? action.getTargetObjectInstanceId(wholeNumber(single->getValue()), layerType) : nullptr;
+    return single ? action.getTargetObjectInstanceId(data::saturatedInt(single->getValue()), layerType) : nullptr;
 }
 
 // The owner's parent by its ParentObjectInstanceID; null without one.
@@ -72,8 +62,8 @@ Object* parentOf(const ObjectAction& action) {
     const data::PlayVariableData* parent =
         play ? play->getVariableData(static_cast<int>(EnumObjectSystemVariable::ParentObjectInstanceID))
              : nullptr;
-    if (!parent || wholeNumber(parent->getValue()) == -1) return nullptr;
-    return action.getTargetObjectInstanceId(wholeNumber(parent->getValue()), BOTH_LAYER_KINDS);
+    if (!parent || data::saturatedInt(parent->getValue()) == -1) return nullptr;
+    return action.getTargetObjectInstanceId(data::saturatedInt(parent->getValue()), BOTH_LAYER_KINDS);
 }
 
 ObjectArray withInstanceId(const ObjectArray& objects, int instanceId) {
@@ -185,7 +175,7 @@ double applyOperator(int assignOperator, double current, double operand) {
 // fails. The snippet's text goes into the line only as an argument.
 double scriptValue(const ObjectAction& action, const data::ObjectCommandSwitchVariableChangeData& change) {
     const Object* owner = action.getObject();
-    const int objectId = definitionIdOf(owner);
+    const int objectId = linkcondition::definitionId(owner);
     const int instanceId = owner ? owner->getInstanceId() : -1;
     const int actionId = action.getId();
     const int commandId = static_cast<int>(change.getId());
@@ -296,7 +286,7 @@ ObjectArray gameSpeedObjects(const ObjectAction& action, const data::ObjectComma
         case 1:
             if (objectId == -1) break;
             if (qualifierId == QUALIFIER_EVERY) {
-                pick([&](const Object& object) { return definitionIdOf(&object) == objectId; });
+                pick([&](const Object& object) { return linkcondition::definitionId(&object) == objectId; });
             } else if (qualifierId == QUALIFIER_SINGLE) {
                 const data::PlayData* play = playData();
                 const data::PlayVariableData* single =
@@ -304,7 +294,7 @@ ObjectArray gameSpeedObjects(const ObjectAction& action, const data::ObjectComma
                                                  static_cast<int>(EnumObjectSystemVariable::SingleInstanceID))
                          : nullptr;
                 if (!single) break;
-                const int instanceId = wholeNumber(single->getValue());
+                const int instanceId = data::saturatedInt(single->getValue());
                 pick([&](const Object& object) { return object.getInstanceId() == instanceId; });
             } else if (qualifierId >= 0) {
                 chosen = withInstanceId(action.getTargetObjectById(objectId, OWNER_LAYER_KIND), qualifierId);

@@ -20,6 +20,7 @@
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "data/ScenePartObjectData.h"
 #include "data/ScenePartOthersData.h"
 #include "data/Vertex4.h"
@@ -104,14 +105,6 @@ data::ProjectData* currentProjectData() {
 // alone, a mirrored one records the value as pending).
 void writeVariable(data::PlayVariableData* variable, double value) {
     if (variable) variable->setValue(value);
-}
-
-// A stored value as a whole number, saturated to the int range (0 for NaN):
-// scripts may write any number into the counters read through it.
-int truncated(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
-                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 // The local z order a layer is drawn at: that of its render texture when it
@@ -330,7 +323,7 @@ void Scene::initInstanceVariables() {
         forEachObject(_menuLayerList, anyLayer, collect);
 
         data::PlayVariableData* single = playData->getVariableData(id, singleId);
-        if (!live.empty() && single && truncated(single->getValue()) == 0) {
+        if (!live.empty() && single && data::saturatedInt(single->getValue()) == 0) {
             const Object* lowest = live.front();
             for (const Object* object : live) {
                 if (object->getInstanceId() < lowest->getInstanceId()) lowest = object;
@@ -343,7 +336,7 @@ void Scene::initInstanceVariables() {
     forEachObject(_sceneLayerList, anyLayer, [&](Object* object) {
         const data::PlayVariableData* count = playData->getVariableData(objectIdOf(*object), countId);
         data::PlayObjectData* own = object->getPlayObjectData();
-        if (count && own) own->setInstanceCount(truncated(count->getValue()));
+        if (count && own) own->setInstanceCount(data::saturatedInt(count->getValue()));
         return true;
     });
 }
@@ -886,7 +879,7 @@ void Scene::readCameraSwitch(CameraObject& cameraObject) const {
         const data::PlayVariableData* single =
             playData ? playData->getVariableData(objectId, toInt(EnumObjectSystemVariable::SingleInstanceID))
                      : nullptr;
-        instanceId = single ? truncated(single->getValue()) : 0;
+        instanceId = single ? data::saturatedInt(single->getValue()) : 0;
     } else if (instanceId <= 0) {
         return;
     }
@@ -1338,7 +1331,7 @@ int Scene::getObjectInstanceId(int objectId, bool menu) {
     if (data::PlayData* playData = currentPlayData()) {
         data::PlayVariableData* single =
             playData->getVariableData(objectId, toInt(EnumObjectSystemVariable::SingleInstanceID));
-        if (single && !single->getReadOnly() && truncated(single->getValue()) == 0) single->setValue(id);
+        if (single && !single->getReadOnly() && data::saturatedInt(single->getValue()) == 0) single->setValue(id);
     }
     return id;
 }
@@ -1363,7 +1356,7 @@ int Scene::getObjectInstanceCount(int objectId) const {
     const data::PlayVariableData* count =
         playData ? playData->getVariableData(objectId, toInt(EnumObjectSystemVariable::InstanceCount))
                  : nullptr;
-    return count ? truncated(count->getValue()) : 0;
+    return count ? data::saturatedInt(count->getValue()) : 0;
 }
 
 int Scene::setObjectInstanceCount(int objectId, int count) {

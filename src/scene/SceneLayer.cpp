@@ -20,6 +20,7 @@
 #include "data/PlayObjectData.h"
 #include "data/PlayerCharacterData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "data/ScenePartOthersData.h"
 #include "data/TransitionPortalData.h"
 #include "engine/base/Log.h"
@@ -97,15 +98,6 @@ int wholeNumberOr(double value, int fallback) {
     if (!std::isfinite(value)) return fallback;
     const double whole = std::trunc(value);
     if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(whole);
-}
-
-// The whole part of a value, saturated to the int range (0 for NaN).
-int saturatedWholeNumber(double value) {
-    if (std::isnan(value)) return 0;
-    const double whole = std::trunc(value);
-    if (whole <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    if (whole >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return static_cast<int>(whole);
 }
 
@@ -711,7 +703,7 @@ void SceneLayer::takeInstanceCount(Object* object, int objectId) {
     if (!_scene || !play) return;
     const data::PlayVariableData* count =
         play->getVariableData(objectId, variableId(EnumObjectSystemVariable::InstanceCount));
-    const int before = count ? saturatedWholeNumber(count->getValue()) : 0;
+    const int before = count ? data::saturatedInt(count->getValue()) : 0;
     _scene->setObjectInstanceCount(objectId, before < std::numeric_limits<int>::max() ? before + 1 : before);
     if (data::PlayObjectData* own = object->getPlayObjectData())
         own->setInstanceCount(_scene->getObjectInstanceCount(objectId));
@@ -1063,7 +1055,7 @@ void displayKeysOf(const Object& object, int64_t* base, int64_t* part) {
     const data::PlayVariableData* variable =
         play ? play->getVariableData(variableId(EnumObjectSystemVariable::DispPriority)) : nullptr;
     if (!variable) return;
-    const int current = saturatedWholeNumber(variable->getValue());
+    const int current = data::saturatedInt(variable->getValue());
     if (current != own) *base = current;
 }
 

@@ -6,6 +6,7 @@
 #include <js/CallAndConstruct.h>
 #include <jsapi.h>
 
+#include "data/SaturatedInt.h"
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptingCore.h"
 
@@ -79,10 +80,5 @@ int callPluginActionCommand(int pluginId, int index, const std::string& valueJso
         !result.isNumber())
         return 0;
     if (result.isInt32()) return result.toInt32();
-    const double value = std::trunc(result.toNumber());
-    if (std::isnan(value)) return 0;
-    // Out of range answers take the nearest int.
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
+    return zerv::data::saturatedInt(result.toNumber());
 }
