@@ -29,7 +29,7 @@ TORCH_X = 432
 # leaves the water's surface.
 BASIN_W, BASIN_H = 48, 16
 STONE, STONE_DARK, WATER = (150, 150, 165), (105, 105, 120), (70, 130, 220)
-SPRAY_RISE = 12  # the spray's source above the basin's feet
+SPRAY_RISE = 6  # the spray leaves from the water, this far above the basin's middle
 # The spray: pink drops turning violet as they fall back.
 SPRAY_START = (255, 80, 200)
 SPRAY_END = (150, 70, 255)
