@@ -4,7 +4,6 @@
 // is a GIF whose pictures take turns on screen.
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "DemoFixture.h"
