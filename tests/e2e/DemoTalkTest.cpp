@@ -168,6 +168,7 @@ TEST_F(DemoTalkTest, UpAtTheSignOpensAWindowWithTheTagsFilledThatStopsPlayUntilE
     release(GLFW_KEY_RIGHT);
     EXPECT_FALSE(GuiManager::getInstance()->getGameStop());
     EXPECT_GT(feet(h).x, before.x + 20.0f);
+    EXPECT_FALSE(AudioManager::getInstance()->isPlayingSe(CHIME)) << "the chime has rung out";
 }
 
 TEST_F(DemoTalkTest, AfterTheWindowAScrollRisesThroughItsBoxWhilePlayGoesOnAndThenLeaves) {
@@ -211,6 +212,9 @@ TEST_F(DemoTalkTest, TheFieldLoopsItsTuneAndTheDoorChangesItToTheGardensAndBack)
     ASSERT_GT(runUntil(30, [audio] { return audio->isPlayingBgm(FIELD_TUNE); }), 0);
     EXPECT_TRUE(bgmLoops(FIELD_TUNE));
     EXPECT_FALSE(audio->isPlayingBgm(GARDEN_TUNE));
+    // Five seconds on, past the tune's four, it plays on.
+    runFrames(300);
+    EXPECT_TRUE(audio->isPlayingBgm(FIELD_TUNE));
 
     // Through the door: the garden's tune replaces the field's.
     zerv::Object* h = hero();
