@@ -43,8 +43,12 @@ Gui* firstGui() {
         if (auto* gui = dynamic_cast<Gui*>(entry.get())) return gui;
     return nullptr;
 }
-zerv::ActionCommandMessageTextUi* messageWindow() { return firstGui<zerv::ActionCommandMessageTextUi>(); }
-zerv::ActionCommandScrollMessageTextUi* scroll() { return firstGui<zerv::ActionCommandScrollMessageTextUi>(); }
+zerv::ActionCommandMessageTextUi* messageWindow() {
+    return firstGui<zerv::ActionCommandMessageTextUi>();
+}
+zerv::ActionCommandScrollMessageTextUi* scroll() {
+    return firstGui<zerv::ActionCommandScrollMessageTextUi>();
+}
 
 bool bgmLoops(int id) {
     const auto* found = AudioManager::getInstance()->getBgmList().find(id);
@@ -74,12 +78,20 @@ private:
     std::vector<engine::Color4B> _pixels;
 };
 
-bool white(const engine::Color4B& c) { return c.r >= 230 && c.g >= 230 && c.b >= 230; }
-bool dark(const engine::Color4B& c) { return c.r < 70 && c.g < 70 && c.b < 90; }
+bool white(const engine::Color4B& c) {
+    return c.r >= 230 && c.g >= 230 && c.b >= 230;
+}
+bool dark(const engine::Color4B& c) {
+    return c.r < 70 && c.g < 70 && c.b < 90;
+}
 // The hero's name in #FC0.
-bool yellow(const engine::Color4B& c) { return c.r >= 220 && c.g >= 170 && c.g <= 230 && c.b < 60; }
+bool yellow(const engine::Color4B& c) {
+    return c.r >= 220 && c.g >= 170 && c.g <= 230 && c.b < 60;
+}
 // The closing line in #8F8.
-bool green(const engine::Color4B& c) { return c.r >= 120 && c.r <= 150 && c.g >= 230 && c.b >= 120 && c.b <= 150; }
+bool green(const engine::Color4B& c) {
+    return c.r >= 120 && c.r <= 150 && c.g >= 230 && c.b >= 120 && c.b <= 150;
+}
 
 class DemoTalkTest : public DemoFixture {
 protected:
@@ -135,7 +147,8 @@ TEST_F(DemoTalkTest, UpAtTheSignOpensAWindowWithTheTagsFilledThatStopsPlayUntilE
     EXPECT_TRUE(AudioManager::getInstance()->isPlayingSe(CHIME)) << "the chime rings as it opens";
     zerv::ActionCommandMessageTextUi* window = messageWindow();
     ASSERT_NE(window->getTextGui(), nullptr);
-    EXPECT_EQ(window->getTextGui()->getString(), kSignText) << "the object name and the variable are filled in";
+    EXPECT_EQ(window->getTextGui()->getString(), kSignText)
+        << "the object name and the variable are filled in";
 
     // The game stands still: holding Right moves nothing.
     const engine::Vec2 before = feet(h);
@@ -191,7 +204,9 @@ TEST_F(DemoTalkTest, AfterTheWindowAScrollRisesThroughItsBoxWhilePlayGoesOnAndTh
 
     // Halfway through, the box darkens the sky and lines stand in it; the
     // last line shows in its green.
-    runUntil(200, [roll, start] { return roll->getScrollOffset() >= (roll->getScrollEnd() + start) / 2.0f + 30.0f; });
+    runUntil(200, [roll, start] {
+        return roll->getScrollOffset() >= (roll->getScrollEnd() + start) / 2.0f + 30.0f;
+    });
     const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
     EXPECT_TRUE(dark(frame.at(ROLL_LEFT + 4, (ROLL_TOP + ROLL_BOTTOM) / 2)));
     EXPECT_GT(frame.count(ROLL_LEFT, ROLL_TOP, ROLL_RIGHT, ROLL_BOTTOM, white), 100);
