@@ -15,7 +15,7 @@ import struct
 import wave
 
 from . import tour as tour_module
-from .base import (FIELD, GARDEN, GROUND_Y, HERO, ITEM_GROUP, KEY_OK, KEY_UP, SCREEN_W, DOOR_PORTAL, Picture,
+from .base import (DOOR_PORTAL, FIELD, GARDEN, GROUND_Y, HERO, ITEM_GROUP, KEY_OK, KEY_UP, SCREEN_W, Picture,
                    action, command, input_condition, link, motion_animation, object_record, placed, wait_time)
 
 FIRST = tour_module.ids("talk")
