@@ -6,11 +6,14 @@ shader; the hero carries a lamp that lights a circle around it while it is
 there (a project switch the doors turn on and off keeps the lamp dark
 elsewhere). A brass pendulum, a bar turning on an axis at the ceiling and
 pulled back by a spring below, swings in the middle of the room, and a
-springboard in the floor lets the hero jump far higher than from the floor.
+springboard in the floor sounds when the hero lands on it and lets it jump
+far higher than from the floor.
 """
 
 import math
 import os
+import struct
+import wave
 
 from . import level
 from .base import (GARDEN, GRAVITY, GROUND_ROW, GROUND_Y, HERO, PLAYER_GROUP, SCREEN_H, SCREEN_W, TILE,
@@ -24,6 +27,7 @@ WORKSHOP_IMAGE = FIRST     # the tileset's picture
 WORKSHOP_PORTAL = FIRST    # the door between the garden and the workshop
 LAMP_SWITCH = FIRST        # on while the hero is in the workshop
 LAMP_LIGHT = FIRST         # the hero's light setting
+BOING_SOUND = FIRST        # the springboard's
 
 GARDEN_DOOR_COLUMN = 18    # between the cannon and the garden's right wall
 WORKSHOP_DOOR_COLUMN = 2
@@ -91,6 +95,30 @@ def tiles_picture():
     return p
 
 
+def boing_sound(path):
+    """A springy wobble falling in pitch, 16-bit mono WAV."""
+    rate, seconds = 22050, 0.3
+    frames = bytearray()
+    phase = 0.0
+    for i in range(int(rate * seconds)):
+        t = i / (rate * seconds)
+        pitch = (420 - 240 * t) * (1 + 0.25 * math.sin(2 * math.pi * 18 * t * seconds))
+        phase += 2 * math.pi * pitch / rate
+        sample = 0.45 * math.sin(phase) * (1 - t)
+        frames += struct.pack("<h", int(sample * 32767))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(bytes(frames))
+
+
+def write_assets(root):
+    tiles_picture().save(os.path.join(root, "img", "workshop_tiles.png"))
+    boing_sound(os.path.join(root, "snd", "workshop_boing.wav"))
+
+
 # --- records --------------------------------------------------------------------------------
 
 
@@ -99,7 +127,8 @@ def tile(name):
 
 
 def springboard_data():
-    """Standing on it (touching its walls) adds to the hero's jump."""
+    """Standing on it (touching its walls) adds to the hero's jump; it
+    sounds when the hero lands on it."""
     return {"conditionType": 0, "objectGroupBit": 1 << PLAYER_GROUP, "areaAttributeFlag": False,
             "areaAttribute": 0, "moveSpeedChanged": False, "moveSpeedChange": 0, "jumpChanged": True,
             "jumpChange": SPRINGBOARD_JUMP, "moveXFlag": False, "moveX": 0, "moveYFlag": False, "moveY": 0,
@@ -107,9 +136,9 @@ def springboard_data():
             "triggerPeriodically": False, "triggerPeriod": 0, "gravityEffectChanged": False,
             "gravityEffectChange": 0, "a": 255, "r": 255, "g": 255, "b": 255, "physicsRepulsion": 0,
             "physicsFriction": 0.5, "tileAnimation": [], "memo": "", "gimmickDescription": "",
-            "playerMoveType": 4, "tileAttackAreaTouched": False, "timePassed": False, "passedTime": 0,
-            "switchVariableCondition": False, "switchVariableConditionList": [], "gimmickObjectGroupBit": 0,
-            "changeTileType": 3, "changeTileX": 0, "changeTileY": 0, "playSe": False, "playSeId": -1,
+            "playerMoveType": 1, "tileAttackAreaTouched": False, "timePassed": False, "passedTime": 0,
+            "switchVariableCondition": False, "switchVariableConditionList": [],
+            "gimmickObjectGroupBit": 1 << PLAYER_GROUP, "changeTileType": 1, "changeTileX": 0, "changeTileY": 0, "playSe": True, "playSeId": BOING_SOUND,
             "appearObject": False, "appearObjectId": -1, "showEffect": False, "showEffectId": -1,
             "showParticle": False, "showParticleId": -1, "switchVariableAssign": False,
             "switchVariableAssignList": [], "gimmickMemo": "springboard"}
@@ -245,4 +274,7 @@ def contribute(tour):
     tour.add("transitionPortalList", door_portal())
     tour.lay(GARDEN, 0, *level.door(GARDEN_DOOR_COLUMN))
     tour.patch(give_the_hero_a_lamp)
-    tour.asset(lambda root: tiles_picture().save(os.path.join(root, "img", "workshop_tiles.png")))
+    tour.add("seList", {"id": BOING_SOUND, "name": "boing", "folder": False, "filename": "snd/workshop_boing.wav",
+                        "srcFilename": "workshop_boing.wav", "volume": 80, "pan": 0, "pitch": 0, "loop": False,
+                        "srcLoop": False})
+    tour.asset(write_assets)

@@ -1,8 +1,8 @@
 // The demo's workshop, played end to end: a door at the garden's right end
 // leads in and back out and lights and puts out the hero's lamp; the brass
 // pendulum swings to both sides of its pivot and back; the springboard
-// sends the hero far higher than a jump from the floor; the room is dim and
-// sepia-toned, bright only in the circle of the hero's lamp.
+// sounds and sends the hero far higher than a jump from the floor; the room
+// is dim and sepia-toned, bright only in the circle of the hero's lamp.
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -12,6 +12,7 @@
 #include "DemoFixture.h"
 #include "data/PlayData.h"
 #include "data/PlaySwitchData.h"
+#include "presentation/AudioManager.h"
 #include "scene/PhysicsBase.h"
 
 namespace {
@@ -22,6 +23,7 @@ using namespace e2etest;
 constexpr int WORKSHOP = 400;
 constexpr int LAMP_SWITCH = 400;
 constexpr int PENDULUM = 401;              // the bar's scene part id
+constexpr int BOING_SOUND = 400;           // the springboard's
 constexpr float GARDEN_DOOR_X = 576.0f;    // left side of the garden's door to the workshop
 constexpr float WORKSHOP_DOOR_X = 64.0f;   // left side of the workshop's door
 constexpr float PIVOT_X = 288.0f, PIVOT_Y = 40.0f;
@@ -69,6 +71,10 @@ protected:
     }
     static bool lampLit() {
         return GameManager::getInstance()->getPlayData()->getCommonSwitchData(LAMP_SWITCH)->getValue();
+    }
+    static bool boinged() {
+        const std::vector<int> played = AudioManager::getInstance()->getSeIdList();
+        return std::find(played.begin(), played.end(), BOING_SOUND) != played.end();
     }
     static zerv::PhysicsBase* pendulum() {
         zerv::SceneLayer* layer = GameManager::getInstance()->getCurrentScene()->getSceneLayer(1);
@@ -167,11 +173,13 @@ TEST_F(DemoWorkshopTest, ThePendulumSwingsToBothSidesOfItsPivotAndBack) {
     EXPECT_GE(crossings, 3) << "over, back and over again";
 }
 
-TEST_F(DemoWorkshopTest, TheSpringboardSendsTheHeroFarHigherThanTheFloor) {
+TEST_F(DemoWorkshopTest, TheSpringboardSoundsAndSendsTheHeroFarHigherThanTheFloor) {
     zerv::Object* h = enterWorkshop();
     ASSERT_NE(h, nullptr);
     const float fromFloor = jumpApexFrom(h, FLOOR_X);
+    EXPECT_FALSE(boinged());
     const float fromSpringboard = jumpApexFrom(h, SPRINGBOARD_X);
+    EXPECT_TRUE(boinged());
     const float floorHeight = demo::GROUND_TOP - fromFloor;
     const float springHeight = demo::GROUND_TOP - fromSpringboard;
     EXPECT_GT(floorHeight, 100.0f) << "a plain jump";
