@@ -41,7 +41,10 @@ SPRINGBOARD_JUMP = 3       # added to the hero's jump speed, pixels a frame
 
 # The pendulum: a bar of BAR_W x BAR_L hanging from the pivot, let go at
 # BAR_START degrees (its lower end to the left); a spring of rest length 0
-# pulls its lower end towards the anchor below the pivot.
+# pulls its lower end towards the anchor below the pivot. The room keeps the
+# level's gravity for the hero's sake, which pulls physics bodies only gently
+# (half a metre a second squared); the spring gives the swing its pace, about
+# two seconds a period.
 PIVOT = (288, 40)
 BAR_W, BAR_L = 12, 128
 BAR_START = 35
