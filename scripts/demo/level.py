@@ -386,7 +386,7 @@ def project():
             {"id": 1, "name": "Score", "folder": False, "initialValue": 0, "toBeSaved": True,
              "memo": "points collected"},
             {"id": 2, "name": "Lives", "folder": False, "initialValue": 3, "toBeSaved": True, "memo": ""}],
-        "switchList": [{"id": 1, "name": "GoalReached", "folder": False, "initialValue": False,
+        "switchList": [{"id": 2, "name": "GoalReached", "folder": False, "initialValue": False,
                         "toBeSaved": True, "memo": ""}],
         "textList": [{"id": 1, "name": "Welcome", "folder": False, "fontId": -1, "letterSpacing": 0,
                       "lineSpacing": 0, "text": {"en_US": "Welcome to the Zerv demo!",
