@@ -13,6 +13,7 @@
 #include "DemoFixture.h"
 #include "app/JsonFile.h"
 #include "data/PlayData.h"
+#include "debug/DebugManager.h"
 #include "presentation/AudioManager.h"
 
 namespace {
@@ -74,6 +75,13 @@ protected:
         return GameManager::getInstance()->getPlayData()->getCommonVariableData(id);
     }
     static std::string slotFile() { return GameManager::getInstance()->getSaveFilePath(SLOT); }
+    // The lines of the action console that report an error.
+    static std::string consoleErrors() {
+        std::string errors;
+        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+            if (line.find("rror") != std::string::npos) errors += line + "\n";
+        return errors;
+    }
 };
 
 TEST_F(DemoTitleTest, TheTitleShowsTheNameAndItsOptionsAndStartFadesThroughBlackIntoTheField) {
@@ -165,6 +173,8 @@ TEST_F(DemoTitleTest, TheCrystalSavesToSlotOneAndAfterARestartLoadBringsTheHeroA
     runFrames(2);
     EXPECT_EQ(actionOf(crystal), CRYSTAL_REST);
 
+    EXPECT_EQ(consoleErrors(), "");
+
     // A new start of the player: LOAD on the title fades into the field as
     // saved.
     ASSERT_NO_FATAL_FAILURE(restartAtTheTitle());
@@ -191,6 +201,7 @@ TEST_F(DemoTitleTest, TheCrystalSavesToSlotOneAndAfterARestartLoadBringsTheHeroA
     runFrames(10);
     release(GLFW_KEY_RIGHT);
     EXPECT_GT(feet(back).x, saved.x + 5.0f * demo::WALK_SPEED);
+    EXPECT_EQ(consoleErrors(), "");
 }
 
 TEST_F(DemoTitleTest, LoadWithoutASaveStaysOnTheTitle) {
