@@ -95,6 +95,16 @@ std::string projectJson() {
     rapidjson::Document doc;
     doc.Parse(demo.c_str());
     if (doc.HasParseError() || !doc.IsObject()) return demo;
+    // The cases start on the field: the flow's start leads straight there,
+    // past the title.
+    rapidjson::Value& flow = doc["transitionFlow"];
+    int start = -1, field = -1;
+    for (const rapidjson::Value& screen : flow["flowScreenList"].GetArray()) {
+        if (screen["sceneMenuId"].GetInt() == -1) start = screen["id"].GetInt();
+        if (screen["sceneMenuId"].GetInt() == 1) field = screen["id"].GetInt();
+    }
+    for (rapidjson::Value& link : flow["flowLinkList"].GetArray())
+        if (link["screenIdPair"][0].GetInt() == start) link["screenIdPair"][1].SetInt(field);
     for (const std::string& object : objectsJson()) append(doc, doc["objectList"], object);
     append(doc, doc["animationList"], animationJson(BLOCK, 0));
     rapidjson::Value& parts = doc["sceneList"][0]["scenePartList"];

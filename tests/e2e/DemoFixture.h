@@ -20,10 +20,13 @@
 #include <GLFW/glfw3.h>
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
+#include "app/GameScene.h"
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
 #include "data/PlayVariableData.h"
 #include "engine/input/InputDispatcher.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "scene/Scene.h"
@@ -36,8 +39,9 @@ namespace e2etest {
 namespace demo {
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 360;
-constexpr int FIELD = 1;   // the first scene: two screens wide
-constexpr int GARDEN = 2;  // the scene behind the door
+constexpr int TITLE = 100;  // the first scene: the game's name and its options
+constexpr int FIELD = 1;    // the scene the title's START leads to: two screens wide
+constexpr int GARDEN = 2;   // the scene behind the door
 constexpr int SPINNER = 1;
 constexpr int HERO = 2;
 constexpr int HERO_IDLE = 1;  // the hero's Idle action
@@ -90,29 +94,41 @@ protected:
     explicit DemoFixture(std::string projectJson = demoProjectJson())
         : PlayerFixture("demo", std::move(projectJson)) {}
 
-    // Starts the player on the copy and runs it until the field shows.
-    void startOnTheField() {
+    // Starts the player on the copy and runs it until the title shows and
+    // takes keys.
+    void startAtTheTitle() {
         for (const char* folder : {"anim", "img", "plugins", "snd"})
             std::filesystem::copy(demoFolder() + folder, dir.path() + "demo/" + folder);
-        _app =
-            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
-        _app->initGLContextAttrs();
-        ASSERT_TRUE(_app->applicationDidFinishLaunching());
+        launch();
+    }
+    // Starts the player, takes START on the title and runs it until the
+    // field shows, with player 1 owning the keyboard.
+    void startOnTheField() {
+        ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+        tap(GLFW_KEY_ENTER);
         // The change into the field ends when its second phase has run.
-        for (int frame = 0; frame < 200 && (currentSceneId() != demo::FIELD || changing()); ++frame) runFrames(1);
+        runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
         ASSERT_EQ(currentSceneId(), demo::FIELD);
         ASSERT_FALSE(changing());
         // The first key pressed gives player 1 the keyboard: a tap of a key
         // the hero does not use, so that the cases' first keys count.
-        press(GLFW_KEY_DOWN);
-        runFrames(1);
-        release(GLFW_KEY_DOWN);
+        tap(GLFW_KEY_DOWN);
     }
-    // A scene change or portal move is running.
-    static bool changing() { return GameManager::getInstance()->isSceneChanging(); }
+    // The player ends as on closing its window and starts again on the same
+    // folder, up to the title; the save folder stays.
+    void restartAtTheTitle() {
+        close();
+        launch();
+    }
+    // A scene change, portal move or load fade is running (a change that a
+    // scene end starts and a load leave the game running meanwhile).
+    static bool changing() {
+        const auto* layer = dynamic_cast<const GameScene*>(GameManager::getInstance()->getCurrentLayer());
+        return GameManager::getInstance()->isSceneChanging() ||
+               (layer && layer->getTransitionState() != GameScene::TransitionState::Idle);
+    }
     void TearDown() override {
-        for (int key : _held) key_(key, GLFW_RELEASE);
-        _app.reset();
+        close();
         PlayerFixture::TearDown();
     }
 
@@ -124,6 +140,12 @@ protected:
     void release(int glfwKey) {
         key_(glfwKey, GLFW_RELEASE);
         std::erase(_held, glfwKey);
+    }
+    // A key pressed for one frame, then let go.
+    void tap(int glfwKey) {
+        press(glfwKey);
+        runFrames(1);
+        release(glfwKey);
     }
     // Runs frames until the predicate holds, at most `limit`; the number
     // run, or -1 when it never held.
@@ -178,6 +200,29 @@ protected:
     }
 
 private:
+    // The player ends as on closing its window. What held textures of the
+    // window goes too: the draw queue (the next window would draw what it
+    // kept) and the caches that find textures by file name.
+    void close() {
+        for (int key : _held) key_(key, GLFW_RELEASE);
+        _held.clear();
+        _app.reset();
+        GameManager::purge();
+        engine::Renderer::destroyInstance();
+        engine::Director::purge();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+    }
+    // The logo, then the flow's first change: the title shows when it ends.
+    void launch() {
+        _app =
+            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+        _app->initGLContextAttrs();
+        ASSERT_TRUE(_app->applicationDidFinishLaunching());
+        runUntil(200, [] { return currentSceneId() == demo::TITLE && !changing(); });
+        ASSERT_EQ(currentSceneId(), demo::TITLE);
+        ASSERT_FALSE(changing());
+    }
     static void key_(int glfwKey, int action) {
         engine::InputDispatcher::getInstance()->queueKey(glfwKey, glfwGetKeyScancode(glfwKey), action);
     }

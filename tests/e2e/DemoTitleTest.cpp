@@ -1,0 +1,221 @@
+// The demo's title and its save: the title shows the game's name over START
+// and LOAD, START fades through black into the field, the crystal left of
+// the hero's start saves to slot 1 when Up is pressed beside it, and after
+// a restart the title's LOAD brings the hero and the common variables back.
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "DemoFixture.h"
+#include "app/JsonFile.h"
+#include "data/PlayData.h"
+#include "debug/DebugManager.h"
+#include "presentation/AudioManager.h"
+
+namespace {
+
+using namespace e2etest;
+
+// What scripts/demo/title.py writes.
+constexpr int MENU = 101;     // the title's options
+constexpr int CRYSTAL = 102;  // the save crystal in the field
+constexpr int MENU_START = 1, MENU_LOAD = 2;
+constexpr int CRYSTAL_REST = 1, CRYSTAL_SAVE = 2;
+constexpr int SAVE_SOUND = 100;
+constexpr int SLOT = 1;
+constexpr int SCORE = 1;  // a common variable of the level
+constexpr float CRYSTAL_X = 56.0f;
+constexpr float CRYSTAL_REACH = 24.0f;
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb TITLE_BACKGROUND{24, 28, 64};
+constexpr Rgb LOGO_GOLD{250, 200, 60};
+constexpr Rgb CHOSEN{255, 255, 255};
+constexpr Rgb UNCHOSEN{90, 100, 150};
+constexpr Rgb CRYSTAL_REST_LIGHT{140, 230, 255};  // the lit side of the crystal's facets
+constexpr Rgb CRYSTAL_LIT_LIGHT{255, 255, 150};
+// Scene points (y down) inside those pictures: the Z of the name's top
+// bar, the S of START, the L of LOAD, the crystal's left facet.
+constexpr float LOGO_Z_X = 180.0f, LOGO_Z_Y = 107.0f;
+constexpr float START_S_X = 296.0f, START_S_Y = 222.0f;
+constexpr float LOAD_L_X = 286.0f, LOAD_L_Y = 270.0f;
+constexpr float CRYSTAL_FACET_X = 50.0f, CRYSTAL_FACET_Y = 270.0f;
+
+class DemoTitleTest : public DemoFixture {
+protected:
+    // The window as the next frame draws it, read at scene points of a
+    // one-screen view.
+    class Window {
+    public:
+        Window() : _pixels(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT)) {}
+        engine::Color4B at(float x, float y) const {
+            const int row = demo::SCREEN_HEIGHT - 1 - static_cast<int>(y);
+            return _pixels[static_cast<size_t>(row) * demo::SCREEN_WIDTH + static_cast<size_t>(x)];
+        }
+        bool shows(float x, float y, Rgb colour) const {
+            const engine::Color4B c = at(x, y);
+            return std::abs(c.r - colour.r) <= 3 && std::abs(c.g - colour.g) <= 3 && std::abs(c.b - colour.b) <= 3;
+        }
+
+    private:
+        std::vector<engine::Color4B> _pixels;
+    };
+
+    static zerv::Object* only(int objectId) {
+        const std::vector<zerv::Object*> found = objectsOf(objectId);
+        return found.size() == 1 ? found.front() : nullptr;
+    }
+    static zerv::data::PlayVariableData* common(int id) {
+        return GameManager::getInstance()->getPlayData()->getCommonVariableData(id);
+    }
+    static std::string slotFile() { return GameManager::getInstance()->getSaveFilePath(SLOT); }
+    // The lines of the action console that report an error.
+    static std::string consoleErrors() {
+        std::string errors;
+        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+            if (line.find("rror") != std::string::npos) errors += line + "\n";
+        return errors;
+    }
+};
+
+TEST_F(DemoTitleTest, TheTitleShowsTheNameAndItsOptionsAndStartFadesThroughBlackIntoTheField) {
+    ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+    zerv::Object* menu = only(MENU);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(actionOf(menu), MENU_START);
+    {
+        const Window window;
+        EXPECT_TRUE(window.shows(8.0f, 8.0f, TITLE_BACKGROUND)) << "the background colour";
+        EXPECT_TRUE(window.shows(LOGO_Z_X, LOGO_Z_Y, LOGO_GOLD)) << "the name";
+        EXPECT_TRUE(window.shows(START_S_X, START_S_Y, CHOSEN)) << "START chosen";
+        EXPECT_TRUE(window.shows(LOAD_L_X, LOAD_L_Y, UNCHOSEN)) << "LOAD not chosen";
+    }
+
+    // Down chooses LOAD, Up START again.
+    tap(GLFW_KEY_DOWN);
+    runFrames(1);
+    EXPECT_EQ(actionOf(menu), MENU_LOAD);
+    {
+        const Window window;
+        EXPECT_TRUE(window.shows(START_S_X, START_S_Y, UNCHOSEN));
+        EXPECT_TRUE(window.shows(LOAD_L_X, LOAD_L_Y, CHOSEN));
+    }
+    tap(GLFW_KEY_UP);
+    runFrames(1);
+    EXPECT_EQ(actionOf(menu), MENU_START);
+
+    // Enter takes START: the title fades to black in half a second; a
+    // quarter second in, its picture is about half as bright.
+    tap(GLFW_KEY_ENTER);
+    ASSERT_GT(runUntil(5, [] { return changing(); }), 0) << "the title ends";
+    runFrames(14);
+    {
+        const Window window;
+        const engine::Color4B gold = window.at(LOGO_Z_X, LOGO_Z_Y);
+        EXPECT_GT(gold.r, LOGO_GOLD.r / 4) << "still seen";
+        EXPECT_LT(gold.r, LOGO_GOLD.r * 3 / 4) << "darker";
+        EXPECT_NEAR(gold.g * LOGO_GOLD.r, gold.r * LOGO_GOLD.g, 3 * LOGO_GOLD.r) << "through black, not white";
+    }
+    EXPECT_EQ(currentSceneId(), demo::TITLE);
+
+    // Then the field fades in and runs with the hero.
+    ASSERT_GT(runUntil(90, [] { return currentSceneId() == demo::FIELD && !changing(); }), 0);
+    EXPECT_NE(hero(), nullptr);
+    EXPECT_EQ(objectsOf(MENU).size(), 0u);
+}
+
+TEST_F(DemoTitleTest, TheCrystalSavesToSlotOneAndAfterARestartLoadBringsTheHeroAndTheScoreBack) {
+    ASSERT_NO_FATAL_FAILURE(startOnTheField());
+    zerv::Object* h = hero();
+    zerv::Object* crystal = only(CRYSTAL);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(crystal, nullptr);
+    ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
+    EXPECT_GT(feet(h).x - CRYSTAL_X, CRYSTAL_REACH) << "the hero starts out of the crystal's reach";
+    EXPECT_FALSE(std::filesystem::exists(slotFile()));
+
+    // Up beside the crystal saves: the crystal lights up and chimes, and
+    // slot 1 holds the field, the hero where it stands and the score.
+    common(SCORE)->setValue(42);
+    place(h, CRYSTAL_X + 14.0f, feet(h).y);
+    runFrames(5);
+    const engine::Vec2 saved = feet(h);
+    EXPECT_EQ(actionOf(crystal), CRYSTAL_REST);
+    EXPECT_TRUE(Window().shows(CRYSTAL_FACET_X, CRYSTAL_FACET_Y, CRYSTAL_REST_LIGHT));
+    tap(GLFW_KEY_UP);
+    runFrames(2);
+    EXPECT_EQ(actionOf(crystal), CRYSTAL_SAVE);
+    EXPECT_TRUE(AudioManager::getInstance()->isPlayingSe(SAVE_SOUND));
+    EXPECT_TRUE(Window().shows(CRYSTAL_FACET_X, CRYSTAL_FACET_Y, CRYSTAL_LIT_LIGHT));
+    rapidjson::Document document;
+    ASSERT_TRUE(JsonFile::parse(apptest::readFile(slotFile()), document, slotFile()));
+    ASSERT_TRUE(document.IsObject());
+    EXPECT_EQ(document["sceneData"]["sceneId"].GetInt(), demo::FIELD);
+    ASSERT_EQ(document["playerDataList"].MemberCount(), 1u);
+    const rapidjson::Value& record = document["playerDataList"].MemberBegin()->value;
+    EXPECT_EQ(record["objectId"].GetUint(), static_cast<unsigned>(demo::HERO));
+    EXPECT_NEAR(record["px"].GetDouble(), saved.x, 0.01);
+    EXPECT_NEAR(record["py"].GetDouble(), saved.y, 0.01);
+    runUntil(90, [crystal] { return actionOf(crystal) == CRYSTAL_REST; });
+    EXPECT_EQ(actionOf(crystal), CRYSTAL_REST) << "the light goes out";
+
+    // Away from the crystal Up saves nothing.
+    common(SCORE)->setValue(7);
+    place(h, CRYSTAL_X + 2.0f * CRYSTAL_REACH + 10.0f, feet(h).y);
+    runFrames(5);
+    tap(GLFW_KEY_UP);
+    runFrames(2);
+    EXPECT_EQ(actionOf(crystal), CRYSTAL_REST);
+
+    EXPECT_EQ(consoleErrors(), "");
+
+    // A new start of the player: LOAD on the title fades into the field as
+    // saved.
+    ASSERT_NO_FATAL_FAILURE(restartAtTheTitle());
+    EXPECT_EQ(common(SCORE)->getValue(), 0.0);
+    tap(GLFW_KEY_DOWN);
+    runFrames(1);
+    tap(GLFW_KEY_ENTER);
+    ASSERT_GT(runUntil(10, [] { return currentSceneId() == demo::TITLE && changing(); }), 0) << "a fade out";
+    ASSERT_GT(runUntil(300, [] { return currentSceneId() == demo::FIELD && !changing(); }), 0);
+    zerv::Object* back = hero();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(feet(back).x, saved.x, 0.5f);
+    EXPECT_NEAR(feet(back).y, saved.y, 0.5f);
+    EXPECT_EQ(common(SCORE)->getValue(), 42.0);
+    // The crystal comes back as it was, lit, and goes out a second later.
+    zerv::Object* restored = only(CRYSTAL);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(actionOf(restored), CRYSTAL_SAVE);
+    EXPECT_GT(runUntil(90, [restored] { return actionOf(restored) == CRYSTAL_REST; }), 0);
+    EXPECT_NEAR(feet(back).x, saved.x, 0.5f) << "it stands where it was saved";
+    EXPECT_NEAR(feet(back).y, saved.y, 0.5f);
+    // And player 1 plays on with the keyboard.
+    press(GLFW_KEY_RIGHT);
+    runFrames(10);
+    release(GLFW_KEY_RIGHT);
+    EXPECT_GT(feet(back).x, saved.x + 5.0f * demo::WALK_SPEED);
+    EXPECT_EQ(consoleErrors(), "");
+}
+
+TEST_F(DemoTitleTest, LoadWithoutASaveStaysOnTheTitle) {
+    ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+    zerv::Object* menu = only(MENU);
+    ASSERT_NE(menu, nullptr);
+    tap(GLFW_KEY_DOWN);
+    runFrames(1);
+    tap(GLFW_KEY_ENTER);
+    runFrames(10);
+    EXPECT_EQ(currentSceneId(), demo::TITLE);
+    EXPECT_FALSE(changing());
+    // A second later LOAD can be taken again.
+    ASSERT_GT(runUntil(90, [menu] { return actionOf(menu) == MENU_LOAD; }), 0);
+}
+
+}  // namespace
