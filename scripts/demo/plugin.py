@@ -1,5 +1,14 @@
-"""The tour's plugin stop. Not built yet: it adds nothing."""
+"""The tour's plugin stop: a script plugin (games/demo/plugins/greeting.js)
+that shows its parameter, a greeting, as a sign in the field's sky."""
+
+from . import tour
+
+GREETING_PLUGIN = tour.ids("plugin")
+GREETING = {"text": "Hello from a script plugin!", "scene": "Field", "x": 44, "y": 18, "size": 18,
+            "color": [255, 230, 60]}
 
 
-def contribute(tour):
-    del tour
+def contribute(the_tour):
+    the_tour.add("pluginList", {
+        "id": GREETING_PLUGIN, "name": "greeting", "folder": False, "filename": "plugins/greeting.js",
+        "srcFilename": "greeting.js", "enabled": True, "paramValueJson": GREETING})

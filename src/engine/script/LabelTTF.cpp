@@ -21,6 +21,10 @@ RefPtr<LabelTTF> LabelTTF::create() {
     RefPtr<LabelTTF> label(new LabelTTF());
     if (!label->init()) return nullptr;
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    // The label's colour and opacity tint its text, which its render child
+    // draws.
+    label->setCascadeColorEnabled(true);
+    label->setCascadeOpacityEnabled(true);
     return label;
 }
 

@@ -152,4 +152,17 @@ TEST_F(LabelTTFTest, RendererBuildsTheDrawnChildFromTheDefinition) {
     EXPECT_EQ(l->getChildrenCount(), 1u);
 }
 
+TEST_F(LabelTTFTest, ColourAndOpacityTintTheDrawnChildAlsoAfterATextChange) {
+    engine::LabelTTF::setRenderer([](const engine::LabelTTF&) { return engine::Node::create(); });
+    run("var l = new cc.LabelTTF('abc', 'Arial', 10); l.setColor(cc.color(255, 200, 40)); l.setOpacity(128);");
+    engine::LabelTTF* l = label("l");
+    ASSERT_NE(l, nullptr);
+    for (const char* step : {"", "l.setString('abcdef');"}) {
+        run(step);
+        ASSERT_NE(l->getRenderNode(), nullptr) << step;
+        EXPECT_EQ(l->getRenderNode()->getDisplayedColor(), engine::Color3B(255, 200, 40)) << step;
+        EXPECT_EQ(l->getRenderNode()->getDisplayedOpacity(), 128) << step;
+    }
+}
+
 }  // namespace
