@@ -211,6 +211,7 @@ engine::Vec2 ObjectCollision::newUpdateWallHitInfo(LockObjList& lockList, WallHi
     if (layer && !(physics && physics->getFollowConnectedPhysics())) {
         layer->updateThreadWallCollision(
             owner, [owner](CollisionNode* node) { owner->callbackDetactionWallCollision(node); }, displacement);
+        sortByUpdateOrder(_objectList);
     }
 
     growRecord(record, -1);
