@@ -421,8 +421,10 @@ void ObjectCollision::moveWallHitInfoInSteps(LockObjList& lockList, Object* owne
                         otherWalls->pushObject(lockList, *group, push, cur, owner);
                         group = wallGroupOf(other);
                     }
-                    if (push.isZero()) continue;
-                    by = push;
+                    // A push that came to nothing while the owner moved: the
+                    // other is held fast and stops the owner as a wall does.
+                    if (push.isZero() && stepMove.isZero()) continue;
+                    by = push.isZero() ? stepMove : push;
                 }
                 if (course) continue;
 
