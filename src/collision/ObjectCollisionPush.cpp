@@ -156,34 +156,19 @@ void keepDirection(engine::Vec2& push, const engine::Vec2& wanted) {
 
 // Holds every object of the pushed object's layer that its push chain may
 // read or move, from before the chain reads any of them until the push is
-// done. Taking a busy mutex makes the pass let go of what it holds while it
-// waits, and another pass may then move an object the chain has already
-// weighed; taken up front, the waits come before anything is read and the
-// chain itself never waits.
-class ChainHold {
-public:
-    ChainHold(LockObjList& list, Object* pushed) : _list(list) {
-        const SceneLayer* layer = pushed->getSceneLayer();
-        if (!layer) return;
-        for (const engine::RefPtr<Object>& entry : layer->getObjectList()) {
-            Object* other = entry.get();
-            if (!other || other->getDisabled() || other->getForceDisabled() ||
-                other->getLayerId() != pushed->getLayerId() || objectBits(other) == 0)
-                continue;
-            lockObjListAdd(_list, other);
-            _held.push_back(other);
-        }
+// done: taken up front, the waits come before anything is read and the
+// chain itself never waits (while a pass waits, another may move what it
+// has already weighed).
+void holdPushChain(HeldObjects& held, const Object* pushed) {
+    const SceneLayer* layer = pushed->getSceneLayer();
+    if (!layer) return;
+    for (const engine::RefPtr<Object>& entry : layer->getObjectList()) {
+        Object* other = entry.get();
+        if (other && !other->getDisabled() && !other->getForceDisabled() &&
+            other->getLayerId() == pushed->getLayerId() && objectBits(other) != 0)
+            held.hold(other);
     }
-    ~ChainHold() {
-        for (Object* other : _held) lockObjListRemove(_list, other);
-    }
-    ChainHold(const ChainHold&) = delete;
-    ChainHold& operator=(const ChainHold&) = delete;
-
-private:
-    LockObjList& _list;
-    std::vector<Object*> _held;
-};
+}
 
 // Moves the object by push (layer axes) as a move of its own would, and
 // makes the push no part of its move of the next frame.
@@ -375,7 +360,8 @@ void ObjectCollision::pushAgainstObjectsInFront(LockObjList& lockList, engine::V
 void ObjectCollision::pushObject(LockObjList& lockList, WallHitInfoGroup& group, engine::Vec2& push,
                                  const engine::Rect& pusherRect, Object* pusher) {
     Object* owner = _object;
-    const ChainHold hold(lockList, owner);
+    HeldObjects chain(lockList);
+    holdPushChain(chain, owner);
     // While the pass waited for the chain, the pushed object may have been
     // taken by a pass that now waits with it: that pass goes on from where
     // it is, so it stays, and stops the pusher as a wall does.

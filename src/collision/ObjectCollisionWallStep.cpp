@@ -215,9 +215,14 @@ engine::Vec2 ObjectCollision::newUpdateWallHitInfo(LockObjList& lockList, WallHi
     }
 
     growRecord(record, -1);
-    if (!ignoresOtherWalls(owner))
+    if (!ignoresOtherWalls(owner)) {
+        // Their wall areas are read: each is held, as their own passes move
+        // them.
+        HeldObjects held(lockList);
+        for (Object* other : _objectList) held.hold(other);
         updateSideWallObjectLists(record, owner, _objectList, _leftWallObjectList.get(), _rightWallObjectList.get(),
                                   _upWallObjectList.get(), _downWallObjectList.get());
+    }
 
     const int kind = layerKindOf(owner);
     const int layerId = owner->getLayerId();
