@@ -29,9 +29,10 @@ TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_animation" --
 # The layers' wall phase on the worker pool.
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_scene" --gtest_filter='LayerUpdateTest.*' \
   --gtest_shuffle --gtest_repeat=3
-# Objects' wall phases on the worker pool, a loop course among them.
+# Objects' wall phases on the worker pool, a loop course among them, and
+# objects pushing one another across the workers.
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_object" \
-  --gtest_filter='ThreadedLoopCourseTest.*:JumpTest.ATwoWorkerWallPhase*' --gtest_shuffle --gtest_repeat=3
+  --gtest_filter='ThreadedLoopCourseTest.*:JumpTest.ATwoWorkerWallPhase*:ThreadedPushTest.*' --gtest_shuffle --gtest_repeat=3
 
 # The GIF reader once more under AddressSanitizer, on broken files too.
 asan=${ZERV_ASAN_BUILD_DIR:-$root/build-asan}

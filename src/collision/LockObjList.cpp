@@ -7,7 +7,20 @@
 
 namespace zerv {
 
+namespace {
+
+// The innermost wall-phase list of this thread (see WallPassScope).
+thread_local LockObjList* t_passList = nullptr;
+
+}  // namespace
+
 LockObjList::~LockObjList() { lockObjListRelease(*this); }
+
+WallPassScope::WallPassScope(LockObjList& list) : _outer(t_passList) { t_passList = &list; }
+
+WallPassScope::~WallPassScope() { t_passList = _outer; }
+
+LockObjList* WallPassScope::current() { return t_passList; }
 
 bool LockObjList::holds(const Object* object) const {
     return std::find(_held.begin(), _held.end(), object) != _held.end();

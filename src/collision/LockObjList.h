@@ -57,6 +57,23 @@ void lockObjListRemove(LockObjList& list, Object* object);
 // Lets go of every mutex and empties the list (the destructor does this).
 void lockObjListRelease(LockObjList& list);
 
+// Names the lock list of the wall phase of one object on this thread for
+// the time of a scope: the wall correction called inside goes on with that
+// list, which already holds the object, instead of taking its mutex anew
+// (and leaving it unheld in between, when another pass could push it).
+class WallPassScope {
+public:
+    explicit WallPassScope(LockObjList& list);
+    ~WallPassScope();
+    WallPassScope(const WallPassScope&) = delete;
+    WallPassScope& operator=(const WallPassScope&) = delete;
+    // The list of the innermost scope on this thread; null outside one.
+    static LockObjList* current();
+
+private:
+    LockObjList* _outer;
+};
+
 // Removes the object from the list when the scope is left, however it is
 // left.
 class [[nodiscard]] UnlockObjectOnExit {
@@ -72,5 +89,28 @@ private:
 };
 
 inline UnlockObjectOnExit unlockObjectOnExit(LockObjList& list, Object* object) { return {list, object}; }
+
+// Objects held in a list for the time of a scope. Take every one before
+// reading any: a busy mutex makes the list let go of all it holds while it
+// waits, and what was read before may change meanwhile.
+class [[nodiscard]] HeldObjects {
+public:
+    explicit HeldObjects(LockObjList& list) : _list(list) {}
+    ~HeldObjects() {
+        for (Object* object : _held) lockObjListRemove(_list, object);
+    }
+    HeldObjects(const HeldObjects&) = delete;
+    HeldObjects& operator=(const HeldObjects&) = delete;
+
+    void hold(Object* object) {
+        if (!object) return;
+        lockObjListAdd(_list, object);
+        _held.push_back(object);
+    }
+
+private:
+    LockObjList& _list;
+    std::vector<Object*> _held;
+};
 
 }  // namespace zerv

@@ -144,6 +144,32 @@ bool mayMeet(const Object* object, const Object* other, const ObjectCollision::V
            mutualGroups(object, other);
 }
 
+// The objects in front cut a push; where one of them stood in the way
+// already (it moved into the pushed object this frame and its own pass has
+// not yet set it back) the cut would exceed the push and turn it back, into
+// the pusher and the chain behind, which are not tested again. A push turned
+// back is no push along that axis.
+void keepDirection(engine::Vec2& push, const engine::Vec2& wanted) {
+    if ((wanted.x > 0 && push.x < 0) || (wanted.x < 0 && push.x > 0)) push.x = 0;
+    if ((wanted.y > 0 && push.y < 0) || (wanted.y < 0 && push.y > 0)) push.y = 0;
+}
+
+// Holds every object of the pushed object's layer that its push chain may
+// read or move, from before the chain reads any of them until the push is
+// done: taken up front, the waits come before anything is read and the
+// chain itself never waits (while a pass waits, another may move what it
+// has already weighed).
+void holdPushChain(HeldObjects& held, const Object* pushed) {
+    const SceneLayer* layer = pushed->getSceneLayer();
+    if (!layer) return;
+    for (const engine::RefPtr<Object>& entry : layer->getObjectList()) {
+        Object* other = entry.get();
+        if (other && !other->getDisabled() && !other->getForceDisabled() &&
+            other->getLayerId() == pushed->getLayerId() && objectBits(other) != 0)
+            held.hold(other);
+    }
+}
+
 // Moves the object by push (layer axes) as a move of its own would, and
 // makes the push no part of its move of the next frame.
 void moveBy(Object* object, const engine::Vec2& push) {
@@ -334,6 +360,17 @@ void ObjectCollision::pushAgainstObjectsInFront(LockObjList& lockList, engine::V
 void ObjectCollision::pushObject(LockObjList& lockList, WallHitInfoGroup& group, engine::Vec2& push,
                                  const engine::Rect& pusherRect, Object* pusher) {
     Object* owner = _object;
+    HeldObjects chain(lockList);
+    holdPushChain(chain, owner);
+    // While the pass waited for the chain, the pushed object may have been
+    // taken by a pass that now waits with it: that pass goes on from where
+    // it is, so it stays, and stops the pusher as a wall does.
+    if (owner->isHeldByWaitingPass()) {
+        push = engine::Vec2::ZERO;
+        return;
+    }
+    group.remove();
+    group.addWallHitInfo(wallQuadsOf(owner));
     bool pushedFar = false;
     push = calcPushVector(group, pusherRect, push, pushedFar);
 
@@ -347,7 +384,9 @@ void ObjectCollision::pushObject(LockObjList& lockList, WallHitInfoGroup& group,
     VisitedList visited;
     visited.add(owner);
     if (pusher) visited.add(pusher);
+    const engine::Vec2 wanted = push;
     pushAgainstObjectsInFront(lockList, push, rects, visited);
+    keepDirection(push, wanted);
     if (push.isZero()) return;
 
     if (pushedFar) owner->setBuriedInWallFlag(true, PUSHED_FAR_FRAMES);
@@ -360,7 +399,9 @@ void ObjectCollision::pushRect(LockObjList& lockList, engine::Vec2& push, const 
     visited.add(owner);
     const std::vector<engine::Rect> rects{rect};
     limitPushBySlopesAndTiles(push, rects, rect);
+    const engine::Vec2 wanted = push;
     pushAgainstObjectsInFront(lockList, push, rects, visited);
+    keepDirection(push, wanted);
     if (push.isZero()) return;
     if (isMoveOverHalfWallHitInfo(*wallGroupOf(owner), push)) owner->setBuriedInWallFlag(true, PUSHED_FAR_FRAMES);
     moveBy(owner, push);

@@ -214,6 +214,7 @@ void ObjectCollision::updateWall(LockObjList& lockList, float, float, float& mov
         return;
     }
 
+    sortByUpdateOrder(_objectList);
     _wallHitInfoGroup->remove();
     _wallHitInfoGroup->addWallHitInfo(quads);
 

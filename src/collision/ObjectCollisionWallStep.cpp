@@ -211,12 +211,18 @@ engine::Vec2 ObjectCollision::newUpdateWallHitInfo(LockObjList& lockList, WallHi
     if (layer && !(physics && physics->getFollowConnectedPhysics())) {
         layer->updateThreadWallCollision(
             owner, [owner](CollisionNode* node) { owner->callbackDetactionWallCollision(node); }, displacement);
+        sortByUpdateOrder(_objectList);
     }
 
     growRecord(record, -1);
-    if (!ignoresOtherWalls(owner))
+    if (!ignoresOtherWalls(owner)) {
+        // Their wall areas are read: each is held, as their own passes move
+        // them.
+        HeldObjects held(lockList);
+        for (Object* other : _objectList) held.hold(other);
         updateSideWallObjectLists(record, owner, _objectList, _leftWallObjectList.get(), _rightWallObjectList.get(),
                                   _upWallObjectList.get(), _downWallObjectList.get());
+    }
 
     const int kind = layerKindOf(owner);
     const int layerId = owner->getLayerId();
@@ -420,8 +426,10 @@ void ObjectCollision::moveWallHitInfoInSteps(LockObjList& lockList, Object* owne
                         otherWalls->pushObject(lockList, *group, push, cur, owner);
                         group = wallGroupOf(other);
                     }
-                    if (push.isZero()) continue;
-                    by = push;
+                    // A push that came to nothing while the owner moved: the
+                    // other is held fast and stops the owner as a wall does.
+                    if (push.isZero() && stepMove.isZero()) continue;
+                    by = push.isZero() ? stepMove : push;
                 }
                 if (course) continue;
 

@@ -6,6 +6,7 @@
 // and pushing; each reads only what a wall worker may read of an object it
 // holds.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -88,6 +89,21 @@ inline bool pushedBack(const Object* object) {
 // pass that holds it is waiting in the middle of its work. Call with its
 // mutex held.
 inline bool mayPushNow(const Object* other) { return pushedBack(other) && !other->isHeldByWaitingPass(); }
+
+// Candidates in the layer's update order of this frame (the place the layer
+// writes into each object before its wall phase), ties by instance id. The
+// broad phase hands them over in the order its cell lists hold them, which
+// on the wall workers depends on when other passes moved their nodes; a
+// pass that walks them in this order gives the same pushes and side lists
+// on any number of threads.
+inline void sortByUpdateOrder(std::vector<Object*>& objects) {
+    if (objects.size() < 2) return;
+    std::sort(objects.begin(), objects.end(), [](const Object* a, const Object* b) {
+        const int orderA = a->getThreadPassNumber();
+        const int orderB = b->getThreadPassNumber();
+        return orderA != orderB ? orderA < orderB : a->getId() < b->getId();
+    });
+}
 
 // Each collides with the other's object group.
 inline bool mutualGroups(const Object* a, const Object* b) {

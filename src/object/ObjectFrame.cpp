@@ -5,6 +5,7 @@
 
 #include "animation/BasePlayer.h"
 #include "app/GameManager.h"
+#include "collision/LockObjList.h"
 #include "data/Helpers.h"
 #include "data/ObjectCommandObjectCreateData.h"
 #include "data/PlayData.h"
@@ -352,6 +353,12 @@ void Object::moveByMovement(float step, bool follow, bool affected) {
 void Object::objectUpdateWallCollision(float) {
     // This phase may run on a worker thread: no reference count changes.
     if (_returnFlag) return;
+    // Other passes push this object until it is held: where it starts from
+    // is read, its correction made and its old position written in one
+    // hold of its mutex, so a push is neither read half-made nor undone.
+    LockObjList lockList;
+    lockObjListAdd(lockList, this);
+    const WallPassScope scope(lockList);
     const engine::Vec2 before = getPosition();
     const EnumChangeAction kind = _changeActionFlag ? EnumChangeAction::WallPhase : EnumChangeAction::None;
     if (_player) {

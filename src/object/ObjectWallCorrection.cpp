@@ -63,8 +63,12 @@ bool Object::isFreeMovingPlayer() const {
 }
 
 void Object::wallCollisionCorrection(float x, float y, EnumChangeAction kind) {
-    LockObjList lockList;
+    // Inside the wall phase the phase's list holds the object already.
+    LockObjList ownList;
+    LockObjList* phaseList = WallPassScope::current();
+    LockObjList& lockList = phaseList && phaseList->holds(this) ? *phaseList : ownList;
     lockObjListAdd(lockList, this);
+    const UnlockObjectOnExit release = unlockObjectOnExit(lockList, this);
     // Free move goes through walls.
     if (!_basePlayer || isFreeMovingPlayer()) return;
 

@@ -255,6 +255,12 @@ void SceneLayer::updateObjects(float dt) {
     ObjectList work = _objectList;
     if (_firstFrame) runFirstFrame(work);
     sortForUpdate(work);
+    // Each object's place in this order: the lock lists and the order in
+    // which a wall pass walks its candidates read it, on one thread or many.
+    for (size_t i = 0; i < work.size(); ++i) {
+        work[i]->setThreadPassNumber(static_cast<int>(i));
+        work[i]->setWallCollisionUpdateOrder(static_cast<int>(i));
+    }
 
     int leading = 0;
     for (size_t i = 0; i < work.size(); ++i) {
@@ -445,10 +451,7 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
         return;
     }
     std::vector<Object*> work;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        sorted[i]->setThreadPassNumber(static_cast<int>(i));
-        if (static_cast<int>(i) >= leading) work.push_back(sorted[i].get());
-    }
+    for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i) work.push_back(sorted[i].get());
 
     ThreadManager* pool = ThreadManager::getInstance();
     _wallPassJobs.assign(static_cast<size_t>(threads), WallPassJob{});

@@ -1,10 +1,11 @@
 // Wall passes of many objects spread over threads as the layer spreads
-// them: the same positions with one thread as with several, and objects
-// pushing one another from both sides end without the passes waiting on
-// each other for good.
+// them: the same positions with one thread as with several and whatever
+// order the candidates were filed in, and objects pushing one another from
+// both sides end apart, without the passes waiting on each other for good.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -58,11 +59,16 @@ protected:
         return b;
     }
 
+    std::vector<Body> squeezedRows();
+
     // Frames of: every body moves by its velocity, then the wall passes run
     // spread over the threads (body i on thread i modulo the count), each
     // body taking its correction at the end of its pass. Returns every position of every
     // frame.
-    std::vector<Vec2> run(std::vector<Body>& bodies, int threads, int frames, bool candidates) {
+    // How the candidates of every pass are filed before the passes: none,
+    // in the bodies' order, or the other way round.
+    enum class Filing { None, InOrder, Reversed };
+    std::vector<Vec2> run(std::vector<Body>& bodies, int threads, int frames, Filing filing) {
         std::vector<Vec2> trace;
         std::vector<Vec2> corrections(bodies.size());
         for (int frame = 0; frame < frames; ++frame) {
@@ -71,10 +77,14 @@ protected:
                 b.actor->setOldPosition(from);
                 b.actor->setPosition(from + b.velocity);
             }
-            if (candidates) {
-                for (Body& b : bodies)
-                    for (Body& other : bodies)
-                        if (other.actor != b.actor) b.actor->getObjectWallCollision()->addObject(other.actor.get());
+            // Each body's place in the update order, as the layer writes it.
+            for (size_t i = 0; i < bodies.size(); ++i) bodies[i].actor->setThreadPassNumber(static_cast<int>(i));
+            for (Body& b : bodies) {
+                const auto file = [&b](Body& other) {
+                    if (other.actor != b.actor) b.actor->getObjectWallCollision()->addObject(other.actor.get());
+                };
+                if (filing == Filing::InOrder) std::for_each(bodies.begin(), bodies.end(), file);
+                if (filing == Filing::Reversed) std::for_each(bodies.rbegin(), bodies.rend(), file);
             }
             const auto work = [&](int thread) {
                 for (size_t i = static_cast<size_t>(thread); i < bodies.size(); i += static_cast<size_t>(threads)) {
@@ -124,7 +134,7 @@ TEST_F(ThreadedWallPassTest, StandingWalkingAndFallingGiveTheSamePositionsOnAnyN
             bodies.push_back(body(R"("group": 1, "collideWithTileGroupBit": 255)",
                                   Vec2(x, 200.0f + 7.0f * static_cast<float>(i % 4)), velocity));
         }
-        return run(bodies, threads, 90, false);
+        return run(bodies, threads, 90, Filing::None);
     };
     const std::vector<Vec2> one = trace(1);
     // They did land on the floor.
@@ -132,48 +142,74 @@ TEST_F(ThreadedWallPassTest, StandingWalkingAndFallingGiveTheSamePositionsOnAnyN
     for (const int threads : {2, 8}) EXPECT_EQ(trace(threads), one) << threads << " threads";
 }
 
+// Rows of pusher, box, box, pusher walking into one another, the boxes
+// giving way to objects.
+std::vector<ThreadedWallPassTest::Body> ThreadedWallPassTest::squeezedRows() {
+    std::vector<Body> bodies;
+    for (int row = 0; row < 4; ++row) {
+        const float y = 40.0f + 40.0f * static_cast<float>(row);
+        bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(100, y), Vec2(2, 0)));
+        bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
+                              Vec2(140, y), Vec2(0, 0)));
+        bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
+                              Vec2(160, y), Vec2(0, 0)));
+        bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(200, y), Vec2(-2, 0)));
+    }
+    // On the layer, so that a push chain meets the objects in front.
+    zerv::SceneLayer::ObjectList onLayer;
+    for (const Body& b : bodies) onLayer.emplace_back(b.actor.get());
+    layer->setObjectList(onLayer);
+    return bodies;
+}
+
 TEST_F(ThreadedWallPassTest, ObjectsPushingFromBothSidesAcrossThreadsEndApart) {
     place({});
-    // A pass that finds another's mutex busy lets go of its own while it
-    // waits: its object must not be pushed meanwhile, or the pass goes on
-    // from where the object no longer is. Waits come only now and then, so
-    // the threaded runs are repeated.
+    // Passes wait for one another only now and then, in ever other orders:
+    // the threaded runs are repeated. Every run ends (no two passes wait on
+    // each other for good) with no two objects inside each other.
     for (const auto& [threads, repeats] : {std::pair{1, 1}, std::pair{2, 5}, std::pair{8, 15}}) {
         for (int repeat = 0; repeat < repeats; ++repeat) {
-            std::vector<Body> bodies;
-            // Rows of pusher, box, box, pusher walking into one another.
-            for (int row = 0; row < 4; ++row) {
-                const float y = 40.0f + 40.0f * static_cast<float>(row);
-                bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(100, y), Vec2(2, 0)));
-                bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
-                                      Vec2(140, y), Vec2(0, 0)));
-                bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
-                                      Vec2(160, y), Vec2(0, 0)));
-                bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(200, y), Vec2(-2, 0)));
-            }
-            // On the layer, so that a push chain meets the objects in front.
-            zerv::SceneLayer::ObjectList onLayer;
-            for (const Body& b : bodies) onLayer.emplace_back(b.actor.get());
-            layer->setObjectList(onLayer);
-            // The run ends: no two passes wait on each other for good.
-            run(bodies, threads, 60, true);
+            std::vector<Body> bodies = squeezedRows();
+            run(bodies, threads, 60, Filing::InOrder);
             layer->setObjectList({});
-            // Apart at the end. Across threads a squeezed row still ends
-            // overlapping about once in forty runs (a box and a pusher):
-            // checked on one thread only until that is found.
-            if (threads != 1) continue;
             for (size_t i = 0; i < bodies.size(); ++i) {
                 for (size_t j = i + 1; j < bodies.size(); ++j) {
                     const Rect a = areaAt(bodies[i].actor->getPosition());
                     const Rect b = areaAt(bodies[j].actor->getPosition());
                     const float overlapX = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
                     const float overlapY = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
-                    EXPECT_FALSE(overlapX > 0.7f && overlapY > 0.7f)
+                    ASSERT_FALSE(overlapX > 0.7f && overlapY > 0.7f)
                         << threads << " threads, run " << repeat << ": " << i << " and " << j;
                 }
             }
         }
     }
+}
+
+TEST_F(ThreadedWallPassTest, CandidatesFiledInAnyOrderGiveTheSamePositions) {
+    // A pusher walks into a box that gives way, above a block that does not
+    // and stands a pixel nearer. Meeting the box first it pushes it before
+    // the block stops it; meeting the block first it never reaches the box.
+    // Workers file the candidates of a pass in whatever order they reach
+    // the broad phase: the pass walks them in the update order (pusher, box,
+    // block) either way.
+    place({});
+    std::vector<Vec2> traces[2];
+    for (const Filing filing : {Filing::InOrder, Filing::Reversed}) {
+        std::vector<Body> bodies;
+        bodies.push_back(body(R"("group": 0, "collideWithObjectGroupBit": 2)", Vec2(100, 100), Vec2(4, 0)));
+        bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 3, "pushedbackByObject": true)",
+                              Vec2(118, 92), Vec2(0, 0)));
+        bodies.push_back(body(R"("group": 1, "collideWithObjectGroupBit": 1)", Vec2(117, 108), Vec2(0, 0)));
+        zerv::SceneLayer::ObjectList onLayer;
+        for (const Body& b : bodies) onLayer.emplace_back(b.actor.get());
+        layer->setObjectList(onLayer);
+        traces[filing == Filing::Reversed] = run(bodies, 1, 1, filing);
+        layer->setObjectList({});
+    }
+    ASSERT_EQ(traces[0].size(), 3u);
+    EXPECT_GT(traces[0][1].x, 118.0f) << "the box was pushed";
+    EXPECT_EQ(traces[1], traces[0]);
 }
 
 }  // namespace

@@ -59,11 +59,14 @@ TEST_F(WallPassTest, WhoTakesWallAreasAndWhatThePassHandsOut) {
         std::string members;
         Vec2 correction;
         int wallBit;
+        bool fullPass;  // the tiles it touches are listed even when they do not stop it
     } cases[] = {
         {"a tile-colliding object stands on the tile", R"("group": 1, "collideWithTileGroupBit": 255)", Vec2(0, 4),
-         DOWN},
+         DOWN, true},
+        {"a player-group object with no candidates and no tile group runs the pass",
+         R"("group": 0, "collideWithTileGroupBit": 0)", Vec2::ZERO, 0, true},
         {"a non-player object with no candidates and no tile group passes",
-         R"("group": 1, "collideWithTileGroupBit": 0)", Vec2::ZERO, 0},
+         R"("group": 1, "collideWithTileGroupBit": 0)", Vec2::ZERO, 0, false},
     };
     for (const Case& c : cases) {
         auto hero = actor(c.members);
@@ -71,15 +74,29 @@ TEST_F(WallPassTest, WhoTakesWallAreasAndWhatThePassHandsOut) {
         const Pass out = pass(*hero, Vec2(0, 8));
         EXPECT_EQ(out.correction, c.correction) << c.what;
         EXPECT_EQ(out.wallBit, c.wallBit) << c.what;
-        EXPECT_EQ(!out.touched.empty(), c.wallBit != 0) << c.what;
+        EXPECT_EQ(!out.touched.empty(), c.fullPass) << c.what;
         // Nothing in the pass sets these: they are what the reset left.
         EXPECT_FALSE(out.buried) << c.what;
-        EXPECT_EQ(out.returned, c.wallBit ? Vec2::ZERO : Vec2(7, 7)) << c.what;
+        // Only the pass with wall areas hands out the returned position.
+        EXPECT_EQ(out.returned, c.fullPass ? Vec2::ZERO : Vec2(7, 7)) << c.what;
         // The pass ends with the record emptied.
         ObjectCollision* walls = hero->getObjectWallCollision();
         EXPECT_EQ(walls->getWallHitInfoGroup()->getWallHitInfoListCount(), 0) << c.what;
         EXPECT_TRUE(walls->getObjectList().empty()) << c.what;
     }
+}
+
+TEST_F(WallPassTest, ACandidateIsListedOnceAndRemovalKeepsTheOthersInOrder) {
+    auto hero = actor();
+    auto a = actor();
+    auto b = actor();
+    auto c = actor();
+    ObjectCollision* walls = hero->getObjectWallCollision();
+    for (Object* candidate : {a.get(), b.get(), a.get(), c.get()}) walls->addObject(candidate);
+    EXPECT_EQ(walls->getObjectList(), (std::vector<Object*>{a.get(), b.get(), c.get()}));
+    walls->removeObject(hero.get());  // absent: nothing changes
+    walls->removeObject(b.get());
+    EXPECT_EQ(walls->getObjectList(), (std::vector<Object*>{a.get(), c.get()}));
 }
 
 TEST_F(WallPassTest, EachRecordStartsFromTheCorrectionOfTheRecordsBeforeIt) {

@@ -64,6 +64,7 @@ TEST_F(DemoLevelTest, TheHeroDroppedFromItsStartLandsOnTheGroundAndStandsStill) 
         runFrames(1);
         ASSERT_EQ(feet(h), rest) << "frame " << frame;
         ASSERT_TRUE(h->getOnFloor()) << "frame " << frame;
+        ASSERT_NE(h->getTileWallBit() & 8, 0) << "frame " << frame << ": the ground is its down wall";
     }
 }
 

@@ -292,9 +292,6 @@ TEST_F(ThreadedLoopCourseTest, TheWallPhaseReadsTheLoopOnTheWorkersAsOneThreadDo
             hero->setPosition(hero->getPosition() + Vec2(4.0f, above));
         }
         for (int frame = 0; frame < 6; ++frame) layer->update(kFrame);
-        if (threads > 1) {
-            EXPECT_GT(heroes.back()->getThreadPassNumber(), 0) << "the wall phase ran threaded";
-        }
         EXPECT_EQ(loop->workerReads.load(), 0) << threads << " threads: the slopes were placed on a worker";
         Outcome outcome;
         outcome.riding = heroes.front()->getObjectLoopMove()->getMoving();

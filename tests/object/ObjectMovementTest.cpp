@@ -507,9 +507,6 @@ TEST_F(JumpTest, ATwoWorkerWallPhaseOfTwelveFallingObjectsMatchesOneThread) {
             fallers.push_back(object);
         }
         for (int frame = 0; frame < 4; ++frame) layer->update(kFrame);
-        if (threads == 2) {
-            EXPECT_GT(fallers.back()->getThreadPassNumber(), 0) << "the wall phase ran threaded";
-        }
         for (Object* object : fallers) {
             heights[threads - 1].push_back(object->getPlayer()->getPosition().y);
             EXPECT_EQ(object->getObjectMovement()->getWallMoveX(), 0.0f) << "the correction stops wall moves";

@@ -148,7 +148,7 @@ TEST_F(LayerUpdateTest, WallPhaseGoesRoundRobinFromTenObjectsAndTwoThreads) {
         for (int i = 0; i < c.objects; ++i) {
             EXPECT_EQ(objects[static_cast<size_t>(i)]->wallThread, threaded ? i % c.threads : 0)
                 << "object " << i;
-            EXPECT_EQ(objects[static_cast<size_t>(i)]->getThreadPassNumber(), threaded ? i : 0);
+            EXPECT_EQ(objects[static_cast<size_t>(i)]->getThreadPassNumber(), i);
         }
     }
 }
