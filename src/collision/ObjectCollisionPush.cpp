@@ -17,6 +17,7 @@
 #include "collision/ObjectCollision.h"
 #include "collision/ObjectWallRules.h"
 #include "collision/Tile.h"
+#include "collision/WallGroupLinks.h"
 #include "object/Object.h"
 #include "scene/SceneLayer.h"
 
@@ -158,14 +159,21 @@ void keepDirection(engine::Vec2& push, const engine::Vec2& wanted) {
 // read or move, from before the chain reads any of them until the push is
 // done: taken up front, the waits come before anything is read and the
 // chain itself never waits (while a pass waits, another may move what it
-// has already weighed).
+// has already weighed). A chain goes only from group to linked group:
+// objects of other groups are left to their own passes, which this push
+// then neither holds up nor marks as waiting.
 void holdPushChain(HeldObjects& held, const Object* pushed) {
     const SceneLayer* layer = pushed->getSceneLayer();
     if (!layer) return;
-    for (const engine::RefPtr<Object>& entry : layer->getObjectList()) {
+    const SceneLayer::ObjectList& objects = layer->getObjectList();
+    WallGroupLinks links;
+    for (const engine::RefPtr<Object>& entry : objects) links.link(entry.get());
+    const int chainGroups = links.linkedGroupBits(groupOf(pushed));
+    for (const engine::RefPtr<Object>& entry : objects) {
         Object* other = entry.get();
         if (other && !other->getDisabled() && !other->getForceDisabled() &&
-            other->getLayerId() == pushed->getLayerId() && objectBits(other) != 0)
+            other->getLayerId() == pushed->getLayerId() && objectBits(other) != 0 &&
+            (chainGroups & groupBit(groupOf(other))) != 0)
             held.hold(other);
     }
 }

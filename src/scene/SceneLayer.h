@@ -38,6 +38,7 @@ namespace zerv {
 
 class ObjectTakeoverStatesData;
 class Scene;
+class WallPhaseOrder;
 
 // One layer of the running scene, or one layer of the menu scene shown over
 // it: the node that owns what is placed on the layer. It builds, from the
@@ -308,6 +309,8 @@ public:
         float dt = 0;
         Object* wallCollisionObject = nullptr;
         const WallCollisionCallback* wallCollisionCallback = nullptr;
+        // When each pass may run; shared by every record of the pass.
+        WallPhaseOrder* order = nullptr;
     };
     // The job function of a worker in the wall pass.
     static void objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info);

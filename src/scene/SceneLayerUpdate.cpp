@@ -10,6 +10,7 @@
 #include "collision/CollisionComponent.h"
 #include "collision/CollisionNode.h"
 #include "collision/ObjectCollision.h"
+#include "collision/WallGroupLinks.h"
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
 #include "engine/render/RenderTexture.h"
@@ -19,6 +20,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneLayer.h"
+#include "scene/WallPhaseOrder.h"
 
 namespace zerv {
 
@@ -452,6 +454,11 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     }
     std::vector<Object*> work;
     for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i) work.push_back(sorted[i].get());
+    // Passes of objects that can meet run in update order, whichever thread
+    // has them: the phase then ends as it does on one thread.
+    WallGroupLinks links;
+    for (const engine::RefPtr<Object>& object : sorted) links.link(object.get());
+    WallPhaseOrder order(work, links);
 
     ThreadManager* pool = ThreadManager::getInstance();
     _wallPassJobs.assign(static_cast<size_t>(threads), WallPassJob{});
@@ -461,13 +468,13 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
         job.workList = &work;
         job.end = static_cast<int>(work.size());
         job.dt = dt;
+        job.order = &order;
     }
     for (int t = 1; t < threads; ++t) {
         pool->postJob(pool->getThreadInfo(t), &SceneLayer::objectUpdateWallCollisionThread,
                       &_wallPassJobs[static_cast<size_t>(t)]);
     }
-    for (size_t i = 0; i < work.size(); i += static_cast<size_t>(threads))
-        work[i]->objectUpdateWallCollision(dt);
+    order.runShare(0, threads, [&work, dt](size_t i) { work[i]->objectUpdateWallCollision(dt); });
     for (int t = 1; t < threads; ++t) pool->collectJob(pool->getThreadInfo(t));
     _wallPassJobs.clear();
 }
@@ -476,9 +483,15 @@ void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info
     auto* job = static_cast<WallPassJob*>(info->jobArg);
     const int threads = ThreadManager::getUsedThreadCount();
     if (!job || !job->workList || threads < 1) return;
+    const std::vector<Object*>& work = *job->workList;
+    const float dt = job->dt;
+    const auto pass = [&work, dt](size_t i) { work[i]->objectUpdateWallCollision(dt); };
+    if (job->order) {
+        job->order->runShare(job->threadIndex, threads, pass);
+        return;
+    }
     for (int i = job->begin; i < job->end; ++i) {
-        if (i % threads == job->threadIndex)
-            (*job->workList)[static_cast<size_t>(i)]->objectUpdateWallCollision(job->dt);
+        if (i % threads == job->threadIndex) pass(static_cast<size_t>(i));
     }
 }
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LayerTestSupport.h"
@@ -25,6 +28,7 @@ enum ExtraIds : int {
     PUSHED = 50,       // pushed back by objects
     PUSHED_HIGH = 51,  // pushed back, priority 2
     WALLER = 52,       // pushed back, collides with group 1's walls
+    LONER = 53,        // pushed back, group 2: collides with no group and no one with it
 };
 
 std::string projectWithExtras() {
@@ -37,7 +41,7 @@ std::string projectWithExtras() {
         "," +
         layertest::objectJson(WALLER, "Waller",
                               R"("group": 1, "pushedbackByObject": true, "collideWithObjectGroupBit": 2)") +
-        ",";
+        "," + layertest::objectJson(LONER, "Loner", R"("group": 2, "pushedbackByObject": true)") + ",";
     json.insert(json.find(anchor) + anchor.size(), extras);
     return json;
 }
@@ -57,6 +61,8 @@ public:
     void objectUpdateWallCollision(float) override {
         wallThread = ThreadManager::getInstance()->getCurrentThreadIndex();
         ++walls;
+        if (duringWall) duringWall();
+        if (wallSequence) wallOrder = (*wallSequence)++;
         if (wallWork) met = layerwork::wallWork(*this).met;
     }
     void objectUpdateAfter(float) override { note("after"); }
@@ -79,6 +85,10 @@ public:
     bool reallyRemove = true;
     bool wallWork = false;
     std::vector<int> met;
+    // Numbers the wall passes in the order they ran, over all threads.
+    std::atomic<int>* wallSequence = nullptr;
+    int wallOrder = -1;
+    std::function<void()> duringWall;
 };
 
 class LayerUpdateTest : public LayerFixture {
@@ -150,6 +160,37 @@ TEST_F(LayerUpdateTest, WallPhaseGoesRoundRobinFromTenObjectsAndTwoThreads) {
                 << "object " << i;
             EXPECT_EQ(objects[static_cast<size_t>(i)]->getThreadPassNumber(), i);
         }
+    }
+}
+
+TEST_F(LayerUpdateTest, ObjectsThatCanMeetTakeTheirWallPassesInUpdateOrderOnAnyThread) {
+    // Wallers collide with group 1: they and the pushed objects of group 1
+    // can meet. Loners meet no one.
+    setUsedThreads(8);
+    const std::vector<int> kinds = {WALLER, LONER, PUSHED};
+    std::atomic<int> sequence{0};
+    for (int i = 0; i < 24; ++i) add(kinds[static_cast<size_t>(i) % kinds.size()])->wallSequence = &sequence;
+    // The first pass (the main thread's) holds on until the loner on worker
+    // 1 has run: a loner waits for no one, while every pass that can meet
+    // the first waits for it.
+    std::atomic<bool> lonerRan{false};
+    bool sawLoner = false;
+    objects[0]->duringWall = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!lonerRan && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        sawLoner = lonerRan;
+    };
+    objects[1]->duringWall = [&] { lonerRan = true; };
+    frames(1);
+    EXPECT_TRUE(sawLoner);
+    int last = -1;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const PhaseObject& object = *objects[i];
+        EXPECT_EQ(object.getThreadPassNumber(), static_cast<int>(i));
+        EXPECT_EQ(object.wallThread, static_cast<int>(i % 8)) << "object " << i << ": still round robin";
+        if (kinds[i % kinds.size()] == LONER) continue;
+        EXPECT_GT(object.wallOrder, last) << "object " << i;
+        last = object.wallOrder;
     }
 }
 

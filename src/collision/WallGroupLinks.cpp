@@ -1,0 +1,69 @@
+#include "collision/WallGroupLinks.h"
+
+#include <algorithm>
+
+#include "collision/CollisionQuery.h"
+#include "data/ObjectData.h"
+#include "object/Object.h"
+
+namespace zerv {
+
+namespace {
+
+// The group's slot, the same low five bits that choose its bit.
+int slotOf(int group) { return static_cast<int>(static_cast<unsigned>(group) & 31u); }
+
+int groupOf(const Object* object) {
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    return definition ? static_cast<int>(definition->getGroup()) : -1;
+}
+
+int collideBits(const Object* object) {
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    return definition ? definition->getCollideWithObjectGroupBit() : 0;
+}
+
+}  // namespace
+
+WallGroupLinks::WallGroupLinks() {
+    for (int i = 0; i < GROUPS; ++i) _parent[static_cast<size_t>(i)] = i;
+}
+
+int WallGroupLinks::find(int slot) const {
+    while (_parent[static_cast<size_t>(slot)] != slot) slot = _parent[static_cast<size_t>(slot)];
+    return slot;
+}
+
+void WallGroupLinks::link(const Object* object) {
+    const int bits = collideBits(object);
+    if (bits == 0 || !object->getObjectData()) return;
+    _collidedWith |= bits;
+    const int own = slotOf(groupOf(object));
+    for (int slot = 0; slot < GROUPS; ++slot) {
+        if (!(static_cast<unsigned>(bits) >> slot & 1u)) continue;
+        const int a = find(own);
+        const int b = find(slot);
+        // The lower root stays: every set is named by its lowest group.
+        if (a != b) _parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
+}
+
+bool WallGroupLinks::takesPart(const Object* object) const {
+    if (!object || !object->getObjectData()) return false;
+    return collideBits(object) != 0 || (_collidedWith & groupBit(groupOf(object))) != 0;
+}
+
+int WallGroupLinks::setOf(const Object* object) const {
+    return takesPart(object) ? find(slotOf(groupOf(object))) : -1;
+}
+
+int WallGroupLinks::linkedGroupBits(int group) const {
+    const int root = find(slotOf(group));
+    int bits = 0;
+    for (int slot = 0; slot < GROUPS; ++slot) {
+        if (find(slot) == root) bits |= groupBit(slot);
+    }
+    return bits;
+}
+
+}  // namespace zerv

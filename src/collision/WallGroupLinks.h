@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+
+namespace zerv {
+
+class Object;
+
+// Which object groups can meet through object walls: an object links its
+// own group with every group it collides with, and links chain (a pushed
+// object pushes the objects in front of it in turn). The wall pass of an
+// object reads, pushes and carries only objects of groups linked with its
+// own, so passes of objects in unlinked groups never touch one another's
+// state, while passes within one linked set may.
+class WallGroupLinks {
+public:
+    WallGroupLinks();
+
+    // Adds the links of one object (none when it collides with no group).
+    void link(const Object* object);
+    // Whether any wall pass can read or move the object: it collides with
+    // objects itself, or some linked object collides with its group.
+    bool takesPart(const Object* object) const;
+    // The set of linked groups the object belongs to (the same number for
+    // every object of those groups), or -1 when it takes no part.
+    int setOf(const Object* object) const;
+    // The bits of every group linked with the group (its own included).
+    int linkedGroupBits(int group) const;
+
+private:
+    static constexpr int GROUPS = 32;
+    int find(int slot) const;
+
+    std::array<int, GROUPS> _parent{};
+    // Groups some object collides with.
+    int _collidedWith = 0;
+};
+
+}  // namespace zerv
