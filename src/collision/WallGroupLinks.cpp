@@ -1,6 +1,7 @@
 #include "collision/WallGroupLinks.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "collision/CollisionQuery.h"
 #include "data/ObjectData.h"
@@ -39,8 +40,8 @@ void WallGroupLinks::link(const Object* object) {
     if (bits == 0 || !object->getObjectData()) return;
     _collidedWith |= bits;
     const int own = slotOf(groupOf(object));
-    for (int slot = 0; slot < GROUPS; ++slot) {
-        if (!(static_cast<unsigned>(bits) >> slot & 1u)) continue;
+    for (unsigned rest = static_cast<unsigned>(bits); rest != 0; rest &= rest - 1) {
+        const int slot = std::countr_zero(rest);
         const int a = find(own);
         const int b = find(slot);
         // The lower root stays: every set is named by its lowest group.

@@ -14,21 +14,24 @@ class Object;
 // state, while passes within one linked set may.
 class WallGroupLinks {
 public:
+    // Groups are told apart by the low five bits, as their bits are.
+    static constexpr int GROUPS = 32;
+
     WallGroupLinks();
 
     // Adds the links of one object (none when it collides with no group).
     void link(const Object* object);
     // Whether any wall pass can read or move the object: it collides with
-    // objects itself, or some linked object collides with its group.
+    // objects itself, or some object collides with its group.
     bool takesPart(const Object* object) const;
-    // The set of linked groups the object belongs to (the same number for
-    // every object of those groups), or -1 when it takes no part.
+    // The set of linked groups the object belongs to, named by its lowest
+    // group (0 to GROUPS - 1, the same for every object of those groups),
+    // or -1 when it takes no part.
     int setOf(const Object* object) const;
     // The bits of every group linked with the group (its own included).
     int linkedGroupBits(int group) const;
 
 private:
-    static constexpr int GROUPS = 32;
     int find(int slot) const;
 
     std::array<int, GROUPS> _parent{};

@@ -1,6 +1,6 @@
 #include "scene/WallPhaseOrder.h"
 
-#include <unordered_map>
+#include <array>
 
 #include "collision/WallGroupLinks.h"
 
@@ -9,16 +9,14 @@ namespace zerv {
 WallPhaseOrder::WallPhaseOrder(const std::vector<Object*>& entries, const WallGroupLinks& links)
     : _waitsFor(entries.size(), -1), _done(new std::atomic<bool>[entries.size()]) {
     // The last entry seen of each linked set.
-    std::unordered_map<int, int> last;
+    std::array<int, WallGroupLinks::GROUPS> last;
+    last.fill(-1);
     for (size_t i = 0; i < entries.size(); ++i) {
         _done[i].store(false, std::memory_order_relaxed);
         const int set = links.setOf(entries[i]);
         if (set < 0) continue;
-        const auto [seen, fresh] = last.try_emplace(set, static_cast<int>(i));
-        if (!fresh) {
-            _waitsFor[i] = seen->second;
-            seen->second = static_cast<int>(i);
-        }
+        _waitsFor[i] = last[static_cast<size_t>(set)];
+        last[static_cast<size_t>(set)] = static_cast<int>(i);
     }
 }
 
