@@ -183,12 +183,17 @@ TEST_F(LayerUpdateTest, ObjectsThatCanMeetTakeTheirWallPassesInUpdateOrderOnAnyT
     objects[1]->duringWall = [&] { lonerRan = true; };
     frames(1);
     EXPECT_TRUE(sawLoner);
+    // Loners keep their round-robin thread; a thread that finishes a linked
+    // pass may go on with the next linked one, whoever's share it is.
     int last = -1;
     for (size_t i = 0; i < objects.size(); ++i) {
         const PhaseObject& object = *objects[i];
         EXPECT_EQ(object.getThreadPassNumber(), static_cast<int>(i));
-        EXPECT_EQ(object.wallThread, static_cast<int>(i % 8)) << "object " << i << ": still round robin";
-        if (kinds[i % kinds.size()] == LONER) continue;
+        EXPECT_EQ(object.walls, 1) << "object " << i;
+        if (kinds[i % kinds.size()] == LONER) {
+            EXPECT_EQ(object.wallThread, static_cast<int>(i % 8)) << "object " << i;
+            continue;
+        }
         EXPECT_GT(object.wallOrder, last) << "object " << i;
         last = object.wallOrder;
     }
