@@ -482,8 +482,12 @@ Shader* Player::setShader(ShaderKind kind, float value, float seconds) {
 void Player::removeShader(ShaderKind kind, float seconds) {
     Shader* shader = _renderTexture ? _renderTexture->getShader(kind) : nullptr;
     if (!shader) return;
-    engine::RefPtr<Shader> kept(shader);
-    shader->setIntensity(0.0f, seconds, [this, kept] {
+    // The shader owns the callback, so it is alive when the callback runs; a
+    // reference held by the callback would keep the shader (its program and
+    // textures) alive for good when the fade never ends, as when the player
+    // goes first.
+    shader->setIntensity(0.0f, seconds, [this, raw = shader] {
+        const engine::RefPtr<Shader> kept(raw);
         if (std::find(_removeShaderList.begin(), _removeShaderList.end(), kept) == _removeShaderList.end())
             _removeShaderList.push_back(kept);
     });

@@ -68,4 +68,30 @@ TEST_F(PlayerShaderTest, AMonochromeFilterShowsThePlayerInGrey) {
     EXPECT_EQ(count(screen, playertest::BLUE), 16 * 32);
 }
 
+// A player that goes takes its shaders with it, also one whose fade-out is
+// still running or was never stepped (the player's own teardown fades every
+// shader out over 0 s): the test's reference is then the shader's last.
+TEST_F(PlayerShaderTest, ThePlayersShadersGoWithItWhateverFadeIsPending) {
+    struct Case {
+        const char* name;
+        bool removeFirst;
+        float fadeSeconds;
+    };
+    for (const Case& c : {Case{"no fade", false, 0.0f}, Case{"a fade not yet stepped", true, 0.0f},
+                          Case{"a fade half run", true, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        engine::RefPtr<Player> player = makePlayer();
+        player->play(STAND, 1, false, false);
+        engine::RefPtr<zerv::Shader> shader(player->setShader(Player::ShaderKind::ColorGray, 1.0f, 0.0f));
+        ASSERT_TRUE(shader);
+        player->update(kFrame);
+        if (c.removeFirst) {
+            player->removeShader(Player::ShaderKind::ColorGray, c.fadeSeconds);
+            if (c.fadeSeconds > 0.0f) player->update(kFrame);
+        }
+        player = nullptr;
+        EXPECT_EQ(shader->getReferenceCount(), 1u);
+    }
+}
+
 }  // namespace

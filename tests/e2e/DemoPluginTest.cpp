@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,6 +206,12 @@ long residentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The C heap's bytes in use in kebibytes, all arenas: what grows with a
+// leak, while resident memory also grows with freed memory malloc keeps.
+long heapInUseKilobytes() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+}
+
 // Ten minutes of frames at 60 a second, stepped as fast as they run, under
 // random keys from a fixed seed: the game's keys held and let go, now and
 // then F1 (the menu bar) and F5 (a restart, which brings the hero back when
@@ -218,7 +225,7 @@ TEST_F(DemoPluginTest, DISABLED_TenMinutesOfRandomKeysKeepMemoryFlat) {
                             GLFW_KEY_Z,    GLFW_KEY_SPACE, GLFW_KEY_ENTER, GLFW_KEY_X};
     std::mt19937 random(20261213u);
     std::vector<int> held;
-    std::vector<long> samples;
+    std::vector<long> samples, heapSamples;
     int nextInput = 0;
     for (int frame = 1; frame <= kFrames; ++frame) {
         if (frame >= nextInput) {
@@ -244,7 +251,10 @@ TEST_F(DemoPluginTest, DISABLED_TenMinutesOfRandomKeysKeepMemoryFlat) {
             nextInput = frame + std::uniform_int_distribution<int>(2, 40)(random);
         }
         runFrames(1);
-        if (frame % kSampleEvery == 0) samples.push_back(residentKilobytes());
+        if (frame % kSampleEvery == 0) {
+            samples.push_back(residentKilobytes());
+            heapSamples.push_back(heapInUseKilobytes());
+        }
     }
     ASSERT_EQ(samples.size(), static_cast<size_t>(kFrames / kSampleEvery));
     const auto mean = [](auto first, auto last) {
@@ -253,10 +263,14 @@ TEST_F(DemoPluginTest, DISABLED_TenMinutesOfRandomKeysKeepMemoryFlat) {
     // Samples 13 to 18: the third minute; the last six: the tenth.
     const double warm = mean(samples.begin() + 12, samples.begin() + 18);
     const double last = mean(samples.end() - 6, samples.end());
-    std::string figures;
-    for (long kb : samples) figures += std::to_string(kb / 1024) + " ";
-    std::cout << "resident MiB every 10 s: " << figures << "\nthird minute " << warm / 1024.0 << " MiB, tenth "
-              << last / 1024.0 << " MiB (" << 100.0 * (last - warm) / warm << "%)\n";
+    const auto figures = [](const std::vector<long>& kilobytes) {
+        std::string text;
+        for (long kb : kilobytes) text += std::to_string(kb / 1024) + " ";
+        return text;
+    };
+    std::cout << "resident MiB every 10 s: " << figures(samples) << "\nheap in use MiB: " << figures(heapSamples)
+              << "\nthird minute " << warm / 1024.0 << " MiB, tenth " << last / 1024.0 << " MiB ("
+              << 100.0 * (last - warm) / warm << "%)\n";
     RecordProperty("third_minute_kb", static_cast<int>(warm));
     RecordProperty("tenth_minute_kb", static_cast<int>(last));
     EXPECT_LE(std::abs(last - warm), 0.10 * warm);
