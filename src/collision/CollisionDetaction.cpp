@@ -359,6 +359,14 @@ void CollisionDetaction::registerNodes(int minimumSlots) {
     }
 }
 
+bool CollisionDetaction::hasFiledNodes() const {
+    if (!_cellMap) return false;
+    for (int cell = 0; cell < _cellMap->getCellCount(); ++cell) {
+        if (!_cellMap->getCell(cell)->empty()) return true;
+    }
+    return false;
+}
+
 void CollisionDetaction::updateNodeCell(CollisionNode* node) {
     if (!node) return;
     const int oldCell = node->getCell();

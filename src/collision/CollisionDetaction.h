@@ -81,6 +81,8 @@ public:
     // The same, filing only when there are at least two node slots (virtual
     // so that the scene's tests can watch the layer call it).
     virtual void registerAllNodesIfPairs();
+    // Whether any cell holds a node: without one, no query reports a pair.
+    bool hasFiledNodes() const;
     // Moves one node to the cell its box files into now.
     void updateNodeCell(CollisionNode* node);
     // Reports (other, node) for every node of the node's cell, of its

@@ -650,6 +650,12 @@ private:
     bool skipObjectsThisFrame();
     void updateObjects(float dt);
     void updateWallPhase(const ObjectList& sorted, int leading, float dt);
+    // Files the wall detections and fills the wall node table, over the
+    // pool with threads > 1.
+    void prepareWallPhase(const ObjectList& sorted, int threads);
+    // The object's wall node (component 0): from the table during the wall
+    // phase, else looked up by name.
+    CollisionNode* wallNodeOf(const Object* object) const;
     void runFirstFrame(const ObjectList& work);
     void updateLayerParts(float dt);
     void registerGroupDetections() const;
@@ -729,6 +735,14 @@ private:
     // The job records of the pass running, by thread index; empty between
     // passes.
     std::vector<WallPassJob> _wallPassJobs;
+    // Each object's wall node by its place in the update order (its thread
+    // pass number), written before the wall phase and read by its queries;
+    // empty between phases.
+    struct WallPassNode {
+        const Object* object = nullptr;
+        CollisionNode* node = nullptr;
+    };
+    std::vector<WallPassNode> _wallPassNodes;
 };
 
 }  // namespace zerv

@@ -3,8 +3,10 @@
 // layer's slide and fade.
 
 #include <algorithm>
+#include <initializer_list>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "app/GameManager.h"
 #include "collision/CollisionComponent.h"
@@ -107,12 +109,35 @@ int queryDetection(CollisionDetaction* d, CollisionNode* node, int kind, int cel
     return cell;
 }
 
+void registerAllLocked(CollisionDetaction* d) {
+    if (!d) return;
+    std::lock_guard<std::mutex> lock(d->getMutex());
+    d->registerAllNodes();
+}
+
 void registerAllLocked(const SceneLayer::DetectionList& detections) {
-    for (const engine::RefPtr<CollisionDetaction>& d : detections) {
-        if (!d) continue;
-        std::lock_guard<std::mutex> lock(d->getMutex());
-        d->registerAllNodes();
+    for (const engine::RefPtr<CollisionDetaction>& d : detections) registerAllLocked(d.get());
+}
+
+// The detections of the lists, in list order.
+std::vector<CollisionDetaction*> detectionsOf(std::initializer_list<const SceneLayer::DetectionList*> lists) {
+    std::vector<CollisionDetaction*> detections;
+    for (const SceneLayer::DetectionList* list : lists) {
+        for (const engine::RefPtr<CollisionDetaction>& d : *list) {
+            if (d) detections.push_back(d.get());
+        }
     }
+    return detections;
+}
+
+// Files every node of each detection afresh, each detection on thread
+// index modulo threads. A detection files only its own nodes into its own
+// cells (each node belongs to one component and so to one detection), so
+// the detections are independent and every cell list comes out as on one
+// thread.
+void registerAllShared(const std::vector<CollisionDetaction*>& detections, int threads, int index) {
+    for (size_t d = static_cast<size_t>(index); d < detections.size(); d += static_cast<size_t>(threads))
+        registerAllLocked(detections[d]);
 }
 
 // The pool's index of the calling thread (0 off the pool), looked up once
@@ -315,8 +340,15 @@ void SceneLayer::updateLayerParts(float dt) {
 }
 
 void SceneLayer::registerGroupDetections() const {
-    registerAllLocked(_groupCollisionDetections);
-    registerAllLocked(_groupRoughWallCollisionDetections);
+    const std::vector<CollisionDetaction*> detections =
+        detectionsOf({&_groupCollisionDetections, &_groupRoughWallCollisionDetections});
+    const int threads = ThreadManager::getUsedThreadCount();
+    if (threads < 2 || detections.size() < 2 || _objectList.size() < MIN_THREADED_OBJECTS) {
+        registerAllShared(detections, 1, 0);
+        return;
+    }
+    ThreadManager::getInstance()->runPass(
+        threads, [&detections, threads](int index) { registerAllShared(detections, threads, index); });
 }
 
 void SceneLayer::registerObject(Object* object, bool firstFrame) const {
@@ -330,7 +362,11 @@ void SceneLayer::registerObjects(const ObjectList& objects) const {
     // candidate lists and reads filed nodes no one moves now, so those
     // queries are spread over the pool; every list comes out as on one
     // thread, since its order depends only on its own query.
-    for (const engine::RefPtr<Object>& object : objects) registerObjectCommon(object.get(), false);
+    // Without a filed node (a portal) the common detection has no pair to
+    // report: its queries are passed over.
+    if (_commonCollisionDetection && _commonCollisionDetection->hasFiledNodes()) {
+        for (const engine::RefPtr<Object>& object : objects) registerObjectCommon(object.get(), false);
+    }
     const int threads = ThreadManager::getUsedThreadCount();
     if (threads < 2 || objects.size() < MIN_THREADED_OBJECTS) {
         for (const engine::RefPtr<Object>& object : objects) registerObjectGroups(object.get(), false);
@@ -441,17 +477,43 @@ void SceneLayer::updateMenuMoveAndFade(float dt) {
 
 // --- wall phase ----------------------------------------------------------------------------------
 
-void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt) {
+void SceneLayer::prepareWallPhase(const ObjectList& sorted, int threads) {
     // Every wall node is filed afresh, in one order, before the phase: the
     // cell lists then do not depend on the order in which objects (or the
-    // workers) reach their queries.
-    registerAllLocked(_groupWallCollisionDetections);
+    // workers) reach their queries. Meanwhile each object's wall node is
+    // looked up once, by its place in the update order, for its queries.
+    const std::vector<CollisionDetaction*> walls = detectionsOf({&_groupWallCollisionDetections});
+    _wallPassNodes.assign(sorted.size(), WallPassNode{});
+    const auto share = [this, &sorted, &walls, threads](int index) {
+        registerAllShared(walls, threads, index);
+        for (size_t i = static_cast<size_t>(index); i < sorted.size(); i += static_cast<size_t>(threads))
+            _wallPassNodes[i] = WallPassNode{sorted[i].get(), collisionNodeOf(sorted[i].get(), 0)};
+    };
+    if (threads < 2)
+        share(0);
+    else
+        ThreadManager::getInstance()->runPass(threads, share);
+}
+
+CollisionNode* SceneLayer::wallNodeOf(const Object* object) const {
+    // The table holds only while the phase runs; any other query looks up.
+    const int pass = object->getThreadPassNumber();
+    if (pass >= 0 && static_cast<size_t>(pass) < _wallPassNodes.size() &&
+        _wallPassNodes[static_cast<size_t>(pass)].object == object)
+        return _wallPassNodes[static_cast<size_t>(pass)].node;
+    return collisionNodeOf(object, 0);
+}
+
+void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt) {
     const int threads = ThreadManager::getUsedThreadCount();
     if (threads < 2 || sorted.size() < MIN_THREADED_OBJECTS) {
+        prepareWallPhase(sorted, 1);
         for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i)
             sorted[i]->objectUpdateWallCollision(dt);
+        _wallPassNodes.clear();
         return;
     }
+    prepareWallPhase(sorted, threads);
     std::vector<Object*> work;
     for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i) work.push_back(sorted[i].get());
     // Passes of objects that can meet run in update order, whichever thread
@@ -477,6 +539,7 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     order.runShare(0, threads, [&work, dt](size_t i) { work[i]->objectUpdateWallCollision(dt); });
     for (int t = 1; t < threads; ++t) pool->collectJob(pool->getThreadInfo(t));
     _wallPassJobs.clear();
+    _wallPassNodes.clear();
 }
 
 void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info) {
@@ -515,7 +578,7 @@ void SceneLayer::updateWallCollision(Object* object, const WallCollisionCallback
 
 void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded,
                            const engine::Vec2& offset) {
-    CollisionNode* node = object ? collisionNodeOf(object, 0) : nullptr;
+    CollisionNode* node = object ? wallNodeOf(object) : nullptr;
     const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
     if (!node || !definition) return;
     const int wallBits = definition->getCollideWithObjectGroupBit();
