@@ -635,6 +635,12 @@ void GameManager::restartProjectData() {
         gameScene->initCurSceneLinkDataList(sceneId);
     if (zerv::DebugManager::hasInstance()) zerv::DebugManager::getInstance()->setDebugDisplayData(nullptr);
     clearCarriedObjectLists();
+    // The old scene goes now, and with a collection of the script heap so do
+    // the script wrappers of its nodes (a plugin's look at a layer): the
+    // scene's end collected while the scene still held its layers, which
+    // keeps their wrappers, and each wrapper its layer with all it holds.
+    running = nullptr;
+    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
     initPlugins();
     EffectManager::getInstance()->getEffectList().clear();
     ParticleManager::getInstance()->removeAllParticles();

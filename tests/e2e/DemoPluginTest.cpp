@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "DemoFixture.h"
+#include "collision/LimitTileSet.h"
 #include "debug/DebugManager.h"
 #include "engine/script/LabelTTF.h"
 
@@ -195,6 +196,53 @@ TEST_F(DemoPluginTest, F1OpensTheMenuBarASettingsPageShowsAndOnceClosedThePlayGo
     runFrames(20);
     release(GLFW_KEY_RIGHT);
     EXPECT_GT(feet(h).x, before + 30.0f);
+    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+}
+
+// What the field made is gone once F5 has restarted the game and the title
+// shows: its objects, tile maps and their limit tiles (which hold the
+// programs the restart discarded). The greeting plugin met the field's first
+// layer in script; that wrapper must not keep the layer, and all it holds,
+// alive into the next run. Scene and layers are not held here: a node held
+// from outside keeps its wrapper through a collection.
+TEST_F(DemoPluginTest, AfterAnF5RestartNothingOfTheFieldIsAlive) {
+    ASSERT_NO_FATAL_FAILURE(startOnTheField());
+    runFrames(30);
+    struct Held {
+        std::string what;
+        engine::RefPtr<engine::Ref> ref;
+    };
+    std::vector<Held> held;
+    const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+    ASSERT_NE(scene, nullptr);
+    size_t limitTiles = 0;
+    for (const auto& [layerId, layer] : scene->getSceneLayerList()) {
+        const std::string where = "layer " + std::to_string(layerId);
+        for (const auto& object : layer->getObjectList())
+            held.push_back({where + " object " + std::to_string(object->getObjectData()->getId()), object});
+        for (const auto& map : layer->getTileMapList()) {
+            held.push_back({where + " tile map", map});
+            if (const zerv::LimitTileSet* set = map->getLimitTileSet())
+                for (const auto& tile : set->getLimitTileList()) {
+                    held.push_back({where + " limit tile", tile});
+                    ++limitTiles;
+                }
+        }
+    }
+    ASSERT_GT(limitTiles, 0u);
+    scene = nullptr;
+
+    tap(GLFW_KEY_F5);
+    runUntil(200, [] { return currentSceneId() == demo::TITLE && !changing(); });
+    ASSERT_EQ(currentSceneId(), demo::TITLE);
+    runFrames(30);
+    // Held things hold each other (the scene its layers, a layer its tile
+    // maps): drop each whose last holder is this test, until none is left
+    // or what is left is held from elsewhere.
+    for (bool dropped = true; dropped;) {
+        dropped = std::erase_if(held, [](const Held& h) { return h.ref->getReferenceCount() == 1; }) > 0;
+    }
+    for (const Held& h : held) ADD_FAILURE() << h.what << " is still held " << h.ref->getReferenceCount() - 1 << " times";
     EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
 }
 
