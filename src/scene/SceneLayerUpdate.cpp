@@ -521,6 +521,13 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     WallGroupLinks links;
     for (const engine::RefPtr<Object>& object : sorted) links.link(object.get());
     WallPhaseOrder order(work, links);
+    if (order.isOneChain()) {
+        // Every pass waits for the one before it: on the workers the passes
+        // would run no sooner, only handed from thread to thread.
+        for (Object* object : work) object->objectUpdateWallCollision(dt);
+        _wallPassNodes.clear();
+        return;
+    }
 
     ThreadManager* pool = ThreadManager::getInstance();
     _wallPassJobs.assign(static_cast<size_t>(threads), WallPassJob{});

@@ -22,6 +22,14 @@ WallPhaseOrder::WallPhaseOrder(const std::vector<Object*>& entries, const WallGr
     }
 }
 
+bool WallPhaseOrder::isOneChain() const {
+    if (_waitsFor.empty()) return false;
+    for (size_t i = 1; i < _waitsFor.size(); ++i) {
+        if (_waitsFor[i] != static_cast<int>(i) - 1) return false;
+    }
+    return true;
+}
+
 bool WallPhaseOrder::ready(size_t i) const {
     const int before = _waitsFor[i];
     return before < 0 || _state[static_cast<size_t>(before)].load(std::memory_order_acquire) == Done;

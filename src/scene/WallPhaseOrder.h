@@ -45,6 +45,9 @@ public:
 
     // The entry that must be done before entry i runs, -1 for none.
     int waitsFor(size_t i) const { return _waitsFor[i]; }
+    // Whether every pass waits for the one before it (all objects in one
+    // linked set): workers could then only hand the passes to one another.
+    bool isOneChain() const;
 
 private:
     enum State : int { Open = 0, Taken = 1, Done = 2 };
