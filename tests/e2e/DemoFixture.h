@@ -22,6 +22,7 @@
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/ObjectData.h"
+#include "debug/DebugManager.h"
 #include "data/PlayObjectData.h"
 #include "data/PlayVariableData.h"
 #include "engine/input/InputDispatcher.h"
@@ -197,6 +198,14 @@ protected:
     static int actionOf(const zerv::Object* object) {
         const zerv::ObjectAction* action = object->getCurrentObjectAction();
         return action ? action->getId() : -1;
+    }
+
+    // The lines of the action console that report an error.
+    static std::string consoleErrors() {
+        std::string errors;
+        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+            if (line.find("rror") != std::string::npos) errors += line + "\n";
+        return errors;
     }
 
 private:

@@ -75,13 +75,6 @@ protected:
         return GameManager::getInstance()->getPlayData()->getCommonVariableData(id);
     }
     static std::string slotFile() { return GameManager::getInstance()->getSaveFilePath(SLOT); }
-    // The lines of the action console that report an error.
-    static std::string consoleErrors() {
-        std::string errors;
-        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
-            if (line.find("rror") != std::string::npos) errors += line + "\n";
-        return errors;
-    }
 };
 
 TEST_F(DemoTitleTest, TheTitleShowsTheNameAndItsOptionsAndStartFadesThroughBlackIntoTheField) {

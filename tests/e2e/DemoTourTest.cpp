@@ -92,12 +92,6 @@ protected:
         release(GLFW_KEY_UP);
         return arrived > 0 && runUntil(90, [] { return !changing(); }) > 0 && hero() != nullptr;
     }
-    static std::string consoleErrors() {
-        std::string errors;
-        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
-            if (line.find("rror") != std::string::npos) errors += line + "\n";
-        return errors;
-    }
 };
 
 TEST_F(DemoTourTest, TheTourRunsFromTheTitleToTheWorkshopOnKeysAloneWithoutAnErrorLine) {
