@@ -202,9 +202,9 @@ void CollisionDetaction::registerNodeUnlocked(CollisionNode* node) {
     const std::optional<NodeBox> box = nodeBox(*node);
     const int cell = box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
     node->setCell(cell);
-    node->setFiledArea(box && box->area ? &*box->area : nullptr);
     NodeList* list = _cellMap->getCell(cell);
-    if (list && !list->contains(node)) list->add(node);
+    if (list && !list->contains(node))
+        _cellMap->setSlotArea(cell, list->add(node), box && box->area ? &*box->area : nullptr);
 }
 
 void CollisionDetaction::addNode(CollisionNode* node) {
@@ -376,10 +376,12 @@ void CollisionDetaction::updateNodeCell(CollisionNode* node) {
     if (!_cellMap) return;
     if (NodeList* old = _cellMap->getCell(oldCell)) old->removeUnlocked(node);
     node->setCell(newCell);
-    // Its area is no longer the one it was filed with: queries report it.
-    node->setFiledArea(nullptr);
     NodeList* list = _cellMap->getCell(newCell);
-    if (list && !list->contains(node)) list->add(node);
+    if (!list || list->contains(node)) return;
+    // Its area is no longer the one it was filed with: queries report it.
+    // The table is read only by the queries with a reach of an area-tested
+    // detection, which never run while its nodes move.
+    _cellMap->setSlotArea(newCell, list->add(node), nullptr);
 }
 
 void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr, PairSink{}); }
@@ -419,7 +421,7 @@ void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engin
     if (level > MAX_LEVEL) return;
     for (; level > 0; --level) {
         cell = (cell - levelStart(level)) / 4 + levelStart(level - 1);
-        notifyList(_cellMap->getCell(cell), node, reach, sink);
+        notifyCell(cell, node, reach, sink);
     }
 }
 
@@ -430,23 +432,25 @@ void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool wi
 void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants,
                                          const engine::Rect* reach, const PairSink& sink) {
     if (!_cellMap || !_cellMap->hasCells()) return;
-    notifyList(_cellMap->getCell(cell), node, reach, sink);
+    if (reach && !_cellMap->getSubtreeBounds(cell).meets(*reach)) return;
+    notifyCell(cell, node, reach, sink);
     if (!withDescendants) return;
     for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < _cellMap->getCellCount(); ++child)
         walkCellSubtree(child, node, true, reach, sink);
 }
 
-void CollisionDetaction::notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach,
-                                    const PairSink& sink) {
-    if (!list) return;
+void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
+    const NodeList* list = _cellMap->getCell(cell);
+    if (!list || (reach && !_cellMap->getCellBounds(cell).meets(*reach))) return;
+    // With a reach, the areas come from the cell's table: most nodes fail
+    // the test, and are then never fetched.
+    const CollisionNodeMap::SlotAreaList* areas = reach ? &_cellMap->getSlotAreas(cell) : nullptr;
     // The count is read afresh at every step: other workers move nodes.
     for (int i = 0; i < list->getCount(); ++i) {
+        if (areas && static_cast<size_t>(i) < areas->size() && !(*areas)[static_cast<size_t>(i)].meets(*reach))
+            continue;
         CollisionNode* other = list->at(i);
         if (!other || other == node) continue;
-        if (reach) {
-            const engine::Rect* area = other->getFiledArea();
-            if (area && !reach->intersectsRect(*area)) continue;
-        }
         if (sink.visit)
             sink.visit(sink.context, other, node);
         else

@@ -142,7 +142,7 @@ private:
         PairVisitor visit = nullptr;
         void* context = nullptr;
     };
-    void notifyList(NodeList* list, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
+    void notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach,

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 
@@ -37,14 +36,6 @@ public:
     virtual void setKind(int kind) { _kind.store(kind, std::memory_order_relaxed); }
     virtual int getCell() const { return _cell.load(std::memory_order_relaxed); }
     virtual void setCell(int cell) { _cell.store(cell, std::memory_order_relaxed); }
-    // The owner's area (wall, hit or attack) the node was last filed with by
-    // a full filing; null when its kind has no area or the owner had none.
-    // Written by the thread that files or moves the node.
-    const engine::Rect* getFiledArea() const { return _hasFiledArea ? &_filedArea : nullptr; }
-    void setFiledArea(const engine::Rect* area) {
-        _hasFiledArea = area != nullptr;
-        if (area) _filedArea = *area;
-    }
 
 private:
     engine::RefPtr<engine::Node> _owner;
@@ -52,8 +43,6 @@ private:
     Portal* _portal = nullptr;
     std::atomic<int> _kind{0};
     std::atomic<int> _cell{-1};
-    engine::Rect _filedArea;
-    bool _hasFiledArea = false;
 };
 
 }  // namespace zerv

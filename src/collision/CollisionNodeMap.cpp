@@ -1,5 +1,7 @@
 #include "collision/CollisionNodeMap.h"
 
+#include <algorithm>
+
 #include "collision/CollisionNode.h"
 
 namespace zerv {
@@ -8,10 +10,41 @@ engine::RefPtr<CollisionNodeMap> CollisionNodeMap::create() {
     return engine::RefPtr<CollisionNodeMap>(new CollisionNodeMap());
 }
 
-void CollisionNodeMap::addCell() { _cells.push_back(std::make_unique<NodeList>()); }
+void CollisionNodeMap::addCell() {
+    _cells.push_back(std::make_unique<NodeList>());
+    _areas.emplace_back();
+    _bounds.emplace_back();
+}
 
 void CollisionNodeMap::clearAllCells() {
     for (const std::unique_ptr<NodeList>& cell : _cells) cell->clear();
+    std::fill(_bounds.begin(), _bounds.end(), Bounds{});
+}
+
+void CollisionNodeMap::SlotArea::include(const SlotArea& other) {
+    minX = std::min(minX, other.minX);
+    minY = std::min(minY, other.minY);
+    maxX = std::max(maxX, other.maxX);
+    maxY = std::max(maxY, other.maxY);
+}
+
+CollisionNodeMap::SlotArea CollisionNodeMap::SlotArea::none() {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    return SlotArea{inf, inf, -inf, -inf};
+}
+
+void CollisionNodeMap::setSlotArea(int cell, int slot, const engine::Rect* area) {
+    if (cell < 0 || cell >= getCellCount() || slot < 0) return;
+    SlotAreaList& areas = _areas[static_cast<size_t>(cell)];
+    if (static_cast<size_t>(slot) >= areas.size()) areas.resize(static_cast<size_t>(slot) + 1);
+    const SlotArea noted =
+        area ? SlotArea{area->getMinX(), area->getMinY(), area->getMaxX(), area->getMaxY()} : SlotArea{};
+    areas[static_cast<size_t>(slot)] = noted;
+    _bounds[static_cast<size_t>(cell)].own.include(noted);
+    for (int up = cell;; up = (up - 1) / 4) {
+        _bounds[static_cast<size_t>(up)].subtree.include(noted);
+        if (up == 0) break;
+    }
 }
 
 }  // namespace zerv

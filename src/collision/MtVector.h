@@ -60,20 +60,21 @@ public:
         return true;
     }
 
-    // Into the lowest empty slot, else appended.
-    void add(T item) {
+    // Into the lowest empty slot, else appended; answers the slot's index.
+    int add(T item) {
         const Guard guard(_mutex);
         const int count = getCount();
         for (int i = 0; i < count; ++i) {
             if (!slot(i).load(std::memory_order_relaxed)) {
                 slot(i).store(item, std::memory_order_release);
-                return;
+                return i;
             }
         }
         if (count >= getCapacity()) _capacity.store(getCapacity() + BLOCK_SIZE, std::memory_order_release);
         allocateSlots(count + 1);
         slot(count).store(item, std::memory_order_release);
         _count.store(count + 1, std::memory_order_release);
+        return count;
     }
     // Empties every slot; the storage stays.
     void clear() {

@@ -221,6 +221,44 @@ TEST_F(CollisionDetactionTest, AQueryMeetsItsCellItsDescendantsAndItsAncestors) 
     (void)sibling;
 }
 
+// With the area pre-test a query with a reach reports only the nodes whose
+// area as filed meets it; a node moved to another cell since is reported
+// whatever its area, and without the pre-test the reach tests nothing.
+TEST_F(CollisionDetactionTest, AReachPassesOverNodesWhoseFiledAreaMissesIt) {
+    CollisionNode* querier = filedNode({100, 100}, {10, 10});  // 24
+    CollisionNode* touching = filedNode({112, 100}, {10, 10});  // 24, from x = 107
+    CollisionNode* apart = filedNode({130, 100}, {10, 10});     // 24
+    CollisionNode* root = filedNode({320, 240}, {10, 10});      // 0
+    CollisionNode* top = filedNode({320, 250}, {10, 10});       // 0
+    CollisionNode* elsewhere = filedNode({500, 400}, {10, 10});
+    detector->registerAllNodes();
+    const engine::Rect reach(95, 95, 12, 10);  // to x = 107
+
+    detector->setAreaPreTest(true);
+    // Moved onto the querier but not filed again: its filed area still misses.
+    placeBox(apart->getNode(), {100, 100}, {10, 10});
+    detector->checkNodeWithCells(querier, reach);
+    EXPECT_EQ(pairs, (std::vector<Pair>{{touching, querier}}));
+
+    // Refiled into another cell by a move: its filed area is forgotten.
+    pairs.clear();
+    placeBox(root->getNode(), {80, 60}, {10, 10});  // 5, an ancestor of 24
+    detector->updateNodeCell(root);
+    placeBox(root->getNode(), {320, 240}, {10, 10});
+    detector->checkNodeWithCells(querier, reach);
+    EXPECT_EQ(pairs, (std::vector<Pair>{{touching, querier}, {root, querier}}));
+    // A query from the root walks every cell the reach may meet.
+    pairs.clear();
+    detector->checkNodeWithCells(top, reach);
+    EXPECT_EQ(pairs, (std::vector<Pair>{{root, top}, {querier, top}, {touching, top}}));
+
+    pairs.clear();
+    detector->setAreaPreTest(false);
+    detector->checkNodeWithCells(querier, reach);
+    EXPECT_EQ(pairs, (std::vector<Pair>{{touching, querier}, {apart, querier}, {root, querier}, {top, querier}}));
+    (void)elsewhere;
+}
+
 TEST_F(CollisionDetactionTest, AQueryOfANodeNeverFiledReportsNothingAndLogs) {
     CollisionNode* filed = filedNode({320, 240}, {10, 10});
     CollisionNode* stray = boxNode({100, 100}, {10, 10});
