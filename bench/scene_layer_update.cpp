@@ -1,11 +1,14 @@
 // One layer frame with 2,000 moving objects on a tile map with walls: two
-// object groups with wall, hit and attack areas that attack each other and
-// collide with both groups' walls. The wall phase of every object works
-// through the layer (tile query, group wall query with a callback, its own
-// move). The same frames run with 1, 2, 3 and 8 used threads (no worker,
-// one, two, all seven); before a thread count reports, a fresh layer runs
-// the check frames with it and must end in the same object states and
-// candidate lists as on one thread.
+// object groups with wall, hit and attack areas that attack each other. The
+// wall phase of every object works through the layer (tile query, group
+// wall query with a callback, its own move). Two layers side by side: in
+// one each group collides with its own group's walls only, so the wall
+// passes form two sets that run apart; in the other both groups collide
+// with both groups' walls, so every pass may meet every other and the wall
+// phase runs in one chain. The same frames run with 1, 2, 3 and 8 used
+// threads (no worker, one, two, all seven); before a thread count reports,
+// a fresh layer runs the check frames with it and must end in the same
+// object states and candidate lists as on one thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,17 +48,18 @@ constexpr float kWidth = kColumns * 32.0f;
 constexpr float kHeight = kRows * 32.0f;
 
 // Object 1 (group 0) and object 2 (group 1) attack each other and collide
-// with the walls of both groups; tileset 5 is one wall cell (its picture is
-// missing: the tiles stay hidden, their walls stay).
+// with the walls of the groups in their bits (HERO_WALLS, FOE_WALLS);
+// tileset 5 is one wall cell (its picture is missing: the tiles stay
+// hidden, their walls stay).
 const char* const kProject = R"({
   "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
   "objectGroup": ["Heroes", "Foes"],
   "screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 32,
   "objectList": [
     {"id": 1, "name": "Hero", "folder": false, "group": 0, "pushedbackByObject": true,
-     "collideWithObjectGroupBit": 3, "hitObjectGroupBit": 2},
+     "collideWithObjectGroupBit": HERO_WALLS, "hitObjectGroupBit": 2},
     {"id": 2, "name": "Foe", "folder": false, "group": 1, "pushedbackByObject": true,
-     "collideWithObjectGroupBit": 3, "hitObjectGroupBit": 1}],
+     "collideWithObjectGroupBit": FOE_WALLS, "hitObjectGroupBit": 1}],
   "imageList": [{"id": 1, "name": "walls", "folder": false, "filename": "img/walls.png"}],
   "tilesetList": [{"id": 5, "name": "walls", "folder": false, "tilesetType": 3, "imageId": 1,
                    "horzTileCount": 1, "vertTileCount": 1, "wallSetting": [15]}],
@@ -63,6 +67,19 @@ const char* const kProject = R"({
     {"id": 1, "name": "Arena", "folder": false, "horzScreenCount": 10, "vertScreenCount": 10,
      "disableLimitArea": true, "layer1": {"name": "front", "tile": {}}}]
 })";
+
+// Which groups' walls each group collides with.
+enum class Walls { OwnGroup, BothGroups };
+
+std::string projectJson(Walls walls) {
+    std::string json = kProject;
+    const auto put = [&json](const std::string& key, int bits) {
+        json.replace(json.find(key), key.size(), std::to_string(bits));
+    };
+    put("HERO_WALLS", walls == Walls::OwnGroup ? 1 : 3);
+    put("FOE_WALLS", walls == Walls::OwnGroup ? 2 : 3);
+    return json;
+}
 
 engine::RefPtr<zerv::data::Tile> wallTile(int column, int row) {
     rapidjson::Document doc;
@@ -130,11 +147,11 @@ void setUsedThreads(int count) {
 // map and the objects; everything goes when it goes.
 class World {
 public:
-    World() {
+    explicit World(Walls walls) {
         GameManager::purge();
         engine::Director::purge();
         rapidjson::Document doc;
-        doc.Parse(kProject);
+        doc.Parse(projectJson(walls).c_str());
         project = zerv::data::ProjectData::create(doc, "");
         GameManager* manager = GameManager::getInstance();
         manager->setProjectData(project);
@@ -235,40 +252,41 @@ private:
 };
 
 // The check frames on a fresh layer at that thread count.
-Outcome checkRun(int threads) {
+Outcome checkRun(Walls walls, int threads) {
     setUsedThreads(threads);
-    World world;
+    World world(walls);
     world.frames(kCheckFrames);
     return world.outcome();
 }
 
-const Outcome& singleThreadOutcome() {
-    static const Outcome outcome = checkRun(1);
-    return outcome;
+const Outcome& singleThreadOutcome(Walls walls) {
+    static const Outcome ownGroup = checkRun(Walls::OwnGroup, 1);
+    static const Outcome bothGroups = checkRun(Walls::BothGroups, 1);
+    return walls == Walls::OwnGroup ? ownGroup : bothGroups;
 }
 
-void BM_LayerFrameOf2000Objects(benchmark::State& state) {
+void layerFrames(benchmark::State& state, Walls walls) {
     engine::Log::setSink([](engine::LogLevel, const std::string&) {});
     const int threads = static_cast<int>(state.range(0));
-    const Outcome& reference = singleThreadOutcome();
+    const Outcome& reference = singleThreadOutcome(walls);
     // The comparison means something only when every kind of find occurs.
-    double met = 0, tiles = 0, hits = 0, walls = 0;
+    double met = 0, tiles = 0, hits = 0, wallCands = 0;
     for (size_t i = 0; i < reference.finds.size(); ++i) {
         met += static_cast<double>(reference.finds[i].met.size());
         tiles += reference.finds[i].tiles;
         hits += static_cast<double>(reference.hits[i].size());
-        walls += static_cast<double>(reference.walls[i].size());
+        wallCands += static_cast<double>(reference.walls[i].size());
     }
-    if (reference.finds.size() != kObjects || met == 0 || tiles == 0 || hits == 0 || walls == 0) {
+    if (reference.finds.size() != kObjects || met == 0 || tiles == 0 || hits == 0 || wallCands == 0) {
         state.SkipWithError("the layer was not built, or its objects find nothing");
         return;
     }
-    if (checkRun(threads) != reference) {
+    if (checkRun(walls, threads) != reference) {
         state.SkipWithError("the states or candidate lists differ from one thread's");
         return;
     }
     setUsedThreads(threads);
-    World world;
+    World world(walls);
     if (!world.valid()) {
         state.SkipWithError("the layer was not built");
         return;
@@ -280,9 +298,20 @@ void BM_LayerFrameOf2000Objects(benchmark::State& state) {
     state.counters["met"] = met;
     state.counters["tiles"] = tiles;
     state.counters["hitCands"] = hits;
-    state.counters["wallCands"] = walls;
+    state.counters["wallCands"] = wallCands;
 }
+
+void BM_LayerFrameOf2000Objects(benchmark::State& state) { layerFrames(state, Walls::OwnGroup); }
+void BM_LayerFrameOf2000ObjectsInOneWallChain(benchmark::State& state) { layerFrames(state, Walls::BothGroups); }
+
 BENCHMARK(BM_LayerFrameOf2000Objects)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LayerFrameOf2000ObjectsInOneWallChain)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)

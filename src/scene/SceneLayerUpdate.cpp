@@ -516,14 +516,14 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     prepareWallPhase(sorted, threads);
     std::vector<Object*> work;
     for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i) work.push_back(sorted[i].get());
-    // Passes of objects that can meet run in update order, whichever thread
-    // has them: the phase then ends as it does on one thread.
+    // Passes of objects that can meet run in update order on one thread:
+    // the phase then ends as it does on one thread.
     WallGroupLinks links;
     for (const engine::RefPtr<Object>& object : sorted) links.link(object.get());
     WallPhaseOrder order(work, links);
     if (order.isOneChain()) {
-        // Every pass waits for the one before it: on the workers the passes
-        // would run no sooner, only handed from thread to thread.
+        // One set holds every pass: it runs here, the workers would only
+        // wait for it.
         for (Object* object : work) object->objectUpdateWallCollision(dt);
         _wallPassNodes.clear();
         return;

@@ -29,6 +29,7 @@ enum ExtraIds : int {
     PUSHED_HIGH = 51,  // pushed back, priority 2
     WALLER = 52,       // pushed back, collides with group 1's walls
     LONER = 53,        // pushed back, group 2: collides with no group and no one with it
+    SELF_WALLER = 54,  // pushed back, group 3: collides with its own group's walls
 };
 
 std::string projectWithExtras() {
@@ -41,7 +42,10 @@ std::string projectWithExtras() {
         "," +
         layertest::objectJson(WALLER, "Waller",
                               R"("group": 1, "pushedbackByObject": true, "collideWithObjectGroupBit": 2)") +
-        "," + layertest::objectJson(LONER, "Loner", R"("group": 2, "pushedbackByObject": true)") + ",";
+        "," + layertest::objectJson(LONER, "Loner", R"("group": 2, "pushedbackByObject": true)") + "," +
+        layertest::objectJson(SELF_WALLER, "SelfWaller",
+                              R"("group": 3, "pushedbackByObject": true, "collideWithObjectGroupBit": 8)") +
+        ",";
     json.insert(json.find(anchor) + anchor.size(), extras);
     return json;
 }
@@ -183,8 +187,8 @@ TEST_F(LayerUpdateTest, ObjectsThatCanMeetTakeTheirWallPassesInUpdateOrderOnAnyT
     objects[1]->duringWall = [&] { lonerRan = true; };
     frames(1);
     EXPECT_TRUE(sawLoner);
-    // Loners keep their round-robin thread; a thread that finishes a linked
-    // pass may go on with the next linked one, whoever's share it is.
+    // Loners keep their round-robin thread; the linked passes run on one
+    // thread, whichever takes their set.
     int last = -1;
     for (size_t i = 0; i < objects.size(); ++i) {
         const PhaseObject& object = *objects[i];
@@ -194,9 +198,49 @@ TEST_F(LayerUpdateTest, ObjectsThatCanMeetTakeTheirWallPassesInUpdateOrderOnAnyT
             EXPECT_EQ(object.wallThread, static_cast<int>(i % 8)) << "object " << i;
             continue;
         }
+        EXPECT_EQ(object.wallThread, objects[0]->wallThread) << "object " << i;
         EXPECT_GT(object.wallOrder, last) << "object " << i;
         last = object.wallOrder;
     }
+}
+
+TEST_F(LayerUpdateTest, TwoLinkedSetsRunSideBySideEachInUpdateOrder) {
+    // Wallers and pushed objects form one set, the self-wallers another;
+    // their entries alternate in the update order.
+    setUsedThreads(3);
+    const std::vector<int> kinds = {WALLER, SELF_WALLER, PUSHED, SELF_WALLER};
+    std::atomic<int> sequence{0};
+    for (int i = 0; i < 24; ++i) add(kinds[static_cast<size_t>(i) % kinds.size()])->wallSequence = &sequence;
+    // The first pass of each set holds on until the other set's first pass
+    // has started: only sets running at once get past it.
+    std::atomic<bool> firstStarted{false}, secondStarted{false};
+    bool sawSecond = false, sawFirst = false;
+    const auto waitFor = [](const std::atomic<bool>& flag) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        return flag.load();
+    };
+    objects[0]->duringWall = [&] {
+        firstStarted = true;
+        sawSecond = waitFor(secondStarted);
+    };
+    objects[1]->duringWall = [&] {
+        secondStarted = true;
+        sawFirst = waitFor(firstStarted);
+    };
+    frames(1);
+    EXPECT_TRUE(sawSecond);
+    EXPECT_TRUE(sawFirst);
+    for (const size_t first : {size_t{0}, size_t{1}}) {
+        int last = -1;
+        for (size_t i = first; i < objects.size(); i += 2) {
+            EXPECT_EQ(objects[i]->walls, 1) << "object " << i;
+            EXPECT_EQ(objects[i]->wallThread, objects[first]->wallThread) << "object " << i;
+            EXPECT_GT(objects[i]->wallOrder, last) << "object " << i;
+            last = objects[i]->wallOrder;
+        }
+    }
+    EXPECT_NE(objects[0]->wallThread, objects[1]->wallThread);
 }
 
 TEST_F(LayerUpdateTest, LeadingGroupEndsAtTheLastObjectNotPushedBack) {
