@@ -143,7 +143,7 @@ void Object::removeCollisionWallWall(const Object* other) {
 }
 
 void Object::callbackDetectionWallCollision(CollisionNode* node) {
-    auto* other = node ? dynamic_cast<Object*>(node->getNode()) : nullptr;
+    Object* other = node ? node->getObject() : nullptr;
     if (!other || other == this) return;
     if (std::find(_collisionWallWallList.begin(), _collisionWallWallList.end(), other) == _collisionWallWallList.end())
         _collisionWallWallList.emplace_back(other);

@@ -265,7 +265,7 @@ void Object::autoReleaseRetainTileWallList(const TileWallList* linkCondition, co
 // --- wall candidates, gimmick tiles and portals ---------------------------------------------
 
 void Object::callbackDetactionWallCollision(CollisionNode* node) {
-    Object* other = node ? dynamic_cast<Object*>(node->getNode()) : nullptr;
+    Object* other = node ? node->getObject() : nullptr;
     if (!other || other == this || other->getSceneLayer() != _sceneLayer || !_objectData || !_objectWallCollision)
         return;
     const data::ObjectData* otherData = other->getObjectData();
