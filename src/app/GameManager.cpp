@@ -588,6 +588,10 @@ void GameManager::startProjectData(int sceneId) {
     if (engine::RefPtr<zerv::Scene> running = _currentScene) {
         running->end(true);
         _currentScene = nullptr;
+        // With the old scene let go, a collection takes the script wrappers
+        // of its nodes.
+        running = nullptr;
+        if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
     }
     if (sceneId < 0) sceneId = getStartSceneId();
     if (sceneId < 0) {
@@ -636,9 +640,9 @@ void GameManager::restartProjectData() {
     if (zerv::DebugManager::hasInstance()) zerv::DebugManager::getInstance()->setDebugDisplayData(nullptr);
     clearCarriedObjectLists();
     // The old scene goes now, and with a collection of the script heap so do
-    // the script wrappers of its nodes (a plugin's look at a layer): the
-    // scene's end collected while the scene still held its layers, which
-    // keeps their wrappers, and each wrapper its layer with all it holds.
+    // the script wrappers of its nodes (a plugin's look at a layer): while
+    // the scene held its layers their wrappers were kept, and each wrapper
+    // its layer with all it holds.
     running = nullptr;
     if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
     initPlugins();
@@ -687,6 +691,8 @@ void GameManager::stopProjectData() {
         if (engine::RenderTexture* texture = gameScene->getRenderTexture()) texture->removeAllCommand();
     }
     _currentScene = nullptr;
+    // The script wrappers of the old scene's nodes go with it.
+    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
 }
 
 void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {
