@@ -281,6 +281,34 @@ TEST_F(DemoPluginTest, AfterTheDoorToTheGardenNothingOfTheFieldIsAlive) {
     EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
 }
 
+// A restart remakes the built-in programs; nothing that outlives it (the
+// game layer's pictures, the sign the plugin makes on starting again, the
+// animation player's default) keeps the old ones beside the new: as many
+// programs are alive on the field after F5 and START as before.
+TEST_F(DemoPluginTest, AfterAnF5RestartNoSecondCopyOfAnyProgramIsAlive) {
+    const auto livePrograms = [] {
+        int count = 0;
+        for (GLuint name = 1; name < 1u << 16; ++name) count += glIsProgram(name) ? 1 : 0;
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(startOnTheField());
+    runFrames(30);
+    const int before = livePrograms();
+    ASSERT_GT(before, 0);
+    for (int restart = 1; restart <= 2; ++restart) {
+        tap(GLFW_KEY_F5);
+        runUntil(200, [] { return currentSceneId() == demo::TITLE && !changing(); });
+        ASSERT_EQ(currentSceneId(), demo::TITLE);
+        runFrames(10);
+        tap(GLFW_KEY_ENTER);
+        runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
+        ASSERT_EQ(currentSceneId(), demo::FIELD);
+        runFrames(30);
+        EXPECT_EQ(livePrograms(), before) << "after restart " << restart;
+    }
+    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+}
+
 // Resident memory of this process in kilobytes.
 long residentKilobytes() {
     std::ifstream statm("/proc/self/statm");
