@@ -66,7 +66,9 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsShapeEdgeSegment.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramCache.h"
+#include "engine/render/GLProgramState.h"
 #include "engine/render/GLProgramStateCache.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -115,6 +117,39 @@ engine::RefPtr<GameManager>& instanceSlot() {
 std::unique_ptr<TranslationTable>& translationMapSlot() {
     static std::unique_ptr<TranslationTable> map;
     return map;
+}
+
+// The shared program states of the built-in programs the cache holds, by
+// the programs' names.
+using BuiltInStates = std::vector<std::pair<engine::RefPtr<engine::GLProgramState>, const char*>>;
+BuiltInStates builtInStates() {
+    BuiltInStates states;
+    engine::GLProgramCache* cache = engine::GLProgramCache::getInstance();
+    for (const char* name : {engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR,
+                             engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP,
+                             engine::GLProgram::SHADER_NAME_POSITION_COLOR,
+                             engine::GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP}) {
+        if (engine::GLProgram* program = cache->findGLProgram(name))
+            states.emplace_back(engine::GLProgramStateCache::getInstance()->getGLProgramState(program), name);
+    }
+    return states;
+}
+
+// Every node under `node` drawing with one of the discarded shared states
+// takes the state of the program now made under the same name: the nodes
+// that outlive a restart (the game layer's render textures) would otherwise
+// keep a second copy of each built-in program alive. States of their own
+// (a shader with its values) stay.
+void takeNewBuiltInStates(engine::Node* node, const BuiltInStates& discarded) {
+    if (!node) return;
+    engine::GLProgramState* state = node->getGLProgramState();
+    for (const auto& [old, name] : discarded) {
+        if (state && state == old.get()) {
+            node->setGLProgramState(engine::GLProgramState::getOrCreateWithGLProgramName(name));
+            break;
+        }
+    }
+    for (const auto& child : node->getChildren()) takeNewBuiltInStates(child.get(), discarded);
 }
 
 constexpr const char* DEFAULT_EDITOR_LOCALE = "en_US";
@@ -588,6 +623,10 @@ void GameManager::startProjectData(int sceneId) {
     if (engine::RefPtr<zerv::Scene> running = _currentScene) {
         running->end(true);
         _currentScene = nullptr;
+        // With the old scene let go, a collection takes the script wrappers
+        // of its nodes.
+        running = nullptr;
+        if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
     }
     if (sceneId < 0) sceneId = getStartSceneId();
     if (sceneId < 0) {
@@ -636,20 +675,25 @@ void GameManager::restartProjectData() {
     if (zerv::DebugManager::hasInstance()) zerv::DebugManager::getInstance()->setDebugDisplayData(nullptr);
     clearCarriedObjectLists();
     // The old scene goes now, and with a collection of the script heap so do
-    // the script wrappers of its nodes (a plugin's look at a layer): the
-    // scene's end collected while the scene still held its layers, which
-    // keeps their wrappers, and each wrapper its layer with all it holds.
+    // the script wrappers of its nodes (a plugin's look at a layer): while
+    // the scene held its layers their wrappers were kept, and each wrapper
+    // its layer with all it holds.
     running = nullptr;
     if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
+    // Frames, programs and their states are made again from the files, and
+    // before the plugins start: a node a plugin makes on starting (the
+    // greeting's sign) would otherwise take the programs about to be
+    // discarded and keep them, a second copy of each, for as long as it
+    // lives; and frames it put in the cache would be lost.
+    const BuiltInStates discarded = builtInStates();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::GLProgramCache::destroyInstance();
+    engine::GLProgramStateCache::destroyInstance();
+    takeNewBuiltInStates(engine::Director::getInstance()->getRunningScene(), discarded);
     initPlugins();
     EffectManager::getInstance()->getEffectList().clear();
     ParticleManager::getInstance()->removeAllParticles();
     if (InputManager::hasInstance()) InputManager::getInstance()->reset(false);
-
-    // Frames, programs and their states are made again from the files.
-    engine::SpriteFrameCache::destroyInstance();
-    engine::GLProgramCache::destroyInstance();
-    engine::GLProgramStateCache::destroyInstance();
 
     if (_playData) _playData->reset(false);
     if (sceneId < 0) {
@@ -687,6 +731,8 @@ void GameManager::stopProjectData() {
         if (engine::RenderTexture* texture = gameScene->getRenderTexture()) texture->removeAllCommand();
     }
     _currentScene = nullptr;
+    // The script wrappers of the old scene's nodes go with it.
+    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
 }
 
 void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {

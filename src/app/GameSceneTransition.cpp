@@ -32,6 +32,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/script/ScriptingCore.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
 #include "presentation/AudioManager.h"
@@ -123,7 +124,6 @@ struct GameScene::TransitionContext {
     bool portal = false;
     bool sceneChange = false;
     bool fromStart = false;
-    engine::RefPtr<zerv::Scene> leaving;
     engine::RefPtr<BaseSceneChangeEffectData> effect;
     engine::Quaternion cameraRotation;
 };
@@ -184,7 +184,6 @@ void GameScene::calcMoveEffect(bool phase1, bool portal, bool sceneChange) {
         _leavingScene = scene;
         _effectData = findEffectData(portal);
     }
-    context.leaving = _leavingScene;
     context.effect = _effectData;
     _transitionState = phase1 ? TransitionState::Leaving : TransitionState::Entering;
 
@@ -393,9 +392,9 @@ void GameScene::switchScene(const TransitionContext& context) {
     if (next >= 0 && context.sceneChange) newScene = replaceScene(context, next);
     // The scene stays when it is not left: a loading scene shown meanwhile
     // made it wait, not end.
-    if (!newScene && context.leaving && !manager->getCurrentScene() &&
-        context.leaving->getScenePhase() != zerv::Scene::EnumPhase::Ended)
-        manager->setCurrentScene(context.leaving.get());
+    if (!newScene && _leavingScene && !manager->getCurrentScene() &&
+        _leavingScene->getScenePhase() != zerv::Scene::EnumPhase::Ended)
+        manager->setCurrentScene(_leavingScene.get());
 
     zerv::Scene* scene = getScene();
     // A scene that stays keeps its own links.
@@ -438,15 +437,20 @@ bool GameScene::replaceScene(const TransitionContext& context, int nextSceneId) 
     }
 
     std::vector<engine::RefPtr<zerv::Object>> menuObjects;
-    if (zerv::Scene* leaving = context.leaving.get()) {
+    // The ended scene is held by nothing here once this block is left.
+    if (const engine::RefPtr<zerv::Scene> leaving = std::move(_leavingScene)) {
         if (const zerv::data::SceneData* left = leaving->getSceneData()) {
             manager->setPreMoveBgmId(left->getBgmId());
             manager->setPreMoveBgmLoopFlag(left->getLoopBgmFlag());
         }
         menuObjects = leaving->getObjectAll(zerv::SceneLayer::EnumType::Menu);
         leaving->end(true);
-        if (manager->getCurrentScene() == leaving) manager->setCurrentScene(nullptr);
+        if (manager->getCurrentScene() == leaving.get()) manager->setCurrentScene(nullptr);
     }
+    // With the old scene gone, a collection of the script heap takes the
+    // wrappers script made of its nodes (a plugin's look at a layer), and
+    // with each the layer it held alone, before the next scene is built.
+    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
     if (context.portal) rebuildIgnoreCreatePlayerList();
 
     engine::RefPtr<zerv::Scene> scene = zerv::Scene::create(

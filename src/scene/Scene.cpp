@@ -29,7 +29,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/script/ScriptingCore.h"
 #include "input/InputController.h"
 #include "input/InputManager.h"
 #include "object/BulletManager.h"
@@ -474,9 +473,6 @@ void Scene::end(bool clearPhysics) {
     // end would keep both alive.
     setLayer(nullptr);
     if (DebugManager::hasInstance()) DebugManager::getInstance()->setObjectInfoWindows({});
-
-    if (clearPhysics && engine::ScriptingCore::hasInstance())
-        engine::ScriptingCore::getInstance()->garbageCollect();
 }
 
 void Scene::endLayer(SceneLayer* layer) {

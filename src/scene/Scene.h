@@ -105,8 +105,10 @@ public:
     // takes the background, every layer, the top-most node, the render
     // textures and the camera parts off the scene graph, empties the
     // particles, GUIs, effects and bullets, and removes the scene node. With
-    // clearPhysics the physics world forgets the layers and the script engine
-    // collects its garbage.
+    // clearPhysics the physics world forgets the layers. The script heap is
+    // not collected here: the scene still holds its layers, so a script
+    // wrapper of one would survive; the caller collects once it lets the
+    // scene go.
     void end(bool clearPhysics);
 
     // --- per frame ------------------------------------------------------------------------

@@ -379,7 +379,9 @@ TEST_F(SceneTransitionTest, ASceneEndWithoutALinkOfThisScenePlaysNothing) {
     // Scene 20 has no link: the index of the door's link is not one of its.
     testsupport::LogCapture log;
     audio->calls.clear();
-    zerv::Scene* before = GameManager::getInstance()->getCurrentScene();
+    // Held, so that the new scene cannot be made at the ended one's freed
+    // address.
+    const engine::RefPtr<zerv::Scene> before = GameManager::getInstance()->getCurrentScene();
     GameManager::getInstance()->setNeedTerminateScene(true);
     frame();
     EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Leaving);
@@ -388,7 +390,7 @@ TEST_F(SceneTransitionTest, ASceneEndWithoutALinkOfThisScenePlaysNothing) {
     EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
     // The scene starts again, silently.
     EXPECT_EQ(currentSceneId(), 20);
-    EXPECT_NE(GameManager::getInstance()->getCurrentScene(), before);
+    EXPECT_NE(GameManager::getInstance()->getCurrentScene(), before.get());
     EXPECT_TRUE(std::none_of(audio->calls.begin(), audio->calls.end(),
                              [](const std::string& call) { return call.rfind("se ", 0) == 0; }));
 }

@@ -85,6 +85,47 @@ protected:
             if (line.find("rror") != std::string::npos) errors.push_back(line);
         return errors;
     }
+    struct Held {
+        std::string what;
+        engine::RefPtr<engine::Ref> ref;
+    };
+    // Holds what the current scene's layers made.
+    void holdTheScenesParts() {
+        const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        size_t limitTiles = 0;
+        for (const auto& [layerId, layer] : scene->getSceneLayerList()) {
+            const std::string where = "layer " + std::to_string(layerId);
+            for (const auto& object : layer->getObjectList())
+                _held.push_back({where + " object " + std::to_string(object->getObjectData()->getId()), object});
+            for (const auto& map : layer->getTileMapList()) {
+                _held.push_back({where + " tile map", map});
+                if (const zerv::LimitTileSet* set = map->getLimitTileSet())
+                    for (const auto& tile : set->getLimitTileList()) {
+                        _held.push_back({where + " limit tile", tile});
+                        ++limitTiles;
+                    }
+            }
+        }
+        ASSERT_GT(limitTiles, 0u);
+    }
+    // Held things hold each other (the scene its layers, a layer its tile
+    // maps): drop each whose last holder is this test, until none is left
+    // or what is left is held from elsewhere.
+    void expectNothingHeldElsewhere() {
+        for (bool dropped = true; dropped;) {
+            dropped = std::erase_if(_held, [](const Held& h) { return h.ref->getReferenceCount() == 1; }) > 0;
+        }
+        for (const Held& h : _held)
+            ADD_FAILURE() << h.what << " is still held " << h.ref->getReferenceCount() - 1 << " times";
+        _held.clear();
+    }
+    // What a case holds goes before the game does.
+    void TearDown() override {
+        _held.clear();
+        DemoFixture::TearDown();
+    }
+
     // A window of the demo's size, read at scene points (y down) of the
     // left screen.
     struct Window {
@@ -104,6 +145,9 @@ protected:
             return count;
         }
     };
+
+private:
+    std::vector<Held> _held;
 };
 
 // The sign with the demo's greeting and with a short one in a copy of the
@@ -199,50 +243,69 @@ TEST_F(DemoPluginTest, F1OpensTheMenuBarASettingsPageShowsAndOnceClosedThePlayGo
     EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
 }
 
-// What the field made is gone once F5 has restarted the game and the title
-// shows: its objects, tile maps and their limit tiles (which hold the
-// programs the restart discarded). The greeting plugin met the field's first
-// layer in script; that wrapper must not keep the layer, and all it holds,
-// alive into the next run. Scene and layers are not held here: a node held
-// from outside keeps its wrapper through a collection.
+// What a scene made is gone once the game has left it: its objects, tile
+// maps and their limit tiles (which hold programs). The greeting plugin met
+// the field's first layer in script; that wrapper must not keep the layer,
+// and all it holds, alive into the next scene. Scene and layers are not held
+// here: a node held from outside keeps its wrapper through a collection.
 TEST_F(DemoPluginTest, AfterAnF5RestartNothingOfTheFieldIsAlive) {
     ASSERT_NO_FATAL_FAILURE(startOnTheField());
     runFrames(30);
-    struct Held {
-        std::string what;
-        engine::RefPtr<engine::Ref> ref;
-    };
-    std::vector<Held> held;
-    const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
-    ASSERT_NE(scene, nullptr);
-    size_t limitTiles = 0;
-    for (const auto& [layerId, layer] : scene->getSceneLayerList()) {
-        const std::string where = "layer " + std::to_string(layerId);
-        for (const auto& object : layer->getObjectList())
-            held.push_back({where + " object " + std::to_string(object->getObjectData()->getId()), object});
-        for (const auto& map : layer->getTileMapList()) {
-            held.push_back({where + " tile map", map});
-            if (const zerv::LimitTileSet* set = map->getLimitTileSet())
-                for (const auto& tile : set->getLimitTileList()) {
-                    held.push_back({where + " limit tile", tile});
-                    ++limitTiles;
-                }
-        }
-    }
-    ASSERT_GT(limitTiles, 0u);
-    scene = nullptr;
+    ASSERT_NO_FATAL_FAILURE(holdTheScenesParts());
 
     tap(GLFW_KEY_F5);
     runUntil(200, [] { return currentSceneId() == demo::TITLE && !changing(); });
     ASSERT_EQ(currentSceneId(), demo::TITLE);
     runFrames(30);
-    // Held things hold each other (the scene its layers, a layer its tile
-    // maps): drop each whose last holder is this test, until none is left
-    // or what is left is held from elsewhere.
-    for (bool dropped = true; dropped;) {
-        dropped = std::erase_if(held, [](const Held& h) { return h.ref->getReferenceCount() == 1; }) > 0;
+    expectNothingHeldElsewhere();
+    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+}
+
+// A door's scene change lets the field go with all it made, as a restart
+// does.
+TEST_F(DemoPluginTest, AfterTheDoorToTheGardenNothingOfTheFieldIsAlive) {
+    ASSERT_NO_FATAL_FAILURE(startOnTheField());
+    runFrames(30);
+    ASSERT_NO_FATAL_FAILURE(holdTheScenesParts());
+    zerv::Object* h = hero();
+    ASSERT_NE(h, nullptr);
+    place(h, demo::DOOR_X + 16.0f, feet(h).y);
+    runFrames(10);
+
+    press(GLFW_KEY_UP);
+    runUntil(60, [] { return currentSceneId() == demo::GARDEN && !changing(); });
+    release(GLFW_KEY_UP);
+    ASSERT_EQ(currentSceneId(), demo::GARDEN);
+    runFrames(30);
+    expectNothingHeldElsewhere();
+    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+}
+
+// A restart remakes the built-in programs; nothing that outlives it (the
+// game layer's pictures, the sign the plugin makes on starting again, the
+// animation player's default) keeps the old ones beside the new: as many
+// programs are alive on the field after F5 and START as before.
+TEST_F(DemoPluginTest, AfterAnF5RestartNoSecondCopyOfAnyProgramIsAlive) {
+    const auto livePrograms = [] {
+        int count = 0;
+        for (GLuint name = 1; name < 1u << 16; ++name) count += glIsProgram(name) ? 1 : 0;
+        return count;
+    };
+    ASSERT_NO_FATAL_FAILURE(startOnTheField());
+    runFrames(30);
+    const int before = livePrograms();
+    ASSERT_GT(before, 0);
+    for (int restart = 1; restart <= 2; ++restart) {
+        tap(GLFW_KEY_F5);
+        runUntil(200, [] { return currentSceneId() == demo::TITLE && !changing(); });
+        ASSERT_EQ(currentSceneId(), demo::TITLE);
+        runFrames(10);
+        tap(GLFW_KEY_ENTER);
+        runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
+        ASSERT_EQ(currentSceneId(), demo::FIELD);
+        runFrames(30);
+        EXPECT_EQ(livePrograms(), before) << "after restart " << restart;
     }
-    for (const Held& h : held) ADD_FAILURE() << h.what << " is still held " << h.ref->getReferenceCount() - 1 << " times";
     EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
 }
 

@@ -202,6 +202,12 @@ void SsRenderPlatform::initShaders(engine::GLProgram* nodeProgram) {
         const std::string fragment = std::string(kFragmentHead) + kFragmentBodies[i] + "}\n";
         _programs[i].program = engine::GLProgram::createWithByteArrays(kVertexShader, fragment.c_str());
     }
+    // A default nothing else holds any more (its cache was remade on a
+    // restart, its nodes are gone) gives way to the node's program, so that
+    // the old program is freed rather than kept beside the new one.
+    if (nodeProgram && _defaultProgram && _defaultProgram.get() != nodeProgram &&
+        _defaultProgram->getReferenceCount() == 1)
+        _defaultProgram = nodeProgram;
     if (!_defaultProgram) {
         _defaultProgram = nodeProgram ? nodeProgram
                                       : engine::GLProgramCache::getInstance()->getGLProgram(

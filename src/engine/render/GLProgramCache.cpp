@@ -129,6 +129,11 @@ GLProgram* GLProgramCache::getGLProgram(const std::string& name) {
     return raw;
 }
 
+GLProgram* GLProgramCache::findGLProgram(const std::string& name) const {
+    auto it = _programs.find(name);
+    return it != _programs.end() ? it->second.get() : nullptr;
+}
+
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& name) {
     if (program)
         _programs[name] = program;

@@ -18,6 +18,8 @@ public:
 
     // The program with the name, or null.
     GLProgram* getGLProgram(const std::string& name);
+    // The program with the name when the cache holds it; makes none.
+    GLProgram* findGLProgram(const std::string& name) const;
     void addGLProgram(GLProgram* program, const std::string& name);
     // Forgets every program; built-in ones are made again on request.
     void reloadDefaultGLPrograms();

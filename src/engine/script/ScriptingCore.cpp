@@ -1,5 +1,7 @@
 #include "engine/script/ScriptingCore.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #include <js/BuildId.h>
@@ -445,6 +447,10 @@ void ScriptingCore::garbageCollect() {
     if (!_cx) return;
     JS::PrepareForFullGC(_cx);
     JS::NonIncrementalGC(_cx, JS::GCOptions::Shrink, JS::GCReason::API);
+    // The collection runs where much has just been let go (a scene's end):
+    // the C heap's free pages go back to the system as well, rather than
+    // staying resident between the blocks still in use.
+    malloc_trim(0);
 }
 
 void ScriptingCore::runPendingJobs() {
