@@ -304,19 +304,13 @@ void layerFrames(benchmark::State& state, Walls walls) {
 void BM_LayerFrameOf2000Objects(benchmark::State& state) { layerFrames(state, Walls::OwnGroup); }
 void BM_LayerFrameOf2000ObjectsInOneWallChain(benchmark::State& state) { layerFrames(state, Walls::BothGroups); }
 
-BENCHMARK(BM_LayerFrameOf2000Objects)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_LayerFrameOf2000ObjectsInOneWallChain)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// No worker, one, two and all seven.
+void threadCounts(benchmark::internal::Benchmark* b) {
+    for (int threads : {1, 2, 3, 8}) b->Arg(threads);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_LayerFrameOf2000Objects)->Apply(threadCounts);
+BENCHMARK(BM_LayerFrameOf2000ObjectsInOneWallChain)->Apply(threadCounts);
 
 }  // namespace
