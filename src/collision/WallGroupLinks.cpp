@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "collision/CollisionQuery.h"
+#include "collision/ObjectWallRules.h"
 #include "data/ObjectData.h"
 #include "object/Object.h"
 
@@ -11,18 +12,11 @@ namespace zerv {
 
 namespace {
 
+using wallrules::groupOf;
+using wallrules::objectBits;
+
 // The group's slot, the same low five bits that choose its bit.
 int slotOf(int group) { return static_cast<int>(static_cast<unsigned>(group) & 31u); }
-
-int groupOf(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? static_cast<int>(definition->getGroup()) : -1;
-}
-
-int collideBits(const Object* object) {
-    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
-    return definition ? definition->getCollideWithObjectGroupBit() : 0;
-}
 
 }  // namespace
 
@@ -36,7 +30,7 @@ int WallGroupLinks::find(int slot) const {
 }
 
 void WallGroupLinks::link(const Object* object) {
-    const int bits = collideBits(object);
+    const int bits = objectBits(object);
     if (bits == 0 || !object->getObjectData()) return;
     _collidedWith |= bits;
     const int own = slotOf(groupOf(object));
@@ -51,7 +45,7 @@ void WallGroupLinks::link(const Object* object) {
 
 bool WallGroupLinks::takesPart(const Object* object) const {
     if (!object || !object->getObjectData()) return false;
-    return collideBits(object) != 0 || (_collidedWith & groupBit(groupOf(object))) != 0;
+    return objectBits(object) != 0 || (_collidedWith & groupBit(groupOf(object))) != 0;
 }
 
 int WallGroupLinks::setOf(const Object* object) const {

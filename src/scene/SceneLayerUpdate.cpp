@@ -552,17 +552,10 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
 void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info) {
     auto* job = static_cast<WallPassJob*>(info->jobArg);
     const int threads = ThreadManager::getUsedThreadCount();
-    if (!job || !job->workList || threads < 1) return;
+    if (!job || !job->workList || !job->order || threads < 1) return;
     const std::vector<Object*>& work = *job->workList;
     const float dt = job->dt;
-    const auto pass = [&work, dt](size_t i) { work[i]->objectUpdateWallCollision(dt); };
-    if (job->order) {
-        job->order->runShare(job->threadIndex, threads, pass);
-        return;
-    }
-    for (int i = job->begin; i < job->end; ++i) {
-        if (i % threads == job->threadIndex) pass(static_cast<size_t>(i));
-    }
+    job->order->runShare(job->threadIndex, threads, [&work, dt](size_t i) { work[i]->objectUpdateWallCollision(dt); });
 }
 
 SceneLayer::WallPassJob* SceneLayer::currentWallPassJob() const {
