@@ -79,12 +79,6 @@ protected:
         }
         return found;
     }
-    static std::vector<std::string> errorLines() {
-        std::vector<std::string> errors;
-        for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
-            if (line.find("rror") != std::string::npos) errors.push_back(line);
-        return errors;
-    }
     struct Held {
         std::string what;
         engine::RefPtr<engine::Ref> ref;
@@ -183,7 +177,7 @@ TEST_P(DemoPluginGreetingTest, TheSignInTheFieldShowsThePluginsParameter) {
         below += c.r > 200 && c.b < 150;
     }
     EXPECT_EQ(below, 0);
-    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+    EXPECT_EQ(consoleErrors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Greetings, DemoPluginGreetingTest, ::testing::Values("", "Hi there"),
@@ -240,7 +234,7 @@ TEST_F(DemoPluginTest, F1OpensTheMenuBarASettingsPageShowsAndOnceClosedThePlayGo
     runFrames(20);
     release(GLFW_KEY_RIGHT);
     EXPECT_GT(feet(h).x, before + 30.0f);
-    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+    EXPECT_EQ(consoleErrors(), "");
 }
 
 // What a scene made is gone once the game has left it: its objects, tile
@@ -258,7 +252,7 @@ TEST_F(DemoPluginTest, AfterAnF5RestartNothingOfTheFieldIsAlive) {
     ASSERT_EQ(currentSceneId(), demo::TITLE);
     runFrames(30);
     expectNothingHeldElsewhere();
-    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+    EXPECT_EQ(consoleErrors(), "");
 }
 
 // A door's scene change lets the field go with all it made, as a restart
@@ -278,7 +272,7 @@ TEST_F(DemoPluginTest, AfterTheDoorToTheGardenNothingOfTheFieldIsAlive) {
     ASSERT_EQ(currentSceneId(), demo::GARDEN);
     runFrames(30);
     expectNothingHeldElsewhere();
-    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+    EXPECT_EQ(consoleErrors(), "");
 }
 
 // A restart remakes the built-in programs; nothing that outlives it (the
@@ -306,7 +300,7 @@ TEST_F(DemoPluginTest, AfterAnF5RestartNoSecondCopyOfAnyProgramIsAlive) {
         runFrames(30);
         EXPECT_EQ(livePrograms(), before) << "after restart " << restart;
     }
-    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+    EXPECT_EQ(consoleErrors(), "");
 }
 
 // Resident memory of this process in kilobytes.
@@ -387,7 +381,7 @@ TEST_F(DemoPluginTest, DISABLED_TenMinutesOfRandomKeysKeepMemoryFlat) {
     EXPECT_LE(std::abs(last - warm), 0.10 * warm);
     // The game still runs a scene and wrote no error.
     EXPECT_NE(GameManager::getInstance()->getCurrentScene(), nullptr);
-    EXPECT_TRUE(errorLines().empty()) << ::testing::PrintToString(errorLines());
+    EXPECT_EQ(consoleErrors(), "");
 }
 
 }  // namespace
