@@ -3,6 +3,7 @@
 #include <array>
 
 #include "collision/CollisionDetaction.h"
+#include "object/Object.h"
 
 namespace zerv {
 
@@ -24,6 +25,17 @@ bool CollisionComponent::init(CollisionDetaction* detector, int kind) {
     _detector = detector;
     _kind = kind;
     return true;
+}
+
+void CollisionComponent::onAdd() {
+    engine::Component::onAdd();
+    if (auto* object = dynamic_cast<Object*>(getOwner())) object->setCollisionComponent(_kind, this);
+}
+
+void CollisionComponent::onRemove() {
+    auto* object = dynamic_cast<Object*>(getOwner());
+    if (object && object->getCollisionComponent(_kind) == this) object->setCollisionComponent(_kind, nullptr);
+    engine::Component::onRemove();
 }
 
 void CollisionComponent::onEnter() {

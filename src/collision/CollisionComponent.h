@@ -26,6 +26,9 @@ public:
     virtual bool init(CollisionDetaction* detector, int kind);
     void onEnter() override;
     void onExit() override;
+    // A game object owner notes the component under its kind.
+    void onAdd() override;
+    void onRemove() override;
 
     CollisionNode* getCollisionNode() { return &_node; }
     CollisionDetaction* getDetector() const { return _detector.get(); }

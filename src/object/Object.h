@@ -50,6 +50,7 @@ class Renderer;
 namespace zerv {
 
 class BasePlayer;
+class CollisionComponent;
 class CollisionNode;
 class LimitTileSetList;
 class ObjectCourseMove;
@@ -798,6 +799,17 @@ public:
     // before a threaded wall pass; object locks take objects in its order.
     int getThreadPassNumber() const { return _threadPassNumber; }
     void setThreadPassNumber(int number) { _threadPassNumber = number; }
+    // The collision component of that kind (0 to 4) the object carries, or
+    // null: kept by the components as they are added and removed, so the
+    // layer's per-frame filings and queries find them without a lookup by
+    // name.
+    CollisionComponent* getCollisionComponent(int kind) const {
+        return kind >= 0 && kind < COLLISION_COMPONENT_KINDS ? _collisionComponents[static_cast<size_t>(kind)]
+                                                             : nullptr;
+    }
+    void setCollisionComponent(int kind, CollisionComponent* component) {
+        if (kind >= 0 && kind < COLLISION_COMPONENT_KINDS) _collisionComponents[static_cast<size_t>(kind)] = component;
+    }
     // Set by the object's own before-update when its hit lists must survive
     // the layer's next reset; the reset clears it instead.
     bool getKeepCollisionLists() const { return _keepCollisionLists; }
@@ -1215,6 +1227,9 @@ private:
     float _objectRotation = 0.0f;
     bool _objectVisibleFlag = true;
     int _threadPassNumber = 0;
+    static constexpr int COLLISION_COMPONENT_KINDS = 5;
+    // Not retained: the node's component list holds them.
+    std::array<CollisionComponent*, COLLISION_COMPONENT_KINDS> _collisionComponents{};
     bool _keepCollisionLists = false;
     bool _hitThisFrame = false;
     SceneLayer* _sceneLayer = nullptr;  // not retained: the layer keeps the object

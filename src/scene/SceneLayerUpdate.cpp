@@ -85,7 +85,7 @@ void sortForUpdate(SceneLayer::ObjectList& objects) {
 }
 
 CollisionNode* collisionNodeOf(const Object* object, int kind) {
-    auto* component = object->getComponent<CollisionComponent>(CollisionComponent::getComponentName(kind));
+    CollisionComponent* component = object->getCollisionComponent(kind);
     return component ? component->getCollisionNode() : nullptr;
 }
 

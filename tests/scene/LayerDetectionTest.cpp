@@ -138,7 +138,16 @@ TEST_F(LayerDetectionTest, RegisteringTwiceReplacesTheComponents) {
     EXPECT_EQ(filed(layer->getGroupWallCollisionDetections()[1].get()), 1);
     EXPECT_EQ(filed(layer->getGroupCollisionDetections()[1].get()), 1);
     EXPECT_EQ(filed(layer->getGroupRoughWallCollisionDetections()[1].get()), 1);
+    // The object's own note of its components follows the replacements.
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(made->getCollisionComponent(kind), made->getComponent<zerv::CollisionComponent>(
+                                                         zerv::CollisionComponent::getComponentName(kind)));
+        EXPECT_NE(made->getCollisionComponent(kind), nullptr);
+    }
     layer->onExit();
+    made->removeAllComponents();
+    for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(made->getCollisionComponent(kind), nullptr);
 }
 
 TEST_F(LayerDetectionTest, PortalTouchClearsTheWarpedMarkOnlyFromInside) {
