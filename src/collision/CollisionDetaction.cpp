@@ -203,8 +203,10 @@ void CollisionDetaction::registerNodeUnlocked(CollisionNode* node) {
     const int cell = box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
     node->setCell(cell);
     NodeList* list = _cellMap->getCell(cell);
+    // Every writer of the cell lists holds this detection's lock: the
+    // lists' own locks would only add a locked instruction per filing.
     if (list && !list->contains(node))
-        _cellMap->setSlotArea(cell, list->add(node), box && box->area ? &*box->area : nullptr);
+        _cellMap->setSlotArea(cell, list->addUnlocked(node), box && box->area ? &*box->area : nullptr);
 }
 
 void CollisionDetaction::addNode(CollisionNode* node) {
@@ -381,7 +383,7 @@ void CollisionDetaction::updateNodeCell(CollisionNode* node) {
     // Its area is no longer the one it was filed with: queries report it.
     // The table is read only by the queries with a reach of an area-tested
     // detection, which never run while its nodes move.
-    _cellMap->setSlotArea(newCell, list->add(node), nullptr);
+    _cellMap->setSlotArea(newCell, list->addUnlocked(node), nullptr);
 }
 
 void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr, PairSink{}); }
@@ -441,15 +443,35 @@ void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool wit
 
 void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
     const NodeList* list = _cellMap->getCell(cell);
-    if (!list || (reach && !_cellMap->getCellBounds(cell).meets(*reach))) return;
-    // With a reach, the areas come from the cell's table: most nodes fail
-    // the test, and are then never fetched.
-    const CollisionNodeMap::SlotAreaList* areas = reach ? &_cellMap->getSlotAreas(cell) : nullptr;
+    if (!list) return;
+    if (reach) {
+        if (_cellMap->getCellBounds(cell).meets(*reach)) notifyCellWithin(cell, *list, node, *reach, sink);
+        return;
+    }
+    // Every pair of the walks of the wall queries comes through here: the
+    // loop is kept to the slot read and the hand-over.
     // The count is read afresh at every step: other workers move nodes.
+    if (sink.visit) {
+        for (int i = 0; i < list->getCount(); ++i) {
+            CollisionNode* other = list->at(i);
+            if (other && other != node) sink.visit(sink.context, other, node);
+        }
+        return;
+    }
     for (int i = 0; i < list->getCount(); ++i) {
-        if (areas && static_cast<size_t>(i) < areas->size() && !(*areas)[static_cast<size_t>(i)].meets(*reach))
-            continue;
         CollisionNode* other = list->at(i);
+        if (other && other != node) notifyPairUnlocked(other, node);
+    }
+}
+
+void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, CollisionNode* node,
+                                          const engine::Rect& reach, const PairSink& sink) {
+    // The areas come from the cell's table: most nodes fail the test, and
+    // are then never fetched.
+    const CollisionNodeMap::SlotAreaList& areas = _cellMap->getSlotAreas(cell);
+    for (int i = 0; i < list.getCount(); ++i) {
+        if (static_cast<size_t>(i) < areas.size() && !areas[static_cast<size_t>(i)].meets(reach)) continue;
+        CollisionNode* other = list.at(i);
         if (!other || other == node) continue;
         if (sink.visit)
             sink.visit(sink.context, other, node);

@@ -143,6 +143,9 @@ private:
         void* context = nullptr;
     };
     void notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
+    // The pairs of one cell whose noted areas meet the reach.
+    void notifyCellWithin(int cell, const NodeList& list, CollisionNode* node, const engine::Rect& reach,
+                          const PairSink& sink);
     void walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach,

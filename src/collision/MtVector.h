@@ -63,6 +63,11 @@ public:
     // Into the lowest empty slot, else appended; answers the slot's index.
     int add(T item) {
         const Guard guard(_mutex);
+        return addUnlocked(item);
+    }
+    // The same without the mutex, for callers that keep every other writer
+    // out by a lock of their own (readers may still walk the list).
+    int addUnlocked(T item) {
         const int count = getCount();
         for (int i = 0; i < count; ++i) {
             if (!slot(i).load(std::memory_order_relaxed)) {

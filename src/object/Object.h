@@ -508,8 +508,10 @@ public:
     }
     virtual void setConnectObjectDispPriorityList(ConnectObjectDispPriorityList list);
     virtual int getTileWallBit() const { return _tileWallBit; }
-    // The layer's running number of the object.
-    virtual int getId() const { return _id; }
+    // The layer's running number of the object. Not virtual: the collision
+    // callbacks read it for every candidate pair, and a virtual call would
+    // fetch the object's class line too.
+    int getId() const { return _id; }
     virtual void setId(int id) { _id = id; }
     // The scene part that placed the object; 0 for none.
     virtual uint32_t getScenePartsId() const { return _scenePartsId; }

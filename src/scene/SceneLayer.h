@@ -676,6 +676,9 @@ private:
     struct WallVisit {
         const Object* object;
         const WallCollisionCallback* callback;
+        // Whether the querying node stands for the object: then every other
+        // node met is reported (unless it stands for the object itself).
+        bool nodeIsObject;
     };
     static void reportWallPair(const Object* object, const WallCollisionCallback* callback, CollisionNode* a,
                                CollisionNode* b);

@@ -585,6 +585,8 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     if (wallBits == 0) return;
     if (CollisionDetaction* own = getGroupWallCollisionDetection(static_cast<int>(definition->getGroup())))
         own->updateNodeCell(node);
+    // An empty callback has nothing to hear (and would throw on a pair).
+    if (!callback) return;
 
     WallPassJob* job = threaded ? currentWallPassJob() : nullptr;
     Object*& slotObject = job ? job->wallCollisionObject : _wallCollisionObject;
@@ -593,7 +595,7 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     slotCallback = &callback;
     // The layer's own wall detections report to callbackDetectionWallCollision:
     // their pairs go straight to what it would do with them.
-    WallVisit visit{object, &callback};
+    WallVisit visit{object, &callback, node->getObject() == object};
     const bool displaced = !offset.isZero();
     for (size_t j = 0; j < _groupWallCollisionDetections.size(); ++j) {
         CollisionDetaction* d = _groupWallCollisionDetections[j].get();
@@ -631,8 +633,13 @@ void SceneLayer::reportWallPair(const Object* object, const WallCollisionCallbac
 }
 
 void SceneLayer::visitWallPair(void* context, CollisionNode* other, CollisionNode* node) {
+    // reportWallPair for a walk's pair (both nodes set, the second the
+    // querier's), with what holds for the whole query worked out once.
     const auto* visit = static_cast<const WallVisit*>(context);
-    reportWallPair(visit->object, visit->callback, other, node);
+    if (other->getObject() == visit->object)
+        (*visit->callback)(node);
+    else if (visit->nodeIsObject)
+        (*visit->callback)(other);
 }
 
 }  // namespace zerv
