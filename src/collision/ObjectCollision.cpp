@@ -138,8 +138,6 @@ void ObjectCollision::reset() {
 
 void ObjectCollision::update() {
     Object* owner = _object;
-    std::vector<Vertex4> attacks;
-    owner->getTimelineList(KIND_ATTACK, attacks);
     bool touched = false;
 
     // Damage may take objects out of the scene, and with them out of this
@@ -149,6 +147,9 @@ void ObjectCollision::update() {
         if (!target) break;
         targets.emplace_back(target);
     }
+    // Most objects have no candidate: their attack areas are not copied.
+    std::vector<Vertex4> attacks;
+    if (!targets.empty()) owner->getTimelineList(KIND_ATTACK, attacks);
     const data::ObjectData* definition = owner->getObjectData();
     const data::PlayObjectData* play = owner->getPlayObjectData();
     const int hitGroupBits = play ? play->getHitObjectGroupBit() : 0;

@@ -1072,13 +1072,20 @@ void SceneLayer::updateObjectDispPriority() {
         static_cast<float>(project->getScreenHeight()) * (_sceneData ? _sceneData->getVertScreenCount() : 0);
 
     std::unordered_set<const Object*> connected;
+    // Objects with connection records of their own; the others (usually
+    // all) are placed without the bookkeeping of connections.
+    std::unordered_set<const Object*> connecting;
     for (const engine::RefPtr<Object>& object : _objectList) {
         for (const auto& record : object->getConnectObjectDispPriorityList()) {
-            if (record && record->getObject()) connected.insert(record->getObject());
+            if (record && record->getObject()) {
+                connected.insert(record->getObject());
+                connecting.insert(object.get());
+            }
         }
     }
 
     std::vector<DrawCandidate> candidates;
+    candidates.reserve(_objectList.size() + _physicsObjectList.size());
     for (const engine::RefPtr<Object>& object : _objectList) {
         if (connected.contains(object.get())) continue;
         int64_t base = 0;
@@ -1103,9 +1110,14 @@ void SceneLayer::updateObjectDispPriority() {
                      });
 
     std::vector<engine::Node*> order;
+    order.reserve(candidates.size());
     std::unordered_set<const Object*> placed;
     for (const DrawCandidate& candidate : candidates) {
-        if (candidate.object)
+        // Neither connected nor connecting: placed once, here, and never
+        // reached through a connection.
+        if (candidate.object && !connecting.contains(candidate.object))
+            order.push_back(candidate.object);
+        else if (candidate.object)
             appendWithConnections(candidate.object, order, placed);
         else
             order.push_back(candidate.node);
