@@ -110,6 +110,9 @@ uint32_t spreadBits(uint32_t value) {
     return value;
 }
 
+// Inlined into every filing and query, which take two codes each.
+inline uint32_t mortonCode(uint32_t a, uint32_t b) { return spreadBits(a) | (spreadBits(b) << 1); }
+
 }  // namespace
 
 engine::RefPtr<CollisionDetaction> CollisionDetaction::create() {
@@ -186,7 +189,7 @@ void CollisionDetaction::updateUnlocked() {
     _cellMap->clearAllCells();
     if (!_nodeList || _nodeList->getCount() < 2) return;
     for (int i = 0; i < _nodeList->getCount(); ++i) {
-        if (CollisionNode* node = _nodeList->at(i)) registerNodeUnlocked(node);
+        if (CollisionNode* node = _nodeList->at(i)) fileNode(node, true);
     }
     NodeList ancestors;
     checkCellUnlocked(0, &ancestors);
@@ -197,7 +200,9 @@ void CollisionDetaction::registerNode(CollisionNode* node) {
     registerNodeUnlocked(node);
 }
 
-void CollisionDetaction::registerNodeUnlocked(CollisionNode* node) {
+void CollisionDetaction::registerNodeUnlocked(CollisionNode* node) { fileNode(node, false); }
+
+void CollisionDetaction::fileNode(CollisionNode* node, bool afresh) {
     if (!_cellMap || !node) return;
     const std::optional<NodeBox> box = nodeBox(*node);
     const int cell = box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
@@ -205,8 +210,11 @@ void CollisionDetaction::registerNodeUnlocked(CollisionNode* node) {
     NodeList* list = _cellMap->getCell(cell);
     // Every writer of the cell lists holds this detection's lock: the
     // lists' own locks would only add a locked instruction per filing.
+    // Filed afresh after the cells were cleared, a list has no empty slot
+    // to look for.
     if (list && !list->contains(node))
-        _cellMap->setSlotArea(cell, list->addUnlocked(node), box && box->area ? &*box->area : nullptr);
+        _cellMap->setSlotArea(cell, afresh ? list->appendUnlocked(node) : list->addUnlocked(node),
+                              box && box->area ? &*box->area : nullptr);
 }
 
 void CollisionDetaction::addNode(CollisionNode* node) {
@@ -305,9 +313,7 @@ void CollisionDetaction::checkNodeListsUnlocked(NodeList* first, NodeList* secon
     }
 }
 
-uint32_t CollisionDetaction::calcMortonCode(uint32_t a, uint32_t b) {
-    return spreadBits(a) | (spreadBits(b) << 1);
-}
+uint32_t CollisionDetaction::calcMortonCode(uint32_t a, uint32_t b) { return mortonCode(a, b); }
 
 int CollisionDetaction::calcNodeCell(const CollisionNode* node) const {
     const std::optional<NodeBox> box = node ? nodeBox(*node) : std::nullopt;
@@ -333,8 +339,7 @@ int CollisionDetaction::cellOfBox(const engine::Vec2* centre, const engine::Size
     if (right >= layerSize.width || top >= layerSize.height) return 0;
     if (_unitSize.width <= 0.0f || _unitSize.height <= 0.0f) return 0;
     const auto cellOf = [this](float x, float y) {
-        return calcMortonCode(static_cast<uint32_t>(x / _unitSize.width),
-                              static_cast<uint32_t>(y / _unitSize.height));
+        return mortonCode(static_cast<uint32_t>(x / _unitSize.width), static_cast<uint32_t>(y / _unitSize.height));
     };
     const uint32_t lowerRight = cellOf(right, bottom);
     const uint32_t upperLeft = cellOf(left, top);
@@ -357,7 +362,7 @@ void CollisionDetaction::registerNodes(int minimumSlots) {
     _cellMap->clearAllCells();
     if (!_nodeList || _nodeList->getCount() < minimumSlots) return;
     for (int i = 0; i < _nodeList->getCount(); ++i) {
-        if (CollisionNode* node = _nodeList->at(i)) registerNodeUnlocked(node);
+        if (CollisionNode* node = _nodeList->at(i)) fileNode(node, true);
     }
 }
 

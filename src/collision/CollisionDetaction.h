@@ -131,6 +131,9 @@ private:
     // The first cell of a level: (4^level - 1) / 3.
     int levelStart(int level) const { return (_powersOfFour[static_cast<size_t>(level)] - 1) / 3; }
     void registerNodes(int minimumSlots);
+    // registerNodeUnlocked; afresh when the cells were cleared for a filing
+    // of every node.
+    void fileNode(CollisionNode* node, bool afresh);
     // The cell of a box given by centre and size; the last cell without one.
     int cellOfBox(const engine::Vec2* centre, const engine::Size& size) const;
     // Takes the node out of every cell list, so no list keeps a node that

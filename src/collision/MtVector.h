@@ -75,6 +75,13 @@ public:
                 return i;
             }
         }
+        return appendUnlocked(item);
+    }
+    // After the last slot, without looking for an empty one: for a writer
+    // that knows the list has none (filling it afresh after a clear), under
+    // the same rule as addUnlocked.
+    int appendUnlocked(T item) {
+        const int count = getCount();
         if (count >= getCapacity()) _capacity.store(getCapacity() + BLOCK_SIZE, std::memory_order_release);
         allocateSlots(count + 1);
         slot(count).store(item, std::memory_order_release);

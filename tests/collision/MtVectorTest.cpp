@@ -57,6 +57,12 @@ TEST(MtVectorTest, RemovalEmptiesSlotsAndKeepsTheCountUnlessLast) {
          {0, 1, 2, 3, -1}},
         {"remove a stranger", [](IntList& l, std::array<int, 6>& v) { l.remove(&v[5]); }, {0, 1, 2, 3, 4}},
         {"clear", [](IntList& l, std::array<int, 6>&) { l.clear(); }, {}},
+        {"removeUnlocked slot 1 then appendUnlocked",
+         [](IntList& l, std::array<int, 6>& v) {
+             l.removeUnlocked(&v[1]);
+             EXPECT_EQ(l.appendUnlocked(&v[5]), 5);
+         },
+         {0, -1, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         IntList list;
