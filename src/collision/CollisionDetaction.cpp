@@ -473,9 +473,14 @@ void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, Collis
                                           const engine::Rect& reach, const PairSink& sink) {
     // The areas come from the cell's table: most nodes fail the test, and
     // are then never fetched.
+    // The reach's sides and the table are taken once: the test is the whole
+    // cost of most slots.
     const CollisionNodeMap::SlotAreaList& areas = _cellMap->getSlotAreas(cell);
+    const CollisionNodeMap::SlotArea* table = areas.data();
+    const size_t noted = areas.size();
+    const CollisionNodeMap::SlotArea sides{reach.getMinX(), reach.getMinY(), reach.getMaxX(), reach.getMaxY()};
     for (int i = 0; i < list.getCount(); ++i) {
-        if (static_cast<size_t>(i) < areas.size() && !areas[static_cast<size_t>(i)].meets(reach)) continue;
+        if (static_cast<size_t>(i) < noted && !table[i].meets(sides)) continue;
         CollisionNode* other = list.at(i);
         if (!other || other == node) continue;
         if (sink.visit)

@@ -39,6 +39,10 @@ public:
             return !(reach.getMaxX() < minX || maxX < reach.getMinX() || reach.getMaxY() < minY ||
                      maxY < reach.getMinY());
         }
+        // The same with the reach's sides worked out beforehand.
+        bool meets(const SlotArea& reach) const {
+            return !(reach.maxX < minX || maxX < reach.minX || reach.maxY < minY || maxY < reach.minY);
+        }
         // Grown to hold the other's bounds too.
         void include(const SlotArea& other);
         // Bounds that hold nothing: they meet no reach.
