@@ -1,6 +1,7 @@
 #include "collision/CollisionDetaction.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <vector>
 
@@ -343,12 +344,11 @@ int CollisionDetaction::cellOfBox(const engine::Vec2* centre, const engine::Size
     };
     const uint32_t lowerRight = cellOf(right, bottom);
     const uint32_t upperLeft = cellOf(left, top);
-    // The highest level at which both corners share a cell.
-    const uint32_t differing = lowerRight ^ upperLeft;
-    int shift = 0;
-    for (int i = 1; i <= _level; ++i) {
-        if ((differing >> (2 * (i - 1))) & 3u) shift = i;
-    }
+    // The highest level at which both corners share a cell: one level up
+    // per pair of bits up to the highest differing bit among the tree's
+    // 2 x level bits.
+    const uint32_t differing = (lowerRight ^ upperLeft) & ((1u << (2 * _level)) - 1u);
+    const int shift = static_cast<int>(std::bit_width(differing) + 1) / 2;
     const int cell = static_cast<int>(lowerRight >> (2 * shift)) + levelStart(_level - shift);
     return cell < 0 || cell >= _cellCount ? 0 : cell;
 }
