@@ -209,10 +209,9 @@ void CollisionDetaction::fileNode(CollisionNode* node, bool afresh) {
     const int cell = box ? cellOfBox(&box->centre, box->size) : cellOfBox(nullptr, engine::Size::ZERO);
     node->setCell(cell);
     NodeList* list = _cellMap->getCell(cell);
-    // Every writer of the cell lists holds this detection's lock: the
-    // lists' own locks would only add a locked instruction per filing.
-    // Filed afresh after the cells were cleared, a list has no empty slot
-    // to look for.
+    // Every writer of the cell lists holds this detection's lock, so the
+    // lists' own locks are not taken; after the cells were cleared for a
+    // filing of every node, a list has no empty slot to look for.
     if (list && !list->contains(node))
         _cellMap->setSlotArea(cell, afresh ? list->appendUnlocked(node) : list->addUnlocked(node),
                               box && box->area ? &*box->area : nullptr);
@@ -472,9 +471,8 @@ void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine:
 void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, CollisionNode* node,
                                           const engine::Rect& reach, const PairSink& sink) {
     // The areas come from the cell's table: most nodes fail the test, and
-    // are then never fetched.
-    // The reach's sides and the table are taken once: the test is the whole
-    // cost of most slots.
+    // are then never fetched. The test is then the whole cost of a slot, so
+    // the reach's sides and the table are taken once.
     const CollisionNodeMap::SlotAreaList& areas = _cellMap->getSlotAreas(cell);
     const CollisionNodeMap::SlotArea* table = areas.data();
     const size_t noted = areas.size();
