@@ -266,6 +266,8 @@ TEST_F(LayerDetectionTest, AWallQueryWithAnOffsetAsksWhereTheObjectWouldStand) {
     EXPECT_EQ(met(engine::Vec2(490, 390)), std::vector<zerv::Object*>{still.get()});
     EXPECT_EQ(mover->getPosition(), position);
     EXPECT_EQ(moverComponent->getCollisionNode()->getCell(), cell);
+    // A query without a callback has no one to tell of what it meets.
+    EXPECT_NO_THROW(layer->updateThreadWallCollision(mover.get(), {}, engine::Vec2(490, 390)));
     mover->removeAllComponents();
     still->removeAllComponents();
 }
