@@ -304,6 +304,10 @@ void GameManager::install(engine::RefPtr<GameManager> manager) {
     };
 }
 
+void GameManager::collectScriptHeap() {
+    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
+}
+
 bool GameManager::hasInstance() {
     return instanceSlot() != nullptr;
 }
@@ -623,10 +627,8 @@ void GameManager::startProjectData(int sceneId) {
     if (engine::RefPtr<zerv::Scene> running = _currentScene) {
         running->end(true);
         _currentScene = nullptr;
-        // With the old scene let go, a collection takes the script wrappers
-        // of its nodes.
         running = nullptr;
-        if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
+        collectScriptHeap();
     }
     if (sceneId < 0) sceneId = getStartSceneId();
     if (sceneId < 0) {
@@ -674,12 +676,8 @@ void GameManager::restartProjectData() {
         gameScene->initCurSceneLinkDataList(sceneId);
     if (zerv::DebugManager::hasInstance()) zerv::DebugManager::getInstance()->setDebugDisplayData(nullptr);
     clearCarriedObjectLists();
-    // The old scene goes now, and with a collection of the script heap so do
-    // the script wrappers of its nodes (a plugin's look at a layer): while
-    // the scene held its layers their wrappers were kept, and each wrapper
-    // its layer with all it holds.
     running = nullptr;
-    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
+    collectScriptHeap();
     // Frames, programs and their states are made again from the files, and
     // before the plugins start: a node a plugin makes on starting (the
     // greeting's sign) would otherwise take the programs about to be
@@ -731,8 +729,7 @@ void GameManager::stopProjectData() {
         if (engine::RenderTexture* texture = gameScene->getRenderTexture()) texture->removeAllCommand();
     }
     _currentScene = nullptr;
-    // The script wrappers of the old scene's nodes go with it.
-    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
+    collectScriptHeap();
 }
 
 void GameManager::loadAndStartProjectData(const std::string& projectFilePath, int sceneId) {

@@ -113,6 +113,11 @@ public:
     // Destroys the manager (and releases what it holds); the next
     // getInstance makes a new one.
     static void purge();
+    // A full collection of the script heap, when a script engine runs. Every
+    // path that ends a scene calls it once it has let the old scene go: the
+    // wrappers script made of the scene's nodes (a plugin's look at a layer)
+    // go then, and with each the node it held alone.
+    static void collectScriptHeap();
 
     ~GameManager() override;
 

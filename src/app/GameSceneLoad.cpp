@@ -16,7 +16,6 @@
 #include "engine/core/TargetedAction.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
-#include "engine/script/ScriptingCore.h"
 #include "input/InputManager.h"
 #include "presentation/AudioManager.h"
 #include "scene/Camera.h"
@@ -85,9 +84,8 @@ bool GameScene::loadSavedScene() {
     GameManager* manager = GameManager::getInstance();
     InputManager::getInstance()->reset(true);
     if (engine::RefPtr<zerv::Scene> old = getScene()) old->end(true);
-    // The old scene is let go by now: the script wrappers of its nodes go
-    // with a collection, before the saved scene is built.
-    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
+    // The old scene is let go by now; the saved one is built after.
+    GameManager::collectScriptHeap();
 
     // The load step.
     manager->getSceneChangeReappearObjectList().clear();

@@ -32,7 +32,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/script/ScriptingCore.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
 #include "presentation/AudioManager.h"
@@ -447,10 +446,8 @@ bool GameScene::replaceScene(const TransitionContext& context, int nextSceneId) 
         leaving->end(true);
         if (manager->getCurrentScene() == leaving.get()) manager->setCurrentScene(nullptr);
     }
-    // With the old scene gone, a collection of the script heap takes the
-    // wrappers script made of its nodes (a plugin's look at a layer), and
-    // with each the layer it held alone, before the next scene is built.
-    if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
+    // The old scene is gone by now; the next one is built after.
+    GameManager::collectScriptHeap();
     if (context.portal) rebuildIgnoreCreatePlayerList();
 
     engine::RefPtr<zerv::Scene> scene = zerv::Scene::create(

@@ -390,10 +390,10 @@ void CollisionDetaction::updateNodeCell(CollisionNode* node) {
     _cellMap->setSlotArea(newCell, list->addUnlocked(node), nullptr);
 }
 
-void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr, PairSink{}); }
+void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr, callbackSink()); }
 
 void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::Rect& reach) {
-    walkNodeWithCells(node, _areaPreTest ? &reach : nullptr, PairSink{});
+    walkNodeWithCells(node, _areaPreTest ? &reach : nullptr, callbackSink());
 }
 
 void CollisionDetaction::visitNodeWithCells(CollisionNode* node, PairVisitor visit, void* context) {
@@ -401,7 +401,7 @@ void CollisionDetaction::visitNodeWithCells(CollisionNode* node, PairVisitor vis
 }
 
 void CollisionDetaction::checkNodeFromCell(CollisionNode* node, int cell) {
-    if (node) walkFromCell(cell, node, nullptr, PairSink{});
+    if (node) walkFromCell(cell, node, nullptr, callbackSink());
 }
 
 void CollisionDetaction::visitNodeFromCell(CollisionNode* node, int cell, PairVisitor visit, void* context) {
@@ -432,7 +432,7 @@ void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engin
 }
 
 void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool withDescendants) {
-    walkCellSubtree(cell, node, withDescendants, nullptr, PairSink{});
+    walkCellSubtree(cell, node, withDescendants, nullptr, callbackSink());
 }
 
 void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants,
@@ -445,6 +445,10 @@ void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool wit
         walkCellSubtree(child, node, true, reach, sink);
 }
 
+void CollisionDetaction::visitCallback(void* context, CollisionNode* other, CollisionNode* node) {
+    static_cast<CollisionDetaction*>(context)->notifyPairUnlocked(other, node);
+}
+
 void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
     const NodeList* list = _cellMap->getCell(cell);
     if (!list) return;
@@ -455,16 +459,9 @@ void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine:
     // Every pair of the walks of the wall queries comes through here: the
     // loop is kept to the slot read and the hand-over.
     // The count is read afresh at every step: other workers move nodes.
-    if (sink.visit) {
-        for (int i = 0; i < list->getCount(); ++i) {
-            CollisionNode* other = list->at(i);
-            if (other && other != node) sink.visit(sink.context, other, node);
-        }
-        return;
-    }
     for (int i = 0; i < list->getCount(); ++i) {
         CollisionNode* other = list->at(i);
-        if (other && other != node) notifyPairUnlocked(other, node);
+        if (other && other != node) sink.visit(sink.context, other, node);
     }
 }
 
@@ -480,11 +477,7 @@ void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, Collis
     for (int i = 0; i < list.getCount(); ++i) {
         if (static_cast<size_t>(i) < noted && !table[i].meets(sides)) continue;
         CollisionNode* other = list.at(i);
-        if (!other || other == node) continue;
-        if (sink.visit)
-            sink.visit(sink.context, other, node);
-        else
-            notifyPairUnlocked(other, node);
+        if (other && other != node) sink.visit(sink.context, other, node);
     }
 }
 

@@ -139,12 +139,14 @@ private:
     // Takes the node out of every cell list, so no list keeps a node that
     // has left the detector.
     void forgetNodeInCells(CollisionNode* node);
-    // Where a walk reports its pairs: the visitor when set, else the pair
-    // callback.
+    // Where a walk reports its pairs.
     struct PairSink {
         PairVisitor visit = nullptr;
         void* context = nullptr;
     };
+    // The sink of the check walks: this detection's pair callback.
+    PairSink callbackSink() { return PairSink{&CollisionDetaction::visitCallback, this}; }
+    static void visitCallback(void* context, CollisionNode* other, CollisionNode* node);
     void notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     // The pairs of one cell whose noted areas meet the reach.
     void notifyCellWithin(int cell, const NodeList& list, CollisionNode* node, const engine::Rect& reach,

@@ -129,7 +129,8 @@ public:
     bool callName(JS::HandleObject owner, const char* name, JS::MutableHandleValue result,
                   const Args&... args);
 
-    // A full, compacting collection.
+    // A full, compacting collection; the C heap's free pages then go back
+    // to the system too.
     void garbageCollect();
     // Runs the promise jobs queued so far (once per frame), then reports the
     // promise rejections that no handler took.
