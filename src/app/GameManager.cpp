@@ -282,7 +282,7 @@ GameManager::GameManager()
 
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::getInstance() {
+GameManager* GameManager::makeInstance() {
     if (!instanceSlot()) install(engine::RefPtr<GameManager>(new GameManager()));
     return instanceSlot().get();
 }
@@ -294,6 +294,7 @@ void GameManager::setInstance(engine::RefPtr<GameManager> manager) {
 
 void GameManager::install(engine::RefPtr<GameManager> manager) {
     instanceSlot() = manager;
+    _instance = manager.get();
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(manager.get(), UPDATE_PRIORITY, false);
     // The kernel id of the thread that made the manager (the main thread),
     // so the pool's lines can be told from the main thread's.
@@ -306,10 +307,6 @@ void GameManager::install(engine::RefPtr<GameManager> manager) {
 
 void GameManager::collectScriptHeap() {
     if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->garbageCollect();
-}
-
-bool GameManager::hasInstance() {
-    return instanceSlot() != nullptr;
 }
 
 void GameManager::purge() {
@@ -345,6 +342,7 @@ void GameManager::purge() {
 
     engine::Director::getInstance()->getScheduler()->unscheduleUpdate(manager.get());
     instance = nullptr;
+    _instance = nullptr;
 }
 
 // --- per frame -----------------------------------------------------------------------------------

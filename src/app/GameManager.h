@@ -104,9 +104,10 @@ public:
     static SecondsClock monotonicSeconds;
     static int64_t steadyClockSeconds();
 
-    // The one manager, made on the first call; never null.
-    static GameManager* getInstance();
-    static bool hasInstance();
+    // The one manager, made on the first call; never null. Inline: the
+    // objects' coordinate conversions ask for it thousands of times a frame.
+    static GameManager* getInstance() { return _instance ? _instance : makeInstance(); }
+    static bool hasInstance() { return _instance != nullptr; }
     // Installs a manager made elsewhere (a test's recording subclass) as the
     // one manager, purging the one before.
     static void setInstance(engine::RefPtr<GameManager> manager);
@@ -624,6 +625,10 @@ private:
     // Registers a new manager: its update, its line in the thread log, the
     // restart handler of the raw input.
     static void install(engine::RefPtr<GameManager> manager);
+    static GameManager* makeInstance();
+    // The installed manager, which the owning reference behind it keeps
+    // alive; set and cleared on the main thread only, between frames.
+    static inline GameManager* _instance = nullptr;
     // The slot a slot variable names (truncated toward zero); nothing
     // (logged) when its value is not a finite number within int range.
     std::optional<int> slotFromVariable(int variableId) const;

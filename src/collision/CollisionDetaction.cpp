@@ -458,11 +458,9 @@ void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine:
     }
     // Every pair of the walks of the wall queries comes through here: the
     // loop is kept to the slot read and the hand-over.
-    // The count is read afresh at every step: other workers move nodes.
-    for (int i = 0; i < list->getCount(); ++i) {
-        CollisionNode* other = list->at(i);
-        if (other && other != node) sink.visit(sink.context, other, node);
-    }
+    list->forEachSlot([node, &sink](int, CollisionNode* other) {
+        if (other != node) sink.visit(sink.context, other, node);
+    });
 }
 
 void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, CollisionNode* node,
@@ -474,11 +472,10 @@ void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, Collis
     const CollisionNodeMap::SlotArea* table = areas.data();
     const size_t noted = areas.size();
     const CollisionNodeMap::SlotArea sides{reach.getMinX(), reach.getMinY(), reach.getMaxX(), reach.getMaxY()};
-    for (int i = 0; i < list.getCount(); ++i) {
-        if (static_cast<size_t>(i) < noted && !table[i].meets(sides)) continue;
-        CollisionNode* other = list.at(i);
-        if (other && other != node) sink.visit(sink.context, other, node);
-    }
+    list.forEachSlot([&](int i, CollisionNode* other) {
+        if (static_cast<size_t>(i) < noted && !table[i].meets(sides)) return;
+        if (other != node) sink.visit(sink.context, other, node);
+    });
 }
 
 }  // namespace zerv

@@ -50,6 +50,22 @@ public:
         if (index < 0 || index >= getCount()) return nullptr;
         return slot(index).load(std::memory_order_acquire);
     }
+    // Hands visit(index, element) each element in a slot below the count
+    // read once at the start, a block at a time: the walk of the collision
+    // queries, which reads slots by the hundred thousand a frame. An element
+    // a writer adds meanwhile may be missed and one it removes may still be
+    // handed on, as with at(); the storage read stays valid either way.
+    template <class Visit>
+    void forEachSlot(Visit&& visit) const {
+        const int count = getCount();
+        for (int base = 0; base < count; base += BLOCK_SIZE) {
+            const Slot* block = &slot(base);
+            const int end = std::min(BLOCK_SIZE, count - base);
+            for (int i = 0; i < end; ++i) {
+                if (T item = block[i].load(std::memory_order_acquire)) visit(base + i, item);
+            }
+        }
+    }
     bool contains(T item) const { return indexOf(item) >= 0; }
     // True when no slot holds an element.
     bool empty() const {

@@ -140,6 +140,15 @@ void registerAllShared(const std::vector<CollisionDetaction*>& detections, int t
         registerAllLocked(detections[d]);
 }
 
+// Thread index's share of n entries: one run of neighbours, so that what a
+// thread writes (nodes, lists, table entries of its entries) does not share
+// cache lines with another thread's writes.
+std::pair<size_t, size_t> shareOf(size_t n, int threads, int index) {
+    const size_t t = static_cast<size_t>(threads);
+    const size_t i = static_cast<size_t>(index);
+    return {n * i / t, n * (i + 1) / t};
+}
+
 // The pool's index of the calling thread (0 off the pool), looked up once
 // per thread: a thread keeps its index for life, and the wall pair callback
 // asks for it on every pair.
@@ -373,7 +382,8 @@ void SceneLayer::registerObjects(const ObjectList& objects) const {
         return;
     }
     ThreadManager::getInstance()->runPass(threads, [this, &objects, threads](int index) {
-        for (size_t i = static_cast<size_t>(index); i < objects.size(); i += static_cast<size_t>(threads))
+        const auto [begin, end] = shareOf(objects.size(), threads, index);
+        for (size_t i = begin; i < end; ++i)
             registerObjectGroups(objects[i].get(), false);
     });
 }
@@ -486,7 +496,8 @@ void SceneLayer::prepareWallPhase(const ObjectList& sorted, int threads) {
     _wallPassNodes.assign(sorted.size(), WallPassNode{});
     const auto share = [this, &sorted, &walls, threads](int index) {
         registerAllShared(walls, threads, index);
-        for (size_t i = static_cast<size_t>(index); i < sorted.size(); i += static_cast<size_t>(threads))
+        const auto [begin, end] = shareOf(sorted.size(), threads, index);
+        for (size_t i = begin; i < end; ++i)
             _wallPassNodes[i] = WallPassNode{sorted[i].get(), collisionNodeOf(sorted[i].get(), 0)};
     };
     if (threads < 2)

@@ -36,6 +36,21 @@ TEST(MtVectorTest, GrowsBy128AndKeepsEverySlot) {
     EXPECT_EQ(list.at(-1), nullptr);
 }
 
+TEST(MtVectorTest, ForEachSlotHandsEveryElementWithItsIndexAcrossBlocks) {
+    std::array<int, 300> values{};
+    IntList list;
+    for (int& value : values) list.add(&value);
+    for (size_t i : {0u, 127u, 128u, 200u}) list.removeUnlocked(&values[i]);
+    std::vector<std::pair<int, int*>> seen;
+    list.forEachSlot([&seen](int index, int* item) { seen.emplace_back(index, item); });
+    std::vector<std::pair<int, int*>> expected;
+    for (int i = 0; i < list.getCount(); ++i) {
+        if (list.at(i)) expected.emplace_back(i, list.at(i));
+    }
+    EXPECT_EQ(seen.size(), 296u);
+    EXPECT_EQ(seen, expected);
+}
+
 // Five slots in use, then one operation: the slots and the count after it.
 TEST(MtVectorTest, RemovalEmptiesSlotsAndKeepsTheCountUnlessLast) {
     std::array<int, 6> v{};
@@ -130,12 +145,20 @@ TEST(MtVectorTest, ReadersSeeOnlyEmptyOrLiveSlotsWhileWritersChangeTheList) {
     std::atomic<bool> done{false};
     std::atomic<int> strays{0};
     std::vector<std::thread> readers;
+    const auto stray = [&values](const int* item) {
+        return item < values.data() || item >= values.data() + values.size();
+    };
     for (int r = 0; r < 3; ++r) {
-        readers.emplace_back([&] {
+        // Readers by index and readers walking the blocks.
+        readers.emplace_back([&, r] {
             while (!done.load()) {
+                if (r == 0) {
+                    list.forEachSlot([&](int, int* item) { strays += stray(item) ? 1 : 0; });
+                    continue;
+                }
                 for (int i = 0; i < list.getCount(); ++i) {
                     int* item = list.at(i);
-                    if (item && (item < values.data() || item >= values.data() + values.size())) ++strays;
+                    if (item && stray(item)) ++strays;
                 }
             }
         });
