@@ -13,8 +13,9 @@ namespace zerv {
 
 // A list of pointers with a mutex of its own, shared between the collision
 // workers. Writers fill and empty slots under the mutex; readers walk it
-// without the mutex: they take the count afresh at every step, read slots
-// through at() and pass over empty ones.
+// without the mutex, through at() with the count taken afresh at every step
+// or through forEachSlot with the count taken once, and pass over empty
+// slots.
 //
 // Removing an element empties its slot; adding fills the lowest empty slot
 // below the count before it appends, so the count is the most slots in use at
