@@ -34,14 +34,13 @@ public:
         float maxX = std::numeric_limits<float>::infinity();
         float maxY = std::numeric_limits<float>::infinity();
 
-        // As engine::Rect::intersectsRect of the reach and the area.
-        bool meets(const engine::Rect& reach) const {
-            return !(reach.getMaxX() < minX || maxX < reach.getMinX() || reach.getMaxY() < minY ||
-                     maxY < reach.getMinY());
-        }
-        // The same with the reach's sides worked out beforehand.
+        // As engine::Rect::intersectsRect of the reach and the area; the
+        // reach's sides may be worked out beforehand.
         bool meets(const SlotArea& reach) const {
             return !(reach.maxX < minX || maxX < reach.minX || reach.maxY < minY || maxY < reach.minY);
+        }
+        bool meets(const engine::Rect& reach) const {
+            return meets(SlotArea{reach.getMinX(), reach.getMinY(), reach.getMaxX(), reach.getMaxY()});
         }
         // Grown to hold the other's bounds too.
         void include(const SlotArea& other);
