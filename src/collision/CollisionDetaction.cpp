@@ -396,16 +396,8 @@ void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::R
     walkNodeWithCells(node, _areaPreTest ? &reach : nullptr, callbackSink());
 }
 
-void CollisionDetaction::visitNodeWithCells(CollisionNode* node, PairVisitor visit, void* context) {
-    if (visit) walkNodeWithCells(node, nullptr, PairSink{visit, context});
-}
-
 void CollisionDetaction::checkNodeFromCell(CollisionNode* node, int cell) {
     if (node) walkFromCell(cell, node, nullptr, callbackSink());
-}
-
-void CollisionDetaction::visitNodeFromCell(CollisionNode* node, int cell, PairVisitor visit, void* context) {
-    if (node && visit) walkFromCell(cell, node, nullptr, PairSink{visit, context});
 }
 
 void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
@@ -413,20 +405,23 @@ void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Re
     walkFromCell(node->getCell(), node, reach, sink);
 }
 
-void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach,
-                                      const PairSink& sink) {
-    if (!node || !_cellMap || !_cellMap->hasCells()) return;
+bool CollisionDetaction::canWalkFrom(int cell) const {
+    if (!_cellMap || !_cellMap->hasCells()) return false;
     if (cell < 0 || cell >= _cellMap->getCellCount()) {
         engine::Log::warning("Collision detection \"%s\": a node queried before it was filed (cell %d).",
                              _name.c_str(), cell);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach,
+                                      const PairSink& sink) {
+    if (!node || !canWalkFrom(cell)) return;
     walkCellSubtree(cell, node, true, reach, sink);
-    int level = 0;
-    while (level <= MAX_LEVEL && !(levelStart(level) <= cell && cell < levelStart(level + 1))) ++level;
-    if (level > MAX_LEVEL) return;
-    for (; level > 0; --level) {
-        cell = (cell - levelStart(level)) / 4 + levelStart(level - 1);
+    // Up through the ancestors: the parent of cell c is (c - 1) / 4.
+    while (cell > 0) {
+        cell = (cell - 1) / 4;
         notifyCell(cell, node, reach, sink);
     }
 }
@@ -465,17 +460,23 @@ void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine:
 
 void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, CollisionNode* node,
                                           const engine::Rect& reach, const PairSink& sink) {
-    // The areas come from the cell's table: most nodes fail the test, and
-    // are then never fetched. The test is then the whole cost of a slot, so
-    // the reach's sides and the table are taken once.
+    // Most noted areas miss the reach, and the test is then the whole cost
+    // of a slot: the table is read as one run of areas, and a slot is read
+    // only for an area that meets. Slots past the table have no area noted
+    // and meet every reach.
+    const int count = list.getCount();
     const CollisionNodeMap::SlotAreaList& areas = _cellMap->getSlotAreas(cell);
+    const int noted = std::min(count, static_cast<int>(areas.size()));
     const CollisionNodeMap::SlotArea* table = areas.data();
-    const size_t noted = areas.size();
     const CollisionNodeMap::SlotArea sides{reach.getMinX(), reach.getMinY(), reach.getMaxX(), reach.getMaxY()};
-    list.forEachSlot([&](int i, CollisionNode* other) {
-        if (static_cast<size_t>(i) < noted && !table[i].meets(sides)) return;
-        if (other != node) sink.visit(sink.context, other, node);
-    });
+    const auto hand = [&](int i) {
+        CollisionNode* other = list.at(i);
+        if (other && other != node) sink.visit(sink.context, other, node);
+    };
+    for (int i = 0; i < noted; ++i) {
+        if (table[i].meets(sides)) hand(i);
+    }
+    for (int i = noted; i < count; ++i) hand(i);
 }
 
 }  // namespace zerv

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "collision/CollisionNode.h"
 #include "collision/CollisionNodeMap.h"
 #include "collision/MtVector.h"
 #include "engine/base/Rect.h"
@@ -16,8 +17,6 @@
 #include "engine/core/Node.h"
 
 namespace zerv {
-
-class CollisionNode;
 
 // The broad phase of one scene layer for one purpose: a linear quadtree over
 // the layer's area into which collision nodes are filed, each into the
@@ -94,16 +93,18 @@ public:
     // area are always reported.
     void checkNodeWithCells(CollisionNode* node, const engine::Rect& reach);
     void checkCellSubtree(int cell, CollisionNode* node, bool withDescendants);
-    // The walk of checkNodeWithCells(node) handing each (other, node) to
-    // visit instead of the pair callback: for an owner that knows what its
-    // pair callback does, to spare the indirections on every pair.
-    using PairVisitor = void (*)(void* context, CollisionNode* other, CollisionNode* node);
-    void visitNodeWithCells(CollisionNode* node, PairVisitor visit, void* context);
+    // The walk of checkNodeWithCells(node) handing each other node met to
+    // visit(other) instead of (other, node) to the pair callback: for an
+    // owner that knows what its pair callback does. visit is inlined into
+    // the walk, which spares the indirections on every pair.
+    template <class Visit>
+    void visitNodeWithCells(CollisionNode* node, Visit&& visit) const;
     // The walks of checkNodeWithCells and visitNodeWithCells as if the node
     // were filed in cell (from calcNodeCell with an offset), which leaves
     // the node where it is.
     void checkNodeFromCell(CollisionNode* node, int cell);
-    void visitNodeFromCell(CollisionNode* node, int cell, PairVisitor visit, void* context);
+    template <class Visit>
+    void visitNodeFromCell(CollisionNode* node, int cell, Visit&& visit) const;
 
     // Set by an owner whose pair callback reports nothing for a pair unless
     // the querier's reach meets the other node's area as filed: queries with
@@ -139,7 +140,15 @@ private:
     // Takes the node out of every cell list, so no list keeps a node that
     // has left the detector.
     void forgetNodeInCells(CollisionNode* node);
+    // Whether a walk can start from cell: the tree is made and the cell is
+    // in it (warned otherwise).
+    bool canWalkFrom(int cell) const;
+    template <class Visit>
+    void visitSubtreeNodes(int cell, CollisionNode* node, Visit& visit) const;
+    template <class Visit>
+    void visitCellNodes(int cell, CollisionNode* node, Visit& visit) const;
     // Where a walk reports its pairs.
+    using PairVisitor = void (*)(void* context, CollisionNode* other, CollisionNode* node);
     struct PairSink {
         PairVisitor visit = nullptr;
         void* context = nullptr;
@@ -171,5 +180,39 @@ private:
     std::array<int, 10> _powersOfFour{};
     std::mutex _mutex;
 };
+
+// A walk takes the cell and its descendants depth first, then the cell's
+// ancestors upwards (the parent of cell c is (c - 1) / 4).
+template <class Visit>
+void CollisionDetaction::visitNodeWithCells(CollisionNode* node, Visit&& visit) const {
+    if (node) visitNodeFromCell(node, node->getCell(), visit);
+}
+
+template <class Visit>
+void CollisionDetaction::visitNodeFromCell(CollisionNode* node, int cell, Visit&& visit) const {
+    if (!node || !canWalkFrom(cell)) return;
+    visitSubtreeNodes(cell, node, visit);
+    while (cell > 0) {
+        cell = (cell - 1) / 4;
+        visitCellNodes(cell, node, visit);
+    }
+}
+
+template <class Visit>
+void CollisionDetaction::visitSubtreeNodes(int cell, CollisionNode* node, Visit& visit) const {
+    visitCellNodes(cell, node, visit);
+    const int cells = _cellMap->getCellCount();
+    for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < cells; ++child)
+        visitSubtreeNodes(child, node, visit);
+}
+
+template <class Visit>
+void CollisionDetaction::visitCellNodes(int cell, CollisionNode* node, Visit& visit) const {
+    if (const NodeList* list = _cellMap->getCell(cell)) {
+        list->forEachSlot([node, &visit](int, CollisionNode* other) {
+            if (other != node) visit(other);
+        });
+    }
+}
 
 }  // namespace zerv

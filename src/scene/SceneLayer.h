@@ -672,17 +672,8 @@ private:
     WallPassJob* currentWallPassJob() const;
     void wallQuery(Object* object, const WallCollisionCallback& callback, bool threaded,
                    const engine::Vec2& offset = engine::Vec2::ZERO);
-    // One wall query's object and callback, for visitWallPair.
-    struct WallVisit {
-        const Object* object;
-        const WallCollisionCallback* callback;
-        // Whether the querying node stands for the object: then every other
-        // node met is reported (unless it stands for the object itself).
-        bool nodeIsObject;
-    };
     static void reportWallPair(const Object* object, const WallCollisionCallback* callback, CollisionNode* a,
                                CollisionNode* b);
-    static void visitWallPair(void* context, CollisionNode* other, CollisionNode* node);
 
     // An object ahead of its connections drawn behind it and before those
     // drawn in front, each recursively.

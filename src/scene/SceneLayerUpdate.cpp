@@ -605,8 +605,15 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     slotObject = object;
     slotCallback = &callback;
     // The layer's own wall detections report to callbackDetectionWallCollision:
-    // their pairs go straight to what it would do with them.
-    WallVisit visit{object, &callback, node->getObject() == object};
+    // their pairs go straight to what it would do with them (reportWallPair,
+    // with the querying node's side worked out once).
+    const bool nodeIsObject = node->getObject() == object;
+    const auto report = [object, node, nodeIsObject, &callback](CollisionNode* other) {
+        if (other->getObject() == object)
+            callback(node);
+        else if (nodeIsObject)
+            callback(other);
+    };
     const bool displaced = !offset.isZero();
     for (size_t j = 0; j < _groupWallCollisionDetections.size(); ++j) {
         CollisionDetaction* d = _groupWallCollisionDetections[j].get();
@@ -614,11 +621,11 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
         if (displaced) {
             const int cell = d->calcNodeCell(node, offset);
             if (_wallPairsToLayer)
-                d->visitNodeFromCell(node, cell, &SceneLayer::visitWallPair, &visit);
+                d->visitNodeFromCell(node, cell, report);
             else
                 d->checkNodeFromCell(node, cell);
         } else if (_wallPairsToLayer) {
-            d->visitNodeWithCells(node, &SceneLayer::visitWallPair, &visit);
+            d->visitNodeWithCells(node, report);
         } else {
             d->checkNodeWithCells(node);
         }
@@ -641,16 +648,6 @@ void SceneLayer::reportWallPair(const Object* object, const WallCollisionCallbac
         (*callback)(b);
     else if (b->getObject() == object)
         (*callback)(a);
-}
-
-void SceneLayer::visitWallPair(void* context, CollisionNode* other, CollisionNode* node) {
-    // reportWallPair for a walk's pair (both nodes set, the second the
-    // querier's), with what holds for the whole query worked out once.
-    const auto* visit = static_cast<const WallVisit*>(context);
-    if (other->getObject() == visit->object)
-        (*visit->callback)(node);
-    else if (visit->nodeIsObject)
-        (*visit->callback)(other);
 }
 
 }  // namespace zerv

@@ -218,6 +218,19 @@ TEST_F(CollisionDetactionTest, AQueryMeetsItsCellItsDescendantsAndItsAncestors) 
     detector->checkNodeWithCells(parent);
     const std::vector<Pair> expected = {{deep, parent}, {child, parent}, {root, parent}};
     EXPECT_EQ(pairs, expected);
+
+    // The visiting walks meet the same nodes in the same order, also from a
+    // cell the node is not filed in (the root: every cell below it).
+    std::vector<Pair> visited;
+    const auto visit = [&](CollisionNode* other) { visited.push_back({other, parent}); };
+    detector->visitNodeWithCells(parent, visit);
+    EXPECT_EQ(visited, expected);
+    pairs.clear();
+    visited.clear();
+    detector->checkNodeFromCell(parent, 0);
+    detector->visitNodeFromCell(parent, 0, visit);
+    EXPECT_EQ(pairs.size(), 4u);
+    EXPECT_EQ(visited, pairs);
     (void)sibling;
 }
 
