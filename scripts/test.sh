@@ -26,8 +26,9 @@ TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_collision" --
 # The players' area caches read from worker threads.
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_animation" --gtest_filter='PlayerAreaTest.*' \
   --gtest_shuffle --gtest_repeat=3
-# The layers' wall phase on the worker pool.
-TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_scene" --gtest_filter='LayerUpdateTest.*' \
+# The layers' wall phase and area-cache refresh on the worker pool.
+TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_scene" \
+  --gtest_filter='LayerUpdateTest.*:LayerAreaCacheTest.*' \
   --gtest_shuffle --gtest_repeat=3
 # Objects' wall phases on the worker pool, a loop course among them, and
 # objects pushing one another across the workers.

@@ -658,6 +658,12 @@ private:
     CollisionNode* wallNodeOf(const Object* object) const;
     void runFirstFrame(const ObjectList& work);
     void updateLayerParts(float dt);
+    // The objects' area caches, over the worker pool unless an object lies
+    // under another object's nodes.
+    void refreshTimelineCaches() const;
+    // Brings the transforms of the nodes above the objects' own nodes up to
+    // date; false when an object or a player lies among them.
+    bool settleObjectAncestors() const;
     void registerGroupDetections() const;
     void registerObject(Object* object, bool firstFrame) const;
     // The frame's registration queries of every object, the group ones over

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "animation/Player.h"
 #include "app/GameManager.h"
 #include "collision/CollisionComponent.h"
 #include "collision/CollisionNode.h"
@@ -130,14 +131,34 @@ std::vector<CollisionDetaction*> detectionsOf(std::initializer_list<const SceneL
     return detections;
 }
 
-// Files every node of each detection afresh, each detection on thread
-// index modulo threads. A detection files only its own nodes into its own
-// cells (each node belongs to one component and so to one detection), so
-// the detections are independent and every cell list comes out as on one
-// thread.
-void registerAllShared(const std::vector<CollisionDetaction*>& detections, int threads, int index) {
-    for (size_t d = static_cast<size_t>(index); d < detections.size(); d += static_cast<size_t>(threads))
-        registerAllLocked(detections[d]);
+// Which detections each thread files afresh. A detection files only its
+// own nodes into its own cells (each node belongs to one component and so
+// to one detection), so the detections are independent and every cell list
+// comes out as on one thread. The largest go first, each to the thread with
+// the fewest nodes so far, so that the threads' shares come out even.
+using FilingShares = std::vector<std::vector<CollisionDetaction*>>;
+
+FilingShares filingShares(const std::vector<CollisionDetaction*>& detections, int threads) {
+    const auto slotsOf = [](const CollisionDetaction* d) {
+        return d->getNodeList() ? d->getNodeList()->getCount() : 0;
+    };
+    std::vector<CollisionDetaction*> bySize = detections;
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [&slotsOf](const CollisionDetaction* a, const CollisionDetaction* b) {
+                         return slotsOf(a) > slotsOf(b);
+                     });
+    FilingShares shares(static_cast<size_t>(std::max(threads, 1)));
+    std::vector<int> load(shares.size(), 0);
+    for (CollisionDetaction* d : bySize) {
+        const auto least = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        shares[least].push_back(d);
+        load[least] += slotsOf(d);
+    }
+    return shares;
+}
+
+void registerAllShared(const FilingShares& shares, int index) {
+    for (CollisionDetaction* d : shares[static_cast<size_t>(index)]) registerAllLocked(d);
 }
 
 // Thread index's share of n entries: one run of neighbours, so that what a
@@ -147,6 +168,22 @@ std::pair<size_t, size_t> shareOf(size_t n, int threads, int index) {
     const size_t t = static_cast<size_t>(threads);
     const size_t i = static_cast<size_t>(index);
     return {n * i / t, n * (i + 1) / t};
+}
+
+// Runs work(object) for every object, in runs of neighbours over the
+// pool's used threads when there are enough objects to share. work must
+// write only its own object's state.
+template <class Work>
+void forEachObjectShared(const SceneLayer::ObjectList& objects, const Work& work) {
+    const int threads = ThreadManager::getUsedThreadCount();
+    if (threads < 2 || objects.size() < MIN_THREADED_OBJECTS) {
+        for (const engine::RefPtr<Object>& object : objects) work(object.get());
+        return;
+    }
+    ThreadManager::getInstance()->runPass(threads, [&objects, &work, threads](int index) {
+        const auto [begin, end] = shareOf(objects.size(), threads, index);
+        for (size_t i = begin; i < end; ++i) work(objects[i].get());
+    });
 }
 
 // The pool's index of the calling thread (0 off the pool), looked up once
@@ -222,14 +259,12 @@ void SceneLayer::update(float dt) {
     ThreadManager::getInstance();
     if (!skip) updateObjects(dt);
     updateLayerParts(dt);
-    if (!skip) {
-        for (const engine::RefPtr<Object>& object : _objectList) object->updateTimelineListCache();
-    }
+    if (!skip) refreshTimelineCaches();
     registerGroupDetections();
     if (!skip) {
         const ObjectList objects = _objectList;
         registerObjects(objects);
-        for (const engine::RefPtr<Object>& object : objects) resetHitLists(object.get());
+        forEachObjectShared(objects, [](Object* object) { resetHitLists(object); });
         for (const engine::RefPtr<Object>& object : objects) {
             if (ObjectCollision* collision = object->getObjectCollision()) collision->update();
         }
@@ -353,16 +388,45 @@ void SceneLayer::registerGroupDetections() const {
         detectionsOf({&_groupCollisionDetections, &_groupRoughWallCollisionDetections});
     const int threads = ThreadManager::getUsedThreadCount();
     if (threads < 2 || detections.size() < 2 || _objectList.size() < MIN_THREADED_OBJECTS) {
-        registerAllShared(detections, 1, 0);
+        for (CollisionDetaction* d : detections) registerAllLocked(d);
         return;
     }
-    ThreadManager::getInstance()->runPass(
-        threads, [&detections, threads](int index) { registerAllShared(detections, threads, index); });
+    const FilingShares shares = filingShares(detections, threads);
+    ThreadManager::getInstance()->runPass(threads, [&shares](int index) { registerAllShared(shares, index); });
 }
 
 void SceneLayer::registerObject(Object* object, bool firstFrame) const {
     registerObjectCommon(object, firstFrame);
     registerObjectGroups(object, firstFrame);
+}
+
+void SceneLayer::refreshTimelineCaches() const {
+    const auto refresh = [](Object* object) { object->updateTimelineListCache(); };
+    if (ThreadManager::getUsedThreadCount() < 2 || !settleObjectAncestors()) {
+        for (const engine::RefPtr<Object>& object : _objectList) refresh(object.get());
+        return;
+    }
+    forEachObjectShared(_objectList, refresh);
+}
+
+bool SceneLayer::settleObjectAncestors() const {
+    // An object's refresh works its player's transform out from the nodes
+    // above the player: its own object's node, written by that refresh
+    // alone, and the nodes above it, which every refresh reads. Those are
+    // brought up to date here, once, so that no refresh writes them.
+    std::vector<const engine::Node*> settled;
+    for (const engine::RefPtr<Object>& object : _objectList) {
+        const Player* player = object->getPlayer();
+        const engine::Node* above = player ? player->getParent() : nullptr;
+        if (above == object.get()) above = object->getParent();
+        if (!above || std::find(settled.begin(), settled.end(), above) != settled.end()) continue;
+        for (const engine::Node* node = above; node; node = node->getParent()) {
+            if (dynamic_cast<const Object*>(node) || dynamic_cast<const Player*>(node)) return false;
+        }
+        above->getNodeToWorldTransform();
+        settled.push_back(above);
+    }
+    return true;
 }
 
 void SceneLayer::registerObjects(const ObjectList& objects) const {
@@ -376,16 +440,7 @@ void SceneLayer::registerObjects(const ObjectList& objects) const {
     if (_commonCollisionDetection && _commonCollisionDetection->hasFiledNodes()) {
         for (const engine::RefPtr<Object>& object : objects) registerObjectCommon(object.get(), false);
     }
-    const int threads = ThreadManager::getUsedThreadCount();
-    if (threads < 2 || objects.size() < MIN_THREADED_OBJECTS) {
-        for (const engine::RefPtr<Object>& object : objects) registerObjectGroups(object.get(), false);
-        return;
-    }
-    ThreadManager::getInstance()->runPass(threads, [this, &objects, threads](int index) {
-        const auto [begin, end] = shareOf(objects.size(), threads, index);
-        for (size_t i = begin; i < end; ++i)
-            registerObjectGroups(objects[i].get(), false);
-    });
+    forEachObjectShared(objects, [this](Object* object) { registerObjectGroups(object, false); });
 }
 
 void SceneLayer::registerObjectCommon(Object* object, bool firstFrame) const {
@@ -494,8 +549,9 @@ void SceneLayer::prepareWallPhase(const ObjectList& sorted, int threads) {
     // looked up once, by its place in the update order, for its queries.
     const std::vector<CollisionDetaction*> walls = detectionsOf({&_groupWallCollisionDetections});
     _wallPassNodes.assign(sorted.size(), WallPassNode{});
-    const auto share = [this, &sorted, &walls, threads](int index) {
-        registerAllShared(walls, threads, index);
+    const FilingShares shares = filingShares(walls, threads);
+    const auto share = [this, &sorted, &shares, threads](int index) {
+        registerAllShared(shares, index);
         const auto [begin, end] = shareOf(sorted.size(), threads, index);
         for (size_t i = begin; i < end; ++i)
             _wallPassNodes[i] = WallPassNode{sorted[i].get(), collisionNodeOf(sorted[i].get(), 0)};
