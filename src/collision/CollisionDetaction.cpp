@@ -390,19 +390,24 @@ void CollisionDetaction::updateNodeCell(CollisionNode* node) {
     _cellMap->setSlotArea(newCell, list->addUnlocked(node), nullptr);
 }
 
-void CollisionDetaction::checkNodeWithCells(CollisionNode* node) { walkNodeWithCells(node, nullptr, callbackSink()); }
+void CollisionDetaction::checkNodeWithCells(CollisionNode* node) {
+    if (node) checkNodeFromCell(node, node->getCell());
+}
 
 void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::Rect& reach) {
-    walkNodeWithCells(node, _areaPreTest ? &reach : nullptr, callbackSink());
+    if (!node) return;
+    PairReport report{this, node};
+    walkFromCell(node->getCell(), node, _areaPreTest ? &reach : nullptr, report);
 }
 
 void CollisionDetaction::checkNodeFromCell(CollisionNode* node, int cell) {
-    if (node) walkFromCell(cell, node, nullptr, callbackSink());
+    PairReport report{this, node};
+    walkFromCell(cell, node, nullptr, report);
 }
 
-void CollisionDetaction::walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
-    if (!node) return;
-    walkFromCell(node->getCell(), node, reach, sink);
+void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool withDescendants) {
+    PairReport report{this, node};
+    walkCellSubtree(cell, node, withDescendants, nullptr, report);
 }
 
 bool CollisionDetaction::canWalkFrom(int cell) const {
@@ -413,70 +418,6 @@ bool CollisionDetaction::canWalkFrom(int cell) const {
         return false;
     }
     return true;
-}
-
-void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach,
-                                      const PairSink& sink) {
-    if (!node || !canWalkFrom(cell)) return;
-    walkCellSubtree(cell, node, true, reach, sink);
-    // Up through the ancestors: the parent of cell c is (c - 1) / 4.
-    while (cell > 0) {
-        cell = (cell - 1) / 4;
-        notifyCell(cell, node, reach, sink);
-    }
-}
-
-void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool withDescendants) {
-    walkCellSubtree(cell, node, withDescendants, nullptr, callbackSink());
-}
-
-void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants,
-                                         const engine::Rect* reach, const PairSink& sink) {
-    if (!_cellMap || !_cellMap->hasCells()) return;
-    if (reach && !_cellMap->getSubtreeBounds(cell).meets(*reach)) return;
-    notifyCell(cell, node, reach, sink);
-    if (!withDescendants) return;
-    for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < _cellMap->getCellCount(); ++child)
-        walkCellSubtree(child, node, true, reach, sink);
-}
-
-void CollisionDetaction::visitCallback(void* context, CollisionNode* other, CollisionNode* node) {
-    static_cast<CollisionDetaction*>(context)->notifyPairUnlocked(other, node);
-}
-
-void CollisionDetaction::notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink) {
-    const NodeList* list = _cellMap->getCell(cell);
-    if (!list) return;
-    if (reach) {
-        if (_cellMap->getCellBounds(cell).meets(*reach)) notifyCellWithin(cell, *list, node, *reach, sink);
-        return;
-    }
-    // Every pair of the walks of the wall queries comes through here: the
-    // loop is kept to the slot read and the hand-over.
-    list->forEachSlot([node, &sink](int, CollisionNode* other) {
-        if (other != node) sink.visit(sink.context, other, node);
-    });
-}
-
-void CollisionDetaction::notifyCellWithin(int cell, const NodeList& list, CollisionNode* node,
-                                          const engine::Rect& reach, const PairSink& sink) {
-    // Most noted areas miss the reach, and the test is then the whole cost
-    // of a slot: the table is read as one run of areas, and a slot is read
-    // only for an area that meets. Slots past the table have no area noted
-    // and meet every reach.
-    const int count = list.getCount();
-    const CollisionNodeMap::SlotAreaList& areas = _cellMap->getSlotAreas(cell);
-    const int noted = std::min(count, static_cast<int>(areas.size()));
-    const CollisionNodeMap::SlotArea* table = areas.data();
-    const CollisionNodeMap::SlotArea sides{reach.getMinX(), reach.getMinY(), reach.getMaxX(), reach.getMaxY()};
-    const auto hand = [&](int i) {
-        CollisionNode* other = list.at(i);
-        if (other && other != node) sink.visit(sink.context, other, node);
-    };
-    for (int i = 0; i < noted; ++i) {
-        if (table[i].meets(sides)) hand(i);
-    }
-    for (int i = noted; i < count; ++i) hand(i);
 }
 
 }  // namespace zerv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -143,27 +144,24 @@ private:
     // Whether a walk can start from cell: the tree is made and the cell is
     // in it (warned otherwise).
     bool canWalkFrom(int cell) const;
+    // One walk serves every query: visit(other) for each other node of
+    // the cell and its descendants (depth first), then of its ancestors
+    // upwards. With a reach, cells whose areas miss it are passed over, and
+    // in a cell the nodes whose noted area misses it.
     template <class Visit>
-    void visitSubtreeNodes(int cell, CollisionNode* node, Visit& visit) const;
+    void walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach, Visit& visit) const;
     template <class Visit>
-    void visitCellNodes(int cell, CollisionNode* node, Visit& visit) const;
-    // Where a walk reports its pairs.
-    using PairVisitor = void (*)(void* context, CollisionNode* other, CollisionNode* node);
-    struct PairSink {
-        PairVisitor visit = nullptr;
-        void* context = nullptr;
-    };
-    // The sink of the check walks: this detection's pair callback.
-    PairSink callbackSink() { return PairSink{&CollisionDetaction::visitCallback, this}; }
-    static void visitCallback(void* context, CollisionNode* other, CollisionNode* node);
-    void notifyCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
-    // The pairs of one cell whose noted areas meet the reach.
-    void notifyCellWithin(int cell, const NodeList& list, CollisionNode* node, const engine::Rect& reach,
-                          const PairSink& sink);
-    void walkNodeWithCells(CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
-    void walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach, const PairSink& sink);
     void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach,
-                         const PairSink& sink);
+                         Visit& visit) const;
+    template <class Visit>
+    void walkCell(int cell, CollisionNode* node, const engine::Rect* reach, Visit& visit) const;
+    // The check walks' visitor: each node met goes with the querier to the
+    // pair callback.
+    struct PairReport {
+        CollisionDetaction* detection;
+        CollisionNode* node;
+        void operator()(CollisionNode* other) const { detection->notifyPairUnlocked(other, node); }
+    };
 
     std::string _name;
     PairCallback _pairCallback;
@@ -181,38 +179,70 @@ private:
     std::mutex _mutex;
 };
 
-// A walk takes the cell and its descendants depth first, then the cell's
-// ancestors upwards (the parent of cell c is (c - 1) / 4).
 template <class Visit>
 void CollisionDetaction::visitNodeWithCells(CollisionNode* node, Visit&& visit) const {
-    if (node) visitNodeFromCell(node, node->getCell(), visit);
+    if (node) walkFromCell(node->getCell(), node, nullptr, visit);
 }
 
 template <class Visit>
 void CollisionDetaction::visitNodeFromCell(CollisionNode* node, int cell, Visit&& visit) const {
+    walkFromCell(cell, node, nullptr, visit);
+}
+
+template <class Visit>
+void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach,
+                                      Visit& visit) const {
     if (!node || !canWalkFrom(cell)) return;
-    visitSubtreeNodes(cell, node, visit);
+    walkCellSubtree(cell, node, true, reach, visit);
+    // Up through the ancestors: the parent of cell c is (c - 1) / 4.
     while (cell > 0) {
         cell = (cell - 1) / 4;
-        visitCellNodes(cell, node, visit);
+        walkCell(cell, node, reach, visit);
     }
 }
 
 template <class Visit>
-void CollisionDetaction::visitSubtreeNodes(int cell, CollisionNode* node, Visit& visit) const {
-    visitCellNodes(cell, node, visit);
+void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants,
+                                         const engine::Rect* reach, Visit& visit) const {
+    if (!_cellMap || !_cellMap->hasCells()) return;
+    if (reach && !_cellMap->getSubtreeBounds(cell).meets(*reach)) return;
+    walkCell(cell, node, reach, visit);
+    if (!withDescendants) return;
     const int cells = _cellMap->getCellCount();
     for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < cells; ++child)
-        visitSubtreeNodes(child, node, visit);
+        walkCellSubtree(child, node, true, reach, visit);
 }
 
 template <class Visit>
-void CollisionDetaction::visitCellNodes(int cell, CollisionNode* node, Visit& visit) const {
-    if (const NodeList* list = _cellMap->getCell(cell)) {
+void CollisionDetaction::walkCell(int cell, CollisionNode* node, const engine::Rect* reach, Visit& visit) const {
+    const NodeList* list = _cellMap->getCell(cell);
+    if (!list) return;
+    if (!reach) {
+        // Every pair of the wall queries comes through here: the loop is
+        // kept to the slot read and the hand-over.
         list->forEachSlot([node, &visit](int, CollisionNode* other) {
             if (other != node) visit(other);
         });
+        return;
     }
+    if (!_cellMap->getCellBounds(cell).meets(*reach)) return;
+    // Most noted areas miss the reach, and the test is then the whole cost
+    // of a slot: the table is read as one run of areas, and a slot is read
+    // only for an area that meets. Slots past the table have no area noted
+    // and meet every reach.
+    const int count = list->getCount();
+    const CollisionNodeMap::SlotAreaList& areas = _cellMap->getSlotAreas(cell);
+    const int noted = std::min(count, static_cast<int>(areas.size()));
+    const CollisionNodeMap::SlotArea* table = areas.data();
+    const CollisionNodeMap::SlotArea sides{reach->getMinX(), reach->getMinY(), reach->getMaxX(), reach->getMaxY()};
+    const auto hand = [list, node, &visit](int i) {
+        CollisionNode* other = list->at(i);
+        if (other && other != node) visit(other);
+    };
+    for (int i = 0; i < noted; ++i) {
+        if (table[i].meets(sides)) hand(i);
+    }
+    for (int i = noted; i < count; ++i) hand(i);
 }
 
 }  // namespace zerv

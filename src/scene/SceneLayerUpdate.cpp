@@ -661,8 +661,9 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     slotObject = object;
     slotCallback = &callback;
     // The layer's own wall detections report to callbackDetectionWallCollision:
-    // their pairs go straight to what it would do with them (reportWallPair,
-    // with the querying node's side worked out once).
+    // their pairs go straight to what reportWallPair would do with them, with
+    // the querying node's side worked out once (a call of reportWallPair per
+    // pair costs a tenth of the layer frame).
     const bool nodeIsObject = node->getObject() == object;
     const auto report = [object, node, nodeIsObject, &callback](CollisionNode* other) {
         if (other->getObject() == object)
