@@ -1,6 +1,7 @@
 #include "collision/CollisionDetaction.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <optional>
 #include <vector>
@@ -102,13 +103,21 @@ std::optional<NodeBox> nodeBox(const CollisionNode& node, const engine::Vec2& of
     }
 }
 
+// Bit i of a byte to bit 2i.
+constexpr std::array<uint16_t, 256> SPREAD_BYTE = [] {
+    std::array<uint16_t, 256> table{};
+    for (uint32_t value = 0; value < 256; ++value) {
+        uint32_t spread = 0;
+        for (int bit = 0; bit < 8; ++bit) spread |= (value >> bit & 1u) << (2 * bit);
+        table[value] = static_cast<uint16_t>(spread);
+    }
+    return table;
+}();
+
+// Bit i of the low 16 bits to bit 2i, a byte at a time from the table:
+// every filing and wall query takes four of these.
 uint32_t spreadBits(uint32_t value) {
-    value &= 0xffffu;
-    value = (value | (value << 8)) & 0x00ff00ffu;
-    value = (value | (value << 4)) & 0x0f0f0f0fu;
-    value = (value | (value << 2)) & 0x33333333u;
-    value = (value | (value << 1)) & 0x55555555u;
-    return value;
+    return SPREAD_BYTE[value & 0xffu] | static_cast<uint32_t>(SPREAD_BYTE[value >> 8 & 0xffu]) << 16;
 }
 
 // Inlined into every filing and query, which take two codes each.

@@ -105,8 +105,11 @@ public:
         _count.store(count + 1, std::memory_order_release);
         return count;
     }
-    // Empties every slot; the storage stays.
+    // Empties every slot; the storage stays. A list with no slot in use is
+    // left alone without the mutex (most of the objects' lists, emptied
+    // every frame): a writer that fills it meanwhile simply comes after.
     void clear() {
+        if (getCount() == 0) return;
         const Guard guard(_mutex);
         const int count = getCount();
         for (int i = 0; i < count; ++i) slot(i).store(nullptr, std::memory_order_release);

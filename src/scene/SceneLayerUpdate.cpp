@@ -236,17 +236,29 @@ void SceneLayer::loopHorizontal(bool showCopy) {
 }
 
 void SceneLayer::updateObjectPriority() {
+    // The key (priority + 1) * n - index ranks by priority, then by place in
+    // the creation list; it is unique per entry. Ranked as plain pointers,
+    // and the list is rewritten only when the order changed: most frames
+    // it comes out as it was, and rebuilding it would count every
+    // reference up and down again.
     const int64_t n = static_cast<int64_t>(_createObjectList.size());
-    std::vector<std::pair<int64_t, engine::RefPtr<Object>>> keyed;
+    std::vector<std::pair<int64_t, Object*>> keyed;
     keyed.reserve(_createObjectList.size());
     for (int64_t i = 0; i < n; ++i) {
-        const engine::RefPtr<Object>& object = _createObjectList[static_cast<size_t>(i)];
-        keyed.emplace_back((priorityOf(object.get()) + 1) * n - i, object);
+        Object* object = _createObjectList[static_cast<size_t>(i)].get();
+        keyed.emplace_back((priorityOf(object) + 1) * n - i, object);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    _objectList.clear();
-    for (auto& [key, object] : keyed) _objectList.push_back(std::move(object));
+    const bool same = std::equal(keyed.begin(), keyed.end(), _objectList.begin(), _objectList.end(),
+                                 [](const auto& entry, const engine::RefPtr<Object>& object) {
+                                     return entry.second == object.get();
+                                 });
+    if (same) return;
+    ObjectList ranked;
+    ranked.reserve(keyed.size());
+    for (const auto& [key, object] : keyed) ranked.emplace_back(object);
+    _objectList = std::move(ranked);
 }
 
 void SceneLayer::update(float dt) {

@@ -98,6 +98,27 @@ TEST_F(CollisionDetactionTest, FilesABoxAtTwiceItsExtentIntoTheSmallestCellHoldi
     EXPECT_EQ(detector->getUnitSize(), engine::Size(80, 60));
 }
 
+
+// Cells of deep trees take codes from both bytes of each coordinate.
+TEST(CollisionDetactionMortonTest, InterleavesTheLow16BitsOfEachCoordinate) {
+    struct Case {
+        uint32_t a;
+        uint32_t b;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {1, 0, 1},
+        {0, 1, 2},
+        {0xffff, 0, 0x55555555u},
+        {0, 0xffff, 0xaaaaaaaau},
+        {0x1234, 0x0f0f, 0x01ae05bau},
+        {0x8001, 0x0100, 0x40020001u},
+        {0x12345, 0, 0x04051011u},  // bits above the 16th are dropped
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zerv::CollisionDetaction::calcMortonCode(c.a, c.b), c.code) << std::hex << c.a << " " << c.b;
+}
 TEST_F(CollisionDetactionTest, NodesWithoutABoxGoToTheLastCell) {
     const auto noAreas = TestObject::create();
     const auto noPlayer = TestObject::create(false);
