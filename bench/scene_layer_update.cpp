@@ -8,10 +8,13 @@
 // phase runs in one chain. The same frames run with 1, 2, 3 and 8 used
 // threads (no worker, one, two, all seven); before a thread count reports,
 // a fresh layer runs the check frames with it and must end in the same
-// object states and candidate lists as on one thread.
+// object states and candidate lists as on one thread. Last, the thread
+// gain measured with one thread and more taking turns frame by frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -301,6 +304,47 @@ void layerFrames(benchmark::State& state, Walls walls) {
     state.counters["wallCands"] = wallCands;
 }
 
+// The thread gain taken frame by frame: one layer runs its frames
+// alternately on one thread and on the argument's count, so that both
+// counts meet the same phases of a shared host, whose cores change speed
+// within seconds (runs taken one after the other can differ by more than
+// the gain). Reports each count's median frame and their ratio; each
+// iteration is one frame of each, and enough of them are taken for a
+// median whatever the command line's minimum time.
+void layerFrameRatio(benchmark::State& state, Walls walls) {
+    engine::Log::setSink([](engine::LogLevel, const std::string&) {});
+    const int threads = static_cast<int>(state.range(0));
+    setUsedThreads(1);
+    World world(walls);
+    if (!world.valid()) {
+        state.SkipWithError("the layer was not built");
+        return;
+    }
+    world.frames(10);  // past the first-frame registration
+    std::vector<double> single;
+    std::vector<double> shared;
+    const auto timedFrame = [&world](int count, std::vector<double>& times) {
+        setUsedThreads(count);
+        const auto start = std::chrono::steady_clock::now();
+        world.frames(1);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    for (auto _ : state) {
+        timedFrame(1, single);
+        timedFrame(threads, shared);
+    }
+    const auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+        return times[times.size() / 2];
+    };
+    const double one = median(single);
+    const double many = median(shared);
+    state.counters["oneThreadMs"] = one;
+    state.counters["threadsMs"] = many;
+    state.counters["speedup"] = one / many;
+    state.counters["threads"] = threads;
+}
+
 void BM_LayerFrameOf2000Objects(benchmark::State& state) { layerFrames(state, Walls::OwnGroup); }
 void BM_LayerFrameOf2000ObjectsInOneWallChain(benchmark::State& state) { layerFrames(state, Walls::BothGroups); }
 
@@ -312,5 +356,16 @@ void threadCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_LayerFrameOf2000Objects)->Apply(threadCounts);
 BENCHMARK(BM_LayerFrameOf2000ObjectsInOneWallChain)->Apply(threadCounts);
+
+void BM_LayerFrameThreadsAgainstOne(benchmark::State& state) { layerFrameRatio(state, Walls::OwnGroup); }
+void BM_LayerFrameThreadsAgainstOneInOneWallChain(benchmark::State& state) {
+    layerFrameRatio(state, Walls::BothGroups);
+}
+void ratioCounts(benchmark::internal::Benchmark* b) {
+    for (int threads : {2, 3}) b->Arg(threads);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+}
+BENCHMARK(BM_LayerFrameThreadsAgainstOne)->Apply(ratioCounts);
+BENCHMARK(BM_LayerFrameThreadsAgainstOneInOneWallChain)->Apply(ratioCounts);
 
 }  // namespace
