@@ -276,7 +276,9 @@ void SceneLayer::update(float dt) {
     if (!skip) {
         const ObjectList objects = _objectList;
         registerObjects(objects);
-        forEachObjectShared(objects, [](Object* object) { resetHitLists(object); });
+        // On this thread: emptying a few lists is less work than moving
+        // them to a worker and back before the hit pass reads them.
+        for (const engine::RefPtr<Object>& object : objects) resetHitLists(object.get());
         for (const engine::RefPtr<Object>& object : objects) {
             if (ObjectCollision* collision = object->getObjectCollision()) collision->update();
         }
