@@ -556,24 +556,20 @@ void SceneLayer::updateMenuMoveAndFade(float dt) {
 
 // --- wall phase ----------------------------------------------------------------------------------
 
-void SceneLayer::prepareWallPhase(const ObjectList& sorted, int threads) {
+void SceneLayer::prepareWallPhase(const ObjectList& sorted) {
     // Every wall node is filed afresh, in one order, before the phase: the
     // cell lists then do not depend on the order in which objects (or the
-    // workers) reach their queries. Meanwhile each object's wall node is
-    // looked up once, by its place in the update order, for its queries.
-    const std::vector<CollisionDetaction*> walls = detectionsOf({&_groupWallCollisionDetections});
-    _wallPassNodes.assign(sorted.size(), WallPassNode{});
-    const FilingShares shares = filingShares(walls, threads);
-    const auto share = [this, &sorted, &shares, threads](int index) {
-        registerAllShared(shares, index);
-        const auto [begin, end] = shareOf(sorted.size(), threads, index);
-        for (size_t i = begin; i < end; ++i)
-            _wallPassNodes[i] = WallPassNode{sorted[i].get(), collisionNodeOf(sorted[i].get(), 0)};
-    };
-    if (threads < 2)
-        share(0);
-    else
-        ThreadManager::getInstance()->runPass(threads, share);
+    // workers) reach their queries. Each object's wall node is looked up
+    // once, by its place in the update order, for its queries.
+    // On this thread: filing a wall node rebuilds its player's wall quads
+    // from the position the object code just wrote here, and the passes
+    // read them again; on workers the filing cost more in moving the
+    // objects' data than it saved.
+    for (const engine::RefPtr<CollisionDetaction>& d : _groupWallCollisionDetections) registerAllLocked(d.get());
+    _wallPassNodes.clear();
+    _wallPassNodes.reserve(sorted.size());
+    for (const engine::RefPtr<Object>& object : sorted)
+        _wallPassNodes.push_back(WallPassNode{object.get(), collisionNodeOf(object.get(), 0)});
 }
 
 CollisionNode* SceneLayer::wallNodeOf(const Object* object) const {
@@ -588,13 +584,13 @@ CollisionNode* SceneLayer::wallNodeOf(const Object* object) const {
 void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt) {
     const int threads = ThreadManager::getUsedThreadCount();
     if (threads < 2 || sorted.size() < MIN_THREADED_OBJECTS) {
-        prepareWallPhase(sorted, 1);
+        prepareWallPhase(sorted);
         for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i)
             sorted[i]->objectUpdateWallCollision(dt);
         _wallPassNodes.clear();
         return;
     }
-    prepareWallPhase(sorted, threads);
+    prepareWallPhase(sorted);
     std::vector<Object*> work;
     for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i) work.push_back(sorted[i].get());
     // Passes of objects that can meet run in update order on one thread:
