@@ -582,15 +582,18 @@ CollisionNode* SceneLayer::wallNodeOf(const Object* object) const {
 }
 
 void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt) {
+    prepareWallPhase(sorted);
+    // The wall node table holds only while the phase runs, however it ends.
+    struct TableClearing {
+        std::vector<WallPassNode>& table;
+        ~TableClearing() { table.clear(); }
+    } const tableClearing{_wallPassNodes};
     const int threads = ThreadManager::getUsedThreadCount();
     if (threads < 2 || sorted.size() < MIN_THREADED_OBJECTS) {
-        prepareWallPhase(sorted);
         for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i)
             sorted[i]->objectUpdateWallCollision(dt);
-        _wallPassNodes.clear();
         return;
     }
-    prepareWallPhase(sorted);
     std::vector<Object*> work;
     for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i) work.push_back(sorted[i].get());
     // Passes of objects that can meet run in update order on one thread:
@@ -602,7 +605,6 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
         // One set holds every pass: it runs here, the workers would only
         // wait for it.
         for (Object* object : work) object->objectUpdateWallCollision(dt);
-        _wallPassNodes.clear();
         return;
     }
 
@@ -623,7 +625,6 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     order.runShare(0, threads, [&work, dt](size_t i) { work[i]->objectUpdateWallCollision(dt); });
     for (int t = 1; t < threads; ++t) pool->collectJob(pool->getThreadInfo(t));
     _wallPassJobs.clear();
-    _wallPassNodes.clear();
 }
 
 void SceneLayer::objectUpdateWallCollisionThread(ThreadManager::ThreadInfo* info) {
