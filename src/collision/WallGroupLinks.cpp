@@ -52,6 +52,10 @@ int WallGroupLinks::setOf(const Object* object) const {
     return takesPart(object) ? find(slotOf(groupOf(object))) : -1;
 }
 
+int WallGroupLinks::setOfGroup(int group) const {
+    return (_collidedWith & groupBit(group)) != 0 ? find(slotOf(group)) : -1;
+}
+
 int WallGroupLinks::linkedGroupBits(int group) const {
     const int root = find(slotOf(group));
     int bits = 0;

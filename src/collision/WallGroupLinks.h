@@ -28,6 +28,10 @@ public:
     // group (0 to GROUPS - 1, the same for every object of those groups),
     // or -1 when it takes no part.
     int setOf(const Object* object) const;
+    // The set whose wall passes query the group's wall detection (named as
+    // setOf names it), or -1 when no object collides with the group and so
+    // no pass queries it.
+    int setOfGroup(int group) const;
     // The bits of every group linked with the group (its own included).
     int linkedGroupBits(int group) const;
 

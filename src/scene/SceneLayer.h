@@ -650,7 +650,7 @@ private:
     bool skipObjectsThisFrame();
     void updateObjects(float dt);
     void updateWallPhase(const ObjectList& sorted, int leading, float dt);
-    // Files the wall detections and fills the wall node table.
+    // Fills the wall node table.
     void prepareWallPhase(const ObjectList& sorted);
     // The object's wall node (component 0): from the table during the wall
     // phase, else looked up by name.

@@ -557,15 +557,8 @@ void SceneLayer::updateMenuMoveAndFade(float dt) {
 // --- wall phase ----------------------------------------------------------------------------------
 
 void SceneLayer::prepareWallPhase(const ObjectList& sorted) {
-    // Every wall node is filed afresh, in one order, before the phase: the
-    // cell lists then do not depend on the order in which objects (or the
-    // workers) reach their queries. Each object's wall node is looked up
-    // once, by its place in the update order, for its queries.
-    // On this thread: filing a wall node rebuilds its player's wall quads
-    // from the position the object code just wrote here, and the passes
-    // read them again; on workers the filing cost more in moving the
-    // objects' data than it saved.
-    for (const engine::RefPtr<CollisionDetaction>& d : _groupWallCollisionDetections) registerAllLocked(d.get());
+    // Each object's wall node is looked up once, by its place in the update
+    // order, for its queries.
     _wallPassNodes.clear();
     _wallPassNodes.reserve(sorted.size());
     for (const engine::RefPtr<Object>& object : sorted)
@@ -588,8 +581,12 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
         std::vector<WallPassNode>& table;
         ~TableClearing() { table.clear(); }
     } const tableClearing{_wallPassNodes};
+    // Every wall node is filed afresh, in one order, before the passes that
+    // query it: the cell lists then do not depend on the order in which
+    // objects (or the workers) reach their queries.
     const int threads = ThreadManager::getUsedThreadCount();
     if (threads < 2 || sorted.size() < MIN_THREADED_OBJECTS) {
+        registerAllLocked(_groupWallCollisionDetections);
         for (size_t i = static_cast<size_t>(leading); i < sorted.size(); ++i)
             sorted[i]->objectUpdateWallCollision(dt);
         return;
@@ -600,12 +597,31 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     // the phase then ends as it does on one thread.
     WallGroupLinks links;
     for (const engine::RefPtr<Object>& object : sorted) links.link(object.get());
-    WallPhaseOrder order(work, links);
+    // The thread that takes a set files the wall detections its passes
+    // query before running them: those hold only nodes of the set's
+    // objects, which no other thread reads or moves meanwhile, and the
+    // objects' data are then brought to that thread once for both.
+    const DetectionList& walls = _groupWallCollisionDetections;
+    const auto setFiling = [&links](size_t group) {
+        return group < static_cast<size_t>(WallGroupLinks::GROUPS) ? links.setOfGroup(static_cast<int>(group))
+                                                                   : -1;
+    };
+    WallPhaseOrder order(work, links, [&walls, &setFiling](int set) {
+        for (size_t group = 0; group < walls.size(); ++group) {
+            if (setFiling(group) == set) registerAllLocked(walls[group].get());
+        }
+    });
     if (order.isOneChain()) {
         // One set holds every pass: it runs here, the workers would only
         // wait for it.
+        registerAllLocked(walls);
         for (Object* object : work) object->objectUpdateWallCollision(dt);
         return;
+    }
+    // The detections no set files: no pass of the phase queries them.
+    for (size_t group = 0; group < walls.size(); ++group) {
+        const int set = setFiling(group);
+        if (set < 0 || !order.runsSet(set)) registerAllLocked(walls[group].get());
     }
 
     ThreadManager* pool = ThreadManager::getInstance();

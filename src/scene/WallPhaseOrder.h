@@ -21,28 +21,40 @@ class WallGroupLinks;
 // thread.
 class WallPhaseOrder {
 public:
+    // Run by the thread that takes a set, before the set's first pass, with
+    // the set's name (WallGroupLinks::setOf).
+    using SetStart = std::function<void(int)>;
+
     // entries: the objects of the phase in update order; links: those of
     // every object of the layer, the leading group's included.
-    WallPhaseOrder(const std::vector<Object*>& entries, const WallGroupLinks& links);
+    WallPhaseOrder(const std::vector<Object*>& entries, const WallGroupLinks& links, SetStart setStart = {});
     WallPhaseOrder(const WallPhaseOrder&) = delete;
     WallPhaseOrder& operator=(const WallPhaseOrder&) = delete;
 
     // Runs pass(i) for every entry of the share (i modulo threads equal to
-    // share) in no linked set, then every entry of each set no other thread
-    // has taken yet, until none is left. Every entry runs once over the
+    // share) in no linked set, then the set start and every entry of each
+    // set no other thread has taken yet, until none is left. Every entry runs once over the
     // shares of all threads.
     void runShare(int share, int threads, const std::function<void(size_t)>& pass);
 
     // Whether every pass belongs to one linked set: workers could then only
     // run it on one thread while the others wait.
     bool isOneChain() const;
+    // Whether some entry belongs to the set of that name.
+    bool runsSet(int name) const;
 
 private:
+    struct Set {
+        int name = -1;
+        // In update order.
+        std::vector<size_t> entries;
+    };
+
     // Whether entry i belongs to a linked set.
     std::vector<bool> _linked;
-    // The entries of each linked set in update order, the largest set
-    // first, so that the longest chain starts soonest.
-    std::vector<std::vector<size_t>> _sets;
+    // The largest set first, so that the longest chain starts soonest.
+    std::vector<Set> _sets;
+    SetStart _setStart;
     std::atomic<size_t> _nextSet{0};
 };
 

@@ -63,4 +63,19 @@ TEST_F(WallGroupLinksTest, GroupsLinkThroughWhatTheirObjectsCollideWith) {
     }
 }
 
+TEST_F(WallGroupLinksTest, AGroupsDetectionBelongsToASetOnlyWhenSomeoneCollidesWithIt) {
+    // Group 0 collides with group 1; group 2 collides with nothing and no
+    // one with it.
+    zerv::WallGroupLinks links;
+    const auto pusher = actor(R"("group": 0, "collideWithObjectGroupBit": 2)");
+    const auto pushed = actor(R"("group": 1)");
+    const auto loner = actor(R"("group": 2)");
+    for (const auto& object : {pusher, pushed, loner}) links.link(object.get());
+    EXPECT_EQ(links.setOfGroup(1), links.setOf(pushed.get()));
+    EXPECT_GE(links.setOfGroup(1), 0);
+    // Group 0's objects take part, but no pass queries its walls.
+    EXPECT_EQ(links.setOfGroup(0), -1);
+    EXPECT_EQ(links.setOfGroup(2), -1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -388,23 +389,47 @@ TEST_F(LayerUpdateTest, LateUpdateRestartsAfterARemovalWithoutSecondCalls) {
 // by what it met: the same frames end in the same states whatever the
 // number of threads.
 TEST_F(LayerUpdateTest, ThreadedWallPhaseGivesTheSameStatesAtAnyThreadCount) {
+    // The wall detections' cell lists as the last phase left them: ids in
+    // list order, cell by cell.
+    using Cells = std::vector<std::vector<int>>;
     struct Outcome {
         std::vector<engine::Vec2> positions;
         std::vector<std::vector<int>> met;
+        std::vector<Cells> cells;
         bool operator==(const Outcome&) const = default;
     };
-    const auto run = [&](int threads) {
+    struct Layout {
+        const char* what;
+        // Cycled over the 50 objects; each goes into its group's detection.
+        std::vector<int> kinds;
+    };
+    const std::vector<Layout> layouts = {
+        {"every pass in one chain", {WALLER}},
+        {"two sets, and loners no pass queries", {WALLER, SELF_WALLER, LONER}},
+    };
+    const auto cellsOf = [](const zerv::CollisionDetaction& d) {
+        Cells cells;
+        for (int cell = 0; cell < d.getCellMap()->getCellCount(); ++cell) {
+            cells.emplace_back();
+            d.getCellMap()->getCell(cell)->forEachSlot([&cells](int, zerv::CollisionNode* node) {
+                cells.back().push_back(node->getObject()->getId());
+            });
+        }
+        return cells;
+    };
+    const auto run = [&](const Layout& layout, int threads) {
         setUsedThreads(threads);
         layer = SceneLayer::create(scene.get(), sceneData(2), 1, false, false, 0);
         objects.clear();
-        const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 2);
+        const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 4);
         for (int i = 0; i < 50; ++i) {
-            PhaseObject* object = add(WALLER);
+            PhaseObject* object = add(layout.kinds[static_cast<size_t>(i) % layout.kinds.size()]);
             object->log = nullptr;
             object->wallWork = true;
             object->setPosition(
                 engine::Vec2(static_cast<float>(i * 37 % 640), static_cast<float>(i * 53 % 480)));
-            auto component = zerv::CollisionComponent::create(walls[1].get(), 0);
+            const auto group = static_cast<size_t>(object->getObjectData()->getGroup());
+            auto component = zerv::CollisionComponent::create(walls[group].get(), 0);
             object->addComponent(component.get());
             component->onEnter();  // the layer does not run in a test
         }
@@ -414,13 +439,25 @@ TEST_F(LayerUpdateTest, ThreadedWallPhaseGivesTheSameStatesAtAnyThreadCount) {
             outcome.positions.push_back(object->getPosition());
             outcome.met.push_back(object->met);
         }
+        for (const auto& d : walls) outcome.cells.push_back(cellsOf(*d));
         for (const auto& object : objects) object->removeAllComponents();
         return outcome;
     };
-    const Outcome single = run(1);
-    EXPECT_FALSE(single.met[0].empty());
-    EXPECT_EQ(run(2), single);
-    EXPECT_EQ(run(8), single);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        const Outcome single = run(layout, 1);
+        EXPECT_FALSE(single.met[0].empty());
+        // The comparison covers the detections filed by the sets' threads
+        // and, with loners, the one filed before the passes.
+        const auto filed = [](const Cells& cells) {
+            return std::any_of(cells.begin(), cells.end(), [](const auto& list) { return !list.empty(); });
+        };
+        EXPECT_TRUE(filed(single.cells[1]));
+        EXPECT_EQ(filed(single.cells[2]), layout.kinds.size() > 1);
+        EXPECT_EQ(run(layout, 2), single);
+        EXPECT_EQ(run(layout, 3), single);
+        EXPECT_EQ(run(layout, 8), single);
+    }
 }
 
 PhaseObject* appeared = nullptr;
