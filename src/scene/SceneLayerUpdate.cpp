@@ -12,6 +12,7 @@
 #include "app/GameManager.h"
 #include "collision/CollisionComponent.h"
 #include "collision/CollisionNode.h"
+#include "collision/CollisionQuery.h"
 #include "collision/ObjectCollision.h"
 #include "collision/WallGroupLinks.h"
 #include "data/ObjectData.h"
@@ -483,7 +484,8 @@ void SceneLayer::registerObjectGroups(Object* object, bool firstFrame) const {
     const bool attacks = attackReach(object, reach);
     for (size_t i = 0; i < groups; ++i) {
         CollisionDetaction* d = _groupCollisionDetections[i].get();
-        if (d && (hitBits >> i & 1)) queryDetection(d, node, KIND_ATTACK_BOX, -1, attacks ? &reach : nullptr);
+        if (d && (hitBits & groupBit(static_cast<int>(i))) != 0)
+            queryDetection(d, node, KIND_ATTACK_BOX, -1, attacks ? &reach : nullptr);
     }
     if (!firstFrame && definition) {
         const int wallBits = definition->getCollideWithObjectGroupBit();
@@ -491,7 +493,7 @@ void SceneLayer::registerObjectGroups(Object* object, bool firstFrame) const {
         int wallCell = -1;
         for (size_t j = 0; j < _groupRoughWallCollisionDetections.size(); ++j) {
             CollisionDetaction* d = _groupRoughWallCollisionDetections[j].get();
-            if (d && (wallBits >> j & 1))
+            if (d && (wallBits & groupBit(static_cast<int>(j))) != 0)
                 wallCell = queryDetection(d, node, KIND_WALL_BOX, wallCell, walls ? &reach : nullptr);
         }
     }
@@ -701,7 +703,7 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     const bool displaced = !offset.isZero();
     for (size_t j = 0; j < _groupWallCollisionDetections.size(); ++j) {
         CollisionDetaction* d = _groupWallCollisionDetections[j].get();
-        if (!d || !(wallBits >> j & 1)) continue;
+        if (!d || (wallBits & groupBit(static_cast<int>(j))) == 0) continue;
         if (displaced) {
             const int cell = d->calcNodeCell(node, offset);
             if (_wallPairsToLayer)

@@ -272,4 +272,34 @@ TEST_F(LayerDetectionTest, AWallQueryWithAnOffsetAsksWhereTheObjectWouldStand) {
     still->removeAllComponents();
 }
 
+TEST_F(LayerDetectionTest, AGroupPastThirtyOneIsNamedByTheLowFiveBitsOfItsNumber) {
+    // The mover collides with group 0's walls (bit 0), which name group 32's
+    // too; the other object stands in group 32's detection.
+    const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 34);
+    auto mover = object(MOVER);
+    auto other = object(STILL);
+    auto moverPlayer = engine::makeRef<AreaPlayer>();
+    auto otherPlayer = engine::makeRef<AreaPlayer>();
+    mover->setPlayer(moverPlayer.get());
+    other->setPlayer(otherPlayer.get());
+    moverPlayer->setArea(moverPlayer->wall, moverPlayer->wallRect, engine::Rect(10, 10, 20, 20));
+    otherPlayer->setArea(otherPlayer->wall, otherPlayer->wallRect, engine::Rect(20, 20, 20, 20));
+    mover->setOldPosition(mover->getPosition());
+    other->setOldPosition(other->getPosition());
+    auto moverComponent = zerv::CollisionComponent::create(walls[1].get(), 0);
+    auto otherComponent = zerv::CollisionComponent::create(walls[32].get(), 0);
+    mover->addComponent(moverComponent.get());
+    other->addComponent(otherComponent.get());
+    moverComponent->onEnter();
+    otherComponent->onEnter();
+    for (const auto& detection : walls) detection->registerAllNodes();
+
+    std::vector<zerv::Object*> met;
+    layer->updateWallCollision(mover.get(),
+                               [&met](zerv::CollisionNode* node) { met.push_back(node->getObject()); });
+    EXPECT_EQ(met, std::vector<zerv::Object*>{other.get()});
+    mover->removeAllComponents();
+    other->removeAllComponents();
+}
+
 }  // namespace
