@@ -249,10 +249,12 @@ TEST_F(ViewportLightTest, TheMaskLivesWhileALightIsOn) {
     layer->updateShader();
     EXPECT_FALSE(layer->getShader(Shader::ColorDarkMask));
 
-    // Removing the object takes its light sprites off the layer.
+    // Removing the object takes its light sprites off the layer (held
+    // here, or they would go with it).
+    const RefPtr<zerv::ViewportLightSprite> held(circle);
     holder->removeObject(coin.get());
     EXPECT_FALSE(holder->getViewportLightObject(coin.get()));
-    EXPECT_FALSE(circle->getParent());
+    EXPECT_FALSE(held->getParent());
 }
 
 TEST_F(ViewportLightTest, ADarkenedLayerKeepsItsMaskWithoutLights) {
