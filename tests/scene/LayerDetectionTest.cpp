@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,73 +234,79 @@ TEST_F(LayerDetectionTest, CandidateBoxesGrowBySixTenths) {
 // The wall query of a record step asks as if the object stood moved by the
 // record's displacement: it finds what lies there, and the object, its
 // position and its filing stay as they were.
+// A mover (group 1, colliding with group 0) and a still object, each with
+// one wall area (layer space) and its wall node in the given detection,
+// filed there; neither has moved this frame, so their boxes are their areas.
+struct WallPair {
+    engine::RefPtr<layertest::LayerObject> mover, other;
+    engine::RefPtr<AreaPlayer> moverPlayer = engine::makeRef<AreaPlayer>();
+    engine::RefPtr<AreaPlayer> otherPlayer = engine::makeRef<AreaPlayer>();
+    engine::RefPtr<zerv::CollisionComponent> moverComponent, otherComponent;
+
+    ~WallPair() {
+        mover->removeAllComponents();
+        other->removeAllComponents();
+    }
+};
+
+std::unique_ptr<WallPair> placeWallPair(engine::RefPtr<layertest::LayerObject> mover,
+                                        engine::RefPtr<layertest::LayerObject> other,
+                                        zerv::CollisionDetaction* moverWalls, const engine::Rect& moverArea,
+                                        zerv::CollisionDetaction* otherWalls, const engine::Rect& otherArea) {
+    auto pair = std::make_unique<WallPair>();
+    pair->mover = std::move(mover);
+    pair->other = std::move(other);
+    pair->mover->setPlayer(pair->moverPlayer.get());
+    pair->other->setPlayer(pair->otherPlayer.get());
+    AreaPlayer::setArea(pair->moverPlayer->wall, pair->moverPlayer->wallRect, moverArea);
+    AreaPlayer::setArea(pair->otherPlayer->wall, pair->otherPlayer->wallRect, otherArea);
+    pair->mover->setOldPosition(pair->mover->getPosition());
+    pair->other->setOldPosition(pair->other->getPosition());
+    pair->moverComponent = zerv::CollisionComponent::create(moverWalls, 0);
+    pair->otherComponent = zerv::CollisionComponent::create(otherWalls, 0);
+    pair->mover->addComponent(pair->moverComponent.get());
+    pair->other->addComponent(pair->otherComponent.get());
+    pair->moverComponent->onEnter();
+    pair->otherComponent->onEnter();
+    moverWalls->registerAllNodes();
+    if (otherWalls != moverWalls) otherWalls->registerAllNodes();
+    return pair;
+}
+
 TEST_F(LayerDetectionTest, AWallQueryWithAnOffsetAsksWhereTheObjectWouldStand) {
     const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 2);
-    auto mover = object(MOVER);
-    auto still = object(STILL);
-    auto moverPlayer = engine::makeRef<AreaPlayer>();
-    auto stillPlayer = engine::makeRef<AreaPlayer>();
-    mover->setPlayer(moverPlayer.get());
-    still->setPlayer(stillPlayer.get());
-    moverPlayer->setArea(moverPlayer->wall, moverPlayer->wallRect, engine::Rect(10, 10, 20, 20));
-    stillPlayer->setArea(stillPlayer->wall, stillPlayer->wallRect, engine::Rect(500, 400, 20, 20));
-    // Neither has moved this frame: their boxes are their areas.
-    mover->setOldPosition(mover->getPosition());
-    still->setOldPosition(still->getPosition());
-    auto moverComponent = zerv::CollisionComponent::create(walls[1].get(), 0);
-    auto stillComponent = zerv::CollisionComponent::create(walls[0].get(), 0);
-    mover->addComponent(moverComponent.get());
-    still->addComponent(stillComponent.get());
-    moverComponent->onEnter();
-    stillComponent->onEnter();
-    for (const auto& detection : walls) detection->registerAllNodes();
+    const auto pair =
+        placeWallPair(object(MOVER), object(STILL), walls[1].get(), engine::Rect(10, 10, 20, 20),
+                      walls[0].get(), engine::Rect(500, 400, 20, 20));
+    zerv::Object* mover = pair->mover.get();
     const engine::Vec2 position = mover->getPosition();
 
     const auto met = [&](const engine::Vec2& offset) {
         std::vector<zerv::Object*> found;
         layer->updateThreadWallCollision(
-            mover.get(), [&found](zerv::CollisionNode* node) { found.push_back(node->getObject()); }, offset);
+            mover, [&found](zerv::CollisionNode* node) { found.push_back(node->getObject()); }, offset);
         return found;
     };
-    const int cell = moverComponent->getCollisionNode()->getCell();
+    const int cell = pair->moverComponent->getCollisionNode()->getCell();
     EXPECT_TRUE(met(engine::Vec2::ZERO).empty());
-    EXPECT_EQ(met(engine::Vec2(490, 390)), std::vector<zerv::Object*>{still.get()});
+    EXPECT_EQ(met(engine::Vec2(490, 390)), std::vector<zerv::Object*>{pair->other.get()});
     EXPECT_EQ(mover->getPosition(), position);
-    EXPECT_EQ(moverComponent->getCollisionNode()->getCell(), cell);
+    EXPECT_EQ(pair->moverComponent->getCollisionNode()->getCell(), cell);
     // A query without a callback has no one to tell of what it meets.
-    EXPECT_NO_THROW(layer->updateThreadWallCollision(mover.get(), {}, engine::Vec2(490, 390)));
-    mover->removeAllComponents();
-    still->removeAllComponents();
+    EXPECT_NO_THROW(layer->updateThreadWallCollision(mover, {}, engine::Vec2(490, 390)));
 }
 
 TEST_F(LayerDetectionTest, AGroupPastThirtyOneIsNamedByTheLowFiveBitsOfItsNumber) {
     // The mover collides with group 0's walls (bit 0), which name group 32's
     // too; the other object stands in group 32's detection.
     const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 34);
-    auto mover = object(MOVER);
-    auto other = object(STILL);
-    auto moverPlayer = engine::makeRef<AreaPlayer>();
-    auto otherPlayer = engine::makeRef<AreaPlayer>();
-    mover->setPlayer(moverPlayer.get());
-    other->setPlayer(otherPlayer.get());
-    moverPlayer->setArea(moverPlayer->wall, moverPlayer->wallRect, engine::Rect(10, 10, 20, 20));
-    otherPlayer->setArea(otherPlayer->wall, otherPlayer->wallRect, engine::Rect(20, 20, 20, 20));
-    mover->setOldPosition(mover->getPosition());
-    other->setOldPosition(other->getPosition());
-    auto moverComponent = zerv::CollisionComponent::create(walls[1].get(), 0);
-    auto otherComponent = zerv::CollisionComponent::create(walls[32].get(), 0);
-    mover->addComponent(moverComponent.get());
-    other->addComponent(otherComponent.get());
-    moverComponent->onEnter();
-    otherComponent->onEnter();
-    for (const auto& detection : walls) detection->registerAllNodes();
-
+    const auto pair =
+        placeWallPair(object(MOVER), object(STILL), walls[1].get(), engine::Rect(10, 10, 20, 20),
+                      walls[32].get(), engine::Rect(20, 20, 20, 20));
     std::vector<zerv::Object*> met;
-    layer->updateWallCollision(mover.get(),
+    layer->updateWallCollision(pair->mover.get(),
                                [&met](zerv::CollisionNode* node) { met.push_back(node->getObject()); });
-    EXPECT_EQ(met, std::vector<zerv::Object*>{other.get()});
-    mover->removeAllComponents();
-    other->removeAllComponents();
+    EXPECT_EQ(met, std::vector<zerv::Object*>{pair->other.get()});
 }
 
 }  // namespace
