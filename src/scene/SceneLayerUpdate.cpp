@@ -600,17 +600,15 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     WallGroupLinks links;
     for (const engine::RefPtr<Object>& object : sorted) links.link(object.get());
     // The thread that takes a set files the wall detections its passes
-    // query before running them: those hold only nodes of the set's
-    // objects, which no other thread reads or moves meanwhile, and the
-    // objects' data are then brought to that thread once for both.
+    // query before running them. Every object of a group some object
+    // collides with belongs to that group's set, so no other thread reads
+    // or moves those nodes meanwhile; and the objects' data are brought to
+    // that thread once for both.
     const DetectionList& walls = _groupWallCollisionDetections;
-    const auto setFiling = [&links](size_t group) {
-        return group < static_cast<size_t>(WallGroupLinks::GROUPS) ? links.setOfGroup(static_cast<int>(group))
-                                                                   : -1;
-    };
-    WallPhaseOrder order(work, links, [&walls, &setFiling](int set) {
+    const auto filingSetOf = [&links](size_t group) { return links.setOfGroup(static_cast<int>(group)); };
+    WallPhaseOrder order(work, links, [&walls, &filingSetOf](int set) {
         for (size_t group = 0; group < walls.size(); ++group) {
-            if (setFiling(group) == set) registerAllLocked(walls[group].get());
+            if (filingSetOf(group) == set) registerAllLocked(walls[group].get());
         }
     });
     if (order.isOneChain()) {
@@ -622,7 +620,7 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     }
     // The detections no set files: no pass of the phase queries them.
     for (size_t group = 0; group < walls.size(); ++group) {
-        const int set = setFiling(group);
+        const int set = filingSetOf(group);
         if (set < 0 || !order.runsSet(set)) registerAllLocked(walls[group].get());
     }
 

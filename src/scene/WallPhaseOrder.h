@@ -32,9 +32,9 @@ public:
     WallPhaseOrder& operator=(const WallPhaseOrder&) = delete;
 
     // Runs pass(i) for every entry of the share (i modulo threads equal to
-    // share) in no linked set, then the set start and every entry of each
-    // set no other thread has taken yet, until none is left. Every entry runs once over the
-    // shares of all threads.
+    // share) in no linked set, then, for each set no other thread has taken
+    // yet, the set start and every entry of the set, until none is left.
+    // Every entry runs once over the shares of all threads.
     void runShare(int share, int threads, const std::function<void(size_t)>& pass);
 
     // Whether every pass belongs to one linked set: workers could then only
