@@ -86,6 +86,11 @@ void sortForUpdate(SceneLayer::ObjectList& objects) {
     }
 }
 
+// Whether the group bits name the group of that detection index.
+bool namesGroup(int bits, size_t group) {
+    return (bits & groupBit(static_cast<int>(group))) != 0;
+}
+
 CollisionNode* collisionNodeOf(const Object* object, int kind) {
     CollisionComponent* component = object->getCollisionComponent(kind);
     return component ? component->getCollisionNode() : nullptr;
@@ -484,7 +489,7 @@ void SceneLayer::registerObjectGroups(Object* object, bool firstFrame) const {
     const bool attacks = attackReach(object, reach);
     for (size_t i = 0; i < groups; ++i) {
         CollisionDetaction* d = _groupCollisionDetections[i].get();
-        if (d && (hitBits & groupBit(static_cast<int>(i))) != 0)
+        if (d && namesGroup(hitBits, i))
             queryDetection(d, node, KIND_ATTACK_BOX, -1, attacks ? &reach : nullptr);
     }
     if (!firstFrame && definition) {
@@ -493,7 +498,7 @@ void SceneLayer::registerObjectGroups(Object* object, bool firstFrame) const {
         int wallCell = -1;
         for (size_t j = 0; j < _groupRoughWallCollisionDetections.size(); ++j) {
             CollisionDetaction* d = _groupRoughWallCollisionDetections[j].get();
-            if (d && (wallBits & groupBit(static_cast<int>(j))) != 0)
+            if (d && namesGroup(wallBits, j))
                 wallCell = queryDetection(d, node, KIND_WALL_BOX, wallCell, walls ? &reach : nullptr);
         }
     }
@@ -605,10 +610,12 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     // or moves those nodes meanwhile; and the objects' data are brought to
     // that thread once for both.
     const DetectionList& walls = _groupWallCollisionDetections;
-    const auto filingSetOf = [&links](size_t group) { return links.setOfGroup(static_cast<int>(group)); };
-    WallPhaseOrder order(work, links, [&walls, &filingSetOf](int set) {
+    std::vector<int> filingSets(walls.size());
+    for (size_t group = 0; group < walls.size(); ++group)
+        filingSets[group] = links.setOfGroup(static_cast<int>(group));
+    WallPhaseOrder order(work, links, [&walls, &filingSets](int set) {
         for (size_t group = 0; group < walls.size(); ++group) {
-            if (filingSetOf(group) == set) registerAllLocked(walls[group].get());
+            if (filingSets[group] == set) registerAllLocked(walls[group].get());
         }
     });
     if (order.isOneChain()) {
@@ -620,8 +627,7 @@ void SceneLayer::updateWallPhase(const ObjectList& sorted, int leading, float dt
     }
     // The detections no set files: no pass of the phase queries them.
     for (size_t group = 0; group < walls.size(); ++group) {
-        const int set = filingSetOf(group);
-        if (set < 0 || !order.runsSet(set)) registerAllLocked(walls[group].get());
+        if (filingSets[group] < 0 || !order.runsSet(filingSets[group])) registerAllLocked(walls[group].get());
     }
 
     ThreadManager* pool = ThreadManager::getInstance();
@@ -701,7 +707,7 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     const bool displaced = !offset.isZero();
     for (size_t j = 0; j < _groupWallCollisionDetections.size(); ++j) {
         CollisionDetaction* d = _groupWallCollisionDetections[j].get();
-        if (!d || (wallBits & groupBit(static_cast<int>(j))) == 0) continue;
+        if (!d || !namesGroup(wallBits, j)) continue;
         if (displaced) {
             const int cell = d->calcNodeCell(node, offset);
             if (_wallPairsToLayer)

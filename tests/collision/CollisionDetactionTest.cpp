@@ -98,7 +98,6 @@ TEST_F(CollisionDetactionTest, FilesABoxAtTwiceItsExtentIntoTheSmallestCellHoldi
     EXPECT_EQ(detector->getUnitSize(), engine::Size(80, 60));
 }
 
-
 // Cells of deep trees take codes from both bytes of each coordinate.
 TEST(CollisionDetactionMortonTest, InterleavesTheLow16BitsOfEachCoordinate) {
     struct Case {
@@ -119,6 +118,7 @@ TEST(CollisionDetactionMortonTest, InterleavesTheLow16BitsOfEachCoordinate) {
     for (const Case& c : cases)
         EXPECT_EQ(zerv::CollisionDetaction::calcMortonCode(c.a, c.b), c.code) << std::hex << c.a << " " << c.b;
 }
+
 TEST_F(CollisionDetactionTest, NodesWithoutABoxGoToTheLastCell) {
     const auto noAreas = TestObject::create();
     const auto noPlayer = TestObject::create(false);
