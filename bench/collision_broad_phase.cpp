@@ -1,14 +1,17 @@
 // The broad phase of one scene layer against Chipmunk's bounding-box tree:
 // the same seeded boxes (8 to 64 px on a layer of 4 x 4 screens of
 // 640 x 480) filed once into a level-3 detector and into a cpBBTree, then
-// one query per box through each. The counters give the candidate pairs
-// each reports per pass (the detector's include its coarser cells).
+// one query per box through each, with the box itself as the reach: both
+// report the pairs whose boxes meet, and must report as many.
 //
-// Target: the detector's query time within 2x of the tree's, at 2,000 and
-// at 20,000 boxes.
+// Target: ratio_to_tree (the detector's pass over the tree's) under 2, at
+// 2,000 and at 20,000 boxes.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <vector>
@@ -97,21 +100,97 @@ cpCollisionID countPair(void* queried, void* other, cpCollisionID id, void* data
     return id;
 }
 
-void BM_BBTree(benchmark::State& state) {
-    std::vector<engine::Rect> boxes = seededBoxes(static_cast<int>(state.range(0)));
-    cpSpatialIndex* tree = cpBBTreeNew(bbOf, nullptr);
-    for (size_t i = 0; i < boxes.size(); ++i) cpSpatialIndexInsert(tree, &boxes[i], static_cast<cpHashValue>(i));
-    long long pairs = 0;
-    for (auto _ : state) {
-        pairs = 0;
-        for (engine::Rect& box : boxes) cpSpatialIndexQuery(tree, &box, bbOf(&box), countPair, &pairs);
-        benchmark::DoNotOptimize(pairs);
+// The boxes filed into an area-tested detector, each queried with its own
+// box as the reach: the pairs whose boxes meet, as the tree reports them.
+class DetectorSide {
+public:
+    explicit DetectorSide(const std::vector<engine::Rect>& boxes) : _boxes(boxes) {
+        _layer->setContentSize(engine::Size(kLayerWidth, kLayerHeight));
+        _detector->init(_layer.get(), 3, false, [this](zerv::CollisionNode*, zerv::CollisionNode*) { ++_pairs; });
+        _detector->setAreaPreTest(true);
+        for (const engine::Rect& box : boxes) {
+            _nodes.push_back(std::make_unique<zerv::CollisionNode>());
+            _nodes.back()->setNode(BoxObject::create(box).get());
+            _nodes.back()->setKind(kHitNode);
+            _detector->addNode(_nodes.back().get());
+        }
+        const std::lock_guard<std::mutex> lock(_detector->getMutex());
+        _detector->registerAllNodes();
     }
-    state.counters["candidate_pairs"] = static_cast<double>(pairs);
-    cpSpatialIndexFree(tree);
+    DetectorSide(const DetectorSide&) = delete;
+    DetectorSide& operator=(const DetectorSide&) = delete;
+
+    long long pass() {
+        _pairs = 0;
+        for (size_t i = 0; i < _nodes.size(); ++i) _detector->checkNodeWithCells(_nodes[i].get(), _boxes[i]);
+        return _pairs;
+    }
+
+private:
+    const std::vector<engine::Rect>& _boxes;
+    engine::RefPtr<engine::Node> _layer = engine::Node::create();
+    engine::RefPtr<zerv::CollisionDetaction> _detector = zerv::CollisionDetaction::create();
+    std::vector<std::unique_ptr<zerv::CollisionNode>> _nodes;
+    long long _pairs = 0;
+};
+
+// The same boxes in a cpBBTree, each queried with its own box.
+class TreeSide {
+public:
+    explicit TreeSide(std::vector<engine::Rect>& boxes) : _boxes(boxes), _tree(cpBBTreeNew(bbOf, nullptr)) {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            cpSpatialIndexInsert(_tree, &boxes[i], static_cast<cpHashValue>(i));
+    }
+    ~TreeSide() { cpSpatialIndexFree(_tree); }
+    TreeSide(const TreeSide&) = delete;
+    TreeSide& operator=(const TreeSide&) = delete;
+
+    long long pass() {
+        long long pairs = 0;
+        for (engine::Rect& box : _boxes) cpSpatialIndexQuery(_tree, &box, bbOf(&box), countPair, &pairs);
+        return pairs;
+    }
+
+private:
+    std::vector<engine::Rect>& _boxes;
+    cpSpatialIndex* _tree;
+};
+
+double median(std::vector<double>& times) {
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    return times[times.size() / 2];
 }
 
-BENCHMARK(BM_Detector)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BBTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// One pass of each per iteration, taking turns, so both meet the same load
+// of a shared host; reports each side's median pass and their ratio.
+void BM_DetectorAgainstTree(benchmark::State& state) {
+    std::vector<engine::Rect> boxes = seededBoxes(static_cast<int>(state.range(0)));
+    DetectorSide detector(boxes);
+    TreeSide tree(boxes);
+    const long long pairs = tree.pass();
+    if (detector.pass() != pairs) {
+        state.SkipWithError("the detector's pairs differ from the tree's");
+        return;
+    }
+    std::vector<double> detectorTimes;
+    std::vector<double> treeTimes;
+    const auto timed = [](auto& side, std::vector<double>& times) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(side.pass());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    for (auto _ : state) {
+        timed(detector, detectorTimes);
+        timed(tree, treeTimes);
+    }
+    const double detectorMs = median(detectorTimes);
+    const double treeMs = median(treeTimes);
+    state.counters["detectorMs"] = detectorMs;
+    state.counters["treeMs"] = treeMs;
+    state.counters["ratio_to_tree"] = detectorMs / treeMs;
+    state.counters["pairs"] = static_cast<double>(pairs);
+}
+
+BENCHMARK(BM_DetectorAgainstTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

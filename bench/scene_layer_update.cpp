@@ -1,21 +1,26 @@
-// One layer frame with 2,000 moving objects on a tile map with walls: two
-// object groups with wall, hit and attack areas that attack each other. The
-// wall phase of every object works through the layer (tile query, group
-// wall query with a callback, its own move). Two layers side by side: in
-// one each group collides with its own group's walls only, so the wall
-// passes form two sets that run apart; in the other both groups collide
+// One layer frame with 2,000 moving objects on a tile map with walls:
+// object groups with wall, hit and attack areas that attack each other in
+// pairs. The wall phase of every object works through the layer (tile
+// query, group wall query with a callback, its own move). Three layers: in
+// one each of two groups collides with its own group's walls only, so the
+// wall passes form two sets that run apart; in another both groups collide
 // with both groups' walls, so every pass may meet every other and the wall
-// phase runs in one chain. The same frames run with 1, 2, 3 and 8 used
-// threads (no worker, one, two, all seven); before a thread count reports,
-// a fresh layer runs the check frames with it and must end in the same
-// object states and candidate lists as on one thread. Last, the thread
-// gain measured with one thread and more taking turns frame by frame.
+// phase runs in one chain; in the third four groups each collide with
+// their own, four sets. The same frames run with 1, 2, 3, 4 and 8 used
+// threads (no worker, one, two, three, all seven); before a thread count
+// reports, a fresh layer runs the check frames with it and must end in the
+// same object states and candidate lists, ids met in the order met, as on
+// one thread. Then the one-thread frame against the same layer with
+// collisions off, and the thread gain measured with one thread and more
+// taking turns frame by frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,19 +55,23 @@ constexpr int kRows = 150;
 constexpr float kWidth = kColumns * 32.0f;
 constexpr float kHeight = kRows * 32.0f;
 
-// Object 1 (group 0) and object 2 (group 1) attack each other and collide
-// with the walls of the groups in their bits (HERO_WALLS, FOE_WALLS);
-// tileset 5 is one wall cell (its picture is missing: the tiles stay
-// hidden, their walls stay).
+// Objects 1 to 4 are of groups 0 to 3; groups 0 and 1 attack each other,
+// and so do 2 and 3. Each collides with the walls of the groups in its bits
+// (WALLS_n); tileset 5 is one wall cell (its picture is missing: the tiles
+// stay hidden, their walls stay).
 const char* const kProject = R"({
   "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
-  "objectGroup": ["Heroes", "Foes"],
+  "objectGroup": ["Heroes", "Foes", "Allies", "Rivals"],
   "screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 32,
   "objectList": [
     {"id": 1, "name": "Hero", "folder": false, "group": 0, "pushedbackByObject": true,
-     "collideWithObjectGroupBit": HERO_WALLS, "hitObjectGroupBit": 2},
+     "collideWithObjectGroupBit": WALLS_0, "hitObjectGroupBit": 2},
     {"id": 2, "name": "Foe", "folder": false, "group": 1, "pushedbackByObject": true,
-     "collideWithObjectGroupBit": FOE_WALLS, "hitObjectGroupBit": 1}],
+     "collideWithObjectGroupBit": WALLS_1, "hitObjectGroupBit": 1},
+    {"id": 3, "name": "Ally", "folder": false, "group": 2, "pushedbackByObject": true,
+     "collideWithObjectGroupBit": WALLS_2, "hitObjectGroupBit": 8},
+    {"id": 4, "name": "Rival", "folder": false, "group": 3, "pushedbackByObject": true,
+     "collideWithObjectGroupBit": WALLS_3, "hitObjectGroupBit": 4}],
   "imageList": [{"id": 1, "name": "walls", "folder": false, "filename": "img/walls.png"}],
   "tilesetList": [{"id": 5, "name": "walls", "folder": false, "tilesetType": 3, "imageId": 1,
                    "horzTileCount": 1, "vertTileCount": 1, "wallSetting": [15]}],
@@ -71,16 +80,20 @@ const char* const kProject = R"({
      "disableLimitArea": true, "layer1": {"name": "front", "tile": {}}}]
 })";
 
-// Which groups' walls each group collides with.
-enum class Walls { OwnGroup, BothGroups };
+// Which groups' walls each group collides with: in two groups, each its
+// own group's (two independent wall sets) or both groups' (one chain); in
+// four groups, each its own (four sets).
+enum class Walls { OwnGroup, BothGroups, FourOwnGroups };
+
+int groupsOf(Walls walls) { return walls == Walls::FourOwnGroups ? 4 : 2; }
 
 std::string projectJson(Walls walls) {
     std::string json = kProject;
-    const auto put = [&json](const std::string& key, int bits) {
+    for (int group = 0; group < 4; ++group) {
+        const std::string key = "WALLS_" + std::to_string(group);
+        const int bits = walls == Walls::BothGroups ? 3 : 1 << group;
         json.replace(json.find(key), key.size(), std::to_string(bits));
-    };
-    put("HERO_WALLS", walls == Walls::OwnGroup ? 1 : 3);
-    put("FOE_WALLS", walls == Walls::OwnGroup ? 2 : 3);
+    }
     return json;
 }
 
@@ -150,7 +163,9 @@ void setUsedThreads(int count) {
 // map and the objects; everything goes when it goes.
 class World {
 public:
-    explicit World(Walls walls) {
+    // Without collisions the objects enter no detection: their frames run
+    // every phase but find no candidates.
+    explicit World(Walls walls, bool collisions = true) : groups(groupsOf(walls)), collisions(collisions) {
         GameManager::purge();
         engine::Director::purge();
         rapidjson::Document doc;
@@ -178,6 +193,7 @@ public:
     World& operator=(const World&) = delete;
 
     bool valid() const { return project && scene && layer && movers.size() == kObjects; }
+    int groupCount() const { return groups; }
 
     void frames(int count) {
         for (int i = 0; i < count; ++i) layer->update(kFrame);
@@ -189,7 +205,6 @@ public:
             out.positions.push_back(mover->getPosition());
             out.velocities.push_back(mover->velocity);
             out.finds.push_back(mover->finds);
-            std::sort(out.finds.back().met.begin(), out.finds.back().met.end());
             out.hits.push_back(idsOf(mover->getObjectCollision()->getHitObjectList()));
             out.walls.push_back(idsOf(mover->getObjectCollision()->getWallObjectList()));
         }
@@ -222,7 +237,7 @@ private:
         };
         for (int i = 0; i < kObjects; ++i) {
             auto mover = engine::makeRef<Mover>();
-            zerv::data::ObjectData* definition = project->getObjectData(static_cast<uint32_t>(1 + i % 2));
+            zerv::data::ObjectData* definition = project->getObjectData(static_cast<uint32_t>(1 + i % groups));
             mover->setObjectData(definition);
             mover->setSceneLayer(layer.get());
             mover->setSceneData(layer->getSceneData());
@@ -237,6 +252,10 @@ private:
             mover->setOldPosition(mover->getPosition());
             mover->placeAreas();
             layer->addObject(mover.get());
+            if (!collisions) {
+                movers.push_back(mover);
+                continue;
+            }
             layer->addCollisionDetaction(mover.get());
             // The layer is not running: its objects' components enter now.
             for (int index = 0; index < 3; ++index) {
@@ -248,6 +267,8 @@ private:
         }
     }
 
+    int groups;
+    bool collisions;
     engine::RefPtr<zerv::data::ProjectData> project;
     engine::RefPtr<zerv::Scene> scene;
     engine::RefPtr<zerv::SceneLayer> layer;
@@ -263,9 +284,20 @@ Outcome checkRun(Walls walls, int threads) {
 }
 
 const Outcome& singleThreadOutcome(Walls walls) {
-    static const Outcome ownGroup = checkRun(Walls::OwnGroup, 1);
-    static const Outcome bothGroups = checkRun(Walls::BothGroups, 1);
-    return walls == Walls::OwnGroup ? ownGroup : bothGroups;
+    static std::map<Walls, Outcome> outcomes;
+    const auto found = outcomes.find(walls);
+    return found != outcomes.end() ? found->second : outcomes.emplace(walls, checkRun(walls, 1)).first->second;
+}
+
+double median(std::vector<double>& times) {
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void layerFrames(benchmark::State& state, Walls walls) {
@@ -308,9 +340,10 @@ void layerFrames(benchmark::State& state, Walls walls) {
 // alternately on one thread and on the argument's count, so that both
 // counts meet the same phases of a shared host, whose cores change speed
 // within seconds (runs taken one after the other can differ by more than
-// the gain). Reports each count's median frame and their ratio; each
-// iteration is one frame of each, and enough of them are taken for a
-// median whatever the command line's minimum time.
+// the gain). Reports each count's median frame, the main thread's median
+// time on the processor in a frame of the argument's count, and their
+// ratio; each iteration is one frame of each, and enough of them are taken
+// for a median whatever the command line's minimum time.
 void layerFrameRatio(benchmark::State& state, Walls walls) {
     engine::Log::setSink([](engine::LogLevel, const std::string&) {});
     const int threads = static_cast<int>(state.range(0));
@@ -323,49 +356,92 @@ void layerFrameRatio(benchmark::State& state, Walls walls) {
     world.frames(10);  // past the first-frame registration
     std::vector<double> single;
     std::vector<double> shared;
-    const auto timedFrame = [&world](int count, std::vector<double>& times) {
+    std::vector<double> sharedMain;
+    const auto timedFrame = [&world](int count, std::vector<double>& times, std::vector<double>* mainTimes) {
         setUsedThreads(count);
+        const double cpuStart = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         world.frames(1);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (mainTimes) mainTimes->push_back(threadCpuMs() - cpuStart);
     };
     for (auto _ : state) {
-        timedFrame(1, single);
-        timedFrame(threads, shared);
+        timedFrame(1, single, nullptr);
+        timedFrame(threads, shared, &sharedMain);
     }
-    const auto median = [](std::vector<double>& times) {
-        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
-        return times[times.size() / 2];
-    };
     const double one = median(single);
     const double many = median(shared);
     state.counters["oneThreadMs"] = one;
     state.counters["threadsMs"] = many;
+    state.counters["mainThreadMs"] = median(sharedMain);
     state.counters["speedup"] = one / many;
     state.counters["threads"] = threads;
 }
 
+// The one-thread frame against the same layer with collisions off (its
+// objects enter no detection), frames taken in turns: the ratio stays put
+// when the host's load moves both. Target: the frame under 8 ms on an idle
+// host, where it took 12.4 ms with a reference frame that this ratio
+// relates it to.
+void layerFrameAgainstReference(benchmark::State& state, Walls walls) {
+    engine::Log::setSink([](engine::LogLevel, const std::string&) {});
+    setUsedThreads(1);
+    World world(walls);
+    World reference(walls, false);
+    if (!world.valid() || !reference.valid()) {
+        state.SkipWithError("the layer was not built");
+        return;
+    }
+    world.frames(10);
+    reference.frames(10);
+    std::vector<double> full;
+    std::vector<double> bare;
+    const auto timedFrame = [](World& layer, std::vector<double>& times) {
+        const auto start = std::chrono::steady_clock::now();
+        layer.frames(1);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    for (auto _ : state) {
+        timedFrame(world, full);
+        timedFrame(reference, bare);
+    }
+    const double frame = median(full);
+    const double off = median(bare);
+    state.counters["frameMs"] = frame;
+    state.counters["collisionsOffMs"] = off;
+    state.counters["ratio_to_collisions_off"] = frame / off;
+}
+
 void BM_LayerFrameOf2000Objects(benchmark::State& state) { layerFrames(state, Walls::OwnGroup); }
 void BM_LayerFrameOf2000ObjectsInOneWallChain(benchmark::State& state) { layerFrames(state, Walls::BothGroups); }
+void BM_LayerFrameOf2000ObjectsInFourWallSets(benchmark::State& state) { layerFrames(state, Walls::FourOwnGroups); }
 
-// No worker, one, two and all seven.
+// No worker, one, two, three and all seven.
 void threadCounts(benchmark::internal::Benchmark* b) {
-    for (int threads : {1, 2, 3, 8}) b->Arg(threads);
+    for (int threads : {1, 2, 3, 4, 8}) b->Arg(threads);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_LayerFrameOf2000Objects)->Apply(threadCounts);
 BENCHMARK(BM_LayerFrameOf2000ObjectsInOneWallChain)->Apply(threadCounts);
+BENCHMARK(BM_LayerFrameOf2000ObjectsInFourWallSets)->Apply(threadCounts);
+
+void BM_LayerFrameAgainstCollisionsOff(benchmark::State& state) { layerFrameAgainstReference(state, Walls::OwnGroup); }
+BENCHMARK(BM_LayerFrameAgainstCollisionsOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_LayerFrameThreadsAgainstOne(benchmark::State& state) { layerFrameRatio(state, Walls::OwnGroup); }
 void BM_LayerFrameThreadsAgainstOneInOneWallChain(benchmark::State& state) {
     layerFrameRatio(state, Walls::BothGroups);
 }
+void BM_LayerFrameThreadsAgainstOneInFourWallSets(benchmark::State& state) {
+    layerFrameRatio(state, Walls::FourOwnGroups);
+}
 void ratioCounts(benchmark::internal::Benchmark* b) {
-    for (int threads : {2, 3}) b->Arg(threads);
+    for (int threads : {2, 3, 4}) b->Arg(threads);
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 }
 BENCHMARK(BM_LayerFrameThreadsAgainstOne)->Apply(ratioCounts);
 BENCHMARK(BM_LayerFrameThreadsAgainstOneInOneWallChain)->Apply(ratioCounts);
+BENCHMARK(BM_LayerFrameThreadsAgainstOneInFourWallSets)->Apply(ratioCounts);
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace zerv {
 
 namespace {
 
+// The cell of a node not filed since the cells were emptied.
+constexpr int UNFILED = -1;
+
 // A node's box: centre and size in layer space (y up).
 struct NodeBox {
     engine::Vec2 centre;
@@ -196,11 +199,8 @@ void CollisionDetaction::update() {
 
 void CollisionDetaction::updateUnlocked() {
     if (!_cellMap) return;
-    _cellMap->clearAllCells();
+    registerNodes(2);
     if (!_nodeList || _nodeList->getCount() < 2) return;
-    for (int i = 0; i < _nodeList->getCount(); ++i) {
-        if (CollisionNode* node = _nodeList->at(i)) fileNode(node, true);
-    }
     NodeList ancestors;
     checkCellUnlocked(0, &ancestors);
 }
@@ -220,8 +220,9 @@ void CollisionDetaction::fileNode(CollisionNode* node, bool afresh) {
     NodeList* list = _cellMap->getCell(cell);
     // Every writer of the cell lists holds this detection's lock, so the
     // lists' own locks are not taken; after the cells were cleared for a
-    // filing of every node, a list has no empty slot to look for.
-    if (list && !list->contains(node))
+    // filing of every node, a list has no empty slot to look for and does
+    // not hold the node yet.
+    if (list && (afresh || !list->contains(node)))
         _cellMap->setSlotArea(cell, afresh ? list->appendUnlocked(node) : list->addUnlocked(node),
                               box && box->area ? &*box->area : nullptr);
 }
@@ -369,8 +370,16 @@ void CollisionDetaction::registerNodes(int minimumSlots) {
     if (!_cellMap) return;
     _cellMap->clearAllCells();
     if (!_nodeList || _nodeList->getCount() < minimumSlots) return;
-    for (int i = 0; i < _nodeList->getCount(); ++i) {
-        if (CollisionNode* node = _nodeList->at(i)) fileNode(node, true);
+    // The cells are empty: a node is in a list already only when the node
+    // list holds it twice and its first slot filed it. The nodes are marked
+    // unfiled first, so the cell a filing gives marks the node as filed.
+    const int count = _nodeList->getCount();
+    for (int i = 0; i < count; ++i) {
+        if (CollisionNode* node = _nodeList->at(i)) node->setCell(UNFILED);
+    }
+    for (int i = 0; i < count; ++i) {
+        CollisionNode* node = _nodeList->at(i);
+        if (node && node->getCell() == UNFILED) fileNode(node, true);
     }
 }
 

@@ -293,6 +293,17 @@ TEST_F(CollisionDetactionTest, AReachPassesOverNodesWhoseFiledAreaMissesIt) {
     (void)elsewhere;
 }
 
+// A node the node list holds twice is filed once.
+TEST_F(CollisionDetactionTest, ANodeEnteredTwiceIsFiledOnce) {
+    CollisionNode* node = filedNode({100, 100}, {10, 10});
+    detector->addNode(node);
+    detector->registerAllNodes();
+    EXPECT_EQ(detector->getCellMap()->getCell(24)->getCount(), 1);
+    detector->update();
+    EXPECT_EQ(detector->getCellMap()->getCell(24)->getCount(), 1);
+    EXPECT_TRUE(pairs.empty());
+}
+
 TEST_F(CollisionDetactionTest, AQueryOfANodeNeverFiledReportsNothingAndLogs) {
     CollisionNode* filed = filedNode({320, 240}, {10, 10});
     CollisionNode* stray = boxNode({100, 100}, {10, 10});
