@@ -44,6 +44,7 @@
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
 #include "data/ProjectPath.h"
+#include "data/SaturatedInt.h"
 #include "data/SceneData.h"
 #include "data/Sequence.h"
 #include "data/Timer.h"
@@ -1385,7 +1386,7 @@ int GameManager::getSingleInstanceId(int objectId) const {
         _playData ? _playData->getVariableData(
                         objectId, static_cast<int>(zerv::data::EnumObjectSystemVariable::SingleInstanceID))
                   : nullptr;
-    return single ? static_cast<int>(single->getValue()) : 0;
+    return single ? zerv::data::saturatedInt(single->getValue()) : 0;
 }
 
 void GameManager::getSwitchVariableDataList(int qualifierId, int objectId, int id,

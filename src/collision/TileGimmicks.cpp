@@ -17,6 +17,7 @@
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "data/SceneData.h"
 #include "data/ValueOperation.h"
 #include "debug/DebugManager.h"
@@ -60,11 +61,6 @@ Scene* currentScene() {
     return manager ? manager->getCurrentScene() : nullptr;
 }
 
-int truncated(double value) {
-    if (!(std::fabs(value) < 2147483647.0)) return 0;
-    return static_cast<int>(value);
-}
-
 // Whether the object is the single instance of its kind: its instance id is
 // the kind's SingleInstanceID.
 bool isSingleInstance(const Object& object) {
@@ -74,7 +70,7 @@ bool isSingleInstance(const Object& object) {
     const data::PlayVariableData* single =
         play->getVariableData(static_cast<int>(definition->getId()),
                               static_cast<int>(data::EnumObjectSystemVariable::SingleInstanceID));
-    return single && truncated(single->getValue()) == object.getInstanceId();
+    return single && data::saturatedInt(single->getValue()) == object.getInstanceId();
 }
 
 // The objects an entry names with the qualifier: every one (-2) or the

@@ -7,6 +7,7 @@
 #include "app/GameManager.h"
 #include "data/JsonReader.h"
 #include "data/PlayData.h"
+#include "data/SaturatedInt.h"
 #include "engine/base/Log.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -187,11 +188,6 @@ Value writeLifted(Record& record, Value value) {
     const Value previous = record.setValue(value);
     record.setReadOnly(readOnly);
     return previous;
-}
-
-int truncated(double value) {
-    if (!std::isfinite(value)) return 0;
-    return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
 // The list members of a record's save form, checked: a missing or non-array
@@ -503,7 +499,7 @@ void PlayObjectData::setInstanceId(int id) {
 
 int PlayObjectData::getInstanceId() const {
     const PlayVariableData* record = getVariableData(toInt(EnumObjectSystemVariable::InstanceID));
-    return record ? truncated(record->getValue()) : 0;
+    return record ? saturatedInt(record->getValue()) : 0;
 }
 
 void PlayObjectData::setControllerId(int id) {
@@ -512,7 +508,7 @@ void PlayObjectData::setControllerId(int id) {
 
 int PlayObjectData::getControllerId() const {
     const PlayVariableData* record = ownVariable(toInt(EnumObjectSystemVariable::ControllerID));
-    return record ? truncated(record->getValue()) : 0;
+    return record ? saturatedInt(record->getValue()) : 0;
 }
 
 void PlayObjectData::setPlayerId(int id) {
@@ -521,7 +517,7 @@ void PlayObjectData::setPlayerId(int id) {
 
 int PlayObjectData::getPlayerId() const {
     const PlayVariableData* record = getVariableData(toInt(EnumObjectSystemVariable::PlayerID));
-    return record ? truncated(record->getValue()) : 0;
+    return record ? saturatedInt(record->getValue()) : 0;
 }
 
 void PlayObjectData::setAttackAttribute(int attribute) {
@@ -530,7 +526,7 @@ void PlayObjectData::setAttackAttribute(int attribute) {
 
 int PlayObjectData::getAttackAttribute() const {
     const PlayVariableData* record = getVariableData(toInt(EnumObjectSystemVariable::AttackAttribute));
-    return record ? truncated(record->getValue()) : 0;
+    return record ? saturatedInt(record->getValue()) : 0;
 }
 
 void PlayObjectData::setHp(double hp) {
@@ -549,12 +545,12 @@ double PlayObjectData::addHp(double delta) {
 
 int PlayObjectData::setInstanceCount(int count) {
     PlayVariableData* record = getVariableData(toInt(EnumObjectSystemVariable::InstanceCount));
-    return record ? truncated(writeLifted(*record, static_cast<double>(count))) : 0;
+    return record ? saturatedInt(writeLifted(*record, static_cast<double>(count))) : 0;
 }
 
 int PlayObjectData::getInstanceCount() const {
     const PlayVariableData* record = getVariableData(toInt(EnumObjectSystemVariable::InstanceCount));
-    return record ? truncated(record->getValue()) : 0;
+    return record ? saturatedInt(record->getValue()) : 0;
 }
 
 bool PlayObjectData::setLockTarget(bool lockTarget) {
@@ -575,7 +571,7 @@ void PlayObjectData::setParentObjectInstanceId(int id) {
 
 int PlayObjectData::getParentObjectInstanceId() const {
     const PlayVariableData* record = getVariableData(toInt(EnumObjectSystemVariable::ParentObjectInstanceID));
-    return record ? truncated(record->getValue()) : 0;
+    return record ? saturatedInt(record->getValue()) : 0;
 }
 
 // --- locks and groups -------------------------------------------------------------------------
@@ -668,7 +664,7 @@ void PlayObjectData::adjustSingleInstanceId(PlayVariableData* variable) {
     zerv::Scene* scene = currentSceneSource ? currentSceneSource() : nullptr;
     if (!scene || !_objectData) return;
     const int objectId = static_cast<int>(_objectData->getId());
-    const int current = truncated(variable->getValue());
+    const int current = saturatedInt(variable->getValue());
     using Kind = SceneLayer::EnumType;
     if (scene->getObjectInstance(objectId, current, Kind::SceneAndMenu)) return;
 

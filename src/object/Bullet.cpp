@@ -75,10 +75,9 @@ void Bullet::end() {
 }
 
 void Bullet::update(float dt) {
-    const engine::RefPtr<Object> self(this);
-    objectUpdateBefore(dt);
-    objectUpdateWallCollision(dt);
-    objectUpdateAfter(dt);
+    // The object's three phases with the tile effects between them; the
+    // before-update is this class's.
+    Object::update(dt);
 }
 
 void Bullet::objectUpdateBefore(float dt) {

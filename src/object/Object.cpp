@@ -12,6 +12,7 @@
 #include "data/Helpers.h"
 #include "data/PlayData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/DrawNode.h"
 #include "input/InputManager.h"
@@ -32,6 +33,23 @@ using data::EnumObjectSystemVariable;
 
 constexpr int variableId(EnumObjectSystemVariable id) {
     return static_cast<int>(id);
+}
+
+// A parent chain longer than this is taken for a loop that bad data made.
+constexpr int MAX_PARENT_DEPTH = 64;
+
+// Drawn only while every parent whose intensity it takes over is drawn: a
+// parent's blink and hiding reach its children.
+bool isShownWithParents(const Object& object) {
+    const Object* child = &object;
+    for (int depth = 0; depth < MAX_PARENT_DEPTH; ++depth) {
+        const Object* parent = child->getOwnParentObject();
+        const data::ObjectData* definition = child->getObjectData();
+        if (!parent || !definition || !definition->getTakeoverIntensity()) return true;
+        if (!parent->getPlayerVisible()) return false;
+        child = parent;
+    }
+    return true;
 }
 
 // Keypad digits 1 to 9 fit a bit mask of an int.
@@ -176,7 +194,7 @@ float Object::getRotation() const {
 }
 
 void Object::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
-    if (_player) _player->engine::Node::setVisible(_playerVisible);
+    if (_player) _player->engine::Node::setVisible(_playerVisible && isShownWithParents(*this));
     engine::Node::visit(renderer, parentTransform, parentFlags);
     if (_player) _player->engine::Node::setVisible(false);
 }
@@ -677,7 +695,7 @@ void passSingleInstanceId(const Object& leaving, Scene& scene, int objectId, Sce
     data::PlayVariableData* single =
         play ? play->getVariableData(objectId, static_cast<int>(data::EnumObjectSystemVariable::SingleInstanceID))
              : nullptr;
-    if (!single || static_cast<int>(single->getValue()) != leaving.getInstanceId()) return;
+    if (!single || data::saturatedInt(single->getValue()) != leaving.getInstanceId()) return;
     // The lowest remaining instance id takes it over; none left gives 0.
     int next = 0;
     bool found = false;

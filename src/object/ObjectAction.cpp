@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "data/ObjectCommonActionSettingData.h"
 #include "data/PlayObjectData.h"
+#include "data/SaturatedInt.h"
 #include "data/ValueOperation.h"
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
@@ -204,7 +205,7 @@ Object* ObjectAction::getTargetObjectInstanceId(int instanceId, int layerType) c
         const data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr;
         const data::PlayVariableData* variable =
             play ? play->getVariableData(static_cast<int>(data::EnumObjectSystemVariable::InstanceID)) : nullptr;
-        if (variable && static_cast<int>(variable->getValue()) == instanceId) return object.get();
+        if (variable && data::saturatedInt(variable->getValue()) == instanceId) return object.get();
     }
     return nullptr;
 }

@@ -20,6 +20,7 @@
 #include "data/ObjectActionLinkConditionSwitchVariableChangedData.h"
 #include "data/PlayData.h"
 #include "data/PlayObjectData.h"
+#include "data/SaturatedInt.h"
 #include "debug/DebugExecuteLogWindow.h"
 #include "debug/DebugManager.h"
 #include "object/LinkConditionSupport.h"
@@ -219,7 +220,7 @@ bool ObjectAction::checkReferencedValues(int objectId, int qualifierId,
                            definition, static_cast<int>(data::EnumObjectSystemVariable::SingleInstanceID))
                      : nullptr;
         if (!single) return nullptr;
-        const int instanceId = static_cast<int>(single->getValue());
+        const int instanceId = data::saturatedInt(single->getValue());
         for (const engine::RefPtr<Object>& object : getTargetObjectById(definition, BOTH_LAYER_KINDS)) {
             if (object->getInstanceId() == instanceId) return object.get();
         }

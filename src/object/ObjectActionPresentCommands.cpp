@@ -29,6 +29,7 @@
 #include "data/PlayObjectData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "data/SceneData.h"
 #include "data/Vertex4.h"
 #include "engine/base/Log.h"
@@ -161,7 +162,7 @@ void writeReferencedVariable(const ObjectAction& action, int objectId, int quali
                 play ? play->getVariableData(objectId, variableIdOf(EnumObjectSystemVariable::SingleInstanceID))
                      : nullptr;
             Object* found =
-                single ? action.getTargetObjectInstanceId(static_cast<int>(single->getValue()), bothKinds) : nullptr;
+                single ? action.getTargetObjectInstanceId(data::saturatedInt(single->getValue()), bothKinds) : nullptr;
             if (found) targets.emplace_back(found);
         } else if (qualifierId >= 0) {
             for (const engine::RefPtr<Object>& object : action.getTargetObjectById(objectId, -1)) {
@@ -207,10 +208,6 @@ engine::Vec2 slideOffset(int effectType, const engine::Size& size, bool hide) {
     return hide ? engine::Vec2(-offset.x, -offset.y) : offset;
 }
 
-int truncated(double value) {
-    return std::isfinite(value) ? static_cast<int>(value) : 0;
-}
-
 // The menu objects' instance variables once a menu layer has joined: a kind
 // with objects on the menu layers takes the lowest of their instance ids as
 // its single instance (when it has none) and their number as its count, and
@@ -226,7 +223,7 @@ void updateMenuInstanceVariables(const Scene& scene) {
         const ObjectArray found = scene.getObjectAll(id, LayerKind::Menu, -1);
         if (found.empty()) continue;
         data::PlayVariableData* single = play->getVariableData(id, singleId);
-        if (single && truncated(single->getValue()) == 0) {
+        if (single && data::saturatedInt(single->getValue()) == 0) {
             int lowest = found.front()->getInstanceId();
             for (const engine::RefPtr<Object>& object : found) lowest = std::min(lowest, object->getInstanceId());
             single->setValue(lowest);
@@ -238,7 +235,7 @@ void updateMenuInstanceVariables(const Scene& scene) {
         const data::PlayVariableData* count =
             definition ? play->getVariableData(static_cast<int>(definition->getId()), countId) : nullptr;
         if (data::PlayObjectData* own = object->getPlayObjectData(); own && count)
-            own->setInstanceCount(truncated(count->getValue()));
+            own->setInstanceCount(data::saturatedInt(count->getValue()));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "data/ObjectMoveDispDirectionSettingData.h"
 #include "data/ProjectData.h"
 #include "engine/base/Log.h"
+#include "object/Bullet.h"
 #include "object/Object.h"
 
 namespace zerv {
@@ -242,9 +243,13 @@ ObjectAction* Object::setup(int actionId, int moveDirection, int directionId, bo
 
     if (changed) switchMovementToAction(*nextData, takeOverMotion, motionChanged, takeOverInertia);
 
-    if (isBullet() && _objectMovement) {
-        _objectMovement->setIgnoredGravity(false);
-        _objectMovement->setIgnoredJump(false);
+    // A bullet's actions steer it from here on: its locus lets go.
+    if (auto* bullet = dynamic_cast<Bullet*>(this)) {
+        bullet->setBulletIgnored(true);
+        if (_objectMovement) {
+            _objectMovement->setIgnoredGravity(false);
+            _objectMovement->setIgnoredJump(false);
+        }
     }
     if (!_physicsNode) setupPhysicsBody(true);
     setPosition(getPosition());

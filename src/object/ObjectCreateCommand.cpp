@@ -110,7 +110,9 @@ void Object::setUpCreatedObject(const data::ObjectCommandObjectCreateData& comma
             if (command.getUseConnect()) connectId = command.getConnectId();
             offset = engine::Vec2(static_cast<float>(command.getAdjustX()), static_cast<float>(command.getAdjustY()));
         } else {
-            offset = made.getPosition() - getPosition();
+            // Measured from the point the child follows, so it stays where
+            // it was made.
+            offset = made.getPosition() - getCenterPosition();
         }
         if (data::PlayObjectData* play = made.getPlayObjectData()) play->setParentObjectInstanceId(getInstanceId());
         addChildObject(&made, offset, connectId);

@@ -10,6 +10,7 @@
 #include "data/PlayData.h"
 #include "data/PlayObjectData.h"
 #include "data/PlaySwitchData.h"
+#include "data/SaturatedInt.h"
 #include "object/Object.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Shader.h"
@@ -59,8 +60,8 @@ double ObjectDamaged::drawDamageRatio(const Object* object) {
 }
 
 double ObjectDamaged::drawAttack(const Object* attacker) {
-    const int64_t minimum = static_cast<int64_t>(variableOf(attacker, EnumObjectSystemVariable::MinimumAttack));
-    const int64_t maximum = static_cast<int64_t>(variableOf(attacker, EnumObjectSystemVariable::MaximumAttack));
+    const int64_t minimum = data::saturatedInt(variableOf(attacker, EnumObjectSystemVariable::MinimumAttack));
+    const int64_t maximum = data::saturatedInt(variableOf(attacker, EnumObjectSystemVariable::MaximumAttack));
     // Wide integers: a large attack range must not overflow the product.
     const int64_t drawn = static_cast<int64_t>(draw15()) * (maximum - minimum + 1) / 32768;
     const double rate = attacker ? attacker->getVariableAttackRate() : 100.0;
@@ -104,7 +105,7 @@ bool ObjectDamaged::checkIgnored(Object* attacker) const {
         }
         if (!record || !record->getValue()) return true;
     }
-    const int attribute = static_cast<int>(variableOf(attacker, EnumObjectSystemVariable::AttackAttribute));
+    const int attribute = data::saturatedInt(variableOf(attacker, EnumObjectSystemVariable::AttackAttribute));
     return !checkAttribute(attribute);
 }
 

@@ -10,9 +10,11 @@
 #include "data/ObjectCommandObjectCreateData.h"
 #include "data/PlayData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "engine/physics/PhysicsBody.h"
 #include "object/ConnectObject.h"
 #include "object/Object.h"
+#include "object/PlayerShaderCopy.h"
 #include "presentation/GuiManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneGameSpeed.h"
@@ -233,6 +235,7 @@ void Object::recreateConnectObjectsAfterLoad() {
         made->playAction(foundAction ? foundAction->getId() : -1, found->getMoveDirection(), -1);
         if (ObjectAction* action = made->getCurrentObjectAction())
             action->setDisableChangingFileSaveSwitchNextExecOtherAction(true);
+        if (found->getPlayer() && made->getPlayer()) copyAllPlayerShaders(*found->getPlayer(), *made->getPlayer());
         _connectObjectList.emplace_back(made.get());
         if (_sceneLayer) _sceneLayer->createPhysicsObjectWithObject(made.get());
         if (SceneLayer* layer = found->getSceneLayer()) layer->removeObject(found.get(), true);
@@ -303,7 +306,7 @@ void Object::moveByMovement(float step, bool follow, bool affected) {
         if (_basePlayer && _playObjectData) {
             const data::PlayVariableData* fixed =
                 _playObjectData->getVariableData(variableId(EnumObjectSystemVariable::FixedAnimationFrame));
-            const int frame = fixed ? static_cast<int>(fixed->getValue()) : -1;
+            const int frame = fixed ? data::saturatedInt(fixed->getValue()) : -1;
             if (_basePlayer->getFixedFrame() != frame) _basePlayer->setFixedFrame(frame);
         }
         if (!follow) {
@@ -399,7 +402,7 @@ void Object::objectUpdateAfter(float) {
             const data::PlayVariableData* controller =
                 playData ? playData->getCommonVariableData(getPlayerId() + PLAYER_CONTROLLER_VARIABLE_OFFSET)
                          : nullptr;
-            if (controller) _playObjectData->setControllerId(static_cast<int>(controller->getValue()));
+            if (controller) _playObjectData->setControllerId(data::saturatedInt(controller->getValue()));
         }
         retrieveDisplayDirectionVariable();
         updateDisplayDirectionVariable();
@@ -578,7 +581,7 @@ void Object::loopHorizontal(bool showCopy) {
     }
 }
 
-// --- deferred creation and children -----------------------------------------------------------------
+// --- deferred creation -------------------------------------------------------------------------------
 
 void Object::updateExecActionObjectCreate() {
     while (!_execActionObjectCreateList.empty()) {
@@ -589,74 +592,6 @@ void Object::updateExecActionObjectCreate() {
         if (_player && create && create->getConnectId() >= 0 && !existsArea(create->getConnectId())) return;
         _execActionObjectCreateList.erase(_execActionObjectCreateList.begin());
         execActionObjectCreate(command.get());
-    }
-}
-
-void Object::updateAsChildBefore(float) {
-    Object* parent = _ownParentObject.get();
-    if (!parent || !_objectData) return;
-    if (_objectData->getTakeoverDispDirection()) {
-        const int direction = parent->getDispDirection();
-        const bool changed = direction != _dispDirection;
-        if (changed) setDispDirection(direction);
-        if (isAutoGeneration()) {
-            if (_objectMovement) {
-                const ObjectMovement* parentMovement = parent->getObjectMovement();
-                _objectMovement->setDirection(parent->isAutoGeneration() && parentMovement
-                                                  ? parentMovement->getDirection()
-                                                  : getDirectionVector(direction));
-            }
-        } else if (changed && _currentObjectAction) {
-            playAction(_currentObjectAction->getId(), direction, -1);
-            setDispDirection(direction);
-        }
-    }
-    if (static_cast<int>(_objectData->getFollowType()) != 0 && !isFollowConnectedPhysics()) {
-        _oldPosition = getPosition();
-        if (_player) _oldWallPosition = _player->getPosition();
-    }
-}
-
-void Object::updateAsChild(float step) {
-    Object* parent = _ownParentObject.get();
-    if (!parent || !_objectData) return;
-    if (_objectData->getTakeoverScaling()) setScale(engine::Vec2(parent->getScaleX(), parent->getScaleY()));
-    if (_objectData->getTakeoverAngle()) {
-        Player* parentPlayer = parent->getPlayer();
-        if (_player && parentPlayer) {
-            _player->setCenterRotation(isAutoGeneration() && parent->isAutoGeneration()
-                                           ? parentPlayer->getCenterRotation()
-                                           : parentPlayer->getRotation() + parentPlayer->getCenterRotation());
-        }
-        setRotation(parent->getRotation());
-    }
-    const int followType = static_cast<int>(_objectData->getFollowType());
-    if (followType == 0 || isFollowConnectedPhysics() || dynamic_cast<ConnectObject*>(this)) return;
-    const engine::Vec2 point = parent->getCenterPosition() + _parentFollowPosOffset;
-    if (followType == 1) {
-        setPosition(point);
-        return;
-    }
-    // By time the child heads for where the parent was at the last tick; by
-    // length it stays the follow length behind. Either way a tenth of the
-    // way is covered each frame.
-    ObjectMovement* movement = _objectMovement.get();
-    const engine::Vec2 here = Scene::getPositionCocos2dFromScene(getPosition(), _sceneData.get());
-    if (followType == 2) {
-        _followCounter300 -= static_cast<int>(step * UNITS_PER_SECOND);
-        if (_followCounter300 < 1) {
-            _followCounter300 = static_cast<int>(_objectData->getFollowIntervalByTime300());
-            _followPoint = point;
-        }
-        const engine::Vec2 there = Scene::getPositionCocos2dFromScene(_followPoint, _sceneData.get());
-        if (movement) movement->startForceMoveTime(here, there, 0.1f * here.distance(there), false);
-    } else if (followType == 3) {
-        const float length = static_cast<float>(_objectData->getFollowIntervalByLocusLength());
-        const engine::Vec2 there = Scene::getPositionCocos2dFromScene(point, _sceneData.get());
-        const float distance = here.distance(there);
-        if (distance <= length || !movement) return;
-        const engine::Vec2 end = there - (there - here) * (length / distance);
-        movement->startForceMoveTime(here, end, 0.1f * here.distance(end), false);
     }
 }
 

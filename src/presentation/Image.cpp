@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "app/TimerFloat.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "engine/base/Log.h"
 #include "engine/base/Rect.h"
 #include "input/InputManager.h"
@@ -86,7 +87,7 @@ void Image::update(float dt) {
     // A layer that fades takes its pictures with it.
     if (const SceneLayer* layer = _object->getSceneLayer()) {
         if (const TimerFloat* alpha = layer->getAlphaValue())
-            _sprite->setOpacity(static_cast<uint8_t>(static_cast<int>(alpha->getValue()) % 256));
+            _sprite->setOpacity(static_cast<uint8_t>(data::saturatedInt(alpha->getValue()) % 256));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "data/PlayData.h"
 #include "data/PlayObjectData.h"
 #include "data/PlayVariableData.h"
+#include "data/SaturatedInt.h"
 #include "object/Object.h"
 
 namespace zerv {
@@ -31,7 +32,7 @@ data::PlayVariableData* ObjectParameterUi::getPlayVariableData(bool useParent, i
         play ? play->getVariableData(objectId, static_cast<int>(data::EnumObjectSystemVariable::SingleInstanceID))
              : nullptr;
     if (!single) return nullptr;
-    const Object* object = manager->getTargetObjectByInstanceId(static_cast<int>(single->getValue()));
+    const Object* object = manager->getTargetObjectByInstanceId(data::saturatedInt(single->getValue()));
     const data::PlayObjectData* record = object ? object->getPlayObjectData() : nullptr;
     return record ? record->getVariableData(variableId) : nullptr;
 }

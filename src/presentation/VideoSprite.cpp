@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "data/SaturatedInt.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -116,7 +117,7 @@ float VideoSprite::getVolume() const {
 
 void VideoSprite::update(float dt) {
     _volumeTimer->update(dt);
-    libvlc_audio_set_volume(_player, static_cast<int>(_volumeTimer->getValue()));
+    libvlc_audio_set_volume(_player, data::saturatedInt(_volumeTimer->getValue()));
 }
 
 void VideoSprite::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {

@@ -10,6 +10,7 @@
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
+#include "data/SaturatedInt.h"
 #include "engine/base/Log.h"
 #include "engine/base/Vec3.h"
 #include "engine/core/Director.h"
@@ -608,7 +609,7 @@ bool Camera::isAutoScroll() const {
         const data::PlayVariableData* single =
             playData->getVariableData(objectId, SINGLE_INSTANCE_ID_VARIABLE);
         if (!single) return false;
-        instanceId = static_cast<int>(single->getValue());
+        instanceId = data::saturatedInt(single->getValue());
     } else if (instanceId <= 0) {
         return false;
     }

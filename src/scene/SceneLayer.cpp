@@ -92,13 +92,9 @@ data::ObjectData* definitionOf(int objectId) {
     return project->getObjectData(static_cast<uint32_t>(objectId));
 }
 
-// The whole part of a value, or fallback when it is not a finite number in
-// int range.
+// The whole part of a value, or fallback when it is not a number.
 int wholeNumberOr(double value, int fallback) {
-    if (!std::isfinite(value)) return fallback;
-    const double whole = std::trunc(value);
-    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(whole);
+    return std::isnan(value) ? fallback : data::saturatedInt(value);
 }
 
 // Writes a variable by the ordinary rule: a read-only one is left alone, a

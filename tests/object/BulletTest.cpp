@@ -81,7 +81,8 @@ const char* const kBulletProject = R"({
         "initialBulletLocus": 3, "nextBulletLocus": 0, "oneDirectionAngle": 0}]},
     {"id": 2, "name": "Shot", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
      "horizontalMove": 6, "verticalMove": 6, "gravity": 100,
-     "actionList": [{"id": 1, "name": "Fly", "moveSpeed": 100, "upDownMoveSpeed": 100}]},
+     "actionList": [{"id": 1, "name": "Fly", "moveSpeed": 100, "upDownMoveSpeed": 100},
+                    {"id": 2, "name": "Explode", "moveSpeed": 100, "upDownMoveSpeed": 100}]},
     {"id": 3, "name": "Target", "folder": false, "group": 0, "appearCondition": 1, "initialActionId": 1,
      "actionList": [{"id": 1, "name": "Idle"}]},
     {"id": 4, "name": "Polar", "folder": false, "group": 0, "appearCondition": 1, "initialActionId": 1,
@@ -533,6 +534,33 @@ TEST_F(BulletTest, HomingTurnsByItsPerformance) {
         EXPECT_NEAR(angle, c.pointsAtTarget ? 180.0f : 90.0f, 1e-2f);
         bullet->removeSelf(false, true);
         target->removeSelf(false, true);
+    }
+}
+
+TEST_F(BulletTest, AHomingBulletThatSwitchesActionFliesStraightOn) {
+    useCamera();
+    scene->getGravity()->setGravity(engine::Vec2::ZERO);
+    Object* target = make(TARGET, shooter->getCenterPosition() + engine::Vec2(300, 0));
+    Setting* s = setting(LOCUS);
+    s->setNextBulletLocus(static_cast<Setting::EnumNextBulletLocus>(2));
+    s->setFollowObjectInsideCameraTargetObjectGroupBit(1);
+    s->setFollowObjectInsideCameraPerformance(100);
+    Bullet* bullet = fireOne(LOCUS);
+    ASSERT_NE(bullet, nullptr);
+    frame();
+    EXPECT_NEAR(degreesOf(bullet->getObjectMovement()->getDirection()), 90.0f, 1e-2f);
+
+    // Its action turns it into an explosion: the locus lets go.
+    bullet->playAction(2, -1, -1);
+    frame();
+    ASSERT_EQ(bullet->getCurrentObjectAction()->getId(), 2);
+    EXPECT_TRUE(bullet->getBulletIgnored());
+    const engine::Vec2 heading = bullet->getObjectMovement()->getDirection();
+    // The target drops below; the bullet no longer turns after it.
+    target->setPosition(engine::Vec2(bullet->getCenterPosition().x + 100, 400));
+    for (int i = 0; i < 5; ++i) {
+        frame();
+        EXPECT_EQ(bullet->getObjectMovement()->getDirection(), heading) << "frame " << i;
     }
 }
 

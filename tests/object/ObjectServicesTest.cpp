@@ -182,11 +182,18 @@ TEST_F(ObjectServicesTest, ChildFollowsAtTheOffsetItWasMadeWith) {
     zerv::Object* child = madeOf(SPARK)[1];
     EXPECT_EQ(child->getOwnParentObject(), maker);
     EXPECT_EQ(child->getPlayObjectData()->getParentObjectInstanceId(), maker->getInstanceId());
-    const engine::Vec2 offset = child->getPosition() - maker->getPosition();
+    // Made at the target, it stays there while the maker stands still and
+    // then moves as the maker moves.
+    const engine::Vec2 made = child->getPosition();
+    EXPECT_EQ(made, target->getCenterPosition());
+    child->updateAsChild(kFrame);
+    EXPECT_NEAR(child->getPosition().x, made.x, 1e-3);
+    EXPECT_NEAR(child->getPosition().y, made.y, 1e-3);
 
+    const engine::Vec2 start = maker->getPosition();
     maker->setPosition(engine::Vec2(300, 50));
     child->updateAsChild(kFrame);
-    const engine::Vec2 expected = maker->getCenterPosition() + offset;
+    const engine::Vec2 expected = made + (engine::Vec2(300, 50) - start);
     EXPECT_NEAR(child->getPosition().x, expected.x, 1e-3);
     EXPECT_NEAR(child->getPosition().y, expected.y, 1e-3);
 }
