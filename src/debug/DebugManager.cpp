@@ -56,7 +56,7 @@ std::string& fontPath() {
 // instead of adding the same glyphs once more.
 struct LoadedFont {
     ImGuiContext* context = nullptr;
-    std::string path;
+    DebugManager::MenuFontFiles files;
     const ImWchar* ranges = nullptr;
     ImFont* font = nullptr;
 };
@@ -87,22 +87,6 @@ engine::Size viewFrameSize() {
     if (!view) return engine::Size(0.0f, 0.0f);
     const engine::Size frame = view->getFrameSize();
     return engine::Size(frame.width * view->getFrameZoomFactor(), frame.height * view->getFrameZoomFactor());
-}
-
-// The menu font file: the named one, else the system's CJK font (logged
-// once, as the player ships no menu font); "" when neither exists.
-std::string menuFontFile() {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string named = files->fullPathForFilename(fontPath());
-    if (!named.empty() && files->isFileExist(named)) return named;
-    const std::string fallback = engine::FontLibrary::getInstance()->getCjkFontPath();
-    static bool reported = false;
-    if (!reported) {
-        reported = true;
-        engine::Log::info("DebugManager: menu font \"%s\" not found; the menu uses \"%s\"", fontPath().c_str(),
-                          fallback.empty() ? "ImGui's own font" : fallback.c_str());
-    }
-    return fallback;
 }
 
 engine::Vec2 objectListPosition(const Object& object) {
@@ -411,32 +395,68 @@ const std::string& DebugManager::getFontName() {
     return fontPath();
 }
 
+DebugManager::MenuFontFiles DebugManager::getMenuFontFiles() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string named = files->fullPathForFilename(fontPath());
+    if (!named.empty() && files->isFileExist(named)) return MenuFontFiles{named, ""};
+    // The player ships no menu font. The system's CJK font (Droid Sans
+    // Fallback) has no Latin letters at all: alone it would leave every
+    // label blank, so the letters come from the Latin font and the CJK font
+    // adds what that one lacks.
+    engine::FontLibrary* library = engine::FontLibrary::getInstance();
+    MenuFontFiles fallback{library->getDefaultFontPath(), library->getCjkFontPath()};
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        engine::Log::info("DebugManager: menu font \"%s\" not found; the menu uses \"%s\" with \"%s\"",
+                          fontPath().c_str(), fallback.primary.empty() ? "ImGui's own font" : fallback.primary.c_str(),
+                          fallback.merged.empty() ? "no CJK font" : fallback.merged.c_str());
+    }
+    return fallback;
+}
+
 bool DebugManager::loadFont() {
+    return loadFont(getMenuFontFiles());
+}
+
+bool DebugManager::loadFont(const MenuFontFiles& files) {
     engine::CCIMGUI* imgui = engine::CCIMGUI::getInstance();
     ImGui::SetCurrentContext(imgui->getContext());
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    const std::string file = menuFontFile();
     const bool chinese = GameManager::hasInstance() && GameManager::getInstance()->getEditorLocale() == "zh_CN";
     const ImWchar* ranges =
         chinese ? atlas->GetGlyphRangesChineseSimplifiedCommon() : JapaneseGlyphRanges::get().data();
 
     LoadedFont& loaded = loadedFont();
-    const bool same = loaded.context == imgui->getContext() && loaded.path == file && loaded.ranges == ranges;
+    const bool same = loaded.context == imgui->getContext() && loaded.files == files && loaded.ranges == ranges;
     if (same && loaded.font && atlas->Fonts.contains(loaded.font)) {
         ImGui::GetIO().FontDefault = loaded.font;
         return true;
     }
-    if (file.empty()) return true;
+    if (files.primary.empty() && files.merged.empty()) return true;
 
     ImFontConfig config;
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    ImFont* font = imgui->addFontFromFileTTF(file, FONT_SIZE, &config, ranges);
+    ImFont* font = nullptr;
+    if (!files.primary.empty()) {
+        font = imgui->addFontFromFileTTF(files.primary, FONT_SIZE, &config, ranges);
+    } else {
+        // No Latin font installed: ImGui's own letters.
+        ImFontConfig own;
+        own.SizePixels = FONT_SIZE;
+        font = atlas->AddFontDefault(&own);
+    }
     if (!font) return true;
+    if (!files.merged.empty()) {
+        // Glyphs the first file has keep its drawing.
+        config.MergeMode = true;
+        imgui->addFontFromFileTTF(files.merged, FONT_SIZE, &config, ranges);
+    }
     imgui->buildFontAtlas();
     ImGui::GetIO().FontDefault = font;
-    loaded = LoadedFont{imgui->getContext(), file, ranges, font};
+    loaded = LoadedFont{imgui->getContext(), files, ranges, font};
     return true;
 }
 

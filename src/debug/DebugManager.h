@@ -90,8 +90,21 @@ public:
     // The menu font: "fonts/<name>.ttf" ("fonts/ARIALUNI.TTF" until set).
     static void setFontName(const std::string& name);
     static const std::string& getFontName();
-    // Adds the menu font to ImGui's atlas and builds it.
+    // The files the menu draws its text with: the primary font, and a font
+    // merged into it for the glyphs the primary lacks ("" for none). The
+    // named menu font alone when it exists; else the system's Latin font
+    // with its CJK font merged in. An empty primary font with a merged one
+    // stands for ImGui's own letters.
+    struct MenuFontFiles {
+        std::string primary;
+        std::string merged;
+        bool operator==(const MenuFontFiles&) const = default;
+    };
+    static MenuFontFiles getMenuFontFiles();
+    // Adds the menu font (of getMenuFontFiles, or the files given) to
+    // ImGui's atlas and builds it.
     bool loadFont();
+    bool loadFont(const MenuFontFiles& files);
     // Full screen, or back to a window of the project's screen size at its
     // magnification. Nothing without a window.
     void setFullScreen(bool fullScreen);
