@@ -2,6 +2,8 @@
 
 #include "app/GameManager.h"
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "engine/base/Log.h"
 #include "engine/core/CallFunc.h"
@@ -41,19 +43,28 @@ void LogoScene::addLogo() {
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
     const float width = size.width > 0.0f ? size.width : 320.0f;
     const float height = size.height > 0.0f ? size.height : 180.0f;
-    auto add = [this](const engine::Color4B& color, float x, float y, float w, float h) {
+    // A block centred on (x, y), turned counter-clockwise by degrees.
+    auto add = [this](const engine::Color4B& color, float x, float y, float w, float h, float degrees) {
         engine::RefPtr<engine::LayerColor> block = engine::LayerColor::create(color, w, h);
         if (!block) return;
+        block->setIgnoreAnchorPointForPosition(false);
+        block->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         block->setPosition(engine::Vec2(x, y));
+        block->setRotation(-degrees);
         addChild(block.get());
     };
-    add(PLATE_COLOR, 0.0f, 0.0f, width, height);
+    add(PLATE_COLOR, width / 2.0f, height / 2.0f, width, height, 0.0f);
+    // The mark is 3 x 3 units around the centre; its bars are half a unit thick.
     const float unit = std::min(width, height) / 8.0f;
-    const float left = width / 2.0f - 1.5f * unit;
-    const float bottom = height / 2.0f - 1.5f * unit;
-    add(MARK_COLOR, left, bottom + 2.5f * unit, 3.0f * unit, 0.5f * unit);  // top bar
-    add(MARK_COLOR, left + 1.25f * unit, bottom + 0.5f * unit, 0.5f * unit, 2.0f * unit);  // stem
-    add(MARK_COLOR, left, bottom, 3.0f * unit, 0.5f * unit);  // bottom bar
+    const float x = width / 2.0f;
+    const float y = height / 2.0f;
+    add(MARK_COLOR, x, y + 1.25f * unit, 3.0f * unit, 0.5f * unit, 0.0f);  // top bar
+    add(MARK_COLOR, x, y - 1.25f * unit, 3.0f * unit, 0.5f * unit, 0.0f);  // bottom bar
+    // The diagonal from the bottom bar's left end to the top bar's right end
+    // (3 units across, 2 up), short enough that its corners stay inside the
+    // mark.
+    const float rise = std::atan2(2.0f, 3.0f);
+    add(MARK_COLOR, x, y, (std::sqrt(13.0f) - 0.5f) * unit, 0.5f * unit, rise * 180.0f / std::numbers::pi_v<float>);
 }
 
 void LogoScene::onEnter() {

@@ -90,9 +90,11 @@ ThreadManager::ThreadManager() {
         info.thread = std::thread(&ThreadManager::workerLoop, &info);
         // The worker raises its own priority (a nice value belongs to one
         // thread); wait for the outcome so the log lines keep slot order.
+        // The outcome is the pool's business: it goes to the thread log, not
+        // to the player's terminal.
         std::unique_lock lock(info.mutex);
         info.doneCondition.wait(lock, [&] { return info.priorityReported; });
-        engine::Log::info("SetThreadPriority: %d", info.prioritySet ? 1 : 0);
+        threadLog("SetThreadPriority: %d", info.prioritySet ? 1 : 0);
     }
 }
 

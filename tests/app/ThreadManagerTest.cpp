@@ -89,13 +89,21 @@ private:
     engine::Log::Sink previousSink_;
 };
 
-TEST_F(ThreadPool, MakesSevenIdleWorkersAndLogsTheirPriority) {
+TEST_F(ThreadPool, MakesSevenIdleWorkersAndLogsTheirPriorityToTheThreadLog) {
     ThreadManager* pool = ThreadManager::getInstance();
     EXPECT_EQ(pool, ThreadManager::getInstance());
 
-    const auto lines = log();
-    ASSERT_EQ(lines.size(), 7u);
-    for (const auto& line : lines) EXPECT_TRUE(line == "SetThreadPriority: 1" || line == "SetThreadPriority: 0") << line;
+    // One line per worker in the thread log, nothing on the engine's log (a
+    // player's terminal).
+    std::istringstream lines(readFile(folder_ / "thread.log"));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(line == "SetThreadPriority: 1\r" || line == "SetThreadPriority: 0\r") << line;
+        ++count;
+    }
+    EXPECT_EQ(count, 7);
+    EXPECT_TRUE(log().empty());
 
     std::set<std::thread::id> ids;
     for (int i = 1; i <= 7; ++i) {
@@ -168,7 +176,7 @@ TEST_F(ThreadPool, PassSpreadsObjectsByRemainderAndMatchesOneThread) {
             for (int w = 1; w < threads; ++w) EXPECT_EQ(pool->getThreadInfo(w)->getState(), Info::Finished);
         }
     }
-    EXPECT_TRUE(log().size() == 7u) << "only the priority lines are expected";
+    EXPECT_TRUE(log().empty()) << "no warning is expected";
 }
 
 TEST_F(ThreadPool, OneThreadPassRunsOnTheMainThreadAlone) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "PlayerFixture.h"
 #include "app/AppDelegate.h"
@@ -100,16 +101,38 @@ TEST_F(FrameDriverTest, TheLogoGivesWayToTheCanvasWhoseFlowStartsTheFirstSceneDr
     AppDelegate app({"zerv-player", "-projectFile", project});
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
+
+    // The logo shows for a second and fades for half a second. Its amber
+    // mark in the middle of the window is a Z: two bars joined by the
+    // diagonal from the bottom bar's left end to the top bar's right end.
+    runFrames(59);
+    EXPECT_TRUE(logoRuns());
+    {
+        const std::vector<engine::Color4B> window = readWindow(SCREEN_WIDTH, SCREEN_HEIGHT);
+        const auto amber = [&](float x, float y) {
+            const engine::Color4B c = window[static_cast<size_t>(y) * SCREEN_WIDTH + static_cast<size_t>(x)];
+            return c.r > 200 && c.g > 150 && c.b < 80;
+        };
+        // A unit is an eighth of the window's height, from its centre.
+        const float unit = SCREEN_HEIGHT / 8.0f;
+        const auto at = [&](float ux, float uy) {
+            return amber(SCREEN_WIDTH / 2 + ux * unit, SCREEN_HEIGHT / 2 + uy * unit);
+        };
+        struct Point {
+            float x, y;
+            bool mark;
+            const char* what;
+        };
+        for (const Point& p : {Point{0.0f, 1.25f, true, "top bar"}, Point{-1.3f, 1.25f, true, "top bar"},
+                               Point{0.0f, -1.25f, true, "bottom bar"}, Point{1.3f, -1.25f, true, "bottom bar"},
+                               Point{0.0f, 0.0f, true, "diagonal"}, Point{-1.0f, -0.67f, true, "diagonal"},
+                               Point{1.0f, 0.67f, true, "diagonal"}, Point{0.0f, 0.6f, false, "no stem"},
+                               Point{0.0f, -0.6f, false, "no stem"}, Point{1.0f, -0.67f, false, "beside"},
+                               Point{-1.0f, 0.67f, false, "beside"}})
+            EXPECT_EQ(at(p.x, p.y), p.mark) << p.what << " at " << p.x << ", " << p.y;
+    }
     engine::Color4B centre;
     probeWindowPixel(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, &centre);
-
-    // The logo shows for a second and fades for half a second.
-    runFrames(60);
-    EXPECT_TRUE(logoRuns());
-    // The logo's amber mark stands in the middle of the window.
-    EXPECT_GT(centre.r, 200);
-    EXPECT_GT(centre.g, 150);
-    EXPECT_LT(centre.b, 80);
     EXPECT_EQ(gameLayer(), nullptr);
     runFrames(40);
     EXPECT_FALSE(logoRuns());
