@@ -9,6 +9,8 @@ import wave
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "games", "demo")
+# The demo's scripts, copied into its plugins folder as they stand.
+PLUGIN_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "plugins")
 
 TILE = 32
 SCREEN_W, SCREEN_H = 640, 360
@@ -22,6 +24,8 @@ SKY_IMAGE, TILES_IMAGE, HERO_IMAGE, SLIME_IMAGE = 1, 2, 3, 4
 LIFT_IMAGE, CANNON_IMAGE, SHOT_IMAGE, SWORD_IMAGE = 5, 6, 7, 8
 TILESET = 1
 DOOR_PORTAL = 1
+# Direction bits: bit d for keypad direction d, every direction but 5.
+ANY_DIRECTION = sum(1 << d for d in (1, 2, 3, 4, 6, 7, 8, 9))
 JUMP_SOUND = 1
 START_POINT = 99999999
 
@@ -85,6 +89,15 @@ class Picture:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
             out.write(self.png())
+
+
+def copy_plugin(root, name):
+    """Copies a script of scripts/demo/plugins into the game's plugins folder."""
+    os.makedirs(os.path.join(root, "plugins"), exist_ok=True)
+    with open(os.path.join(PLUGIN_SOURCES, name), "rb") as source:
+        text = source.read()
+    with open(os.path.join(root, "plugins", name), "wb") as out:
+        out.write(text)
 
 
 GRASS = (70, 170, 60)

@@ -2,6 +2,7 @@
 the lift, the cannon and its shots, the sword and the SpriteStudio spinner,
 the door between the two scenes, and the project record they sit in."""
 
+from .spinner import write_assets as write_spinner_files
 from .base import *  # noqa: F401,F403 (the level is written in the builders' terms)
 
 def tiles_picture():
@@ -332,11 +333,14 @@ def door_portal():
             "preMoveTouchedSwitchVariableCondition": False, "preMoveTouchedSwitchVariableConditionList": [],
             "postMoveOnlyTransportPlayersTouching": True, "postMoveShowPlayersInTouchedOrder": False,
             "postMoveShowDuration300": 0}
+    # A hero just come through a door is not taken back by it while it
+    # stands there; a step in any direction (bit d for keypad direction d)
+    # inside the door makes Up take it back.
     ends = []
     for scene_id, column in ((FIELD, FIELD_DOOR_COLUMN), (GARDEN, GARDEN_DOOR_COLUMN)):
         ends.append({"sceneId": scene_id, "layerIndex": 0, "x": column * TILE, "y": GROUND_Y - 2 * TILE,
                      "width": TILE, "height": 2 * TILE, "keepHorzPosition": False, "keepVertPosition": False,
-                     "rePortalDirectionBit": 0})
+                     "rePortalDirectionBit": ANY_DIRECTION})
     return {"id": DOOR_PORTAL, "name": "Door", "folder": False, "reverseMoveSettingSame": True,
             "areaSettingList": ends, "movableList": [True, True], "moveSettingList": [move, dict(move)]}
 
@@ -432,9 +436,16 @@ def project():
 
 
 def write_assets(root):
-    """The level's pictures and its jump sound."""
+    """The level's pictures, its jump sound, the spinner's files, the game's
+    start-up scripts and its resource key file (empty: nothing enciphered)."""
     for name, picture in (("tiles", tiles_picture), ("hero", hero_picture), ("slime", slime_picture),
                           ("sky", sky_picture), ("lift", lift_picture), ("cannon", cannon_picture),
                           ("shot", shot_picture), ("sword", sword_picture)):
         picture().save(os.path.join(root, "img", f"{name}.png"))
     jump_sound(os.path.join(root, "snd", "jump.wav"))
+    write_spinner_files(root)
+    for name in ("prepare.js", "init.js"):
+        copy_plugin(root, name)
+    os.makedirs(os.path.join(root, "data"), exist_ok=True)
+    with open(os.path.join(root, "data", "info.json"), "w", encoding="utf-8") as out:
+        out.write("{}\n")

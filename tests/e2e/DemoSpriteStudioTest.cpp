@@ -1,16 +1,14 @@
-// The demo game's SpriteStudio object: its data file is the test writer's
-// output for the model below, and the player run on the demo's garden, with
-// the spinner left alone in it, shows the animation inside its canvas only.
-//
-// After a change to the model, write the demo's files again with
-//   ZERV_WRITE_DEMO_ASSETS=1 build/tests/test_e2e --gtest_filter='DemoSpriteStudio*'
+// The demo game's SpriteStudio object: its data file, which
+// scripts/make-demo.py writes (scripts/demo/spinner.py), is the test
+// writer's output for the model below, and the player run on the demo's
+// garden, with the spinner left alone in it, shows the animation inside its
+// canvas only.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,7 +22,6 @@
 #include "app/AppDelegate.h"
 #include "object/Object.h"
 #include "scene/SceneLayer.h"
-#include "support/PngFile.h"
 #include "support/SsbpWriter.h"
 
 namespace {
@@ -93,22 +90,11 @@ std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The demo's files, written when asked.
-void writeDemoAssets() {
-    std::filesystem::create_directories(kDemo + "anim");
-    std::ofstream(kDemo + "anim/spinner.ssbp", std::ios::binary) << SsbpWriter::write(demoModel());
-    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/body.png", 32, 32,
-                                          std::vector<engine::Color4B>(32 * 32, kBody)));
-    ASSERT_TRUE(testsupport::writePngFile(kDemo + "anim/moon.png", 16, 16,
-                                          std::vector<engine::Color4B>(16 * 16, kMoon)));
-}
-
 bool near(const engine::Color4B& a, const engine::Color4B& b) {
     return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
 }
 
 TEST(DemoSpriteStudio, TheDataFileIsTheWritersOutput) {
-    if (std::getenv("ZERV_WRITE_DEMO_ASSETS")) writeDemoAssets();
     EXPECT_EQ(readFile(kDemo + "anim/spinner.ssbp"), SsbpWriter::write(demoModel()));
 }
 
