@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "data/JsonReader.h"
 #include "data/ProjectPath.h"
@@ -27,6 +31,70 @@ std::span<const rapidjson::Value> listMember(const JsonReader& in, const char* k
     if (member && !member->IsArray())
         engine::Log::warning("project file: \"%s\" is not a list; read as empty", key);
     return JsonReader::toArray(member);
+}
+
+// The largest scene the runtime plays. Along either axis a scene is at most
+// MAX_SCENE_PIXELS (positions in it stay exact in float to an eighth of a
+// pixel), and one layer's tile grids, sized by the scene, hold at most
+// MAX_SCENE_CELLS cells (16 bytes each: 64 MB a layer).
+constexpr int64_t MAX_SCENE_PIXELS = int64_t{1} << 20;
+constexpr int64_t MAX_SCENE_CELLS = int64_t{1} << 22;
+
+// Whether a scene's screen counts give a size within the bounds; one that
+// does not is named with its member. The grids count cells of the tile
+// width along both axes (and are empty without a tile width).
+bool sceneSizeFits(const SceneData& scene, int screenWidth, int screenHeight, int tileWidth) {
+    const struct {
+        const char* member;
+        int count;
+        int screen;
+    } axes[] = {{"horzScreenCount", scene.getHorzScreenCount(), screenWidth},
+                {"vertScreenCount", scene.getVertScreenCount(), screenHeight}};
+    double cells = tileWidth > 0 ? 1.0 : 0.0;
+    for (const auto& axis : axes) {
+        if (axis.count < 0) {
+            engine::Log::warning("project.json: scene %d: \"%s\" is %d; the scene is refused", scene.getId(),
+                                 axis.member, axis.count);
+            return false;
+        }
+        const double pixels = static_cast<double>(axis.count) * std::max(0, axis.screen);
+        if (pixels > static_cast<double>(MAX_SCENE_PIXELS)) {
+            engine::Log::warning(
+                "project.json: scene %d: \"%s\" %d gives the scene %.0f pixels, more than %lld; the scene is "
+                "refused",
+                scene.getId(), axis.member, axis.count, pixels, static_cast<long long>(MAX_SCENE_PIXELS));
+            return false;
+        }
+        if (tileWidth > 0) cells *= std::ceil(pixels / tileWidth);
+    }
+    if (cells > static_cast<double>(MAX_SCENE_CELLS)) {
+        engine::Log::warning(
+            "project.json: scene %d: \"horzScreenCount\" %d and \"vertScreenCount\" %d make %.0f tile cells a "
+            "layer, more than %lld; the scene is refused",
+            scene.getId(), scene.getHorzScreenCount(), scene.getVertScreenCount(), cells,
+            static_cast<long long>(MAX_SCENE_CELLS));
+        return false;
+    }
+    return true;
+}
+
+// Leaves the scenes that do not fit out of the table, in folders too,
+// before anything sized by a scene is made.
+void refuseOutsizeScenes(IdTable<SceneData>& scenes, int screenWidth, int screenHeight, int tileWidth) {
+    std::vector<int64_t> refused;
+    for (const auto& entry : scenes) {
+        SceneData* scene = entry.second.get();
+        if (!scene->getFolder()) {
+            if (!sceneSizeFits(*scene, screenWidth, screenHeight, tileWidth)) refused.push_back(entry.first);
+            continue;
+        }
+        if (const IdTable<SceneData>* children = scene->getChildren()) {
+            auto kept = std::make_unique<IdTable<SceneData>>(*children);
+            refuseOutsizeScenes(*kept, screenWidth, screenHeight, tileWidth);
+            scene->setChildren(std::move(kept));
+        }
+    }
+    for (const int64_t id : refused) scenes.erase(id);
 }
 
 // A nested record's member; one that is absent or not an object reads every
@@ -84,6 +152,7 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _inputMapping = InputMappingData::create(in.get("inputMapping"));
     _initInputMapping = InputMappingData::create(*_inputMapping);
     _sceneList = FolderTree::readTable<SceneData>(listMember(in, "sceneList"), "scene", getTileSize());
+    refuseOutsizeScenes(_sceneList, _screenWidth, _screenHeight, _tileWidth);
     _tilesetList = FolderTree::readTable<TilesetData>(listMember(in, "tilesetList"), "tileset");
     _fontList = FolderTree::readTable<FontData>(listMember(in, "fontList"), "font");
     _imageList = FolderTree::readTable<ImageData>(listMember(in, "imageList"), "image", projectPath);

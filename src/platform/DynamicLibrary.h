@@ -17,7 +17,10 @@ public:
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
     // Opens the library; a relative path is refused so that no library
-    // search path can choose the file. False with errorText() on failure.
+    // search path can choose the file, and so is a file that is not a whole
+    // shared object for this machine (its ELF header, program and section
+    // headers and every segment lying within the file), which the loader
+    // would map and fault on. False with errorText() on failure.
     bool open(const std::string& absolutePath);
     void close();
     // Forgets the library without closing it: it stays mapped until the

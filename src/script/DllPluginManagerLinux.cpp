@@ -116,6 +116,9 @@ bool DllPluginManagerLinux::loadPlugin(const std::string& path, JSContext* cx, J
     }
     if (core) reportLeftException(core);
     if (!initialized) {
+        // Its code has run with the context and may have left functions of
+        // its own on the global object: it stays mapped.
+        plugin.library.release();
         reportLeftOut(path, "its \"initialize\" returned false");
         return false;
     }
@@ -160,7 +163,10 @@ void DllPluginManagerLinux::unload() {
             plugin.finalize(cx, core->getGlobalHandle());
         }
         reportLeftException(core);
-        plugin.library.close();
+        // Not closed: script functions the library defined may outlive its
+        // finalize on the global object, and calling one must not jump into
+        // unmapped code. Loading it again opens the same mapping.
+        plugin.library.release();
     }
 }
 

@@ -12,10 +12,13 @@
 
 // The native plugin libraries of Linux: the ".so" files directly inside the
 // game folder's "plugins/linux/", loaded in name order. A library that does
-// not open, lacks "initialize" or "finalize", or whose "initialize" answers
-// false is named with the reason in the console and the engine log, freed
-// and left out. Every call into a library runs in the script host's global
-// realm on the main thread.
+// not open (a file that is not a whole shared object for this machine among
+// them), lacks "initialize" or "finalize", or whose "initialize" answers
+// false is named with the reason in the console and the engine log and left
+// out. A library whose "initialize" has run is never unmapped (neither when
+// it refuses nor after its "finalize"): the script functions it defined may
+// outlive it on the global object. Every call into a library runs in the
+// script host's global realm on the main thread.
 class DllPluginManagerLinux : public DllPluginManager {
 public:
     // The folder under the game folder that holds the libraries.
@@ -34,9 +37,9 @@ public:
     // twice without a finalize between. Nothing loads while the script host
     // is not running.
     bool load() override;
-    // With a script host: "finalize" and free each library in load order.
-    // Without one the list is only emptied: the libraries are neither
-    // finalised nor freed (they stay mapped until the process ends).
+    // With a script host: "finalize" each library in load order. The list is
+    // emptied; the libraries stay mapped until the process ends (without a
+    // host they are not finalised either).
     void unload() override;
     void update(float dt) override;
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string_view>
 
 #include <js/CallAndConstruct.h>
@@ -20,6 +23,20 @@
 namespace {
 
 bool s_pluginsLoaded = false;
+
+// What the runtime no longer calls since a call of it was stopped, until
+// the plugins are next loaded; and each loaded plugin's id by the name its
+// file is reported under.
+struct TurnedOff {
+    std::set<std::string> hooks;
+    std::set<int> plugins;
+    std::map<std::string, int> pluginFiles;
+};
+
+TurnedOff& turnedOff() {
+    static TurnedOff state;
+    return state;
+}
 
 constexpr std::string_view COFFEE_SUFFIX = ".coffee";
 constexpr const char* EMPTY_INTERNALS = "{}";
@@ -60,21 +77,66 @@ bool findPluginFunction(engine::ScriptingCore* core, const char* name, JS::Mutab
     return getObjectProperty(core, pluginsObject, name, function);
 }
 
+// The plugin the host's last stop happened in, or -1 when its file is no
+// plugin's.
+int stoppedPlugin(const engine::ScriptingCore& core) {
+    const auto& files = turnedOff().pluginFiles;
+    const auto found = files.find(core.getLastStopFile());
+    return found == files.end() ? -1 : found->second;
+}
+
+std::string pluginName(int pluginId, const std::string& file) {
+    return "plugin " + std::to_string(pluginId) + " (" + file + ")";
+}
+
+// After a call through Zerv.plugins[hook] that the host stopped: turns off
+// the plugin the stop happened in and, unless the call was for one plugin,
+// the hook itself.
+void turnOffAfterStop(const engine::ScriptingCore& core, const std::string& hook, int callPluginId) {
+    const int pluginId = callPluginId >= 0 ? callPluginId : stoppedPlugin(core);
+    std::string line = "Runtime error: Zerv.plugins." + hook + " was stopped";
+    if (pluginId >= 0) {
+        turnedOff().plugins.insert(pluginId);
+        const int stoppedIn = stoppedPlugin(core);
+        line += stoppedIn == pluginId ? " in " + pluginName(pluginId, core.getLastStopFile())
+                                      : " calling plugin " + std::to_string(pluginId);
+    } else if (!core.getLastStopFile().empty()) {
+        line += " in " + core.getLastStopFile();
+    }
+    if (callPluginId >= 0) {
+        line += "; plugin " + std::to_string(pluginId) + " is turned off.";
+    } else {
+        turnedOff().hooks.insert(hook);
+        line += pluginId >= 0 ? "; plugin " + std::to_string(pluginId) + " and the plugins' " + hook +
+                                    " are turned off."
+                              : "; the plugins' " + hook + " is turned off.";
+    }
+    engine::Log::warning("%s", line.c_str());
+    appendToConsole(line);
+}
+
 // Calls Zerv.plugins[name](args...) with Zerv.plugins as `this`; false when
-// the host is not running, something along the way is not an object, or the
-// call fails (the host reports the error). The lookups count towards the
-// call's time budget: a getter can loop as well as a function.
+// the host is not running, something along the way is not an object, the
+// call fails (the host reports the error) or the hook has been turned off.
+// The lookups count towards the call's budgets: a getter can loop as well
+// as a function.
 template <class... Args>
 bool callPluginsWithResult(const char* name, JS::MutableHandleValue result, const Args&... args) {
     engine::ScriptingCore* core = runningHost();
-    if (!core) return false;
+    if (!core || turnedOff().hooks.count(name) > 0) return false;
     JSContext* cx = core->getGlobalContext();
-    engine::ScriptingCore::CallScope scope(core);
-    JSAutoRealm realm(cx, core->getGlobalObject());
-    JS::RootedValue plugins(cx);
-    JS::RootedValue function(cx);
-    if (!findPluginFunction(core, name, &plugins, &function)) return false;
-    return core->call(plugins, function, result, args...);
+    const uint64_t stops = core->getStopCount();
+    bool ok = false;
+    {
+        engine::ScriptingCore::CallScope scope(core);
+        JSAutoRealm realm(cx, core->getGlobalObject());
+        JS::RootedValue plugins(cx);
+        JS::RootedValue function(cx);
+        ok = findPluginFunction(core, name, &plugins, &function) &&
+             core->call(plugins, function, result, args...);
+    }
+    if (core->getStopCount() != stops) turnOffAfterStop(*core, name, -1);
+    return ok;
 }
 
 template <class... Args>
@@ -169,6 +231,7 @@ void loadJsPlugins() {
     std::string locale;
     if (project && project->getGameInformation()) locale = project->getGameInformation()->getMainLanguage();
 
+    turnedOff() = TurnedOff();
     const auto records =
         project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
     for (const auto& record : records) {
@@ -193,7 +256,13 @@ void loadJsPlugins() {
         // Errors name the plugin as the project does ("plugins/x.js").
         const std::string sourceName =
             path.compare(0, projectPath.size(), projectPath) == 0 ? path.substr(projectPath.size()) : path;
-        if (!loadPlugin(core, source, sourceName, id, locale, *record)) {
+        turnedOff().pluginFiles[sourceName] = id;
+        const uint64_t stops = core->getStopCount();
+        const bool loaded = loadPlugin(core, source, sourceName, id, locale, *record);
+        // A plugin stopped while it loads is not called for its commands and
+        // conditions either.
+        if (core->getStopCount() != stops) turnedOff().plugins.insert(id);
+        if (!loaded) {
             appendToConsole("Runtime error: Zerv.plugins.reload(" + source + ", " + std::to_string(id) +
                             ", \"" + locale + "\", " + record->getInternalJson() + ", " +
                             record->getParamValueJson() + ")");
@@ -237,4 +306,17 @@ std::string getJsPluginInternals() {
 void setJsPluginInternals(const std::string& internals) {
     if (!s_pluginsLoaded) return;
     callPlugins("setPluginInternals", internals);
+}
+
+bool isJsPluginTurnedOff(int pluginId) {
+    return turnedOff().plugins.count(pluginId) > 0;
+}
+
+bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& call) {
+    engine::ScriptingCore* core = runningHost();
+    if (!core || isJsPluginTurnedOff(pluginId)) return false;
+    const uint64_t stops = core->getStopCount();
+    const bool ok = call();
+    if (core->getStopCount() != stops) turnOffAfterStop(*core, hook, pluginId);
+    return ok;
 }

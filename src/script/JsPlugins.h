@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The host side of the game's script plugins: loads the project's plugin
@@ -7,9 +8,18 @@
 // scripts define, and makes every later call into it. Every call but the
 // loader's first checks the plugin-loaded flag (set when the plugins are
 // loaded) and looks `Zerv`, `Zerv.plugins` and the function up by name;
-// when anything is missing the call does nothing. A call that fails or
-// overruns the host's time budget is reported by the host and changes
-// nothing else. Main thread only.
+// when anything is missing the call does nothing. A call that fails is
+// reported by the host and changes nothing else.
+//
+// A call that the host stops over its time or memory budget is reported by
+// the host, and what it called is turned off until the plugins are next
+// loaded, with one console line: the hook of Zerv.plugins it called (the
+// runtime calls every plugin's update through one hook, so a plugin whose
+// update runs away turns the plugins' update off), and the plugin the
+// script was stopped in, when that lies in a plugin's file, whose commands
+// and conditions are then no longer called either. A plugin stopped while
+// it loads fails to load, as any plugin whose loading fails. So a runaway
+// plugin costs the game one budget, not one a frame. Main thread only.
 
 bool isJsPluginsLoaded();
 void setJsPluginsLoaded(bool loaded);
@@ -39,3 +49,10 @@ void setJsPluginsLocale(const std::string& locale);
 std::string getJsPluginInternals();
 // Zerv.plugins.setPluginInternals(text) with the text of a save.
 void setJsPluginInternals(const std::string& internals);
+
+// True when the plugin of this id has been turned off (its commands and
+// conditions are then not called).
+bool isJsPluginTurnedOff(int pluginId);
+// Runs call, a call into the plugin of this id through Zerv.plugins[hook];
+// when the host stops it, the plugin is turned off with a console line.
+bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& call);

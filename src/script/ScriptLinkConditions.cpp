@@ -9,6 +9,7 @@
 #include "data/SaturatedInt.h"
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptingCore.h"
+#include "script/JsPlugins.h"
 
 namespace {
 
@@ -65,8 +66,10 @@ std::optional<bool> callPluginLinkCondition(int pluginId, int index, const std::
     if (!engine::ScriptingCore::hasInstance() || !engine::ScriptingCore::getInstance()->isStarted())
         return std::nullopt;
     JS::RootedValue result(engine::ScriptingCore::getInstance()->getGlobalContext());
-    if (!callZerv("plugins", "execLinkCondition", &result, pluginId, index, valueJson, objectId, instanceId,
-                  actionId, conditionId))
+    if (!callJsPlugin(pluginId, "execLinkCondition", [&] {
+            return callZerv("plugins", "execLinkCondition", &result, pluginId, index, valueJson, objectId,
+                            instanceId, actionId, conditionId);
+        }))
         return std::nullopt;
     return result.isBoolean() && result.toBoolean();
 }
@@ -75,8 +78,10 @@ int callPluginActionCommand(int pluginId, int index, const std::string& valueJso
                             int actionId, int commandId) {
     if (!engine::ScriptingCore::hasInstance() || !engine::ScriptingCore::getInstance()->isStarted()) return 0;
     JS::RootedValue result(engine::ScriptingCore::getInstance()->getGlobalContext());
-    if (!callZerv("plugins", "execActionCommand", &result, pluginId, index, valueJson, objectId, instanceId,
-                  actionId, commandId) ||
+    if (!callJsPlugin(pluginId, "execActionCommand", [&] {
+            return callZerv("plugins", "execActionCommand", &result, pluginId, index, valueJson, objectId,
+                            instanceId, actionId, commandId);
+        }) ||
         !result.isNumber())
         return 0;
     if (result.isInt32()) return result.toInt32();

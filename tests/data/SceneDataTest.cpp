@@ -404,5 +404,53 @@ TEST(ProjectData, ScenesAreFoundThroughTheirFolders) {
     EXPECT_EQ(project->getSceneSize(*project->getSceneData(1)), engine::Size(1920, 960));
 }
 
+// Scenes are read with the project's 640 x 480 screen and 32-pixel tiles; an
+// outsize scene, also inside a folder, is left out with a line naming it and
+// its member, and the other scenes stay.
+TEST(ProjectData, ScenesBeyondTheSizeBoundsAreRefusedByName) {
+    struct Case {
+        int horz;
+        int vert;
+        const char* line;  // null: the scene is kept
+    } const cases[] = {
+        {3, 2, nullptr},
+        {0, 0, nullptr},
+        // 1638 screens of 640 pixels are 1048320 pixels across, under 2^20; and
+        // 51200 x 15 cells, under 2^22.
+        {1638, 1, nullptr},
+        {1639, 1, "scene 7: \"horzScreenCount\" 1639 gives the scene 1048960 pixels, more than 1048576"},
+        {1, 2185, "scene 7: \"vertScreenCount\" 2185 gives the scene 1048800 pixels"},
+        {100000, 100000, "scene 7: \"horzScreenCount\" 100000 gives"},
+        {-1, 2, "scene 7: \"horzScreenCount\" is -1"},
+        {2, -5, "scene 7: \"vertScreenCount\" is -5"},
+        // 20 x 15 cells a screen: 128 x 128 screens are 4915200 cells, past 2^22.
+        {128, 128, "scene 7: \"horzScreenCount\" 128 and \"vertScreenCount\" 128 make 4915200 tile cells a layer"},
+        {100, 100, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string scene = R"({"id": 7, "name": "big", "folder": false, "memo": "", "horzScreenCount": )" +
+                                  std::to_string(c.horz) + R"(, "vertScreenCount": )" + std::to_string(c.vert) +
+                                  R"(, "layer1": {"name": "a", "tile": {}}})";
+        const std::string json = R"({"screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 32,
+            "sceneList": [{"id": 1, "name": "kept", "folder": false, "memo": ""},
+                          {"id": 50, "name": "f", "folder": true, "children": [)" +
+                                 scene + R"(]}],
+            "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []]})";
+        LogCapture log;
+        const auto project = ProjectData::create(parseJson(json), "");
+        ASSERT_NE(project, nullptr);
+        ASSERT_NE(project->getSceneData(1), nullptr);
+        SCOPED_TRACE(std::to_string(c.horz) + " x " + std::to_string(c.vert));
+        if (!c.line) {
+            ASSERT_NE(project->getSceneData(7), nullptr) << log.all();
+            EXPECT_EQ(project->getSceneData(7)->getLayerList().size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(project->getSceneData(7), nullptr);
+        EXPECT_EQ(log.count(std::string("project.json: ") + c.line), 1) << log.all();
+        EXPECT_EQ(log.count("the scene is refused"), 1) << log.all();
+    }
+}
+
 }  // namespace
 }  // namespace zerv::data

@@ -1,5 +1,6 @@
 #include "platform/DynamicLibrary.h"
 
+#include <elf.h>
 #include <link.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "TestEnvironment.h"
@@ -96,6 +100,62 @@ TEST(DynamicLibrary, ListsSharedObjectsInNameOrder) {
     EXPECT_EQ(libraries[1], temp / "a.so");
     EXPECT_EQ(libraries[2], temp / "b.so");
     EXPECT_TRUE(DynamicLibrary::listLibraries(temp / "missing").empty());
+}
+
+// Copies of the C library made unfit: each is refused with its reason
+// before the loader maps it (a truncated library would fault the process
+// when its missing pages were touched), and the file is named.
+TEST(DynamicLibrary, AFileThatIsNoWholeSharedObjectForThisMachineIsRefusedBeforeLoading) {
+    std::ifstream in(loadedLibcPath(), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 8192u);
+    auto header = [](std::string& bytes) { return reinterpret_cast<Elf64_Ehdr*>(bytes.data()); };
+    const struct Case {
+        const char* name;
+        std::function<void(std::string&)> edit;
+        const char* reason;
+    } cases[] = {
+        {"truncated at 4 KB", [](std::string& b) { b.resize(4096); }, "section headers"},
+        {"cut inside its header", [](std::string& b) { b.resize(40); }, "too short for an ELF header"},
+        {"not ELF", [](std::string& b) { b[1] = 'X'; }, "is not an ELF file"},
+        {"32-bit", [](std::string& b) { b[EI_CLASS] = ELFCLASS32; }, "is not built for this machine"},
+        {"big-endian", [](std::string& b) { b[EI_DATA] = ELFDATA2MSB; }, "is not built for this machine"},
+        {"another machine", [&](std::string& b) { header(b)->e_machine = EM_RISCV; },
+         "is not built for this machine"},
+        {"an executable", [&](std::string& b) { header(b)->e_type = ET_EXEC; }, "is not a shared object"},
+        {"no program headers", [&](std::string& b) { header(b)->e_phnum = 0; }, "program headers"},
+        {"program headers past the end", [&](std::string& b) { header(b)->e_phoff = b.size() - 8; },
+         "program headers"},
+        {"program headers at an overflowing offset", [&](std::string& b) { header(b)->e_phoff = ~0ull - 16; },
+         "program headers"},
+        {"section headers past the end", [&](std::string& b) { header(b)->e_shoff = b.size() - 8; },
+         "section headers"},
+        {"a segment past the end",
+         [&](std::string& b) {
+             auto* segments = reinterpret_cast<Elf64_Phdr*>(b.data() + header(b)->e_phoff);
+             for (int i = 0; i < header(b)->e_phnum; ++i) {
+                 if (segments[i].p_type != PT_LOAD || segments[i].p_offset == 0) continue;
+                 segments[i].p_filesz = b.size();
+                 break;
+             }
+         },
+         "reaches past the end of the file"},
+    };
+    platform_test::TempFolder temp;
+    for (const Case& c : cases) {
+        std::string bytes = whole;
+        c.edit(bytes);
+        const std::string path = temp / "unfit.so";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        DynamicLibrary library;
+        EXPECT_FALSE(library.open(path)) << c.name;
+        EXPECT_FALSE(library.isOpen()) << c.name;
+        EXPECT_NE(library.errorText().find(c.reason), std::string::npos) << c.name << ": " << library.errorText();
+        EXPECT_NE(library.errorText().find("unfit.so"), std::string::npos) << c.name << ": " << library.errorText();
+    }
+    DynamicLibrary folder;
+    EXPECT_FALSE(folder.open(temp.path()));
+    EXPECT_NE(folder.errorText().find("is not a file"), std::string::npos) << folder.errorText();
 }
 
 }  // namespace

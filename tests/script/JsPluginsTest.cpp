@@ -1,5 +1,6 @@
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "ScriptTestSupport.h"
 
@@ -157,43 +158,75 @@ TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrAnEmptyObject)
     EXPECT_EQ(console()[0], "no filename:1:TypeError: no\n");
 }
 
-TEST_F(JsPluginsTest, APluginThatLoopsOrThrowsIsReportedAndTheFramesGoOn) {
-    core()->setTimeBudget(200ms);
+// Script hazards in a plugin: each is stopped once, with the host's line, and
+// what ran away is turned off with one console line, so three frames cost
+// one budget; a plugin that only throws stays on. The manager counts the
+// frames it is called for and each plugin its own updates.
+TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneStaysOn) {
+    const std::string stoppedUpdate =
+        "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 and the "
+        "plugins' updatePlugins are turned off.";
     struct Case {
-        const char* file;
+        const char* name;
         const char* source;
-        const char* line;
+        std::vector<std::string> lines;  // each console line holds its text
+        const char* managerUpdates;
+        const char* pluginUpdates;
     };
     const Case cases[] = {
-        {"plugins/loop.js",
-         "({\n  name: \"loop\", count: 0,\n  update: function (dt) {\n    this.count++;\n    while (true) "
-         "{}\n  }\n})",
-         "plugins/loop.js:5:script stopped after 0.2 s\n"},
-        {"plugins/throwing.js",
-         "({\n  name: \"throwing\", count: 0,\n  update: function (dt) {\n    this.count++;\n"
+        {"endless loop in load",
+         "({\n  name: \"p\", count: 0,\n  start: function () {\n    while (true) {}\n  },\n"
+         "  update: function () { this.count++; }\n})",
+         {"plugins/p.js:4:script stopped after 0.2 s\n", "Runtime error: Zerv.plugins.reload("},
+         "3", "3"},
+        {"endless loop in update",
+         "({\n  name: \"p\", count: 0,\n  update: function (dt) {\n    this.count++;\n    while (true) {}\n"
+         "  }\n})",
+         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate}, "1", "1"},
+        {"endless loop in a replaced hook",
+         "({\n  name: \"p\", count: 0,\n  start: function () {\n    Zerv.plugins.updatePlugins = function () "
+         "{\n      while (true) {}\n    };\n  }\n})",
+         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate}, "0", "0"},
+        {"endless allocation in update",
+         "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n    var kept = [];\n"
+         "    while (true) {\n      var row = [];\n      for (var i = 0; i < 4096; i++) row.push(i);\n"
+         "      kept.push(row);\n    }\n  }\n})",
+         {"script stopped: it took more than 64 MB\n", stoppedUpdate}, "1", "1"},
+        {"throwing update",
+         "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n"
          "    throw new Error(\"bad\");\n  }\n})",
-         "plugins/throwing.js:5:Error: bad\n"},
+         {"plugins/p.js:5:Error: bad\n", "plugins/p.js:5:Error: bad\n", "plugins/p.js:5:Error: bad\n"}, "3",
+         "3"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        run("Zerv.plugins.list = [];");
+        SCOPED_TRACE(c.name);
+        const bool allocates = std::string(c.name).find("allocation") != std::string::npos;
+        // The allocation is stopped for its memory long before its time runs out.
+        core()->setTimeBudget(allocates ? std::chrono::steady_clock::duration(60s) : 200ms);
+        core()->setMemoryBudget(size_t{64} << 20);
+        run(kPluginManager);
         zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->clear();
-        writeFile(c.file, c.source);
-        loadProject(R"("pluginList": [)" + record(1, c.file) + "],");
+        writeFile("plugins/p.js", c.source);
+        loadProject(R"("pluginList": [)" + record(1, "plugins/p.js") + "],");
         loadJsPlugins();
-        ASSERT_TRUE(console().empty()) << console().front();
+        for (int frame = 0; frame < 3; ++frame) updateJsPlugins(0.5f);
 
-        const auto start = std::chrono::steady_clock::now();
-        updateJsPlugins(0.5f);
-        updateJsPlugins(0.5f);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-        EXPECT_EQ(eval("Zerv.plugins.list[0].count"), "2");
-        const auto lines = console();
-        ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(lines[0], c.line);
-        EXPECT_EQ(lines[1], c.line);
+        const std::vector<std::string> lines = console();
+        ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+        EXPECT_EQ(eval("Zerv.plugins.updates"), c.managerUpdates);
+        EXPECT_EQ(eval("Zerv.plugins.list[0].count"), c.pluginUpdates);
+        // The plugins' other hooks are still called.
+        setJsPluginsLocale("ja_JP");
+        EXPECT_EQ(eval("Zerv.plugins.locale"), "\"ja_JP\"");
         setJsPluginsLoaded(false);
     }
+    // Loading the plugins again turns everything back on.
+    run(kPluginManager);
+    writeFile("plugins/p.js", "({ name: \"p\", count: 0, update: function () { this.count++; } })");
+    loadJsPlugins();
+    updateJsPlugins(0.5f);
+    EXPECT_EQ(eval("Zerv.plugins.list[0].count"), "1");
 }
 
 TEST_F(JsPluginsTest, APluginLivesFromLoadToUnloadWithItsLogLinesInTheConsole) {

@@ -159,7 +159,7 @@ const std::string kObjectWithCondition =
      "actionLinkList": [{"id": 5, "actionIdPair": [1, 2], "linkConditionList": [)" +
     scriptCondition(7, "true") + "]}]}]}],";
 
-TEST_F(PluginStartTest, NativeLibrariesLoadInNameOrderAndTheUnfitOnesAreLoggedAndFreed) {
+TEST_F(PluginStartTest, NativeLibrariesLoadInNameOrderAndTheUnfitOnesAreLoggedAndTheirFunctionsOutliveThem) {
     for (const char* form : {"refuses", "noupdate", "nofinalize", "b", "a"})
         addNative(form, std::string(form) + ".so");
     writeFile("plugins/linux/junk.so", "not a library\n");
@@ -180,8 +180,11 @@ TEST_F(PluginStartTest, NativeLibrariesLoadInNameOrderAndTheUnfitOnesAreLoggedAn
     EXPECT_EQ(lines[1], "Native plugin nofinalize.so is not loaded: it does not export \"finalize\".");
     EXPECT_EQ(lines[2], "Native plugin refuses.so is not loaded: its \"initialize\" returned false.");
     EXPECT_TRUE(isMapped(nativePath("a.so")));
+    // Never initialised, the library is freed; the refusing one ran its code
+    // and defined its function, which stays callable.
     EXPECT_FALSE(isMapped(nativePath("nofinalize.so")));
-    EXPECT_FALSE(isMapped(nativePath("refuses.so")));
+    EXPECT_TRUE(isMapped(nativePath("refuses.so")));
+    EXPECT_EQ(eval("native_refuses()"), R"("refuses answers")");
 
     run("record = [];");
     manager->update(0.5f);
@@ -191,7 +194,9 @@ TEST_F(PluginStartTest, NativeLibrariesLoadInNameOrderAndTheUnfitOnesAreLoggedAn
     manager->unload();
     EXPECT_EQ(eval("record"), R"(["a finalize","b finalize","noupdate finalize"])");
     EXPECT_EQ(manager->getLoadedCount(), 0u);
-    EXPECT_FALSE(isMapped(nativePath("a.so")));
+    // The functions the libraries defined outlive their finalize.
+    EXPECT_TRUE(isMapped(nativePath("a.so")));
+    EXPECT_EQ(eval("native_a() + ', ' + native_b()"), R"("a answers, b answers")");
 }
 
 TEST_F(PluginStartTest, ALibraryOutsideTheGameFolderIsRefusedAndAnEmptyFolderLoadsNothing) {

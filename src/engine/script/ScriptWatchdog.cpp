@@ -1,12 +1,39 @@
 #include "engine/script/ScriptWatchdog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include <js/Interrupt.h>
 
 namespace engine {
+namespace {
 
-ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget) : _cx(cx), _budget(budget.count()) {
+// The process's resident memory in bytes (0 when it cannot be read), from
+// /proc without allocating.
+size_t residentBytes() {
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    // "size resident shared ...", in pages.
+    char* end = nullptr;
+    std::strtoull(text, &end, 10);
+    const unsigned long long pages = std::strtoull(end, nullptr, 10);
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return static_cast<size_t>(pages) * static_cast<size_t>(pageSize > 0 ? pageSize : 4096);
+}
+
+}  // namespace
+
+ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget)
+    : _cx(cx), _budget(budget.count()), _memoryBudget(memoryBudget) {
+    _lastResident = residentBytes();
     _thread = std::thread([this] { run(); });
 }
 
@@ -23,6 +50,10 @@ void ScriptWatchdog::setBudget(Clock::duration budget) {
     _budget.store(budget.count(), std::memory_order_relaxed);
     // The poll interval follows the budget.
     _wake.notify_all();
+}
+
+void ScriptWatchdog::setMemoryBudget(size_t bytes) {
+    _memoryBudget.store(bytes, std::memory_order_relaxed);
 }
 
 ScriptWatchdog::Clock::duration ScriptWatchdog::getBudget() const {
@@ -44,7 +75,13 @@ void ScriptWatchdog::leave() {
 
 bool ScriptWatchdog::isCallOverBudget() const {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
-    return (sequence & 1) != 0 && _overBudgetSequence.load(std::memory_order_acquire) == sequence;
+    return (sequence & 1) != 0 && (_overBudgetSequence.load(std::memory_order_acquire) == sequence ||
+                                   _overMemorySequence.load(std::memory_order_acquire) == sequence);
+}
+
+bool ScriptWatchdog::isCallOverMemoryBudget() const {
+    const uint64_t sequence = _sequence.load(std::memory_order_acquire);
+    return (sequence & 1) != 0 && _overMemorySequence.load(std::memory_order_acquire) == sequence;
 }
 
 bool ScriptWatchdog::takeStopReport() {
@@ -58,7 +95,22 @@ bool ScriptWatchdog::takeStopReport() {
 ScriptWatchdog::Clock::duration ScriptWatchdog::pollInterval() const {
     using std::chrono::milliseconds;
     const Clock::duration eighth = getBudget() / 8;
-    return std::clamp<Clock::duration>(eighth, milliseconds(5), milliseconds(250));
+    // Often enough that a call allocating at full speed is caught within
+    // a few tens of megabytes past the memory budget.
+    return std::clamp<Clock::duration>(eighth, milliseconds(5), milliseconds(50));
+}
+
+bool ScriptWatchdog::isOverMemoryBudget(uint64_t sequence, size_t resident) {
+    if ((sequence & 1) == 0) {
+        _measuredSequence = 0;
+        return false;
+    }
+    if (sequence != _measuredSequence) {
+        // A call not seen before began after the previous look.
+        _measuredSequence = sequence;
+        _callResidentStart = _lastResident;
+    }
+    return resident > _callResidentStart && resident - _callResidentStart > getMemoryBudget();
 }
 
 void ScriptWatchdog::run() {
@@ -67,12 +119,20 @@ void ScriptWatchdog::run() {
         _wake.wait_for(lock, pollInterval());
         if (_stopping) break;
         const uint64_t sequence = _sequence.load(std::memory_order_acquire);
+        const size_t resident = residentBytes();
+        const bool overMemory = isOverMemoryBudget(sequence, resident);
+        _lastResident = resident;
         if ((sequence & 1) == 0) continue;
         const Clock::time_point start{Clock::duration(_callStart.load(std::memory_order_relaxed))};
-        if (Clock::now() - start < getBudget()) continue;
+        const bool overTime = Clock::now() - start >= getBudget();
+        if (!overTime && !overMemory) continue;
         // Asked again at every poll while the same call runs on, in case a
         // native swallowed the first stop and the script went on.
-        _overBudgetSequence.store(sequence, std::memory_order_release);
+        if (overMemory && _overBudgetSequence.load(std::memory_order_relaxed) != sequence) {
+            _overMemorySequence.store(sequence, std::memory_order_release);
+        } else {
+            _overBudgetSequence.store(sequence, std::memory_order_release);
+        }
         JS_RequestInterruptCallback(_cx);
     }
 }

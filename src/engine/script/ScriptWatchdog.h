@@ -11,12 +11,19 @@ struct JSContext;
 
 namespace engine {
 
-// Keeps a runaway script from stalling the player. The host marks each
-// outermost call into script with enter/leave; a thread of its own looks at
-// the running call a few times per budget and, once the call has run longer
-// than the budget, asks the engine for an interrupt. The engine then runs the
-// host's interrupt callback on the main thread, which asks isCallOverBudget
-// and ends the script.
+// Keeps a runaway script from stalling the player or taking its memory. The
+// host marks each outermost call into script with enter/leave; a thread of
+// its own looks at the running call a few times per budget and, once the
+// call has run longer than the time budget or the process has grown by more
+// than the memory budget since the call began, asks the engine for an
+// interrupt. The engine then runs the host's interrupt callback on the main
+// thread, which asks isCallOverBudget and ends the script.
+//
+// The memory a call takes is the growth of the process's resident memory
+// from the look before the call was first seen (at most one poll interval
+// before it began); the engine's own heap limit keeps its collected heap
+// small, and this bounds what it allocates beside it (array elements,
+// string characters), which that limit does not count.
 //
 // The main thread only writes two atomics per call and never waits for the
 // watchdog thread. A request that lands after its call ended is ignored by
@@ -27,13 +34,15 @@ public:
 
     // Starts the watchdog thread for the context; the destructor stops and
     // joins it (before the context may go).
-    ScriptWatchdog(JSContext* cx, Clock::duration budget);
+    ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget);
     ~ScriptWatchdog();
     ScriptWatchdog(const ScriptWatchdog&) = delete;
     ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
 
     void setBudget(Clock::duration budget);
     Clock::duration getBudget() const;
+    void setMemoryBudget(size_t bytes);
+    size_t getMemoryBudget() const { return _memoryBudget.load(std::memory_order_relaxed); }
 
     // Main thread: a call into script begins or ends. Nested calls count as
     // part of the outermost one.
@@ -44,6 +53,9 @@ public:
     // Main thread, from the interrupt callback: the running call has been
     // found past its budget.
     bool isCallOverBudget() const;
+    // The same, for a call stopped for the memory it took rather than its
+    // time.
+    bool isCallOverMemoryBudget() const;
     // Main thread: true the first time it is asked during an over-budget
     // call, so the stop is reported once however often the engine asks.
     bool takeStopReport();
@@ -51,6 +63,9 @@ public:
 private:
     void run();
     Clock::duration pollInterval() const;
+    // Watchdog thread: the call's growth in resident memory against the
+    // memory budget.
+    bool isOverMemoryBudget(uint64_t sequence, size_t resident);
 
     JSContext* _cx;
     int _depth = 0;
@@ -60,6 +75,13 @@ private:
     std::atomic<Clock::rep> _callStart{0};
     std::atomic<uint64_t> _overBudgetSequence{0};
     std::atomic<Clock::rep> _budget;
+    std::atomic<size_t> _memoryBudget;
+    std::atomic<uint64_t> _overMemorySequence{0};
+    // Watchdog thread only: the resident size at the previous look, and the
+    // call whose growth is measured from _callResidentStart.
+    size_t _lastResident = 0;
+    uint64_t _measuredSequence = 0;
+    size_t _callResidentStart = 0;
 
     std::mutex _mutex;
     std::condition_variable _wake;

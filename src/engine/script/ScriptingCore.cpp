@@ -161,7 +161,7 @@ bool ScriptingCore::start() {
     JS::SetPromiseRejectionTrackerCallback(cx, trackRejection, this);
     JS_AddExtraGCRootsTracer(cx, traceRoots, this);
     JS_AddInterruptCallback(cx, interruptCallback);
-    _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget);
+    _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget);
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -228,6 +228,11 @@ void ScriptingCore::setTimeBudget(std::chrono::steady_clock::duration budget) {
     if (_watchdog) _watchdog->setBudget(budget);
 }
 
+void ScriptingCore::setMemoryBudget(size_t bytes) {
+    _memoryBudget = bytes;
+    if (_watchdog) _watchdog->setMemoryBudget(bytes);
+}
+
 bool ScriptingCore::interruptCallback(JSContext* cx) {
     // The engine also interrupts for its own work (collections); only a call
     // that the watchdog found over budget is stopped.
@@ -237,8 +242,15 @@ bool ScriptingCore::interruptCallback(JSContext* cx) {
         JS::AutoFilename file;
         unsigned line = 0;
         if (!JS::DescribeScriptedCaller(cx, &file, &line)) line = 0;
-        const double seconds = std::chrono::duration<double>(core->_timeBudget).count();
-        reportError(file.get(), line, Log::format("script stopped after %g s", seconds));
+        ++core->_stopCount;
+        core->_lastStopFile = file.get() ? file.get() : "";
+        if (core->_watchdog->isCallOverMemoryBudget()) {
+            const double megabytes = static_cast<double>(core->_memoryBudget) / (1 << 20);
+            reportError(file.get(), line, Log::format("script stopped: it took more than %g MB", megabytes));
+        } else {
+            const double seconds = std::chrono::duration<double>(core->_timeBudget).count();
+            reportError(file.get(), line, Log::format("script stopped after %g s", seconds));
+        }
     }
     // False without an exception ends the script as an uncatchable error.
     core->_stopWarningDue = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,10 +33,13 @@ class ScriptWatchdog;
 // fatal.
 //
 // Every outermost call into script (evaluation, function call, the promise
-// jobs, or a CallScope of the caller's) runs under a time budget far beyond
-// what any normal script needs. A script that overruns it is stopped: the
-// line "file:line:script stopped after N s" goes to the error sink and the
-// call returns false like any failed call.
+// jobs, or a CallScope of the caller's) runs under a time budget and a
+// memory budget far beyond what any normal script needs. A script that
+// overruns one is stopped: the line "file:line:script stopped after N s" or
+// "file:line:script stopped: it took more than N MB" goes to the error sink
+// and the call returns false like any failed call. The engine's collected
+// heap has a limit of its own (JS::DefaultHeapMaxBytes, 32 MB); an
+// allocation past it fails with an "out of memory" error.
 //
 // Main thread only.
 class ScriptingCore {
@@ -48,6 +52,8 @@ public:
 
     // The time one outermost call into script may take.
     static constexpr std::chrono::seconds TIME_BUDGET{5};
+    // The memory one outermost call into script may add to the process.
+    static constexpr size_t MEMORY_BUDGET = size_t{256} << 20;
 
     // Marks an outermost call into script for the time budget while it
     // lives (nested scopes count as part of the outer one). The host's own
@@ -90,6 +96,16 @@ public:
     // kept across restarts).
     void setTimeBudget(std::chrono::steady_clock::duration budget);
     std::chrono::steady_clock::duration getTimeBudget() const { return _timeBudget; }
+    // The memory budget of one outermost call, in bytes (MEMORY_BUDGET unless
+    // changed; kept across restarts).
+    void setMemoryBudget(size_t bytes);
+    size_t getMemoryBudget() const { return _memoryBudget; }
+    // How many calls have been stopped over a budget since the host was
+    // made, and the script file the last one was running in ("" for none).
+    // A caller compares the count before and after its call to learn that
+    // the call was stopped.
+    uint64_t getStopCount() const { return _stopCount; }
+    const std::string& getLastStopFile() const { return _lastStopFile; }
 
     JSContext* getGlobalContext() const { return _cx; }
     JSObject* getGlobalObject() const;
@@ -174,6 +190,9 @@ private:
     std::unique_ptr<LocalStorage> _localStorage;
     bool _localStorageTried = false;
     std::chrono::steady_clock::duration _timeBudget = TIME_BUDGET;
+    size_t _memoryBudget = MEMORY_BUDGET;
+    uint64_t _stopCount = 0;
+    std::string _lastStopFile;
     std::unique_ptr<ScriptWatchdog> _watchdog;
     // Set when the interrupt callback stops a script, until the engine's
     // warning about it has been swallowed.
