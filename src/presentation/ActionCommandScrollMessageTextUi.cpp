@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "data/ProjectData.h"
 #include "data/TextData.h"
+#include "engine/base/Log.h"
 #include "input/InputManager.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
@@ -151,7 +152,18 @@ void ActionCommandScrollMessageTextUi::update(float) {
     position.y -= static_cast<float>(_data->getAdjustY());
 
     const double step = _data->getScrollSpeed() * speedFactor();
+    const float previous = _scrollOffset;
     _scrollOffset = static_cast<float>(_data->getScrollUp() ? _scrollOffset + step : _scrollOffset - step);
+    // A speed of 0, of the wrong sign, not a number or too small to change
+    // the offset would never reach the end (and a message that stops the
+    // game would stop it for good).
+    const bool towardsEnd = _data->getScrollUp() ? _scrollOffset > previous : _scrollOffset < previous;
+    if (!towardsEnd) {
+        engine::Log::warning("scroll message of text %d: speed %g does not move it towards its end; it closes",
+                             _data->getTextId(), _data->getScrollSpeed());
+        _isDelete = true;
+        return;
+    }
 
     const engine::Size box = windowSize();
     const int marginX = _data->getLeftRightMargin();

@@ -1,5 +1,7 @@
 #include "presentation/EffectAnimation.h"
 
+#include <algorithm>
+
 #include "animation/AnimationMotion.h"
 #include "animation/BasePlayer.h"
 #include "animation/Player.h"
@@ -98,9 +100,10 @@ bool EffectAnimation::hasEnded(float dt) {
     const AnimationMotion* motion = basePlayer ? basePlayer->getCurrentAnimationMotion() : nullptr;
     bool ended;
     if (_isCheckDuration) {
-        // Counted in single precision and cut towards zero, as stored times are.
-        _duration300 = static_cast<int>(static_cast<float>(_duration300) - dt * 300.0f);
-        ended = _duration300 <= 0;
+        // The fraction is kept: cutting it off at every step would end an
+        // effect slowed by the game speed early.
+        _duration300 = std::max(0.0f, _duration300 - dt * 300.0f);
+        ended = _duration300 <= 0.0f;
     } else {
         // A player that plays no motion has nothing left to show.
         ended = !motion || motion->isAllAnimationFinished();

@@ -49,9 +49,10 @@ public:
     // The connection point followed; a negative id follows the centre.
     virtual int getTargetObjectConnectId() const { return _targetObjectConnectId; }
     virtual void setTargetObjectConnectId(int id) { _targetObjectConnectId = id; }
-    // Remaining show time in 1/300 s, counted while the duration is checked.
-    virtual int getDuration300() const { return _duration300; }
-    virtual void setDuration300(int duration300) { _duration300 = duration300; }
+    // Remaining show time in 1/300 s, counted while the duration is checked;
+    // whole units are reported, the fraction is kept.
+    virtual int getDuration300() const { return static_cast<int>(_duration300); }
+    virtual void setDuration300(int duration300) { _duration300 = static_cast<float>(duration300); }
     virtual bool getIsCheckDuration() const { return _isCheckDuration; }
     virtual void setIsCheckDuration(bool check) { _isCheckDuration = check; }
     // Drawn behind its object.
@@ -103,7 +104,7 @@ private:
     engine::RefPtr<Player> _player;
     engine::Vec2 _offset;
     int _targetObjectConnectId = -1;
-    int _duration300 = 0;
+    float _duration300 = 0.0f;
     bool _isCheckDuration = false;
     bool _targetObjctBackside = false;
     bool _forceBack = false;

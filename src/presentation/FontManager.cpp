@@ -162,6 +162,12 @@ engine::RefPtr<engine::Label> FontManager::createOrSetWithFontData(const std::st
     if (size == 0 || !font) return nullptr;
     if (font->getImageFontFlag()) return finishLabel(setUpImageFont(text, *font, baseSize, size, label));
 
+    if (size > MAX_FONT_SIZE) {
+        if (_largeSizeReported.insert(font->getId()).second)
+            engine::Log::warning("font %u \"%s\": size %d is drawn at %d, the largest a glyph page holds",
+                                 font->getId(), font->getName().c_str(), size, MAX_FONT_SIZE);
+        size = MAX_FONT_SIZE;
+    }
     const engine::TTFConfig config(projectFontFilePath("fonts/" + font->getFontName()), static_cast<float>(size));
     return finishLabel(trueTypeLabel(config, text, label));
 }

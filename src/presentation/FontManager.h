@@ -27,6 +27,10 @@ class FontData;
 // getInstance, released by purge.
 class FontManager : public engine::Ref {
 public:
+    // The largest TrueType size drawn: a glyph may reach about one and a
+    // half times its size, and the largest glyph page is 4096 pixels.
+    static constexpr int MAX_FONT_SIZE = 2048;
+
     static FontManager* getInstance();
     static bool hasInstance();
     static void purge();
@@ -69,8 +73,10 @@ private:
     // stay put while it runs.
     const std::string& projectFontFilePath(const std::string& fontName);
 
-    // Image fonts already reported for a base size of 0.
+    // Image fonts already reported for a base size of 0, fonts already
+    // reported for a size beyond a glyph page.
     std::unordered_set<uint32_t> _zeroBaseSizeReported;
+    std::unordered_set<uint32_t> _largeSizeReported;
     std::unordered_map<std::string, std::string> _fontFilePaths;
     std::string _fontFilePathsFolder;  // the project folder they belong to
 };

@@ -77,11 +77,16 @@ bool Movie::init(Object* object, data::ObjectCommandMovieShowData* showData) {
     position += engine::Vec2(float(showData->getAdjustX()), float(showData->getAdjustY()));
     position = Scene::getPositionCocos2dFromScene(position, scene);
 
+    const engine::Size frameSize(float(_movieData->getWidth()), float(_movieData->getHeight()));
+    if (!VideoSprite::isFrameSizeUsable(VideoSprite::frameSizeFor(frameSize))) {
+        engine::Log::warning("movie %u \"%s\": frame size %d x %d is outside 1 .. %d; not played",
+                             _movieData->getId(), _movieData->getName().c_str(), _movieData->getWidth(),
+                             _movieData->getHeight(), VideoSprite::getMaxFrameSide());
+        return false;
+    }
     const std::string path = playablePath();
     if (path.empty()) return false;
-    _videoSprite = VideoSprite::createWithFilename(
-        path, engine::Size(float(_movieData->getWidth()), float(_movieData->getHeight())),
-        showData->getLoop());
+    _videoSprite = VideoSprite::createWithFilename(path, frameSize, showData->getLoop());
     if (!_videoSprite) {
         engine::Log::warning("movie %u \"%s\": \"%s\" cannot be played", _movieData->getId(),
                              _movieData->getName().c_str(), _movieData->getFilename().c_str());

@@ -1,5 +1,7 @@
 #include "presentation/Shader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -250,7 +252,13 @@ void Shader::updateIntensity() {
 }
 
 float Shader::setIntensity(float target, float seconds, ShaderValue::Callback onEnd) {
-    return _value->setValue(target, seconds, std::move(onEnd));
+    // Intensities run from 0 to 1; beyond, the blur's kernel grows with the
+    // square of the value and a single frame could take seconds.
+    const float clamped = std::isnan(target) ? 0.0f : std::clamp(target, 0.0f, 1.0f);
+    if (clamped != target)
+        engine::Log::warning("shader %s: intensity %g is outside 0 .. 1; %g is used", getKindName(_kind), target,
+                             clamped);
+    return _value->setValue(clamped, seconds, std::move(onEnd));
 }
 
 bool Shader::setIgnored(bool ignored) {

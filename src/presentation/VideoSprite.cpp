@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "data/SaturatedInt.h"
+#include "data/TextureFromImage.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -40,7 +41,24 @@ VideoSprite::~VideoSprite() {
     if (_vlc) libvlc_release(_vlc);
 }
 
+engine::Size VideoSprite::frameSizeFor(const engine::Size& size) {
+    return size.width == 0.0f && size.height == 0.0f ? engine::Director::getInstance()->getWinSize() : size;
+}
+
+int VideoSprite::getMaxFrameSide() {
+    return getMaxTextureSize();
+}
+
+bool VideoSprite::isFrameSizeUsable(const engine::Size& frameSize) {
+    const auto fits = [max = static_cast<float>(getMaxFrameSide())](float side) {
+        return side >= 1.0f && side <= max;  // false for a NaN too
+    };
+    return fits(frameSize.width) && fits(frameSize.height);
+}
+
 bool VideoSprite::initWithFilename(const std::string& path, const engine::Size& size, bool loop) {
+    const engine::Size frameSize = frameSizeFor(size);
+    if (!isFrameSizeUsable(frameSize)) return false;
     _vlc = libvlc_new(static_cast<int>(std::size(VLC_ARGUMENTS)), VLC_ARGUMENTS);
     if (!_vlc) return false;
     libvlc_media_t* media = libvlc_media_new_path(_vlc, path.c_str());
@@ -58,11 +76,8 @@ bool VideoSprite::initWithFilename(const std::string& path, const engine::Size& 
     // its failure counts as the end.
     libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, &VideoSprite::endReached, this);
 
-    const engine::Size frameSize =
-        size.width == 0.0f && size.height == 0.0f ? engine::Director::getInstance()->getWinSize() : size;
     const unsigned width = static_cast<unsigned>(frameSize.width);
     const unsigned height = static_cast<unsigned>(frameSize.height);
-    if (width == 0 || height == 0) return false;
     _frameBuffer.assign(size_t(width) * height * BYTES_PER_PIXEL, 0);
     engine::RefPtr<engine::Texture2D> texture =
         engine::Texture2D::createWithData(_frameBuffer.data(), _frameBuffer.size(),

@@ -39,6 +39,14 @@ public:
 
     virtual bool initWithFilename(const std::string& path, const engine::Size& size, bool loop);
 
+    // The size frames are decoded at for a requested size (0 x 0: the
+    // window's).
+    static engine::Size frameSizeFor(const engine::Size& size);
+    // Whether a frame of that size can be held: each side from 1 to the
+    // largest texture side. Nothing is allocated for any other size.
+    static bool isFrameSizeUsable(const engine::Size& frameSize);
+    static int getMaxFrameSide();
+
     // Starts playback at volume percent (the volume takes effect at the
     // next update).
     void play(float volume);

@@ -257,13 +257,49 @@ TEST_F(GifAnimationTest, BrokenFilesAreRefusedWithALogLine) {
     }
 }
 
+// Each image's raster is sized by its own descriptor: the file is read
+// record by record and refused at the first image that is larger than the
+// screen, or that would take the frames past their count or byte budget,
+// before its raster is allocated.
+TEST_F(GifAnimationTest, ImagesBeyondTheScreenOrTheBudgetAreRefusedBeforeTheyAreDecoded) {
+    // A 1 x 1 screen whose image claims 8000 x 8000 (its data is 1 x 1).
+    std::vector<char> bomb = readBytes(write("one.gif", {image(0, 0, 1, 1, {1}, 5)}, 1, 1));
+    const size_t descriptor = 13 + 3 * 4 + 8;
+    ASSERT_EQ(bomb.at(descriptor), 0x2C);
+    for (size_t field : {descriptor + 5, descriptor + 7}) {
+        bomb[field] = static_cast<char>(8000 & 0xFF);
+        bomb[field + 1] = static_cast<char>(8000 >> 8);
+    }
+    writeBytes(folder / "bomb.gif", bomb);
+    // One frame past the count, and 17 frames of a 1024 x 1024 screen
+    // (4 MiB each, past 64 MiB), each image 1 x 1.
+    std::vector<GifImage> many(1025, image(0, 0, 1, 1, {1}, 1));
+    write("many.gif", many, 1, 1);
+    write("vast.gif", std::vector<GifImage>(17, image(0, 0, 1, 1, {1}, 1)), 1024, 1024);
+
+    struct Case {
+        const char* name;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"bomb.gif", "frame 0 of 8000 x 8000 is larger than the screen of 1 x 1"},
+        {"many.gif", "has more than 1024 frames"},
+        {"vast.gif", "of 17 or more frames of 1024 x 1024 is too large to be shown"},
+    };
+    for (const Case& c : cases) {
+        LogLines log;
+        EXPECT_FALSE(GifAnimation::create(folder / c.name)) << c.name;
+        EXPECT_NE(log.lines.find(std::string(c.name) + "\" " + c.logged), std::string::npos) << log.lines;
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << c.name << ": " << log.lines;
+    }
+}
+
 TEST_F(GifAnimationTest, AGifWithoutImagesIsRefused) {
     const std::string path = folder / "empty.gif";
     ASSERT_TRUE(testsupport::writeGifFile(path, 2, 2, {WHITE, RED}, {}));
     LogLines log;
     EXPECT_FALSE(GifAnimation::create(path));
-    // giflib itself finds no image descriptor.
-    EXPECT_NE(log.lines.find("empty.gif\" cannot be decoded"), std::string::npos) << log.lines;
+    EXPECT_NE(log.lines.find("empty.gif\" has no images"), std::string::npos) << log.lines;
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << log.lines;
 }
 

@@ -249,10 +249,10 @@ TEST_F(EffectManagerTest, GameSpeedScalesSceneEffectsByTheEffectKindAndMenuOnesB
     EffectAnimation* placed = effects->addEffectAnimation(Vec2(), 1, 300, animation(ENDLESS));
     EffectAnimation* onIcon = effects->addEffectAnimation(icon, Vec2(), 300, animation(ENDLESS), false);
     ASSERT_TRUE(placed && onIcon);
-    // The remaining time is kept in whole 1/300 s: a step of 2.5 takes 3,
-    // one of 1.25 takes 2.
-    EXPECT_EQ(updatesUntilEnded(placed, objecttest::kFrame), 100);
-    EXPECT_EQ(onIcon->getDuration300(), 100);
+    // At half speed an effect of 300 lasts twice as many updates (steps of
+    // 2.5, the fraction kept); at a quarter, 1.25 a step.
+    EXPECT_EQ(updatesUntilEnded(placed, objecttest::kFrame), 120);
+    EXPECT_EQ(onIcon->getDuration300(), 150);
 }
 
 }  // namespace

@@ -367,6 +367,32 @@ TEST_F(MessageWindowTest, AScrollingMessageUpwardsStartsBelowTheWindow) {
     EXPECT_EQ(message->getScrollOffset(), -187.0f);
 }
 
+// A speed that never brings the offset to its end (0, the wrong sign, not a
+// number, too small to move a float) closes the message at its first update
+// with one line, instead of leaving it, and a game it stops, for good.
+TEST_F(MessageWindowTest, AScrollingMessageThatWouldNeverReachItsEndClosesWithALogLine) {
+    struct Case {
+        double speed;
+        bool up;
+    };
+    const Case cases[] = {{0.0, false}, {-2.0, false}, {-2.0, true},
+                          {std::numeric_limits<double>::quiet_NaN(), false}, {1e-30, true}};
+    zerv::Object* hero = make(guitest::HERO);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + (c.up ? " up" : " down"));
+        auto data = scroll();
+        data->setScrollUp(c.up);
+        data->setScrollSpeed(c.speed);
+        objecttest::LogCapture log;
+        gui()->addActionCommandScrollMessageGui(hero, nullptr, data.get());
+        ASSERT_EQ(gui()->getGuiList().size(), 1u);
+        EXPECT_EQ(updatesUntilClosed(5), 1);
+        EXPECT_EQ(log.count("does not move it towards its end; it closes"), 1);
+        gui()->update(objecttest::kFrame);  // drops the closed message
+        ASSERT_TRUE(gui()->getGuiList().empty());
+    }
+}
+
 // --- parameter displays --------------------------------------------------------------------
 
 class ParameterDisplayTest : public GuiFixture {

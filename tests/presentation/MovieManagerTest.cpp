@@ -157,6 +157,11 @@ TEST_F(MovieManagerTest, AFileThatCannotBePlayedIsLoggedOnceAndTheGameGoesOn) {
         {"enciphered", overlaytest::MOVIE_CIPHERED, "movie 5 \"ciphered\"", false},
         {"no movie inside", overlaytest::MOVIE_GARBAGE, "movie 3 \"garbage\"", false},
         {"no movie inside, looping", overlaytest::MOVIE_GARBAGE, "movie 3 \"garbage\"", true},
+        // Sizes no frame buffer is allocated for (the GL limit is below 20000).
+        {"a negative width", overlaytest::MOVIE_NEGATIVE, "movie 6 \"negative\": frame size -1 x 8 is outside 1 ..",
+         false},
+        {"wider than a texture", overlaytest::MOVIE_VAST,
+         "movie 7 \"vast\": frame size 20000 x 20000 is outside 1 ..", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,7 +39,9 @@ enum MovieIds : int {
     MOVIE_MISSING = 2,
     MOVIE_GARBAGE = 3,
     MOVIE_LONG = 4,
-    MOVIE_CIPHERED = 5
+    MOVIE_CIPHERED = 5,
+    MOVIE_NEGATIVE = 6,  // a record of width -1
+    MOVIE_VAST = 7       // a record of 20000 x 20000
 };
 
 constexpr int MOVIE_WIDTH = 16;
@@ -65,7 +67,9 @@ inline std::string overlayProjectText() {
     {"id": 2, "name": "missing", "folder": false, "filename": "mov/missing.y4m", "volume": 100, "width": 16, "height": 8},
     {"id": 3, "name": "garbage", "folder": false, "filename": "mov/garbage.mp4", "volume": 100, "width": 16, "height": 8},
     {"id": 4, "name": "long", "folder": false, "filename": "mov/long.y4m", "volume": 100, "width": 16, "height": 8},
-    {"id": 5, "name": "ciphered", "folder": false, "filename": "mov/ciphered.y4m", "volume": 100, "width": 16, "height": 8}],)";
+    {"id": 5, "name": "ciphered", "folder": false, "filename": "mov/ciphered.y4m", "volume": 100, "width": 16, "height": 8},
+    {"id": 6, "name": "negative", "folder": false, "filename": "mov/red.y4m", "volume": 100, "width": -1, "height": 8},
+    {"id": 7, "name": "vast", "folder": false, "filename": "mov/red.y4m", "volume": 100, "width": 20000, "height": 20000}],)";
     // The object project with the lists put in first.
     return "{" + lists + std::string(objecttest::kProject + 1);
 }

@@ -3,6 +3,7 @@
 // program compiling in a GL 3.3 core context.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "../engine/render/RenderTestUtil.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Texture2D.h"
 #include "presentation/Shader.h"
 #include "support/GLTestWindow.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -52,6 +54,31 @@ TEST(Shader, IntensityReachesTheTargetAtTheEndOfItsMove) {
             EXPECT_NEAR(shader->getIntensity(), c.expected[i], 1e-5f) << c.seconds << " s, step " << i;
             EXPECT_NEAR(shader->getCurrentIntensity(), c.expected[i], 1e-5f) << c.seconds << " s, step " << i;
         }
+    }
+}
+
+// A filter of the project data may ask for any strength: outside 0 .. 1 it
+// is clamped with one line (a defocus of 1000 would widen the blur kernel
+// to 500 texels a side).
+TEST(Shader, IntensitiesOutsideZeroToOneAreClampedWithALogLine) {
+    struct Case {
+        float target;
+        float reading;
+        bool logged;
+    };
+    const Case cases[] = {{10.0f, 1.0f, true},
+                          {-0.5f, 0.0f, true},
+                          {std::numeric_limits<float>::quiet_NaN(), 0.0f, true},
+                          {std::numeric_limits<float>::infinity(), 1.0f, true},
+                          {0.75f, 0.75f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        engine::RefPtr<Shader> shader = activeShader(Shader::Blur);
+        testsupport::WarningCapture log;
+        shader->setIntensity(c.target, 0.0f);
+        shader->update(0.016f);
+        EXPECT_FLOAT_EQ(shader->getIntensity(), c.reading);
+        EXPECT_EQ(log.count("shader Blur: intensity"), c.logged ? 1 : 0) << log.all();
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include "engine/base/Color.h"
 #include "engine/text/Label.h"
+#include "presentation/FontManager.h"
+#include "support/LogCapture.h"
 #include "presentation/TextTestProject.h"
 
 namespace {
@@ -115,6 +117,21 @@ TEST_F(TextLineNodeTest, CharactersTakeTheSizeAndColourInForceWhereTheyStand) {
     // The line is as tall as its tallest character.
     EXPECT_FLOAT_EQ(line.node->getContentSize().height, drawn[1]->getContentSize().height);
     EXPECT_GT(drawn[1]->getContentSize().height, drawn[0]->getContentSize().height);
+}
+
+// A size tag may ask for any size; a glyph beyond what one atlas page holds
+// would take seconds and gigabytes to render. The letter is drawn at the
+// largest size instead, and the font is reported once.
+TEST_F(TextLineNodeTest, ASizeBeyondAGlyphPageIsDrawnAtTheLargestWithOneLogLine) {
+    testsupport::WarningCapture log;
+    const Line line = lay("\\S[30000]WW\\S[2000000000]W");
+    const std::vector<Label*> drawn = labels(*line.node);
+    ASSERT_EQ(drawn.size(), 3u);
+    for (Label* label : drawn)
+        EXPECT_FLOAT_EQ(label->getTTFConfig().fontSize, float(FontManager::MAX_FONT_SIZE));
+    EXPECT_EQ(line.size, 2000000000) << "the running size itself is the tag's";
+    EXPECT_EQ(log.count("size 30000 is drawn at 2048"), 1) << log.all();
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
 }
 
 TEST_F(TextLineNodeTest, LettersAdvanceByTheirWidthAndTheSpacingBetweenThem) {

@@ -24,6 +24,13 @@ namespace {
 // instances fan out could otherwise ask for more parts than memory holds.
 constexpr int MAX_TREE_PARTS = 8192;
 
+// Effect particle slots under one top-level player (SsEffectModel's cost:
+// child emitters count once per parent particle). An effect part that would
+// pass it shows nothing: an emitter may ask for 65,535 particles, and effects
+// multiply them, so a small file could ask for gigabytes and a frame could
+// take seconds. Four emitters at the most an emitter may hold fit.
+constexpr int64_t MAX_TREE_PARTICLES = int64_t{4} * SS_MAX_PARTICLES;
+
 // Loop flags of the instance block.
 constexpr uint32_t INSTANCE_INFINITE = 1u << 0;
 constexpr uint32_t INSTANCE_REVERSE = 1u << 1;
@@ -143,7 +150,11 @@ void SsAnimePlayer::setUpParts() {
     _drawOrder.resize(size_t(count));
     std::iota(_drawOrder.begin(), _drawOrder.end(), 0);
     SsAnimePlayer* top = getTopLevel();
-    if (top == this) _treePartCount = 0;
+    if (top == this) {
+        _treePartCount = 0;
+        _treeParticleCost = 0;
+        _particleLimitReported = false;
+    }
     top->_treePartCount += count;
 
     _parts.reserve(size_t(count));
@@ -159,7 +170,8 @@ void SsAnimePlayer::setUpParts() {
             sprite->setChildPlayer(
                 makeChildPlayer(std::string(record.instanceKey), record.maskInfluence != 0, ref));
         if (!record.effectName.empty()) {
-            if (const SsEffectModel* model = _resourceSet->getEffectModel(std::string(record.effectName))) {
+            const SsEffectModel* model = _resourceSet->getEffectModel(std::string(record.effectName));
+            if (model && admitEffect(*model, ref)) {
                 auto effect = std::make_unique<SsEffectRenderV2>();
                 effect->setParentState(&sprite->getState());
                 // The seed first, so the model's emitters are built once.
@@ -173,6 +185,24 @@ void SsAnimePlayer::setUpParts() {
         if (record.type == SS_PART_MESH) sprite->setMesh(data, ref.animation, i);
         _parts.push_back(std::move(sprite));
     }
+}
+
+bool SsAnimePlayer::admitEffect(const SsEffectModel& model, const SsAnimeRef& ref) {
+    SsAnimePlayer* top = getTopLevel();
+    const int64_t cost = model.getParticleCost();
+    if (cost <= MAX_TREE_PARTICLES - top->_treeParticleCost) {
+        top->_treeParticleCost += cost;
+        return true;
+    }
+    if (!top->_particleLimitReported) {
+        top->_particleLimitReported = true;
+        engine::Log::warning(
+            "ssbp \"%s\": effect \"%s\" would take \"%.*s/%.*s\" past %lld effect particles; it shows nothing",
+            _resourceSet->getData().getName().c_str(), model.getName().c_str(), int(ref.packName.size()),
+            ref.packName.data(), int(ref.animationName.size()), ref.animationName.data(),
+            static_cast<long long>(MAX_TREE_PARTICLES));
+    }
+    return false;
 }
 
 std::unique_ptr<SsAnimePlayer> SsAnimePlayer::makeChildPlayer(const std::string& instanceKey,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace ss {
 class CustomSprite;
 class ResourceManager;
 class ResourceSet;
+class SsEffectModel;
 struct SsAnimeRef;
 
 // The SpriteStudio data player: plays one animation of a loaded data set.
@@ -131,6 +133,9 @@ private:
     void setUpParts();
     std::unique_ptr<SsAnimePlayer> makeChildPlayer(const std::string& instanceKey, bool maskInfluence,
                                                    const SsAnimeRef& ref);
+    // Whether an effect part may play the model within the tree's particle
+    // budget (counted when it may; the first refusal of a tree is logged).
+    bool admitEffect(const SsEffectModel& model, const SsAnimeRef& ref);
     void applyFrame(float dt, float frame);
     // Decodes a frame's records into the parts' states, in stream order.
     void decodeFrame(float dt, int frameNumber);
@@ -179,9 +184,12 @@ private:
     std::vector<std::unique_ptr<CustomSprite>> _parts;
 
     // The player whose instance part made this one (null for a top-level
-    // one), and the parts made under a top-level player so far.
+    // one), and the parts and effect particle slots made under a top-level
+    // player so far.
     SsAnimePlayer* _parentPlayer = nullptr;
     int _treePartCount = 0;
+    int64_t _treeParticleCost = 0;
+    bool _particleLimitReported = false;
     // A frame's state being decoded (kept to reuse its storage).
     SsPartState _decoding;
 };

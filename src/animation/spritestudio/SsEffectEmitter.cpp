@@ -45,6 +45,10 @@ bool SsEffectEmitter::canEmit(const SsEffectNode& node) {
     return basic && basic->maximumParticles >= 1;
 }
 
+int SsEffectEmitter::slotCount(const SsEffectNode& node) {
+    return canEmit(node) ? lastBasic(node)->maximumParticles : 0;
+}
+
 std::unique_ptr<SsEffectEmitter> SsEffectEmitter::create(const SsEffectNode& node, uint32_t defaultSeed) {
     if (!canEmit(node)) return nullptr;
     std::unique_ptr<SsEffectEmitter> emitter(new SsEffectEmitter());

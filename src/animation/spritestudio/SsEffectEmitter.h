@@ -110,6 +110,9 @@ public:
     static std::unique_ptr<SsEffectEmitter> create(const SsEffectNode& node, uint32_t defaultSeed);
     // Whether create makes an emitter of the node.
     static bool canEmit(const SsEffectNode& node);
+    // The particle slots the node's emitter has (its last basic element's
+    // maximum); 0 when it cannot emit.
+    static int slotCount(const SsEffectNode& node);
 
     // Builds the schedule from the seed: emission times, lifetime records
     // and the seed table.

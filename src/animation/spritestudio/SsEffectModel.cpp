@@ -1,5 +1,8 @@
 #include "animation/spritestudio/SsEffectModel.h"
 
+#include <algorithm>
+#include <map>
+
 #include "animation/spritestudio/SsCellCache.h"
 #include "animation/spritestudio/SsEffectEmitter.h"
 #include "animation/spritestudio/SsbpData.h"
@@ -48,7 +51,52 @@ std::unique_ptr<SsEffectModel> SsEffectModel::create(const SsbpData& data, int i
         if (parent >= 0 && static_cast<size_t>(parent) < n)
             model->_nodes[parent]->addChildEnd(model->_nodes[n].get());
     }
+    model->_particleCost = model->particleCost();
     return model;
+}
+
+std::vector<int> SsEffectModel::planEmitters(bool* nestingWarning) const {
+    constexpr int MAX_EMITTERS_PER_PARENT = 10;
+    const int count = static_cast<int>(_nodes.size());
+    const auto parentOf = [&](int index) {
+        return index >= 0 && index < count ? _nodes[size_t(index)]->parentIndex : -1;
+    };
+    // An emitter's parent emitter is its node's grandparent (the particle
+    // node between them is not an emitter).
+    std::vector<int> plan(_nodes.size(), NO_EMITTER);
+    std::map<int, int> perParent;
+    for (int i = 0; i < count; ++i) {
+        const SsEffectNode& node = *_nodes[size_t(i)];
+        if (node.type != SsEffectNode::TYPE_EMITTER) continue;
+        int parent = node.parentIndex;
+        if (parent != 0 && parent >= 0 && parent < count) parent = parentOf(parent);
+        bool tooDeep = ++perParent[parent] > MAX_EMITTERS_PER_PARENT;
+        if (!tooDeep && parent > 0 && parent < count) {
+            const int grandparent = parentOf(parent);
+            tooDeep = grandparent > 0 && parentOf(grandparent) > 0;
+        }
+        if (tooDeep) {
+            if (nestingWarning) *nestingWarning = true;
+            continue;
+        }
+        plan[size_t(i)] = parent;
+    }
+    return plan;
+}
+
+int64_t SsEffectModel::particleCost() const {
+    const std::vector<int> plan = planEmitters();
+    const auto slots = [&](int index) {
+        return plan[size_t(index)] == NO_EMITTER ? 0 : int64_t{SsEffectEmitter::slotCount(*_nodes[size_t(index)])};
+    };
+    int64_t cost = 0;
+    for (int i = 0; i < static_cast<int>(plan.size()); ++i) {
+        const int64_t own = slots(i);
+        const int parent = plan[size_t(i)];
+        const int64_t parentSlots = parent > 0 && parent < i ? slots(parent) : 0;
+        cost += own * std::max<int64_t>(parentSlots, 1);
+    }
+    return cost;
 }
 
 }  // namespace ss

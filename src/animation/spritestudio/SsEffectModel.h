@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +30,23 @@ public:
     int getLayoutScaleY() const { return _layoutScaleY; }
 
     const std::vector<std::unique_ptr<SsEffectNode>>& getNodes() const { return _nodes; }
+
+    // Which nodes a renderer makes emitters of: per node, the index of the
+    // emitter's parent (0 for a root emitter) or NO_EMITTER. Emitters past
+    // ten under one parent or nested too deeply are not made; nestingWarning
+    // is set for them.
+    static constexpr int NO_EMITTER = -0x10000;
+    std::vector<int> planEmitters(bool* nestingWarning = nullptr) const;
+    // The particle slots a renderer evaluates per frame, at most: each
+    // emitter's slots, times its parent's for a child emitter (it runs once
+    // per parent particle). Memory grows with the same slots.
+    int64_t getParticleCost() const { return _particleCost; }
     // Node 0; null for an effect without nodes.
     const SsEffectNode* getRoot() const { return _nodes.empty() ? nullptr : _nodes.front().get(); }
 
 private:
     SsEffectModel() = default;
+    int64_t particleCost() const;
 
     std::string _name;
     int _fps = 0;
@@ -42,6 +55,7 @@ private:
     int _layoutScaleX = 100;
     int _layoutScaleY = 100;
     std::vector<std::unique_ptr<SsEffectNode>> _nodes;
+    int64_t _particleCost = 0;
 };
 
 }  // namespace ss

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "animation/spritestudio/CustomSprite.h"
 #include "animation/spritestudio/SsEffectModel.h"
@@ -12,7 +11,6 @@
 namespace ss {
 namespace {
 
-constexpr int MAX_EMITTERS_PER_PARENT = 10;
 constexpr int DEFAULT_FPS = 30;
 
 }  // namespace
@@ -42,33 +40,15 @@ void SsEffectRenderV2::rebuild() {
 
     const auto& nodes = _model->getNodes();
     const int count = static_cast<int>(nodes.size());
-    const auto parentOf = [&](int index) {
-        return index >= 0 && index < count ? nodes[size_t(index)]->parentIndex : -1;
-    };
     const uint32_t defaultSeed =
         _model->isLockRandSeed() ? static_cast<uint32_t>(_model->getLockedSeed()) * 7573u + 7573u : _seed;
 
-    // Emitters by node: an emitter's parent emitter is its node's
-    // grandparent (the particle node between them is not an emitter).
+    const std::vector<int> plan = _model->planEmitters(&_nestingWarning);
     _emitters.resize(nodes.size());
-    std::map<int, int> perParent;
     for (int i = 0; i < count; ++i) {
-        const SsEffectNode& node = *nodes[size_t(i)];
-        if (node.type != SsEffectNode::TYPE_EMITTER) continue;
-        int parent = node.parentIndex;
-        if (parent != 0 && parent >= 0 && parent < count) parent = parentOf(parent);
-        if (++perParent[parent] > MAX_EMITTERS_PER_PARENT) {
-            _nestingWarning = true;
-            continue;
-        }
-        if (parent > 0 && parent < count) {
-            const int grandparent = parentOf(parent);
-            if (grandparent > 0 && parentOf(grandparent) > 0) {
-                _nestingWarning = true;
-                continue;
-            }
-        }
-        std::unique_ptr<SsEffectEmitter> emitter = SsEffectEmitter::create(node, defaultSeed);
+        const int parent = plan[size_t(i)];
+        if (parent == SsEffectModel::NO_EMITTER) continue;
+        std::unique_ptr<SsEffectEmitter> emitter = SsEffectEmitter::create(*nodes[size_t(i)], defaultSeed);
         if (!emitter) continue;  // reported when the file was loaded
         emitter->setParentIndex(parent);
         _infinite = _infinite || emitter->getParameters().infinite;

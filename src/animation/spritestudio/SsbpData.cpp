@@ -1,5 +1,6 @@
 #include "animation/spritestudio/SsbpData.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <unordered_set>
@@ -25,7 +26,10 @@ public:
           // by bytes: far more than any real file needs (each item checked
           // takes at least two bytes of its own, shared streams are walked
           // once), far less than a crafted file could ask for.
-          _budget(4 * static_cast<uint64_t>(data.size()) + 100'000) {}
+          _budget(4 * static_cast<uint64_t>(data.size()) + 100'000),
+          // Texts that do not overlap take at most the file once; twice that
+          // leaves room for texts that share their ends.
+          _scanBudget(2 * static_cast<uint64_t>(data.size()) + SsbpData::MAX_STRING_LENGTH) {}
 
     // "" when the image passes, else the failing field.
     std::string run() {
@@ -56,11 +60,21 @@ private:
                     number(static_cast<int64_t>(_data.size())) + " bytes)");
     }
 
-    // The string whose offset is stored at `field`.
+    // The string whose offset is stored at `field`. Records may share a
+    // string, or point into the middle of one: each offset is scanned once,
+    // and all scanning together is bounded by the file size.
     bool string(uint64_t field, const std::string& what) {
         const uint32_t offset = _data.readU32(field);
-        if (_data.hasString(offset)) return true;
-        return fail(what + ": the text at offset " + number(offset) + " does not end inside the file");
+        if (_strings.contains(offset)) return true;
+        const int64_t length = _data.stringLength(offset);
+        if (length < 0)
+            return fail(what + ": the text at offset " + number(offset) + " does not end inside the file within " +
+                        number(int64_t(SsbpData::MAX_STRING_LENGTH)) + " bytes");
+        const uint64_t scanned = uint64_t(length) + 1;
+        if (scanned > _scanBudget) return fail(what + ": the texts ask for more reading than the file size allows");
+        _scanBudget -= scanned;
+        _strings.insert(offset);
+        return true;
     }
 
     bool cellIndex(int index, const std::string& what) {
@@ -289,6 +303,8 @@ private:
 
     const SsbpData& _data;
     uint64_t _budget;
+    uint64_t _scanBudget;
+    std::unordered_set<uint32_t> _strings;  // offsets of the texts found good
     std::unordered_set<StreamUse, StreamUseHash> _walked;
     std::string _error;
 };
@@ -321,16 +337,17 @@ float SsbpData::readF32(uint64_t offset) const {
     return std::bit_cast<float>(readU32(offset));
 }
 
-bool SsbpData::hasString(uint64_t offset) const {
-    return offset < _bytes.size() && std::memchr(_bytes.data() + offset, 0, _bytes.size() - offset);
+int64_t SsbpData::stringLength(uint64_t offset) const {
+    if (offset >= _bytes.size()) return -1;
+    const char* start = _bytes.data() + offset;
+    const void* end = std::memchr(start, 0, std::min<uint64_t>(_bytes.size() - offset, MAX_STRING_LENGTH + 1));
+    return end ? static_cast<const char*>(end) - start : -1;
 }
 
 std::string_view SsbpData::readString(uint64_t offset) const {
-    if (offset >= _bytes.size()) return {};
-    const char* start = _bytes.data() + offset;
-    const void* end = std::memchr(start, 0, _bytes.size() - offset);
-    if (!end) return {};
-    return std::string_view(start, static_cast<const char*>(end) - start);
+    const int64_t length = stringLength(offset);
+    if (length < 0) return {};
+    return std::string_view(_bytes.data() + offset, static_cast<size_t>(length));
 }
 
 std::string_view SsbpData::getImageFolder() const {

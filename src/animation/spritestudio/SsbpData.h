@@ -83,11 +83,15 @@ public:
     int32_t readS32(uint64_t offset) const { return static_cast<int32_t>(readU32(offset)); }
     uint32_t readU32(uint64_t offset) const;
     float readF32(uint64_t offset) const;
+    // Texts are names and paths: one longer than this is refused, so no read
+    // of a text scans more.
+    static constexpr uint64_t MAX_STRING_LENGTH = 4096;
     // The NUL-terminated text at offset; "" when it does not end inside the
-    // image.
+    // image within MAX_STRING_LENGTH bytes.
     std::string_view readString(uint64_t offset) const;
-    // Whether a NUL-terminated text starts at offset and ends inside the image.
-    bool hasString(uint64_t offset) const;
+    // The length of the text at offset; -1 when it does not end inside the
+    // image within MAX_STRING_LENGTH bytes.
+    int64_t stringLength(uint64_t offset) const;
     // Whether `count` items of `itemSize` bytes from offset lie inside the image.
     bool contains(uint64_t offset, uint64_t count, uint64_t itemSize) const {
         return offset <= _bytes.size() && count * itemSize <= _bytes.size() - offset;

@@ -172,8 +172,11 @@ struct FileKind {
 };
 
 // clang-format off
-constexpr std::array<FileKind, 19> FILE_KINDS = {{
+constexpr std::array<FileKind, 20> FILE_KINDS = {{
     {"json", "data", FileUtils::MAX_DATA_FILE_SIZE},
+    // Packed frame records, each read and checked when the file loads; far
+    // more than the largest project makes.
+    {"ssbp", "SpriteStudio", int64_t{64} << 20},
     {"sspj", "data", FileUtils::MAX_DATA_FILE_SIZE},
     {"ssae", "data", FileUtils::MAX_DATA_FILE_SIZE},
     {"ssce", "data", FileUtils::MAX_DATA_FILE_SIZE},

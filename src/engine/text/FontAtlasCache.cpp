@@ -20,6 +20,9 @@ FontAtlas* FontAtlasCache::chainAtlas(const std::vector<std::string>& chain, flo
     for (const std::string& path : chain) key += "|" + path;
     auto& cache = atlases();
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    // Every size of a font is an atlas of its own: sizes no label shows any
+    // more are let go rather than kept for the rest of the run.
+    if (cache.size() >= MAX_IDLE_ATLASES) removeUnusedFontAtlases();
     RefPtr<FontAtlas> atlas = FontAtlas::createWithFonts(chain, size);
     if (!atlas) return nullptr;
     cache.emplace(key, atlas);

@@ -17,6 +17,9 @@ class Texture2D;
 // and batch into one draw call.
 class FontAtlasCache {
 public:
+    // Atlases kept before a new TrueType one drops those no label holds.
+    static constexpr size_t MAX_IDLE_ATLASES = 16;
+
     // A TrueType font at a size (the file, then the system fonts; a missing
     // file gives the default font). Null when no font can be opened.
     static FontAtlas* getFontAtlasTTF(const TTFConfig& config);

@@ -385,6 +385,54 @@ TEST_F(SsAnimePlayerTest, AnEffectPartGivesItsEffectTheTime) {
     EXPECT_TRUE(effect->isLooping());
 }
 
+// Each emitter may ask for 65,535 particles and a child emitter runs once
+// per parent particle: effect parts share one particle budget per player
+// tree (four full emitters); an effect part that would pass it shows
+// nothing, and the first refusal is logged.
+TEST_F(SsAnimePlayerTest, EffectPartsPastTheParticleBudgetShowNothing) {
+    using Node = SsbpWriter::EffectNode;
+    const auto node = [](int16_t index, int16_t parent, int16_t type, int32_t maximum) {
+        Node n;
+        n.index = index;
+        n.parentIndex = parent;
+        n.type = type;
+        n.cellIndex = 0;
+        if (type == 1)
+            n.behaviours = {SsbpWriter::Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
+        return n;
+    };
+    SsbpWriter::Model model;
+    model.cellMaps.push_back({"cells.png", 0, 0, 0});
+    model.cells.push_back(SsbpWriter::Cell{});
+    const int32_t full = ss::SS_MAX_PARTICLES;
+    // "wide": one emitter of 65,535; "nested": an emitter of 256 whose
+    // particles each run an emitter of 256 (65,792 slots a frame).
+    model.effects.push_back({"wide", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, full)}});
+    model.effects.push_back({"nested", 30, 0, 0, 100, 100,
+                             {node(0, -1, 0, 0), node(1, 0, 1, 256), node(2, 1, 2, 0), node(3, 2, 1, 256)}});
+    SsbpWriter::Pack pack{"fx", {part("root", -1)}, {animation("all", 0)}};
+    for (const char* effect : {"wide", "wide", "wide", "nested", "wide"}) {
+        Part p = part("fx", 0);
+        p.effectName = effect;
+        pack.parts.push_back(p);
+    }
+    model.packs = {pack};
+    load(model);
+    LogCapture log;
+    auto player = play("fx/all");
+    ASSERT_EQ(player->getPartCount(), 6);
+    // Three wide ones fit; the nested one would pass the budget; the last
+    // wide one fills it exactly.
+    const bool shown[] = {false, true, true, true, false, true};
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(player->getPart(i)->getEffect() != nullptr, shown[i]) << "part " << i;
+    EXPECT_EQ(log.count("effect \"nested\" would take \"fx/all\" past 262140 effect particles"), 1) << log.all();
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
+
+    // Played again, the tree counts afresh.
+    ASSERT_TRUE(player->play("fx/all", 0, 0));
+    EXPECT_NE(player->getPart(3)->getEffect(), nullptr);
+}
+
 TEST_F(SsAnimePlayerTest, TheStreamOrderIsTheDrawOrderAndMasksAreListed) {
     Animation a = animation("pose", 0);
     a.defaults = {ss::SsPartValues(), withCell(), withCell(), withCell()};

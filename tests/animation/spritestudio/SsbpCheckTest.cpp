@@ -187,6 +187,50 @@ TEST_F(SsbpCheckTest, SharedTablesCannotMakeTheCheckRunOn) {
     EXPECT_EQ(log.count("more checking than the file size allows"), 1) << log.all();
 }
 
+// Records may point at one text or into the middle of one: each text is
+// scanned once, all scanning together is bounded by the file size, and no
+// text may be longer than a name or path can be. Packs are copies of the
+// first, their names pointing as each case says.
+TEST_F(SsbpCheckTest, TextsAreScannedOnceAndWithinTheFileSize) {
+    struct Case {
+        const char* what;
+        size_t textLength;
+        int packs;
+        bool intoTheMiddle;  // pack p's name starts p bytes into the text
+        const char* logged;  // null: the file passes
+    };
+    const Case cases[] = {
+        {"one long text", 5000, 1, false, "does not end inside the file within 4096 bytes"},
+        {"a text shared by every pack", 4000, 0x7FFF, false, nullptr},
+        {"names into one text", 4000, 0x7FFF, true, "the texts ask for more reading than the file size allows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SsbpWriter::Layout layout;
+        std::string bytes = SsbpWriter::write(SsbpWriter::fixture(), &layout);
+        const uint32_t text = uint32_t(bytes.size());
+        bytes += std::string(c.textLength, 'n');
+        bytes += '\0';
+        const uint32_t packTable = uint32_t(bytes.size());
+        for (int p = 0; p < c.packs; ++p) {
+            bytes += bytes.substr(layout.packTable, 16);
+            SsbpWriter::putU32(bytes, packTable + p * 16u, text + (c.intoTheMiddle ? uint32_t(p % 4000) : 0));
+        }
+        SsbpWriter::putU32(bytes, 20, packTable);
+        SsbpWriter::putU16(bytes, 30, uint16_t(c.packs));
+        LogCapture log;
+        const auto data = ss::SsbpData::create(bytes, "texts.ssbp");
+        if (!c.logged) {
+            EXPECT_NE(data, nullptr) << log.all();
+            EXPECT_TRUE(log.lines.empty()) << log.all();
+            continue;
+        }
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(log.count(c.logged), 1) << log.all();
+        EXPECT_EQ(log.lines.size(), 1u) << log.all();
+    }
+}
+
 // Files with a few bytes changed anywhere are either refused or, when they
 // pass, can be cached, decoded frame by frame and have their meshes read
 // without a read outside the image (the sanitizer build sees every read).

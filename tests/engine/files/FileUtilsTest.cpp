@@ -217,6 +217,8 @@ TEST_F(FileUtilsTest, OnlyRegularFilesWithinTheirKindsLimitAreRead) {
          "allowed for script files"},
         {sparse("huge.bin", FileUtils::MAX_OTHER_FILE_SIZE + 1), FileUtils::Status::TooLarge,
          "allowed for other files"},
+        {sparse("huge.ssbp", FileUtils::maxFileSizeFor("huge.ssbp") + 1), FileUtils::Status::TooLarge,
+         "is larger than the 67108864 bytes allowed for SpriteStudio files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +250,7 @@ TEST(FileUtilsLimits, EachKindOfFileHasItsLimitByExtension) {
     const Case cases[] = {
         {"data/project.json", FileUtils::MAX_DATA_FILE_SIZE, "data"},
         {"anim/chara.sspj", FileUtils::MAX_DATA_FILE_SIZE, "data"},
+        {"anim/chara.SSBP", int64_t{64} << 20, "SpriteStudio"},
         {"img/a.PNG", FileUtils::MAX_IMAGE_FILE_SIZE, "image"},
         {"img/a.jpeg", FileUtils::MAX_IMAGE_FILE_SIZE, "image"},
         {"anim/b.gif", FileUtils::MAX_IMAGE_FILE_SIZE, "image"},

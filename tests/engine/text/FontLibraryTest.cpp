@@ -99,6 +99,22 @@ TEST(FontAtlasCache, SameFontAndSizeShareOneAtlas) {
     EXPECT_EQ(FontAtlasCache::getCachedCount(), 0u);
 }
 
+// Each size is an atlas; text that walks through many sizes must not keep
+// them all for the rest of the run. Past the idle bound, a new atlas first
+// lets go of those no label holds; held ones stay.
+TEST(FontAtlasCache, AtlasesNoLabelHoldsAreLetGoOnceTheCacheIsFull) {
+    FontAtlasCache::purgeCachedData();
+    engine::RefPtr<engine::FontAtlas> held(FontAtlasCache::getFontAtlasSystemFont("Arial", 10));
+    ASSERT_TRUE(held);
+    const int sizes = static_cast<int>(FontAtlasCache::MAX_IDLE_ATLASES) * 2;
+    for (int size = 11; size < 11 + sizes; ++size) {
+        ASSERT_TRUE(FontAtlasCache::getFontAtlasSystemFont("Arial", float(size)));
+        EXPECT_LE(FontAtlasCache::getCachedCount(), FontAtlasCache::MAX_IDLE_ATLASES) << size;
+    }
+    EXPECT_EQ(FontAtlasCache::getFontAtlasSystemFont("Arial", 10), held.get()) << "a held atlas is kept";
+    FontAtlasCache::purgeCachedData();
+}
+
 TEST(FontAtlas, RendersLettersOnceAndFallsBackForCjk) {
     engine::FontAtlas* atlas = FontAtlasCache::getFontAtlasSystemFont("Arial", 24);
     ASSERT_TRUE(atlas);
