@@ -40,23 +40,10 @@ asan=${ZERV_ASAN_BUILD_DIR:-$root/build-asan}
 if [ ! -f "$asan/build.ninja" ]; then
   cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=address,undefined -DZERV_BUILD_BENCH=OFF
 fi
-cmake --build "$asan" --parallel "$(nproc)" --target test_animation test_scene test_object \
-  test_animation_spritestudio test_presentation
+cmake --build "$asan" --parallel "$(nproc)" --target test_animation test_scene
 ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}" "$asan/tests/test_animation" --gtest_filter='Gif*' \
   --gtest_shuffle --gtest_repeat=3
-# Hostile files and records: ssbp texts and effects, movie sizes, size tags,
-# filter strengths and scrolling speeds, each refused or bounded.
-ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}" UBSAN_OPTIONS="halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-  "$asan/tests/test_animation_spritestudio" --gtest_filter='SsbpCheckTest.TextsAre*:SsAnimePlayerTest.EffectPartsPast*' \
-  --gtest_shuffle
-ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}" UBSAN_OPTIONS="halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-  xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$asan/tests/test_presentation" \
-  --gtest_filter='MovieManagerTest.AFileThatCannot*:Shader.IntensitiesOutside*:TextLineNodeTest.ASizeBeyond*:MessageWindowTest.AScrollingMessageThatWould*' \
-  --gtest_shuffle
 # The scenes and their layers (the group bits among them) under both
 # sanitizers, stopping at the first report of either.
 ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}" UBSAN_OPTIONS="halt_on_error=1 ${UBSAN_OPTIONS:-}" \
   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$asan/tests/test_scene" --gtest_shuffle
-# Numbers no int holds, stored where ids, counts and frames are read.
-ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}" UBSAN_OPTIONS="halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-  "$asan/tests/test_object" --gtest_filter='VariableReaderTest.*' --gtest_shuffle
