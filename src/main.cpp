@@ -11,8 +11,8 @@ namespace {
 
 // Runs the application with a crash guard: a fatal signal writes a text
 // crash report ("player.dmp", or "player<N>.dmp" with the log number N) into
-// the game's application folder and ends the process at once with -999,
-// without the shut-down. Returns the run's result otherwise.
+// the game's application folder and ends the process at once with -999
+// (a parent sees its low eight bits, 25), without the shut-down. Returns the run's result otherwise.
 int runApplicationGuarded(const platform::CommandLine& commandLine) {
     const platform::AppFolders folders =
         platform::AppFolders::forProject(AppDelegate::projectFileFor(commandLine));

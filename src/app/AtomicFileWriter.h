@@ -4,16 +4,27 @@
 #include <string_view>
 
 // Writes a file so that a reader finds either the old or the new contents,
-// never a half-written file: the data goes to "<path>.tmp" in the same
-// folder, is flushed to the disk, the temporary file is then renamed over
-// the target and the folder flushed, so the new name survives a power loss
-// too. A failure leaves the old file as it was and removes the
-// temporary file. For the save slots and the settings file.
+// never a half-written file: the data goes to a temporary file of a name of
+// its own in the same folder ("<name>.tmp." and 8 hexadecimal digits), is
+// flushed to the disk, the temporary file is then renamed over the target
+// and the folder flushed, so the new name survives a power loss too. A
+// failure leaves the old file as it was and removes the temporary file.
+// For the save slots and the settings file.
+//
+// The temporary file is made new (never an existing file, never through a
+// symbolic link) and stays locked while it is written. Temporary files that
+// a killed writer left behind are unlocked: each write removes those of its
+// folder first.
 class AtomicFileWriter {
 public:
     // True when the file holds data; otherwise false with the reason in
     // *error (when given).
     static bool write(const std::string& path, std::string_view data, std::string* error = nullptr);
 
-    static std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
+    // Whether a file name (without its folder) has the form of a temporary
+    // file of this writer.
+    static bool isTemporaryName(std::string_view name);
+    // Removes the temporary files of the folder that no writer holds; returns
+    // how many went.
+    static int removeStaleTemporaryFiles(const std::string& folder);
 };

@@ -9,8 +9,17 @@ bool ConfigFile::read(const std::string& path, rapidjson::Document& document) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path)) return false;
 
+    const int64_t size = files->getFileSize(path);
+    if (size > MAX_FILE_SIZE) {
+        engine::Log::warning(
+            "The settings file %s is %lld bytes, more than a settings file may be (%lld); "
+            "the project's settings stay",
+            path.c_str(), static_cast<long long>(size), static_cast<long long>(MAX_FILE_SIZE));
+        return false;
+    }
     std::string text;
-    if (files->getContents(path, text) != engine::FileUtils::Status::OK) {
+    if (files->getContents(path, text) != engine::FileUtils::Status::OK ||
+        static_cast<int64_t>(text.size()) > MAX_FILE_SIZE) {
         engine::Log::warning("The settings file %s cannot be read; the project's settings stay",
                              path.c_str());
         return false;
@@ -37,7 +46,7 @@ std::string ConfigFile::toText(const rapidjson::Value& document) {
 
 bool ConfigFile::write(const std::string& path, const rapidjson::Value& document) {
     std::string error;
-    if (JsonFile::write(path, document, &error)) return true;
+    if (JsonFile::write(path, document, &error, static_cast<size_t>(MAX_FILE_SIZE))) return true;
     engine::Log::warning("The settings file %s could not be saved: %s", path.c_str(), error.c_str());
     return false;
 }

@@ -159,6 +159,8 @@ constexpr const char* PLUGIN_PREPARE_SCRIPT = "plugins/prepare.js";
 constexpr const char* PLUGIN_INIT_SCRIPT = "plugins/init.js";
 constexpr int FILE_SLOT_VARIABLE = static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot);
 constexpr int FILE_EXISTS_SWITCH = static_cast<int>(zerv::data::EnumProjectSystemSwitch::FileExists);
+// The actions on the game layer that wait for a music change's preloads.
+constexpr int BGM_WAIT_ACTION_TAG = 0x3b6d;
 
 struct ApplicationPath {
     std::mutex mutex;
@@ -1877,7 +1879,11 @@ void GameManager::calcMoveBgmEffect(float duration, zerv::data::EnumBgmChangeTyp
     const float delay = _isBgmFadeOut ? duration : 0.01f;
     const zerv::data::SceneData* sceneData = scene->getSceneData();
     bool first = true;
+    // The finished preloads are this change's: an earlier change still
+    // waiting for its music would wait forever, or play it later over this
+    // one, so it ends here.
     _preloadBgmEnd.clear();
+    if (layer) layer->stopAllActionsByTag(BGM_WAIT_ACTION_TAG);
     for (BgmInfo entry : entries) {
         const bool sceneMusic = entry.bgmId == USE_SCENE_SETTING_BGM;
         if (sceneMusic) {
@@ -1918,7 +1924,9 @@ void GameManager::calcMoveBgmEffect(float duration, zerv::data::EnumBgmChangeTyp
             bgm->playBgm(entry.bgmId, entry.loop, entry.volume, entry.pan, entry.pitch, 0.0f, 0.0f);
             return true;
         });
-        run(zerv::Sequence::create(engine::DelayTime::create(delay), play, nullptr));
+        const auto wait = zerv::Sequence::create(engine::DelayTime::create(delay), play, nullptr);
+        if (wait) wait->setTag(BGM_WAIT_ACTION_TAG);
+        run(wait);
         first = false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "app/AtomicFileWriter.h"
 #include "data/JsonReader.h"
@@ -40,10 +41,17 @@ bool JsonFile::toText(const rapidjson::Value& document, std::string& text) {
     return true;
 }
 
-bool JsonFile::write(const std::string& path, const rapidjson::Value& document, std::string* error) {
+bool JsonFile::write(const std::string& path, const rapidjson::Value& document, std::string* error,
+                     size_t maxBytes) {
     std::string text;
     if (!toText(document, text)) {
         if (error) *error = "the document cannot be written as JSON";
+        return false;
+    }
+    if (text.size() > maxBytes) {
+        if (error)
+            *error = std::to_string(text.size()) + " bytes, more than the " + std::to_string(maxBytes) +
+                     " such a file may hold";
         return false;
     }
     return AtomicFileWriter::write(path, text, error);

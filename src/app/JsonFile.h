@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,11 @@ public:
     // The text of a document; false (text empty) when the writer refused it.
     static bool toText(const rapidjson::Value& document, std::string& text);
     // Replaces the file at path by the document. A failure, of the writer or
-    // of the file, leaves the old file as it was and gives the reason in
-    // *error (when given).
-    static bool write(const std::string& path, const rapidjson::Value& document,
-                      std::string* error = nullptr);
+    // of the file, or a text longer than maxBytes (which could not be read
+    // back), leaves the old file as it was and gives the reason in *error
+    // (when given).
+    static bool write(const std::string& path, const rapidjson::Value& document, std::string* error = nullptr,
+                      size_t maxBytes = SIZE_MAX);
     // Parses the text of such a file (non-finite numbers included); false
     // (logged, naming source) when it is not JSON.
     static bool parse(std::string_view text, rapidjson::Document& document, std::string_view source);

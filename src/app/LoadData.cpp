@@ -16,6 +16,7 @@
 #include "app/GameManager.h"
 #include "collision/ObjectCollision.h"
 #include "data/JsonReader.h"
+#include "data/ObjectActionData.h"
 #include "data/ObjectData.h"
 #include "data/ObjectReappearData.h"
 #include "data/ObjectTakeoverStatesData.h"
@@ -24,11 +25,13 @@
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
 #include "data/SceneData.h"
+#include "data/WholeNumber.h"
 #include "engine/base/Log.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/render/Camera.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
-#include "data/ObjectActionData.h"
+#include "object/ObjectTemplateMove.h"
 #include "presentation/Shader.h"
 #include "presentation/ShaderValue.h"
 #include "scene/Camera.h"
@@ -37,15 +40,75 @@
 #include "scene/SceneGravity.h"
 #include "scene/SceneLayer.h"
 #include "scene/SceneTopMost.h"
+#include "scene/SceneVariableTimer.h"
 
 namespace {
 
-using zerv::data::JsonReader;
 using zerv::data::EnumObjectSystemSwitch;
 using zerv::data::EnumObjectSystemVariable;
+using zerv::data::JsonReader;
+using zerv::data::WholeNumber;
 
 constexpr int variableId(EnumObjectSystemVariable id) {
     return static_cast<int>(id);
+}
+
+// The ranges a save's whole numbers are read into: an int, an unsigned id
+// (whose -1 keeps its bits) and a restored instance id, which stays far
+// below the end of the int range so that the instance counter has room for
+// the objects made after the load.
+constexpr int64_t INT_LO = std::numeric_limits<int>::min();
+constexpr int64_t INT_HI = std::numeric_limits<int>::max();
+constexpr int64_t UINT_HI = std::numeric_limits<uint32_t>::max();
+constexpr int64_t MAX_RESTORED_INSTANCE_ID = int64_t{1} << 30;
+
+constexpr WholeNumber::Member OBJECT_RECORD_MEMBERS[] = {{"objectId", INT_LO, UINT_HI},
+                                                             {"instanceId", 0, MAX_RESTORED_INSTANCE_ID},
+                                                             {"layerId", INT_LO, INT_HI},
+                                                             {"sceneId", INT_LO, INT_HI},
+                                                             {"scenePartsId", INT_LO, UINT_HI},
+                                                             {"initialActionId", INT_LO, INT_HI},
+                                                             {"prevActionId", INT_LO, INT_HI},
+                                                             {"directionNo", INT_LO, INT_HI},
+                                                             {"courseId", INT_LO, INT_HI},
+                                                             {"coursePointId", INT_LO, INT_HI},
+                                                             {"takeOverAnimMotionId", INT_LO, INT_HI}};
+constexpr WholeNumber::Member CONNECTION_MEMBERS[] = {{"instanceId", INT_LO, INT_HI},
+                                                          {"settingId", INT_LO, INT_HI}};
+constexpr WholeNumber::Member CHILD_MEMBERS[] = {{"instanceId", INT_LO, INT_HI},
+                                                     {"connectId", INT_LO, INT_HI}};
+constexpr WholeNumber::Member COURSE_MOVE_MEMBERS[] = {
+    {"currentPointId", INT_LO, INT_HI}, {"currentPointIdx", INT_LO, INT_HI}, {"loopCount", INT_LO, INT_HI}};
+constexpr WholeNumber::Member TAKEOVER_MEMBERS[] = {
+    {"id", INT_LO, UINT_HI},           {"sceneId", INT_LO, INT_HI},
+    {"layerId", INT_LO, INT_HI},       {"scenePartsId", INT_LO, UINT_HI},
+    {"actionNo", INT_LO, INT_HI},      {"directionNo", INT_LO, INT_HI},
+    {"dispDirection", INT_LO, INT_HI}, {"takeOverAnimMotionId", INT_LO, INT_HI}};
+constexpr WholeNumber::Member BGM_MEMBERS[] = {{"bgmId", INT_LO, INT_HI},
+                                                   {"bgmVolume", INT_LO, INT_HI},
+                                                   {"bgmPan", INT_LO, INT_HI},
+                                                   {"bgmPitch", INT_LO, INT_HI}};
+
+// The first whole-number member of an object record, or of its connection,
+// child or course entries, that is not a number of its range; null when
+// all are.
+const char* outOfRangeInObjectRecord(const JsonReader& in) {
+    if (const char* member = WholeNumber::firstOutOfRange(in, OBJECT_RECORD_MEMBERS)) return member;
+    for (const rapidjson::Value& entry : in.getArray("connectObject"))
+        if (const char* member = WholeNumber::firstOutOfRange(JsonReader(entry), CONNECTION_MEMBERS)) return member;
+    for (const rapidjson::Value& entry : in.getArray("childObject"))
+        if (const char* member = WholeNumber::firstOutOfRange(JsonReader(entry), CHILD_MEMBERS)) return member;
+    return WholeNumber::firstOutOfRange(JsonReader(in.get("objectCourseMoveData")), COURSE_MOVE_MEMBERS);
+}
+
+// Whether a record may be read: a whole number that is not finite or
+// beyond its range refuses the record (logged), instead of reading as a
+// clamped or made-up id.
+bool isReadable(const char* outOfRange, const char* list, size_t index) {
+    if (!outOfRange) return true;
+    engine::Log::warning("save data: \"%s\" record %zu: \"%s\" is not a whole number of its range; skipped",
+                         list, index, outOfRange);
+    return false;
 }
 
 // One saved child of a parent: its instance id, follow offset and connect
@@ -109,14 +172,33 @@ void setVariable(zerv::data::PlayObjectData* play, EnumObjectSystemVariable id, 
         variable->setExternalValue(value);
 }
 
+// The object's physics body goes where the object now stands, at rest as a
+// new body is: a body left behind would pull the object back on its next
+// step.
+void placePhysicsBody(zerv::Object& object, const engine::Vec2& p, const zerv::Scene& scene) {
+    engine::Node* node = object.getphysicsNode();
+    if (!node) return;
+    const zerv::Player* player = object.getPlayer();
+    const engine::Vec2 position =
+        player ? player->getPosition() : zerv::Scene::getPositionCocos2dFromScene(p, &scene);
+    node->setPosition(position);
+    object.setPhysicsNodeOldPosition(position);
+    if (auto* body = node->getPhysicsBody<engine::PhysicsBody>()) {
+        body->setVelocity(engine::Vec2::ZERO);
+        body->setAngularVelocity(0.0f);
+        body->resetForces();
+    }
+}
+
 // Puts a restored object at p (scene coordinates).
-void placeRestored(zerv::Object& object, const engine::Vec2& p) {
+void placeRestored(zerv::Object& object, const engine::Vec2& p, const zerv::Scene& scene) {
     object.setPosition(p);
     object.setOldPosition(p);
     object.setPremoveObjectPosition(p);
     zerv::data::PlayObjectData* play = object.getPlayObjectData();
     setVariable(play, EnumObjectSystemVariable::X, p.x);
     setVariable(play, EnumObjectSystemVariable::Y, p.y);
+    placePhysicsBody(object, p, scene);
     const zerv::data::PlayVariableData* scaleX =
         play ? play->getVariableData(variableId(EnumObjectSystemVariable::ScalingX)) : nullptr;
     const zerv::data::PlayVariableData* scaleY =
@@ -134,16 +216,20 @@ void placeRestored(zerv::Object& object, const engine::Vec2& p) {
         collision->initWallHitInfoGroup();
         collision->lateUpdateWallHitInfoGroup();
     }
+    // A running template move ends at the next update instead of carrying
+    // the object on from where it was before the load.
+    zerv::ObjectTemplateMove* move = object.getObjectTemplateMove();
+    if (move && move->getObjCommand()) move->setState(zerv::ObjectTemplateMove::EnumState::Ending);
 }
 
 // The saved position of a record: an object fixed in the camera (not on a
 // menu layer) was saved where it was seen, relative to the camera.
-engine::Vec2 savedPosition(const Restore& restore, const JsonReader& in, const zerv::data::ObjectData* definition,
-                           const zerv::SceneLayer& layer) {
+engine::Vec2 savedPosition(const Restore& restore, const JsonReader& in,
+                           const zerv::data::ObjectData* definition, const zerv::SceneLayer& layer) {
     const engine::Vec2 p(in.getFloat("px"), in.getFloat("py"));
     const zerv::Camera* camera = restore.scene.getCamera();
-    if (!definition || !definition->getFixedInCamera() || layer.getType() == zerv::SceneLayer::EnumType::Menu ||
-        !camera)
+    if (!definition || !definition->getFixedInCamera() ||
+        layer.getType() == zerv::SceneLayer::EnumType::Menu || !camera)
         return p;
     return zerv::Scene::getPositionSceneFromCocos2d(camera->getPosition() + p, &restore.scene);
 }
@@ -154,7 +240,9 @@ void loadObjectShaders(zerv::Object& object, const JsonReader& in) {
     player->removeAllShader();
     loadShaderList(
         in.getArray("shader"), "object shader",
-        [player](zerv::Shader::ShaderKind kind, float value, float seconds) { player->setShader(kind, value, seconds); },
+        [player](zerv::Shader::ShaderKind kind, float value, float seconds) {
+            player->setShader(kind, value, seconds);
+        },
         [player](zerv::Shader::ShaderKind kind) { return player->getShader(kind); });
 }
 
@@ -173,7 +261,8 @@ void loadChildren(Restore& restore, zerv::Object& object, const JsonReader& in) 
     std::vector<ChildEntry>& children = restore.parentChild[object.getInstanceId()];
     for (const rapidjson::Value& entry : in.getArray("childObject")) {
         const JsonReader e(entry);
-        children.push_back({e.getInt("instanceId"), engine::Vec2(e.getFloat("offsetX"), e.getFloat("offsetY")),
+        children.push_back({e.getInt("instanceId"),
+                            engine::Vec2(e.getFloat("offsetX"), e.getFloat("offsetY")),
                             e.getInt("connectId")});
     }
 }
@@ -195,7 +284,8 @@ void loadCourseMove(zerv::Object& object, const JsonReader& in) {
 }
 
 // The record's play data, bound to the definition, with its object id.
-engine::RefPtr<zerv::data::PlayObjectData> playDataOf(const JsonReader& in, zerv::data::ObjectData* definition) {
+engine::RefPtr<zerv::data::PlayObjectData> playDataOf(const JsonReader& in,
+                                                      zerv::data::ObjectData* definition) {
     engine::RefPtr<zerv::data::PlayObjectData> play = zerv::data::PlayObjectData::create(in.get("playData"));
     if (!play) return nullptr;
     play->setup(definition);
@@ -207,12 +297,36 @@ void raiseInstanceCounter(Restore& restore, const JsonReader& in) {
     restore.scene.forceUpdateObjectInstanceId(in.getInt("instanceId"), isMenuScene(restore.scene));
 }
 
+// The scene's timers counting from's own variables count to's variables of
+// the same ids from now on (to replaces from as an object's play data); a
+// timer whose variable to does not have ends.
+void moveVariableTimers(zerv::Scene& scene, const zerv::data::PlayObjectData& from,
+                        const zerv::data::PlayObjectData& to) {
+    const zerv::Scene::VariableTimerList timers = scene.getVariableTimerList();
+    for (const auto& timer : timers) {
+        zerv::data::PlayVariableData* counted = timer ? timer->getVariableData() : nullptr;
+        if (!counted) continue;
+        const auto* own = from.getVariableList().find(counted->getId());
+        if (!own || own->get() != counted) continue;
+        const auto* moved = to.getVariableList().find(counted->getId());
+        if (moved && *moved) {
+            timer->setVariableData(moved->get());
+        } else {
+            scene.endVariableTimer(counted);
+        }
+    }
+}
+
 // Restores a record into an object of the layer that already exists.
 void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer, const JsonReader& in) {
     const engine::RefPtr<zerv::Object> keep(&object);
     zerv::data::ObjectData* definition = object.getObjectData();
-    if (engine::RefPtr<zerv::data::PlayObjectData> play = playDataOf(in, definition))
+    if (engine::RefPtr<zerv::data::PlayObjectData> play = playDataOf(in, definition)) {
+        // Timers counting the object's variables go on with the loaded ones.
+        if (const zerv::data::PlayObjectData* old = object.getPlayObjectData())
+            moveVariableTimers(restore.scene, *old, *play);
         object.setPlayObjectData(play.get());
+    }
     object.setUpdateOneshot(true);
     loadConnections(object, in);
     loadChildren(restore, object, in);
@@ -229,7 +343,7 @@ void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer
     }
 
     // Placed as creation places it, the camera-fixed one included.
-    placeRestored(object, savedPosition(restore, in, definition, layer));
+    placeRestored(object, savedPosition(restore, in, definition, layer), restore.scene);
 
     int actionId = in.getInt("initialActionId", -1);
     if (actionId < 0 && definition) actionId = definition->getInitialActionId();
@@ -277,7 +391,8 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
     zerv::data::ObjectData* definition =
         restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
     if (!definition) {
-        engine::Log::warning("save data: object definition %d does not exist; its object is skipped", objectId);
+        engine::Log::warning("save data: object definition %d does not exist; its object is skipped",
+                             objectId);
         return nullptr;
     }
     const int layerId = in.getInt("layerId");
@@ -285,10 +400,9 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
     const int direction = in.getInt("directionNo");
     const engine::Vec2 scale(in.getFloat("sx", 1.0f), in.getFloat("sy", 1.0f));
     const int motionId = in.getInt("takeOverAnimMotionId", -1);
-    engine::RefPtr<zerv::Object> object =
-        zerv::Object::create(&layer, objectId, initialActionId, savedPosition(restore, in, definition, layer),
-                             scale, 0.0f, direction, in.getInt("courseId", -1), in.getInt("coursePointId", -1),
-                             motionId);
+    engine::RefPtr<zerv::Object> object = zerv::Object::create(
+        &layer, objectId, initialActionId, savedPosition(restore, in, definition, layer), scale, 0.0f,
+        direction, in.getInt("courseId", -1), in.getInt("coursePointId", -1), motionId);
     if (!object) {
         engine::Log::warning("save data: object %d cannot be made on layer %d; skipped", objectId, layerId);
         return nullptr;
@@ -322,7 +436,8 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
         const zerv::data::PlayVariableData* count =
             playData->getVariableData(objectId, variableId(EnumObjectSystemVariable::InstanceCount));
         const double before = count ? count->getValue() : 0.0;
-        const int next = before >= 0.0 && before < std::numeric_limits<int>::max() ? static_cast<int>(before) + 1 : 1;
+        const int next =
+            before >= 0.0 && before < std::numeric_limits<int>::max() ? static_cast<int>(before) + 1 : 1;
         restore.scene.setObjectInstanceCount(objectId, next);
         if (zerv::data::PlayObjectData* own = object->getPlayObjectData())
             own->setInstanceCount(restore.scene.getObjectInstanceCount(objectId));
@@ -340,10 +455,12 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
 
 void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Camera* engineCamera) {
     GameManager::BgmInfoList bgm;
+    size_t index = 0;
     for (const rapidjson::Value& record : sceneData.getArray("bgm")) {
         const JsonReader in(record);
-        bgm.push_back({in.getInt("bgmId", -1), in.getBool("bgmLoop"), in.getInt("bgmVolume"), in.getInt("bgmPan"),
-                       in.getInt("bgmPitch")});
+        if (!isReadable(WholeNumber::firstOutOfRange(in, BGM_MEMBERS), "bgm", index++)) continue;
+        bgm.push_back({in.getInt("bgmId", -1), in.getBool("bgmLoop"), in.getInt("bgmVolume"),
+                       in.getInt("bgmPan"), in.getInt("bgmPitch")});
     }
     restore.manager.setLoadedBgm(std::move(bgm));
 
@@ -362,13 +479,16 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
         rotate(camera->getCameraRotationX(), sceneData.getFloat("flipY"));
     }
     if (engineCamera)
-        engineCamera->setAnchorPoint(engine::Vec2(sceneData.getFloat("camAnchorX"), sceneData.getFloat("camAnchorY")));
+        engineCamera->setAnchorPoint(
+            engine::Vec2(sceneData.getFloat("camAnchorX"), sceneData.getFloat("camAnchorY")));
 
     using Kind = zerv::Shader::ShaderKind;
     if (zerv::SceneBackground* background = restore.scene.getSceneBackground()) {
         loadShaderList(
             sceneData.getArray("bgShaderList"), "background",
-            [background](Kind kind, float value, float seconds) { background->setShader(kind, value, seconds); },
+            [background](Kind kind, float value, float seconds) {
+                background->setShader(kind, value, seconds);
+            },
             [background](Kind kind) { return background->getShader(kind); });
     }
     if (zerv::SceneTopMost* topMost = restore.scene.getSceneTopMost()) {
@@ -378,7 +498,9 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
             [topMost](Kind kind) { return topMost->getShader(kind); });
         loadShaderList(
             sceneData.getArray("topMostWithMenuShaderList"), "screen with menus",
-            [topMost](Kind kind, float value, float seconds) { topMost->setWithMenuShader(kind, value, seconds); },
+            [topMost](Kind kind, float value, float seconds) {
+                topMost->setWithMenuShader(kind, value, seconds);
+            },
             [topMost](Kind kind) { return topMost->getWithMenuShader(kind); });
     }
     const JsonReader layers(sceneData.get("sceneLayerEffectList"));
@@ -396,8 +518,10 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
 
 void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> records) {
     auto& list = restore.manager.getSceneEndTakeoverStatesObjectList();
+    size_t index = 0;
     for (const rapidjson::Value& record : records) {
         const JsonReader in(record);
+        if (!isReadable(WholeNumber::firstOutOfRange(in, TAKEOVER_MEMBERS), "initEndTakeoverObjList", index++)) continue;
         const int objectId = in.getInt("id", -1);
         zerv::data::ObjectData* definition =
             restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
@@ -405,10 +529,12 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
             engine::Log::warning("save data: take-over state of missing definition %d; skipped", objectId);
             continue;
         }
-        engine::RefPtr<zerv::data::PlayObjectData> play = zerv::data::PlayObjectData::create(in.get("playData"));
+        engine::RefPtr<zerv::data::PlayObjectData> play =
+            zerv::data::PlayObjectData::create(in.get("playData"));
         if (!play) continue;
         play->setup(definition);
-        engine::RefPtr<zerv::ObjectTakeoverStatesData> state = zerv::ObjectTakeoverStatesData::create(play.get());
+        engine::RefPtr<zerv::ObjectTakeoverStatesData> state =
+            zerv::ObjectTakeoverStatesData::create(play.get());
         if (!state) continue;
         state->setObjectId(objectId);
         state->setSceneId(in.getInt("sceneId"));
@@ -430,7 +556,7 @@ bool matchesRecord(const zerv::Object& object, const JsonReader& in) {
     return object.getScenePartsId() == 0 || object.getScenePartsId() == in.getUint("scenePartsId");
 }
 
-void restoreCreatedObjects(Restore& restore, std::span<const rapidjson::Value> records) {
+void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::Value*>& records) {
     std::vector<size_t> leftovers;
     for (const auto& [id, layerRef] : restore.scene.getSceneLayerList()) {
         zerv::SceneLayer* layer = layerRef.get();
@@ -438,14 +564,15 @@ void restoreCreatedObjects(Restore& restore, std::span<const rapidjson::Value> r
         // Created objects that no record stands for go.
         const zerv::SceneLayer::ObjectList created = layer->getCreateObjectList();
         for (const auto& object : created) {
-            const bool kept = object && std::any_of(records.begin(), records.end(), [&](const rapidjson::Value& r) {
-                                  return matchesRecord(*object, JsonReader(r));
-                              });
+            const bool kept =
+                object && std::any_of(records.begin(), records.end(), [&](const rapidjson::Value* r) {
+                    return matchesRecord(*object, JsonReader(*r));
+                });
             if (object && !kept) object->removeSelf(false, true);
         }
         std::vector<const zerv::Object*> restored;
         for (size_t index = 0; index < records.size(); ++index) {
-            const JsonReader in(records[index]);
+            const JsonReader in(*records[index]);
             if (in.getInt("layerId") != layer->getLayerId()) continue;
             zerv::Object* taken = nullptr;
             for (const auto& object : layer->getCreateObjectList()) {
@@ -471,7 +598,8 @@ void restoreCreatedObjects(Restore& restore, std::span<const rapidjson::Value> r
             }
             zerv::SceneLayer::ScenePartObjectList uncreated = layer->getUncreateObjectList();
             const auto part = std::find_if(uncreated.begin(), uncreated.end(), [&](const auto& p) {
-                return p && static_cast<int>(p->getObjectId()) == objectId && p->getId() == in.getUint("scenePartsId");
+                return p && static_cast<int>(p->getObjectId()) == objectId &&
+                       p->getId() == in.getUint("scenePartsId");
             });
             if (part != uncreated.end()) {
                 createFromRecord(restore, *layer, in);
@@ -483,17 +611,18 @@ void restoreCreatedObjects(Restore& restore, std::span<const rapidjson::Value> r
         }
     }
     for (size_t index : leftovers) {
-        const JsonReader in(records[index]);
+        const JsonReader in(*records[index]);
         zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt("layerId"));
         if (layer) createFromRecord(restore, *layer, in);
     }
     // Records of a layer the scene does not have are neither restored nor
     // created.
-    for (const rapidjson::Value& record : records) {
-        const JsonReader in(record);
+    for (const rapidjson::Value* record : records) {
+        const JsonReader in(*record);
         if (!sceneLayerOf(restore.scene, in.getInt("layerId")))
-            engine::Log::warning("save data: object %d is on layer %d, which the scene does not have; skipped",
-                                 in.getInt("objectId"), in.getInt("layerId"));
+            engine::Log::warning(
+                "save data: object %d is on layer %d, which the scene does not have; skipped",
+                in.getInt("objectId"), in.getInt("layerId"));
     }
 }
 
@@ -503,16 +632,19 @@ void restorePlayers(Restore& restore, const rapidjson::Value& players) {
          restore.scene.getObjectAllObjGroup(playerGroup, false, zerv::SceneLayer::EnumType::Scene))
         if (object) object->removeSelf(false, true);
     if (!players.IsObject()) return;
+    size_t index = 0;
     for (const auto& member : players.GetObject()) {
         const JsonReader in(member.value);
+        if (!isReadable(outOfRangeInObjectRecord(in), "playerDataList", index++)) continue;
         const int objectId = in.getInt("objectId");
         const zerv::data::ObjectData* definition =
             restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
         if (definition && definition->getTestplayOnly()) continue;
         zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt("layerId"));
         if (!layer) {
-            engine::Log::warning("save data: player object %d is on layer %d, which the scene does not have; skipped",
-                                 objectId, in.getInt("layerId"));
+            engine::Log::warning(
+                "save data: player object %d is on layer %d, which the scene does not have; skipped",
+                objectId, in.getInt("layerId"));
             continue;
         }
         createFromRecord(restore, *layer, in);
@@ -523,8 +655,8 @@ void relinkParents(Restore& restore) {
     for (const auto& [parentId, children] : restore.parentChild) {
         zerv::Object* parent = restore.manager.getTargetObjectByInstanceId(parentId);
         if (!parent) {
-            engine::Log::warning("save data: parent object of instance %d does not exist; its children stay apart",
-                                 parentId);
+            engine::Log::warning(
+                "save data: parent object of instance %d does not exist; its children stay apart", parentId);
             continue;
         }
         for (const ChildEntry& entry : children) {
@@ -556,12 +688,17 @@ void GameManager::attachLoadData() {
     if (_loadBit & 4) restoreSceneState(restore, JsonReader(in.get("sceneData")), engineCamera);
     if (_loadBit & 8) {
         restoreTakeoverStates(restore, in.getArray("initEndTakeoverObjList"));
-        const auto created = in.getArray("initObjDataList");
+        std::vector<const rapidjson::Value*> created;
+        size_t index = 0;
+        for (const rapidjson::Value& record : in.getArray("initObjDataList"))
+            if (isReadable(outOfRangeInObjectRecord(JsonReader(record)), "initObjDataList", index++))
+                created.push_back(&record);
         if (!created.empty() && !scene->getSceneLayerList().empty()) restoreCreatedObjects(restore, created);
     }
     if (_loadBit & 4) restorePlayers(restore, in.get("playerDataList"));
     relinkParents(restore);
     for (const auto& object : scene->getObjectAll(zerv::SceneLayer::EnumType::SceneAndMenu))
-        if (zerv::data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr) play->adjustData();
+        if (zerv::data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr)
+            play->adjustData();
     _loadBit = LOAD_BIT_ALL;
 }

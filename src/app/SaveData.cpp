@@ -33,11 +33,23 @@ GameManager::SaveSlotState GameManager::readSaveSlot(int slot, rapidjson::Docume
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string path = getSaveFilePath(slot);
     if (!files->isFileExist(path)) return SaveSlotState::Missing;
+    const auto tooLarge = [&](int64_t size) {
+        if (size <= savedata::MAX_FILE_SIZE) return false;
+        if (logBroken) {
+            engine::Log::warning("GameManager: the save %s is %lld bytes, more than a save may be (%lld); not read",
+                                 path.c_str(), static_cast<long long>(size),
+                                 static_cast<long long>(savedata::MAX_FILE_SIZE));
+        }
+        return true;
+    };
+    // Checked before the file is read, and again in case it grew meanwhile.
+    if (tooLarge(files->getFileSize(path))) return SaveSlotState::Broken;
     std::string text;
     if (files->getContents(path, text) != engine::FileUtils::Status::OK || text.empty()) {
         if (logBroken) engine::Log::warning("GameManager: the save %s is empty or unreadable", path.c_str());
         return text.empty() ? SaveSlotState::Missing : SaveSlotState::Broken;
     }
+    if (tooLarge(static_cast<int64_t>(text.size()))) return SaveSlotState::Broken;
     rapidjson::Document parsed;
     // The parser logs what it refused, naming the file.
     if (!JsonFile::parse(text, parsed, path)) return SaveSlotState::Broken;
@@ -69,7 +81,7 @@ bool GameManager::save(const rapidjson::Value& document, int slot) {
     createAndGetSaveDir();
     const std::string path = getSaveFilePath(slot);
     std::string error;
-    if (JsonFile::write(path, document, &error)) return true;
+    if (JsonFile::write(path, document, &error, static_cast<size_t>(savedata::MAX_FILE_SIZE))) return true;
     engine::Log::warning("GameManager: the save %s could not be written: %s", path.c_str(), error.c_str());
     actionLog(true, "The save %s could not be written: %s", path.c_str(), error.c_str());
     return false;

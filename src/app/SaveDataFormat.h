@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ class PlayData;
 // "initObjDataList", "initEndTakeoverObjList", "scriptPluginInternals" and
 // "playData", in this order, each record with its members in a fixed order.
 namespace savedata {
+
+// The largest save slot file read or written: far above what the records
+// of a game's objects fill, it keeps an outsize or hand-made file from
+// stalling a load; a save that would be larger is not written.
+constexpr int64_t MAX_FILE_SIZE = int64_t{16} << 20;
 
 using Allocator = rapidjson::Document::AllocatorType;
 using TakeoverList = std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>>;

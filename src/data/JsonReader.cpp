@@ -8,18 +8,22 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/Log.h"
 
 namespace zerv::data {
 namespace {
 
-// Integers of any JSON width, clamped to [lo, hi].
-int64_t clampedInteger(const rapidjson::Value& v, int64_t lo, int64_t hi) {
+// Integers of any JSON width, clamped to [lo, hi]; nothing for NaN, which
+// has no place in the range.
+std::optional<int64_t> clampedInteger(const rapidjson::Value& v, int64_t lo, int64_t hi) {
     if (v.IsInt64()) return std::clamp<int64_t>(v.GetInt64(), lo, hi);
     if (v.IsUint64()) return hi;  // above INT64_MAX, so above any 32-bit range
     const double d = v.GetDouble();
+    if (std::isnan(d)) return std::nullopt;
     if (d <= static_cast<double>(lo)) return lo;
     if (d >= static_cast<double>(hi)) return hi;
     return static_cast<int64_t>(d);  // truncates toward zero
@@ -86,14 +90,16 @@ const rapidjson::Value* JsonReader::find(std::string_view key) const {
 int JsonReader::toInt(const rapidjson::Value* v, int fallback) {
     if (!v || !v->IsNumber()) return fallback;
     if (v->IsInt()) return v->GetInt();
-    return static_cast<int>(clampedInteger(*v, INT_MIN, INT_MAX));
+    const std::optional<int64_t> clamped = clampedInteger(*v, INT_MIN, INT_MAX);
+    return clamped ? static_cast<int>(*clamped) : fallback;
 }
 
 uint32_t JsonReader::toUint(const rapidjson::Value* v, uint32_t fallback) {
     if (!v || !v->IsNumber()) return fallback;
     if (v->IsUint()) return v->GetUint();
     // Negative 32-bit values keep their bits (-1 is the "none" id).
-    return static_cast<uint32_t>(clampedInteger(*v, INT_MIN, UINT32_MAX));
+    const std::optional<int64_t> clamped = clampedInteger(*v, INT_MIN, UINT32_MAX);
+    return clamped ? static_cast<uint32_t>(*clamped) : fallback;
 }
 
 double JsonReader::toDouble(const rapidjson::Value* v, double fallback) {

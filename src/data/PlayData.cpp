@@ -1,9 +1,12 @@
 #include "data/PlayData.h"
 
+#include <climits>
+
 #include <span>
 
 #include "data/JsonReader.h"
 #include "data/ProjectData.h"
+#include "data/WholeNumber.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -86,10 +89,31 @@ std::span<const rapidjson::Value> listOf(const JsonReader& in, const char* key) 
     return JsonReader::toArray(list);
 }
 
+// The kept record takes the state of the one read from a save (value, type,
+// read-only flag) and drops its pending value and request, as that record
+// has none; its definition stays. Whatever refers to the kept record (a
+// timer counting it) goes on with the loaded value.
+template <class Record>
+void takeLoadedState(Record& kept, const Record& loaded) {
+    kept.reset();
+    kept.setType(loaded.getType());
+    kept.initValue(loaded.getValue());
+    kept.setReadOnly(loaded.getReadOnly());
+}
+
+// An object with a whole-number "id" within 0 to INT_MAX: any other id would
+// take the place of an unrelated entry (a NaN or a missing id reading as 0).
 bool isRecord(const rapidjson::Value& element, const char* key, size_t index) {
-    if (element.IsObject()) return true;
-    engine::Log::warning("save data: \"%s\" element %zu is not an object; skipped", key, index);
-    return false;
+    if (!element.IsObject()) {
+        engine::Log::warning("save data: \"%s\" element %zu is not an object; skipped", key, index);
+        return false;
+    }
+    if (!WholeNumber::in(JsonReader(element).find("id"), 0, INT_MAX)) {
+        engine::Log::warning("save data: \"%s\" element %zu has no whole-number \"id\" from 0 to %d; skipped",
+                             key, index, INT_MAX);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -231,8 +255,11 @@ bool PlayData::loadData(const rapidjson::Value& playData, bool loadSwitches, boo
         for (size_t i = 0; i < list.size(); ++i) {
             if (!isRecord(list[i], "switchList", i)) continue;
             engine::RefPtr<PlaySwitchData> record = PlaySwitchData::create(list[i]);
-            if (const PlaySwitchData* old = getCommonSwitchData(static_cast<int>(record->getId()))) {
-                record->setSwitchData(old->getSwitchData());
+            // A kept entry takes the loaded state: whatever refers to it
+            // goes on with the loaded value.
+            if (PlaySwitchData* old = getCommonSwitchData(static_cast<int>(record->getId()))) {
+                takeLoadedState(*old, *record);
+                continue;
             }
             _commonSwitchList.set(static_cast<int>(record->getId()), record);
         }
@@ -244,8 +271,10 @@ bool PlayData::loadData(const rapidjson::Value& playData, bool loadSwitches, boo
             // The players' controllers stay as they are now.
             if (isControllerVariable(JsonReader(list[i]).getUint("id"))) continue;
             engine::RefPtr<PlayVariableData> record = PlayVariableData::create(list[i]);
-            if (const PlayVariableData* old = getCommonVariableData(static_cast<int>(record->getId()))) {
-                record->setVariableData(old->getVariableData());
+            // Kept too: a timer counting the variable goes on counting it.
+            if (PlayVariableData* old = getCommonVariableData(static_cast<int>(record->getId()))) {
+                takeLoadedState(*old, *record);
+                continue;
             }
             _commonVariableList.set(static_cast<int>(record->getId()), record);
         }

@@ -1,13 +1,16 @@
 #include "data/PlayObjectData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "app/GameManager.h"
 #include "data/JsonReader.h"
 #include "data/PlayData.h"
 #include "data/SaturatedInt.h"
+#include "data/WholeNumber.h"
 #include "engine/base/Log.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -282,17 +285,32 @@ bool PlayObjectData::init(const rapidjson::Value& json) {
         engine::Log::warning("save data: an object state is not a JSON object; skipped");
         return false;
     }
-    const rapidjson::Value* id = in.find("id");
-    if (!id || !(id->IsUint() || id->IsInt())) {
-        engine::Log::warning("save data: an object state without an integer \"id\"; read as id 0");
+    // An id that is no whole number within int range would take the place
+    // of another kind's state.
+    const std::optional<int64_t> id = WholeNumber::in(in.find("id"), 0, INT_MAX);
+    if (!id) {
+        engine::Log::warning("save data: an object state without a whole-number \"id\" from 0 to %d; skipped",
+                             INT_MAX);
+        return false;
     }
-    _id = JsonReader::toUint(id);
+    _id = static_cast<uint32_t>(*id);
 
     size_t index = 0;
-    for (const rapidjson::Value& element : listOf(in, "switchList", _id)) {
+    const auto isRecord = [this, &index](const rapidjson::Value& element, const char* kind) {
         if (!element.IsObject()) {
-            engine::Log::warning("save data: object %u: switch %zu is not an object; skipped", _id, index);
-        } else {
+            engine::Log::warning("save data: object %u: %s %zu is not an object; skipped", _id, kind, index);
+            return false;
+        }
+        if (!WholeNumber::in(JsonReader(element).find("id"), 0, INT_MAX)) {
+            engine::Log::warning(
+                "save data: object %u: %s %zu has no whole-number \"id\" from 0 to %d; skipped", _id, kind,
+                index, INT_MAX);
+            return false;
+        }
+        return true;
+    };
+    for (const rapidjson::Value& element : listOf(in, "switchList", _id)) {
+        if (isRecord(element, "switch")) {
             engine::RefPtr<PlaySwitchData> record = PlaySwitchData::create(element);
             putSwitch(static_cast<int>(record->getId()), record);
         }
@@ -300,9 +318,7 @@ bool PlayObjectData::init(const rapidjson::Value& json) {
     }
     index = 0;
     for (const rapidjson::Value& element : listOf(in, "variableList", _id)) {
-        if (!element.IsObject()) {
-            engine::Log::warning("save data: object %u: variable %zu is not an object; skipped", _id, index);
-        } else {
+        if (isRecord(element, "variable")) {
             engine::RefPtr<PlayVariableData> record = PlayVariableData::create(element);
             putVariable(static_cast<int>(record->getId()), record);
         }

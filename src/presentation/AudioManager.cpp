@@ -9,6 +9,7 @@
 #include "data/ProjectData.h"
 #include "data/SoundSettingData.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "presentation/AudioInfo.h"
@@ -529,7 +530,19 @@ std::vector<int> AudioManager::getVoiceIdList() const {
 
 void AudioManager::preload(ChannelKind kind, int id, PreloadCallback callback) {
     SoundRecord record;
-    if (!findSound(kind, id, record)) return;
+    if (!findSound(kind, id, record)) {
+        // Reported at once to a caller that waits for the preload: it would
+        // wait forever.
+        if (callback) {
+            engine::Log::warning("AudioManager: there is no %s record %d; nothing is preloaded",
+                                 kind == ChannelKind::Bgm  ? "music"
+                                 : kind == ChannelKind::Se ? "sound effect"
+                                                           : "voice",
+                                 id);
+            callback(false);
+        }
+        return;
+    }
     engine::AudioEngine::preload(record.filePath, callback);
 }
 

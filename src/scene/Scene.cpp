@@ -345,7 +345,8 @@ void Scene::setInstanceIdCounters() {
     const data::ProjectData* project = currentProjectData();
     const data::SceneData* menuScene = project ? project->getMenuSceneData() : nullptr;
     const int64_t highest = menuScene ? menuScene->getScenePartObjectDataMaxId() : 0;
-    _objectInstanceId = _menuObjectInstanceId = static_cast<int>(std::max<int64_t>(0, highest));
+    _objectInstanceId = _menuObjectInstanceId =
+        static_cast<int>(std::clamp<int64_t>(highest, 0, std::numeric_limits<int>::max()));
 }
 
 // --- life cycle --------------------------------------------------------------------------------------
@@ -1323,7 +1324,12 @@ Object* Scene::getObjectPlayer() const {
 
 int Scene::getObjectInstanceId(int objectId, bool menu) {
     int& counter = menu ? _menuObjectInstanceId : _objectInstanceId;
+    // The counter never runs past the int range: once at its end, the last
+    // id is given again (told once, when it is reached).
+    if (counter == std::numeric_limits<int>::max()) return counter;
     const int id = ++counter;
+    if (id == std::numeric_limits<int>::max())
+        engine::Log::warning("Scene: instance id %d is the last one; objects made from now on share it", id);
     if (data::PlayData* playData = currentPlayData()) {
         data::PlayVariableData* single =
             playData->getVariableData(objectId, toInt(EnumObjectSystemVariable::SingleInstanceID));

@@ -148,6 +148,42 @@ TEST_F(BgmChangeTest, TheMusicStartsOnceItsPreloadHasFinished) {
     EXPECT_EQ(audio->calls.back(), "play 4 0 0 0 0 0");
 }
 
+TEST_F(BgmChangeTest, MusicWithoutASoundRecordEndsItsWaitAtOnceWithALogLine) {
+    enter(1);
+    audio->unrecorded = {99};
+    engine::Layer* layer = manager->getCurrentLayer();
+    ASSERT_NE(layer, nullptr);
+    apptest::LogCapture log;
+    change(0.0f, ChangeType::Change, false, {music(99)});
+    EXPECT_TRUE(log.contains("no music record 99")) << log.all();
+    frames(3);
+    EXPECT_EQ(layer->getNumberOfRunningActions(), 0u) << "nothing waits on the game layer";
+    // Every change naming it ends the same way.
+    change(0.0f, ChangeType::Change, false, {music(99)});
+    change(0.0f, ChangeType::Change, false, {music(99)});
+    frames(3);
+    EXPECT_EQ(layer->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(BgmChangeTest, ALaterChangeEndsTheWaitOfAnEarlierOneWhichNeverPlaysItsMusic) {
+    enter(1);
+    engine::Layer* layer = manager->getCurrentLayer();
+    ASSERT_NE(layer, nullptr);
+    audio->finishPreloads = false;
+    change(0.0f, ChangeType::Change, false, {music(4)});
+    frames(5);
+    change(0.0f, ChangeType::Change, false, {music(5), music(4)});
+    frames(5);
+    EXPECT_EQ(audio->calls, (Calls{"preload 4", "preload 5", "preload 4"}));
+    audio->finishPending();
+    frames(3);
+    EXPECT_EQ(audio->calls, (Calls{"preload 4", "preload 5", "preload 4", "update 0", "stop non-object 0",
+                                   "play 5 0 0 0 0 0", "update 0", "play 4 0 0 0 0 0"}));
+    EXPECT_EQ(layer->getNumberOfRunningActions(), 0u);
+    frames(10);
+    EXPECT_EQ(audio->calls.size(), 8u) << "the first change's music does not come later";
+}
+
 TEST_F(BgmChangeTest, TheScenesOwnMusic) {
     struct Case {
         const char* name;

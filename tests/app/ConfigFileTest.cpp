@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include "AppTestSupport.h"
+#include "FileTestSupport.h"
 #include "app/AtomicFileWriter.h"
 #include "app/ConfigFile.h"
 #include "app/FileUtilsRuntime.h"
@@ -36,7 +41,7 @@ TEST(ConfigFile, WritesPrettyJsonWithFourSpacesAndReadsItBack) {
     rapidjson::Document read;
     ASSERT_TRUE(ConfigFile::read(path, read));
     EXPECT_TRUE(read == settings);
-    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryPathFor(path)));
+    EXPECT_EQ(apptest::temporaryFilesIn(dir.path()), 0);
 }
 
 TEST(ConfigFile, ASaveReplacesTheOldFileWhole) {
@@ -68,7 +73,7 @@ TEST(ConfigFile, AFailedSaveIsLoggedAndKeepsTheOldFile) {
         EXPECT_FALSE(ConfigFile::write(path, settings));
         EXPECT_TRUE(log.contains("could not be saved"));
         EXPECT_EQ(apptest::readFile(path + "/keep.txt"), "kept");
-        EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryPathFor(path)));
+        EXPECT_EQ(apptest::temporaryFilesIn(dir.path()), 0);
     }
 }
 
@@ -103,6 +108,24 @@ TEST(ConfigFile, FilesThatCannotBeUsedAreRefused) {
     }
 }
 
+TEST(ConfigFile, AnOutsizeFileIsRefusedUnreadAndLeftAsItIs) {
+    apptest::TempDir dir;
+    const std::string path = dir.path() + "config.json";
+    const std::string text = ConfigFile::toText(sampleSettings());
+    apptest::writeFile(path, text);
+    // Past the limit by the size alone (a sparse tail).
+    std::filesystem::resize_file(path, ConfigFile::MAX_FILE_SIZE + 1);
+    apptest::LogCapture log;
+    rapidjson::Document document;
+    EXPECT_FALSE(ConfigFile::read(path, document));
+    EXPECT_TRUE(document.IsNull());
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
+    EXPECT_TRUE(log.contains(path + " is " + std::to_string(ConfigFile::MAX_FILE_SIZE + 1) + " bytes"))
+        << log.all();
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(ConfigFile::MAX_FILE_SIZE + 1));
+    EXPECT_EQ(apptest::readFile(path).substr(0, text.size()), text);
+}
+
 TEST(ConfigFile, AnEncipheredFileIsReadThroughTheResourceLayer) {
     apptest::TempDir dir;
     const engine::FileUtilsRuntime::Iv iv{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -130,6 +153,54 @@ TEST(AtomicFileWriter, WritesExactBytes) {
     EXPECT_EQ(apptest::readFile(dir.path() + "f.bin"), "");
     EXPECT_FALSE(AtomicFileWriter::write(dir.path() + "no/such/folder/f.bin", data, &error));
     EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
+TEST(AtomicFileWriter, NeverWritesThroughALinkAndNamesEachTemporaryFileAnew) {
+    apptest::TempDir dir;
+    const std::string victim = dir.path() + "victim.txt";
+    apptest::writeFile(victim, "precious");
+    const std::string path = dir.path() + "play_1.json";
+    // Links planted where a guessed temporary file would be.
+    std::filesystem::create_symlink(victim, path + ".tmp");
+    std::filesystem::create_symlink(victim, path + ".tmp.00000000");
+    std::string error;
+    ASSERT_TRUE(AtomicFileWriter::write(path, "{}", &error)) << error;
+    ASSERT_TRUE(AtomicFileWriter::write(path, "{\"v\": 2}", &error)) << error;
+    EXPECT_EQ(apptest::readFile(path), "{\"v\": 2}");
+    EXPECT_EQ(apptest::readFile(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(apptest::temporaryFilesIn(dir.path()), 0);
+}
+
+TEST(AtomicFileWriter, AWriteRemovesTheTemporaryFilesOfKilledWritersOnly) {
+    apptest::TempDir dir;
+    const std::string path = dir.path() + "play_2.json";
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"play_1.json.tmp.0badc0de", true},   // left by a killed save of another slot
+        {"config.json.tmp.12345678", true},   // left by a killed settings save
+        {"play_2.json.tmp.notmine1", false},  // not of the writer's form
+        {"play_2.json.tmp", false},          {"notes.txt", false},
+    };
+    for (const Case& c : cases) apptest::writeFile(dir.path() + c.name, "left");
+    // A writer that is still at work holds its lock.
+    const std::string live = dir.path() + "play_3.json.tmp.aaaaaaaa";
+    apptest::writeFile(live, "half");
+    const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    std::string error;
+    ASSERT_TRUE(AtomicFileWriter::write(path, "{}", &error)) << error;
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir.path() + c.name), !c.removed) << c.name;
+    EXPECT_EQ(apptest::readFile(live), "half");
+    ::close(held);
+    EXPECT_EQ(AtomicFileWriter::removeStaleTemporaryFiles(dir.path()), 1);
+    EXPECT_FALSE(std::filesystem::exists(live));
+    EXPECT_EQ(apptest::readFile(path), "{}");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 // An audio manager that records the calls the game manager makes of it.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,10 @@ public:
     }
     void preloadBgm(int id, PreloadCallback callback) override {
         calls.push_back("preload " + std::to_string(id));
-        if (finishPreloads) {
+        if (std::find(unrecorded.begin(), unrecorded.end(), id) != unrecorded.end()) {
+            // As the real manager answers for an id without a sound record.
+            AudioManager::preloadBgm(id, std::move(callback));
+        } else if (finishPreloads) {
             callback(true);
         } else {
             pendingPreloads.push_back(std::move(callback));
@@ -67,6 +71,9 @@ public:
     float bgmVolume = 1.0f;
     std::vector<int> preloadedSe;
     bool finishPreloads = true;
+    // Music ids the project has no record of: their preloads go to the
+    // real manager's lookup.
+    std::vector<int> unrecorded;
     std::vector<PreloadCallback> pendingPreloads;
 
 private:

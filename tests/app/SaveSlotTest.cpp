@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -10,10 +11,12 @@
 
 #include "../support/LogCapture.h"
 #include "AppTestSupport.h"
+#include "FileTestSupport.h"
 #include "RecordingAudioManager.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "app/JsonFile.h"
+#include "app/SaveDataFormat.h"
 #include "data/ObjectData.h"
 #include "data/PlayData.h"
 #include "data/PlayObjectData.h"
@@ -56,9 +59,10 @@ std::string objectJson(int id, const std::string& name, const std::string& membe
 }
 
 std::string placed(int id, int layerIndex, int objectId, int x, int y) {
-    return R"({"id": )" + std::to_string(id) + R"(, "name": "p", "folder": false, "partType": 0, "layerIndex": )" +
-           std::to_string(layerIndex) + R"(, "visible": true, "locked": false, "priority": 1, "objectId": )" +
-           std::to_string(objectId) + R"(, "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+    return R"({"id": )" + std::to_string(id) +
+           R"(, "name": "p", "folder": false, "partType": 0, "layerIndex": )" + std::to_string(layerIndex) +
+           R"(, "visible": true, "locked": false, "priority": 1, "objectId": )" + std::to_string(objectId) +
+           R"(, "x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
            R"(, "scalingX": 100, "scalingY": 100})";
 }
 
@@ -135,7 +139,9 @@ protected:
 
     static GameManager* manager() { return GameManager::getInstance(); }
     static zerv::Scene* scene() { return manager()->getCurrentScene(); }
-    static int sceneId() { return scene() && scene()->getSceneData() ? scene()->getSceneData()->getId() : -1; }
+    static int sceneId() {
+        return scene() && scene()->getSceneData() ? scene()->getSceneData()->getId() : -1;
+    }
     void frame(int count = 1) {
         for (int i = 0; i < count; ++i) {
             // Scene changes run on the engine's actions.
@@ -174,8 +180,8 @@ protected:
     // An object made during play on a layer of the current scene.
     static zerv::Object* spawn(int layerId, int objectId, const engine::Vec2& position) {
         zerv::SceneLayer* target = scene()->getSceneLayer(layerId);
-        engine::RefPtr<zerv::Object> object =
-            zerv::Object::create(target, objectId, -1, position, engine::Vec2(1.0f, 1.0f), 0.0f, 2, -1, -1, -1);
+        engine::RefPtr<zerv::Object> object = zerv::Object::create(
+            target, objectId, -1, position, engine::Vec2(1.0f, 1.0f), 0.0f, 2, -1, -1, -1);
         if (!object) return nullptr;
         object->setId(target->publishObjectId());
         object->setLayerId(layerId);
@@ -218,16 +224,18 @@ TEST_F(SaveSlotTest, TheSaveIsWrittenInItsMemberOrderWithAnIndentOfFour) {
 
     const std::string text = apptest::readFile(slotPath(2));
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.rfind("{\n    \"sceneData\": {\n        \"sceneId\": 10,\n        \"bgShaderList\": [", 0), 0u)
+    EXPECT_EQ(text.rfind("{\n    \"sceneData\": {\n        \"sceneId\": 10,\n        \"bgShaderList\": [", 0),
+              0u)
         << text.substr(0, 200);
     const rapidjson::Document document = readSlot(2);
-    EXPECT_EQ(memberNames(document), (std::vector<std::string>{"sceneData", "playerDataList", "initObjDataList",
-                                                               "initEndTakeoverObjList", "scriptPluginInternals",
-                                                               "playData"}));
-    EXPECT_EQ(memberNames(document["sceneData"]),
-              (std::vector<std::string>{"sceneId", "bgShaderList", "topMostShaderList", "topMostWithMenuShaderList",
-                                        "sceneLayerEffectList", "camAnchorX", "camAnchorY", "rotation", "flipX",
-                                        "flipY", "gravityX", "gravityY", "duration300", "bgm"}));
+    EXPECT_EQ(memberNames(document),
+              (std::vector<std::string>{"sceneData", "playerDataList", "initObjDataList",
+                                        "initEndTakeoverObjList", "scriptPluginInternals", "playData"}));
+    EXPECT_EQ(
+        memberNames(document["sceneData"]),
+        (std::vector<std::string>{"sceneId", "bgShaderList", "topMostShaderList", "topMostWithMenuShaderList",
+                                  "sceneLayerEffectList", "camAnchorX", "camAnchorY", "rotation", "flipX",
+                                  "flipY", "gravityX", "gravityY", "duration300", "bgm"}));
     const rapidjson::Value& shaders = document["sceneData"]["bgShaderList"];
     if (background->getRenderTexture()) {
         ASSERT_EQ(shaders.Size(), 1u);
@@ -242,10 +250,10 @@ TEST_F(SaveSlotTest, TheSaveIsWrittenInItsMemberOrderWithAnIndentOfFour) {
     ASSERT_TRUE(document["playerDataList"].HasMember(heroKey.c_str()));
     const rapidjson::Value& record = document["playerDataList"][heroKey.c_str()];
     EXPECT_EQ(memberNames(record),
-              (std::vector<std::string>{"objectId", "instanceId", "layerId", "px", "py", "sx", "sy", "sceneId",
-                                        "scenePartsId", "initialActionId", "prevActionId", "directionNo",
-                                        "courseId", "coursePointId", "takeOverAnimMotionId", "playData",
-                                        "connectObject", "childObject"}));
+              (std::vector<std::string>{"objectId", "instanceId", "layerId", "px", "py", "sx", "sy",
+                                        "sceneId", "scenePartsId", "initialActionId", "prevActionId",
+                                        "directionNo", "courseId", "coursePointId", "takeOverAnimMotionId",
+                                        "playData", "connectObject", "childObject"}));
     EXPECT_EQ(record["px"].GetDouble(), 150.0);
     EXPECT_EQ(record["py"].GetDouble(), 120.0);
     EXPECT_EQ(record["scenePartsId"].GetUint(), 5u);
@@ -256,7 +264,8 @@ TEST_F(SaveSlotTest, TheSaveIsWrittenInItsMemberOrderWithAnIndentOfFour) {
         EXPECT_EQ(entry["layerId"].GetInt(), isBox ? 2 : 1);
         EXPECT_EQ(entry["px"].GetDouble(), isBox ? 40.0 : 150.0);
     }
-    EXPECT_EQ(memberNames(document["playData"]), (std::vector<std::string>{"switchList", "variableList", "objectList"}));
+    EXPECT_EQ(memberNames(document["playData"]),
+              (std::vector<std::string>{"switchList", "variableList", "objectList"}));
     EXPECT_TRUE(commonSwitch(Switch::FileExists)->getValue());
 }
 
@@ -341,7 +350,8 @@ TEST_F(SaveSlotTest, TheLoadBitsChooseWhatComesBackAndReturnTo15) {
         EXPECT_EQ(variable(CONTROLLER_1)->getValue(), -1.0) << name;  // never restored
         zerv::Object* hero = firstOf(HERO);
         ASSERT_NE(hero, nullptr) << name;
-        EXPECT_EQ(hero->getPosition(), c.hero ? engine::Vec2(150.0f, 120.0f) : engine::Vec2(20.0f, 30.0f)) << name;
+        EXPECT_EQ(hero->getPosition(), c.hero ? engine::Vec2(150.0f, 120.0f) : engine::Vec2(20.0f, 30.0f))
+            << name;
         // Bit 4 makes the saved scene and its players again; without it the
         // scene and its objects stay.
         EXPECT_EQ(hero == before.get(), (c.bits & 4) == 0) << name;
@@ -363,7 +373,8 @@ TEST_F(SaveSlotTest, CopyWritesTheTargetSlotIntoTheCopyAndDeleteOfNoFileLeavesFi
     EXPECT_EQ(memberNames(copy).back(), "playData");
     double slot = -100;
     for (const auto& record : copy["playData"]["variableList"].GetArray())
-        if (record["id"].GetUint() == static_cast<unsigned>(Variable::FileSlot)) slot = record["value"].GetDouble();
+        if (record["id"].GetUint() == static_cast<unsigned>(Variable::FileSlot))
+            slot = record["value"].GetDouble();
     EXPECT_EQ(slot, 4.0);
 
     // The copy loads like the original.
@@ -396,7 +407,8 @@ TEST_F(SaveSlotTest, BrokenSlotsAreRefusedWithALineNamingTheFile) {
         {"empty object", "{}", "holds no save", false},
         {"truncated", apptest::readFile(slotPath(1)).substr(0, 200), "play_3.json", false},
         {"not JSON", "save me", "play_3.json", false},
-        {"playData not an object", R"({"sceneData": {"sceneId": 10}, "playData": []})", "holds no save", false},
+        {"playData not an object", R"({"sceneData": {"sceneId": 10}, "playData": []})", "holds no save",
+         false},
         {"no sceneData", R"({"playData": {}})", "holds no save", false},
         {"unknown scene", unknownScene, "77", true},
     };
@@ -433,14 +445,16 @@ TEST_F(SaveSlotTest, ASaveThatCannotBeWrittenLeavesTheOldSlotLoadable) {
     setSlot(1);
     variable(SCORE)->setValue(5);
     request(Switch::SaveFile);
-    // The writer cannot finish its temporary file: a folder stands where it
-    // would be.
-    std::filesystem::create_directory(slotPath(1) + ".tmp");
+    // The disk takes only the first bytes of a file: the new save is cut off
+    // mid-file.
     variable(SCORE)->setValue(9);
-    testsupport::LogCapture log;
-    request(Switch::SaveFile);
-    EXPECT_TRUE(log.contains("could not be written")) << log.all();
-    std::filesystem::remove(slotPath(1) + ".tmp");
+    {
+        testsupport::LogCapture log;
+        const apptest::FileSizeLimit limit(64);
+        request(Switch::SaveFile);
+        EXPECT_TRUE(log.contains("could not be written")) << log.all();
+    }
+    EXPECT_EQ(apptest::temporaryFilesIn(std::filesystem::path(slotPath(1)).parent_path().string()), 0);
     request(Switch::LoadFile);
     EXPECT_EQ(variable(SCORE)->getValue(), 5.0);
 }
@@ -451,9 +465,10 @@ TEST_F(SaveSlotTest, ASaveThatCannotBeWrittenLeavesTheOldSlotLoadable) {
 // shader and a turned camera.
 std::string restoreSave(double rotation) {
     auto record = [](int objectId, int instanceId, int layerId, int px, int py, const std::string& extra) {
-        return R"({"objectId": )" + std::to_string(objectId) + R"(, "instanceId": )" + std::to_string(instanceId) +
-               R"(, "layerId": )" + std::to_string(layerId) + R"(, "px": )" + std::to_string(px) +
-               R"(, "py": )" + std::to_string(py) + R"(, "sx": 1.0, "sy": 1.0, "sceneId": 10, "scenePartsId": 0,
+        return R"({"objectId": )" + std::to_string(objectId) + R"(, "instanceId": )" +
+               std::to_string(instanceId) + R"(, "layerId": )" + std::to_string(layerId) + R"(, "px": )" +
+               std::to_string(px) + R"(, "py": )" + std::to_string(py) +
+               R"(, "sx": 1.0, "sy": 1.0, "sceneId": 10, "scenePartsId": 0,
                "initialActionId": 1, "prevActionId": 1, "directionNo": 2, "courseId": -1, "coursePointId": -1,
                "playData": {"id": 0, "switchList": [], "variableList": [{"id": 19, "value": )" +
                std::to_string(instanceId) + R"(}]},
@@ -468,7 +483,8 @@ std::string restoreSave(double rotation) {
         "bgm": [{"bgmId": 4, "bgmLoop": true, "bgmVolume": 1, "bgmPan": 0, "bgmPitch": 0}]},
       "playerDataList": {},
       "initObjDataList": [)" +
-           record(BOX, 40, 2, 10, 10, R"({"instanceId": 41, "offsetX": 3.0, "offsetY": 4.0, "connectId": 2})") +
+           record(BOX, 40, 2, 10, 10,
+                  R"({"instanceId": 41, "offsetX": 3.0, "offsetY": 4.0, "connectId": 2})") +
            "," + record(BOX, 41, 2, 20, 20, "") + "," + record(BOX, 42, 1, 30, 30, "") + "," +
            record(BADGE, 43, 1, 10, 20, "") + "," + record(99, 44, 1, 0, 0, "") + "," +
            record(BOX, 45, 7, 0, 0, "") + R"(],
@@ -551,8 +567,8 @@ TEST_F(SaveSlotTest, MusicIsSavedPerInstanceAQuietOneAtOnePercentASilentOneNot) 
     };
     AudioManager::SoundList list;
     auto quiet = std::make_unique<AudioManager::AudioInfoList>();
-    quiet->set(1, instance(4, 1, 0.004f, true));   // below 1 %: kept at 1
-    quiet->set(2, instance(4, 2, 0.0f, true));     // silent: left out
+    quiet->set(1, instance(4, 1, 0.004f, true));  // below 1 %: kept at 1
+    quiet->set(2, instance(4, 2, 0.0f, true));    // silent: left out
     list.set(4, std::move(quiet));
     auto loud = std::make_unique<AudioManager::AudioInfoList>();
     loud->set(3, instance(6, 3, 0.809f, false));
@@ -564,7 +580,8 @@ TEST_F(SaveSlotTest, MusicIsSavedPerInstanceAQuietOneAtOnePercentASilentOneNot) 
     const rapidjson::Document document = readSlot(1);
     const rapidjson::Value& bgm = document["sceneData"]["bgm"];
     ASSERT_EQ(bgm.Size(), 2u);
-    EXPECT_EQ(memberNames(bgm[0]), (std::vector<std::string>{"bgmId", "bgmLoop", "bgmVolume", "bgmPan", "bgmPitch"}));
+    EXPECT_EQ(memberNames(bgm[0]),
+              (std::vector<std::string>{"bgmId", "bgmLoop", "bgmVolume", "bgmPan", "bgmPitch"}));
     EXPECT_EQ(bgm[0]["bgmId"].GetInt(), 4);
     EXPECT_EQ(bgm[0]["bgmVolume"].GetInt(), 1);
     EXPECT_EQ(bgm[1]["bgmId"].GetInt(), 6);
@@ -580,6 +597,100 @@ TEST_F(SaveSlotTest, MusicIsSavedPerInstanceAQuietOneAtOnePercentASilentOneNot) 
     EXPECT_FALSE(manager()->getLoadedBgm()[1].loop);
     ASSERT_FALSE(audio->calls.empty());
     EXPECT_EQ(audio->calls.front(), "stop all 0");
+}
+
+// A hand-edited save of scene 10: the given common variable and object kind
+// records, and one box made during play (its ids given) at (40, 50).
+std::string editedSave(const std::string& variables, const std::string& objects, const std::string& box) {
+    return R"({"sceneData": {"sceneId": 10}, "playerDataList": {},
+      "initObjDataList": [{)" +
+           box + R"(, "px": 40, "py": 50, "sx": 1.0, "sy": 1.0, "sceneId": 10,
+        "scenePartsId": 0, "initialActionId": 1, "directionNo": 2,
+        "playData": {"id": 2, "switchList": [], "variableList": []}, "connectObject": [], "childObject": []}],
+      "initEndTakeoverObjList": [],
+      "playData": {"switchList": [], "variableList": [)" +
+           variables + R"(], "objectList": [)" + objects + "]}}";
+}
+
+TEST_F(SaveSlotTest, HandEditedWholeNumbersRefuseTheirRecordWithALine) {
+    const std::string score = R"({"id": 30, "value": 7})";
+    const std::string kind = R"({"id": 2, "switchList": [], "variableList": [{"id": 2, "value": 6}]})";
+    const std::string box = R"("objectId": 2, "instanceId": 3, "layerId": 1)";
+    struct Case {
+        const char* name;
+        std::string variables, objects, box;
+        const char* logged;
+        bool boxRestored;
+    };
+    const Case cases[] = {
+        {"instance id at the int limit", score, kind,
+         R"("objectId": 2, "instanceId": 2147483647, "layerId": 1)", "instanceId", false},
+        {"layer id not a number", score, kind, R"("objectId": 2, "instanceId": 3, "layerId": NaN)", "layerId",
+         false},
+        {"layer id far out of range", score, kind, R"("objectId": 2, "instanceId": 3, "layerId": 1e300)",
+         "layerId", false},
+        {"object id infinite", score, kind, R"("objectId": Infinity, "instanceId": 3, "layerId": 1)",
+         "objectId", false},
+        {"variable id not a number", R"({"id": NaN, "value": 5}, )" + score, kind, box, "\"id\"", true},
+        {"variable id far out of range", R"({"id": 1e300, "value": 5}, )" + score, kind, box, "\"id\"", true},
+        {"variable id negative", R"({"id": -4, "value": 5}, )" + score, kind, box, "\"id\"", true},
+        {"kind id not a number", score,
+         R"({"id": NaN, "switchList": [], "variableList": [{"id": 2, "value": 5}]})", box, "\"id\"", true},
+        {"kind's variable id not a number", score,
+         R"({"id": 2, "switchList": [], "variableList": [{"id": NaN, "value": 5}]})", box, "\"id\"", true},
+    };
+    setSlot(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (zerv::Object* object : allOf(BOX)) object->setPosition(engine::Vec2(0.0f, 0.0f));
+        variable(SCORE)->setValue(1);
+        apptest::writeFile(slotPath(1), editedSave(c.variables, c.objects, c.box));
+        testsupport::LogCapture log;
+        manager()->setLoadBit(9);
+        request(Switch::LoadFile);
+        EXPECT_TRUE(log.contains(c.logged)) << log.all();
+        // What is whole loads: the score, the box unless its own record is
+        // refused; nothing takes the place of record 0.
+        EXPECT_EQ(variable(SCORE)->getValue(), 7.0);
+        const zerv::data::PlayVariableData* zero = variable(0);
+        EXPECT_TRUE(!zero || zero->getValue() != 5.0);
+        const zerv::data::PlayObjectData* boxKind = manager()->getPlayData()->getObjectData(BOX);
+        ASSERT_NE(boxKind, nullptr);
+        EXPECT_NE(boxKind->getHp(), 5.0);
+        const std::vector<zerv::Object*> boxes = allOf(BOX);
+        const bool restored = std::any_of(boxes.begin(), boxes.end(), [](zerv::Object* object) {
+            return object->getPosition() == engine::Vec2(40.0f, 50.0f);
+        });
+        EXPECT_EQ(restored, c.boxRestored);
+        // New objects still get new, positive ids.
+        zerv::Object* made = spawn(1, BOX, engine::Vec2(60.0f, 60.0f));
+        ASSERT_NE(made, nullptr);
+        EXPECT_GT(made->getInstanceId(), 0);
+        EXPECT_LT(made->getInstanceId(), std::numeric_limits<int>::max());
+    }
+}
+
+TEST_F(SaveSlotTest, AnOutsizeSlotIsRefusedUnreadWithOneLineAndLeftOnDisk) {
+    setSlot(2);
+    variable(SCORE)->setValue(4);
+    request(Switch::SaveFile);
+    ASSERT_TRUE(commonSwitch(Switch::FileExists)->getValue());
+    // Past the limit (a sparse file: its size is what counts, not its
+    // contents).
+    const std::string path = slotPath(2);
+    std::filesystem::resize_file(path, savedata::MAX_FILE_SIZE + 1);
+    const auto size = std::filesystem::file_size(path);
+    variable(SCORE)->setValue(9);
+    testsupport::LogCapture log;
+    request(Switch::LoadFile);
+    EXPECT_EQ(variable(SCORE)->getValue(), 9.0);
+    int lines = 0;
+    for (const std::string& line : log.lines) lines += line.find(path) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1) << log.all();
+    EXPECT_TRUE(log.contains("more than a save may be")) << log.all();
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    manager()->updateFileExistSwitch();
+    EXPECT_FALSE(commonSwitch(Switch::FileExists)->getValue());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "FileTestSupport.h"
 #include "app/AtomicFileWriter.h"
 #include "app/GameManager.h"
 #include "data/ProjectData.h"
@@ -66,7 +67,7 @@ TEST_F(SettingsFileTest, SavedSettingsComeBackWithTheNextLoad) {
     project->getSoundSetting()->setBgmVolume(15);
     ASSERT_TRUE(GameManager::getInstance()->saveConfig());
     EXPECT_TRUE(GameManager::getInstance()->isExistConfigData());
-    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::temporaryPathFor(configPath())));
+    EXPECT_EQ(apptest::temporaryFilesIn(std::filesystem::path(configPath()).parent_path().string()), 0);
 
     const std::string text = apptest::readFile(configPath());
     EXPECT_EQ(text.rfind("{\n    \"displayData\": {\n        \"screenSettings\": 1,", 0), 0u) << text;
@@ -115,13 +116,17 @@ TEST_F(SettingsFileTest, AFailedSaveIsLoggedAndKeepsTheOldFile) {
     ASSERT_TRUE(GameManager::getInstance()->saveConfig());
     const std::string saved = apptest::readFile(configPath());
 
-    // The temporary file's place is taken by a folder: the write fails.
-    std::filesystem::create_directories(AtomicFileWriter::temporaryPathFor(configPath()) + "/blocked");
+    // The disk takes only the first bytes of a file: the write is cut off
+    // mid-file and fails.
     GameManager::getInstance()->getProjectData()->setScreenSettings(1);
-    apptest::LogCapture log;
-    EXPECT_FALSE(GameManager::getInstance()->saveConfig());
-    EXPECT_TRUE(log.contains("The settings file " + configPath() + " could not be saved"));
+    {
+        apptest::LogCapture log;
+        const apptest::FileSizeLimit limit(16);
+        EXPECT_FALSE(GameManager::getInstance()->saveConfig());
+        EXPECT_TRUE(log.contains("The settings file " + configPath() + " could not be saved"));
+    }
     EXPECT_EQ(apptest::readFile(configPath()), saved);
+    EXPECT_EQ(apptest::temporaryFilesIn(std::filesystem::path(configPath()).parent_path().string()), 0);
 
     // Without a project nothing is written.
     GameManager::getInstance()->stopProjectData();

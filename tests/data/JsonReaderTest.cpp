@@ -4,9 +4,11 @@
 
 #include <cfloat>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "DataTestSupport.h"
+#include "data/WholeNumber.h"
 
 namespace zerv::data {
 namespace {
@@ -54,6 +56,49 @@ TEST(JsonReader, ConvertsEveryJsonTypeOrGivesTheFallback) {
         EXPECT_EQ(in.getBool("v", true), c.asBool);
         EXPECT_EQ(in.getString("v", "fb"), c.asString);
     }
+}
+
+TEST(JsonReader, NotANumberReadsAsTheFallbackAndWholeNumbersOutOfRangeAreTold) {
+    rapidjson::Document doc;
+    ASSERT_TRUE(JsonReader::parse(R"({"nan": NaN, "inf": Infinity, "ninf": -Infinity, "big": 1e300,
+        "frac": 2.75, "neg": -3, "max": 2147483647, "text": "4"})",
+                                  doc, "numbers", true));
+    const JsonReader in(doc);
+    EXPECT_EQ(in.getInt("nan", 7), 7);
+    EXPECT_EQ(in.getUint("nan", 9), 9u);
+    EXPECT_EQ(in.getInt("inf", 7), INT_MAX);
+    EXPECT_EQ(in.getInt("ninf", 7), INT_MIN);
+
+    struct Case {
+        const char* member;
+        int64_t lo;
+        int64_t hi;
+        std::optional<int64_t> whole;
+    };
+    const Case cases[] = {
+        {"nan", INT_MIN, INT_MAX, std::nullopt},
+        {"inf", INT_MIN, INT_MAX, std::nullopt},
+        {"ninf", INT_MIN, INT_MAX, std::nullopt},
+        {"big", INT_MIN, INT_MAX, std::nullopt},
+        {"frac", 0, 10, 2},
+        {"neg", 0, INT_MAX, std::nullopt},
+        {"neg", INT_MIN, INT_MAX, -3},
+        {"max", 0, INT_MAX, INT_MAX},
+        {"max", 0, INT_MAX - 1, std::nullopt},
+        {"text", 0, 10, std::nullopt},
+        {"missing", 0, 10, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " in " + std::to_string(c.lo) + ".." + std::to_string(c.hi));
+        EXPECT_EQ(WholeNumber::in(in.find(c.member), c.lo, c.hi), c.whole);
+    }
+
+    // Only numbers are checked: absent members and other types read as
+    // their fallbacks.
+    const WholeNumber::Member fine[] = {{"frac", 0, 10}, {"missing", 0, 1}, {"text", 0, 1}};
+    EXPECT_EQ(WholeNumber::firstOutOfRange(in, fine), nullptr);
+    const WholeNumber::Member some[] = {{"frac", 0, 10}, {"big", INT_MIN, INT_MAX}, {"nan", 0, 1}};
+    EXPECT_STREQ(WholeNumber::firstOutOfRange(in, some), "big");
 }
 
 TEST(JsonReader, BooleanIsTrueOnlyForJsonTrue) {

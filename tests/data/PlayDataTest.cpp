@@ -241,17 +241,30 @@ TEST_F(PlayDataLoad, ObjectsOnly) {
     EXPECT_TRUE(_fresh->getCommonSwitchData(50)->getValue());
 }
 
-TEST_F(PlayDataLoad, AReplacedRecordMovesToTheEnd) {
+TEST_F(PlayDataLoad, CommonRecordsTakeTheLoadedStateInPlaceAndAReplacedKindMovesToTheEnd) {
+    // A loaded common record is the same record with the loaded state, so
+    // whatever refers to it (a timer counting it) sees the loaded value.
+    PlayVariableData* score = _fresh->getCommonVariableData(100);
+    PlaySwitchData* door = _fresh->getCommonSwitchData(50);
+    const std::vector<int> order = keysOf(_fresh->getCommonVariableList());
+    score->requestValue(1, 0.5f);
     ASSERT_TRUE(load(true, true, true));
-    EXPECT_EQ(keysOf(_fresh->getCommonVariableList()).front(), 18) << "controllers keep their place";
+    EXPECT_EQ(_fresh->getCommonVariableData(100), score);
+    EXPECT_EQ(score->getValue(), 55.0);
+    EXPECT_EQ(score->getOldValue(), 55.0);
+    EXPECT_FALSE(score->hasRequest()) << "a request of before the load is dropped";
+    EXPECT_EQ(_fresh->getCommonSwitchData(50), door);
+    EXPECT_FALSE(door->getValue());
+    EXPECT_EQ(keysOf(_fresh->getCommonVariableList()), order);
 
-    // A save naming only some records moves only those.
+    // A save naming only some records changes only those; a kind's record
+    // is replaced and moves to the end.
     const auto other = PlayData::create(_project.get());
+    const std::vector<int> otherOrder = keysOf(other->getCommonVariableList());
     ASSERT_TRUE(other->loadData(parseJson(R"({"variableList": [{"id": 6, "value": 2}],
         "objectList": [{"id": 5, "switchList": [], "variableList": []}]})"),
                                 false, true, true));
-    EXPECT_EQ(keysOf(other->getCommonVariableList()).back(), 6);
-    EXPECT_EQ(keysOf(other->getCommonVariableList()).front(), 7);
+    EXPECT_EQ(keysOf(other->getCommonVariableList()), otherOrder);
     EXPECT_EQ(other->getCommonVariableData(6)->getValue(), 2.0);
     std::vector<int> objects;
     for (const auto& entry : other->getObjectList()) objects.push_back(static_cast<int>(entry.first));

@@ -4,6 +4,7 @@
 // a restart the title's LOAD brings the hero and the common variables back.
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -194,6 +195,44 @@ TEST_F(DemoTitleTest, TheCrystalSavesToSlotOneAndAfterARestartLoadBringsTheHeroA
     runFrames(10);
     release(GLFW_KEY_RIGHT);
     EXPECT_GT(feet(back).x, saved.x + 5.0f * demo::WALK_SPEED);
+    EXPECT_EQ(consoleErrors(), "");
+}
+
+TEST_F(DemoTitleTest, ALoadInTheFieldTakesTheHeroFromTheLiftBackToWhereItSavedAtTheCrystal) {
+    ASSERT_NO_FATAL_FAILURE(startOnTheField());
+    zerv::Object* h = hero();
+    ASSERT_NE(h, nullptr);
+    ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
+    place(h, CRYSTAL_X + 14.0f, feet(h).y);
+    runFrames(5);
+    const engine::Vec2 saved = feet(h);
+    tap(GLFW_KEY_UP);
+    runFrames(2);
+    ASSERT_TRUE(std::filesystem::exists(slotFile()));
+
+    // The hero drops onto the lift and rides it a while.
+    zerv::Object* lift = only(demo::LIFT);
+    ASSERT_NE(lift, nullptr);
+    place(h, feet(lift).x, demo::LIFT_TOP - 8.0f);
+    ASSERT_GT(runUntil(30, [h] { return h->getOnFloor(); }), 0);
+    runFrames(60);
+    ASSERT_GT(std::fabs(feet(h).x - saved.x), 100.0f);
+
+    // The game loads slot 1 (the file-load command's switch): the hero
+    // stands where it saved, and stays there.
+    GameManager::getInstance()
+        ->getPlayData()
+        ->getCommonSwitchData(static_cast<int>(zerv::data::EnumProjectSystemSwitch::LoadFile))
+        ->setValue(true);
+    ASSERT_GT(runUntil(120, [] { return currentSceneId() == demo::FIELD && !changing(); }), 0);
+    runFrames(1);
+    zerv::Object* back = hero();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(feet(back).x, saved.x, 0.5f);
+    EXPECT_NEAR(feet(back).y, saved.y, 0.5f);
+    runFrames(30);
+    EXPECT_NEAR(feet(back).x, saved.x, 0.5f);
+    EXPECT_NEAR(feet(back).y, saved.y, 0.5f);
     EXPECT_EQ(consoleErrors(), "");
 }
 

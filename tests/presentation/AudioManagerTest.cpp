@@ -451,7 +451,7 @@ TEST_F(AudioManagerTest, TheEndOfASoundCallsEveryInstanceOfItsIdOnceEvenWhenTheC
     EXPECT_TRUE(audio->getBgmIdList().empty());
 }
 
-TEST_F(AudioManagerTest, PreloadsReportTheirFileKnownIdsOnly) {
+TEST_F(AudioManagerTest, PreloadsReportTheirFileAndAnIdWithoutARecordFailsAtOnceWithALine) {
     std::vector<std::string> results;
     audio->preloadBgm(1, [&](bool loaded) { results.push_back(loaded ? "bgm loaded" : "bgm failed"); });
     audio->preloadSe(2, [&](bool loaded) { results.push_back(loaded ? "se loaded" : "se failed"); });
@@ -460,8 +460,11 @@ TEST_F(AudioManagerTest, PreloadsReportTheirFileKnownIdsOnly) {
         apptest::LogCapture quiet;
         audio->preloadBgm(
             3, [&](bool loaded) { results.push_back(loaded ? "missing loaded" : "missing failed"); });
-        audio->preloadBgm(99, [&](bool) { results.push_back("unknown"); });
-        for (int i = 0; i < 500 && results.size() < 4; ++i) {
+        // Told at once, so that nothing waits for it.
+        audio->preloadBgm(99, [&](bool loaded) { results.push_back(loaded ? "unknown loaded" : "unknown failed"); });
+        EXPECT_EQ(results, (std::vector<std::string>{"unknown failed"}));
+        EXPECT_TRUE(quiet.contains("no music record 99"));
+        for (int i = 0; i < 500 && results.size() < 5; ++i) {
             frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -469,7 +472,7 @@ TEST_F(AudioManagerTest, PreloadsReportTheirFileKnownIdsOnly) {
     }
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results,
-              (std::vector<std::string>{"bgm loaded", "missing failed", "se loaded", "voice loaded"}));
+              (std::vector<std::string>{"bgm loaded", "missing failed", "se loaded", "unknown failed", "voice loaded"}));
 }
 
 TEST_F(AudioManagerTest, TheFadeActionMovesTheMusicMasterVolumeFromItsValueNow) {
