@@ -344,10 +344,11 @@ int CollisionDetaction::cellOfBox(const engine::Vec2* centre, const engine::Size
     const float right = centre->x + size.width;
     const float bottom = centre->y - size.height;
     const float top = centre->y + size.height;
-    if (left < 0.0f || bottom < 0.0f) return 0;
+    // Written so that a NaN anywhere fails them: a box that is not finite
+    // files at the root and never reaches the conversions below.
     const engine::Size layerSize = _layer ? _layer->getContentSize() : engine::Size::ZERO;
-    if (right >= layerSize.width || top >= layerSize.height) return 0;
-    if (_unitSize.width <= 0.0f || _unitSize.height <= 0.0f) return 0;
+    if (!(left >= 0.0f && bottom >= 0.0f && right < layerSize.width && top < layerSize.height)) return 0;
+    if (!(_unitSize.width > 0.0f && _unitSize.height > 0.0f)) return 0;
     const auto cellOf = [this](float x, float y) {
         return mortonCode(static_cast<uint32_t>(x / _unitSize.width), static_cast<uint32_t>(y / _unitSize.height));
     };

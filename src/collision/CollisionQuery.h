@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collision/MtVector.h"
+#include "data/GroupBit.h"
 #include "data/Vertex4.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
@@ -28,12 +29,8 @@ struct WallHitInfo;
 // state between calls; the wall pass calls them on its worker threads.
 // Boxes are in layer space (y up).
 
-// The bit of an object or tile group: the low five bits of the group choose
-// it, so no group from project data (-1 for none, or beyond 31) shifts out
-// of range.
-inline int groupBit(int group) {
-    return static_cast<int>(1u << (static_cast<uint32_t>(group) & 31u));
-}
+// The bit of an object or tile group, 0 for a group no mask can name.
+using data::groupBit;
 
 // Whether the tile stops the object. A limit tile holds its owner, or
 // without one the objects of group 0; another tile stops every object when

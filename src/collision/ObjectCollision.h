@@ -201,9 +201,9 @@ public:
     void moveWallHitInfoInSteps(LockObjList& lockList, Object* owner, WallHitInfo& record,
                                 const engine::Vec2& move, std::vector<Object*>& objects, TileList& wallTiles,
                                 int& slopeBit, SlopeList* slopes, bool firstRecord);
-    // How many steps the resolver walks a record of recordSize over the
-    // swept box: by their squared diagonals, at least 2, and one per pixel
-    // of the swept diagonal when more than the scene's diagonal in pixels.
+    // Steps of a record over the swept box: by their squared diagonals, at
+    // least 2; past the scene's diagonal, one per pixel up to it; never past
+    // 4096 (the .cpp's bound), and 2 for a box that is not finite.
     static int getWallStepCount(const engine::Rect& swept, const engine::Size& recordSize,
                                 const engine::Vec2& move, float scenePixelLength);
     // Narrows the record's limits by the wall areas of the objects (when

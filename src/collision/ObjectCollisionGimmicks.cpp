@@ -28,7 +28,7 @@ constexpr int CONDITION_WALL = 0;
 
 int groupBitOf(const Object& object) {
     const data::ObjectData* definition = object.getObjectData();
-    return definition ? 1 << (static_cast<int>(definition->getGroup()) & 31) : 1;
+    return definition ? definition->getGroupBit() : 1;
 }
 
 // The tileset's type, which the tile keeps from its making.

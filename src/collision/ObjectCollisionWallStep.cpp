@@ -513,19 +513,37 @@ void ObjectCollision::moveWallHitInfoInSteps(LockObjList& lockList, Object* owne
     owner->setBuriedInWallFlag(false);
 }
 
+namespace {
+
+// The most steps one record walks in a frame, scene or no scene: a record
+// moving farther than this in a frame steps more than a pixel at a time.
+constexpr int MAX_WALL_STEPS = 4096;
+
+}  // namespace
+
 int ObjectCollision::getWallStepCount(const engine::Rect& swept, const engine::Size& recordSize,
                                       const engine::Vec2& move, float scenePixelLength) {
-    int steps = 2;
-    const float recordSq = recordSize.width * recordSize.width + recordSize.height * recordSize.height;
-    if (!move.isZero() && recordSq > 0.001f) {
-        const float sweptSq = swept.size.width * swept.size.width + swept.size.height * swept.size.height;
-        steps = static_cast<int>(sweptSq / recordSq);
-        if (steps <= 1) steps = 2;
+    // In double and compared before any conversion: a tiny record on a long
+    // move gives a ratio far past int, a broken box none at all.
+    double steps = 2;
+    const double recordSq = double{recordSize.width} * recordSize.width + double{recordSize.height} * recordSize.height;
+    if (!move.isZero() && recordSq > 0.001) {
+        const double sweptSq =
+            double{swept.size.width} * swept.size.width + double{swept.size.height} * swept.size.height;
+        steps = std::floor(sweptSq / recordSq);
+        if (!(steps > 1)) steps = 2;
     }
-    // A move across more than the whole scene walks one step per pixel.
-    if (steps > static_cast<int>(scenePixelLength))
-        steps = static_cast<int>(engine::Vec2(swept.size.width, swept.size.height).getLength());
-    return std::max(steps, 1);
+    // A move across more than the whole scene walks one step per pixel, but
+    // no more steps than the scene is long: past it there is nothing to
+    // stop at, and a runaway move must not query objects and tiles a
+    // million times.
+    const double scene = std::isfinite(scenePixelLength) ? std::max(std::floor(double{scenePixelLength}), 0.0) : 0.0;
+    if (steps > scene) {
+        const double length = std::floor(std::hypot(double{swept.size.width}, double{swept.size.height}));
+        const double most = scene > 0 ? scene : MAX_WALL_STEPS;
+        steps = std::isfinite(length) ? std::min(length, most) : 2;
+    }
+    return static_cast<int>(std::clamp(steps, 1.0, static_cast<double>(MAX_WALL_STEPS)));
 }
 
 // --- carrying ------------------------------------------------------------------------------------

@@ -15,8 +15,9 @@ namespace {
 using wallrules::groupOf;
 using wallrules::objectBits;
 
-// The group's slot, the same low five bits that choose its bit.
-int slotOf(int group) { return static_cast<int>(static_cast<unsigned>(group) & 31u); }
+// Whether the object can meet another through object walls at all: both
+// must name each other's group, and a group without a bit is named by none.
+bool canMeet(const Object* object) { return data::hasGroupBit(groupOf(object)); }
 
 }  // namespace
 
@@ -31,9 +32,9 @@ int WallGroupLinks::find(int slot) const {
 
 void WallGroupLinks::link(const Object* object) {
     const int bits = objectBits(object);
-    if (bits == 0 || !object->getObjectData()) return;
+    if (bits == 0 || !canMeet(object)) return;
     _collidedWith |= bits;
-    const int own = slotOf(groupOf(object));
+    const int own = groupOf(object);
     for (unsigned rest = static_cast<unsigned>(bits); rest != 0; rest &= rest - 1) {
         const int slot = std::countr_zero(rest);
         const int a = find(own);
@@ -44,20 +45,21 @@ void WallGroupLinks::link(const Object* object) {
 }
 
 bool WallGroupLinks::takesPart(const Object* object) const {
-    if (!object || !object->getObjectData()) return false;
+    if (!canMeet(object)) return false;
     return objectBits(object) != 0 || (_collidedWith & groupBit(groupOf(object))) != 0;
 }
 
 int WallGroupLinks::setOf(const Object* object) const {
-    return takesPart(object) ? find(slotOf(groupOf(object))) : -1;
+    return takesPart(object) ? find(groupOf(object)) : -1;
 }
 
 int WallGroupLinks::setOfGroup(int group) const {
-    return (_collidedWith & groupBit(group)) != 0 ? find(slotOf(group)) : -1;
+    return (_collidedWith & groupBit(group)) != 0 ? find(group) : -1;
 }
 
 int WallGroupLinks::linkedGroupBits(int group) const {
-    const int root = find(slotOf(group));
+    if (!data::hasGroupBit(group)) return 0;
+    const int root = find(group);
     int bits = 0;
     for (int slot = 0; slot < GROUPS; ++slot) {
         if (find(slot) == root) bits |= groupBit(slot);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "data/GroupBit.h"
+
 namespace zerv {
 
 class Object;
@@ -14,8 +16,9 @@ class Object;
 // state, while passes within one linked set may.
 class WallGroupLinks {
 public:
-    // Groups are told apart by the low five bits, as their bits are.
-    static constexpr int GROUPS = 32;
+    // The groups that have a bit. An object of another group meets no
+    // object through walls and takes no part in any set.
+    static constexpr int GROUPS = data::GROUP_BIT_COUNT;
 
     WallGroupLinks();
 
@@ -32,7 +35,8 @@ public:
     // setOf names it), or -1 when no object collides with the group and so
     // no pass queries it.
     int setOfGroup(int group) const;
-    // The bits of every group linked with the group (its own included).
+    // The bits of every group linked with the group (its own included); 0
+    // for a group without a bit.
     int linkedGroupBits(int group) const;
 
 private:

@@ -8,6 +8,18 @@
 
 namespace zerv {
 
+namespace {
+
+// The edge moved inside by a relative epsilon, towards lower values on
+// either side of zero (edge - edge x eps would move a negative edge out);
+// an edge the epsilon cannot move (zero) moves by the smallest step.
+float justInside(float edge) {
+    const float inside = edge - std::abs(edge) * FLT_EPSILON;
+    return inside < edge ? inside : std::nextafter(edge, -FLT_MAX);
+}
+
+}  // namespace
+
 std::unique_ptr<WallHitInfoGroup> WallHitInfoGroup::create(Object* object) {
     std::unique_ptr<WallHitInfoGroup> group(new WallHitInfoGroup());
     group->init(object);
@@ -75,10 +87,8 @@ void WallHitInfoGroup::mergeRect() {
     for (size_t i = 1; i < _records.size(); ++i) merged.merge(_records[i].sourceQuad.getRect());
     _rect = merged;
     // The upper bound is the last value inside the rect, not its edge.
-    const float right = merged.getMaxX();
-    const float top = merged.getMaxY();
-    const float maxX = std::max(merged.origin.x, right - right * FLT_EPSILON);
-    const float maxY = std::max(merged.origin.y, top - top * FLT_EPSILON);
+    const float maxX = std::max(merged.origin.x, justInside(merged.getMaxX()));
+    const float maxY = std::max(merged.origin.y, justInside(merged.getMaxY()));
     _centre = engine::Vec2(std::floor(merged.origin.x * 0.5f + maxX * 0.5f),
                            std::floor(merged.origin.y * 0.5f + maxY * 0.5f));
     _boundMin = merged.origin;

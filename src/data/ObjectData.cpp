@@ -1,5 +1,6 @@
 #include "data/ObjectData.h"
 
+#include "data/GroupBit.h"
 #include "data/JsonReader.h"
 #include "engine/base/Log.h"
 
@@ -81,6 +82,12 @@ bool ObjectData::init(const rapidjson::Value& json) {
     }
 
     _group = static_cast<EnumObjGroup>(in.getInt("group"));
+    // The number stays (selectors compare it); only the bit is missing.
+    if (!hasGroupBit(static_cast<int>(_group)))
+        engine::Log::warning(
+            "project.json: object %u \"%s\": \"group\" %d is outside 0 to 31, which group masks can name; "
+            "no object collides with it or hits it by group",
+            _id, _name.c_str(), static_cast<int>(_group));
     _animationId = in.getInt("animationId");
     _operatable = in.getBool("operatable");
     _priority = in.getInt("priority");
@@ -330,13 +337,10 @@ SwitchData* ObjectData::getSwitchDataByName(std::string_view name) const {
     return findChildrenFirst(&_switchList, [name](const SwitchData& s) { return s.getName() == name; });
 }
 
-int ObjectData::getGroupBit() const {
-    return static_cast<int>(1u << (static_cast<uint32_t>(_group) & 31u));
-}
+int ObjectData::getGroupBit() const { return groupBit(static_cast<int>(_group)); }
 
 bool ObjectData::isCollideWithObjectGroup(int group) const {
-    return (static_cast<uint32_t>(_collideWithObjectGroupBit) >> (static_cast<uint32_t>(group) & 31u) & 1u) !=
-           0;
+    return namesGroup(_collideWithObjectGroupBit, group);
 }
 
 bool ObjectData::isCollideWith(const ObjectData* other) const {

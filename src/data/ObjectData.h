@@ -260,9 +260,9 @@ public:
 
     bool isGroupPlayer() const { return _group == EnumObjGroup::Player; }
     bool isGroupEnemy() const { return _group == EnumObjGroup::Enemy; }
-    // 1 shifted left by the group (shift count modulo 32).
+    // The group's bit (data::groupBit): 0 for a group outside 0 to 31.
     int getGroupBit() const;
-    // Whether collideWithObjectGroupBit has bit `group` (modulo 32).
+    // Whether collideWithObjectGroupBit names the group (never past 0-31).
     bool isCollideWithObjectGroup(int group) const;
     // Both objects list each other's group.
     bool isCollideWith(const ObjectData* other) const;

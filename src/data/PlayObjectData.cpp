@@ -7,6 +7,7 @@
 #include <span>
 
 #include "app/GameManager.h"
+#include "data/GroupBit.h"
 #include "data/JsonReader.h"
 #include "data/PlayData.h"
 #include "data/SaturatedInt.h"
@@ -606,9 +607,7 @@ bool PlayObjectData::isLocked(int instanceId) const {
            _lockingObjectIdList.end();
 }
 
-bool PlayObjectData::isHitObjectGroup(int group) const {
-    return (static_cast<uint32_t>(_hitObjectGroupBit) >> (static_cast<uint32_t>(group) % 32u)) & 1u;
-}
+bool PlayObjectData::isHitObjectGroup(int group) const { return namesGroup(_hitObjectGroupBit, group); }
 
 // --- take-over, reset, adjust, update ------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/GroupBit.h"
 #include "data/JsonReader.h"
 #include "data/ProjectPath.h"
 #include "data/RunningGameTextVariables.h"
@@ -189,6 +190,12 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _pluginList = FolderTree::readTable<PluginData>(listMember(in, "pluginList"), "plugin", projectPath);
 
     _objectGroup = in.getStringArray("objectGroup");
+    if (_objectGroup.size() > static_cast<size_t>(GROUP_BIT_COUNT)) {
+        engine::Log::warning(
+            "project.json: \"objectGroup\" lists %zu groups; group masks name only the first %d, so no object "
+            "collides with or hits objects of the others",
+            _objectGroup.size(), GROUP_BIT_COUNT);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 
+#include "data/GroupBit.h"
 #include "data/JsonReader.h"
 
 namespace zerv::data {
@@ -123,10 +124,6 @@ const TileAnimationData* TileData::getTileAnimationFrame(double seconds) const {
     return _tileAnimationData.back().get();
 }
 
-int TileData::getGroupBit() const {
-    // The low five bits are group mod 32 in two's complement, also for
-    // negative groups.
-    return static_cast<int>(1u << (static_cast<uint32_t>(_group) & 31u));
-}
+int TileData::getGroupBit() const { return groupBit(_group); }
 
 }  // namespace zerv::data

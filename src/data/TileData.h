@@ -62,7 +62,7 @@ public:
     // [start, start + frame300) holds f. Null without animation (a cycle of 0
     // or less).
     const TileAnimationData* getTileAnimationFrame(double seconds) const;
-    // 1 shifted left by (group mod 32).
+    // The group's bit (data::groupBit): 0 for a group outside 0 to 31.
     int getGroupBit() const;
 
     EnumConditionType getConditionType() const { return _conditionType; }

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "data/GroupBit.h"
 #include "data/JsonReader.h"
 #include "data/LeadingNumber.h"
 #include "engine/base/Log.h"
@@ -45,8 +46,15 @@ void TilesetData::readTileData(const rapidjson::Value* tiles) {
             engine::Log::warning("tileset %d: tile key \"%.*s\" is not a number; read as index %d", _id,
                                  static_cast<int>(key.size()), key.data(), LeadingNumber::toInt(key));
         }
-        if (engine::RefPtr<TileData> tile = TileData::create(member.value))
-            _tileDataList.set(LeadingNumber::toInt(key), std::move(tile));
+        engine::RefPtr<TileData> tile = TileData::create(member.value);
+        if (!tile) continue;
+        if (!hasGroupBit(tile->getGroup())) {
+            engine::Log::warning(
+                "project.json: tileset %d tile %d: \"tileGroup\" %d is outside 0 to 31, which group masks can "
+                "name; no object collides with the tile by group",
+                _id, LeadingNumber::toInt(key), tile->getGroup());
+        }
+        _tileDataList.set(LeadingNumber::toInt(key), std::move(tile));
     }
 }
 

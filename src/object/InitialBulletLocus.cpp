@@ -126,7 +126,7 @@ bool InitialBulletLocusTowardObject::initial(Object* parent, int connectId, Bull
     if (layer && camera) {
         for (const engine::RefPtr<Object>& candidate : layer->getObjectList()) {
             const data::ObjectData* definition = candidate ? candidate->getObjectData() : nullptr;
-            if (!definition || (groups & (1 << static_cast<int>(definition->getGroup()))) == 0) continue;
+            if (!definition || (groups & definition->getGroupBit()) == 0) continue;
             const auto* bullet = dynamic_cast<const Bullet*>(candidate.get());
             if (bullet && bullet->getParentObject() == parent) continue;
             // Only a candidate that shows on the screen counts.

@@ -224,7 +224,7 @@ bool NextBulletLocusFollowObjectInsideCamera::isCandidate(const Object& other) c
     const data::ObjectFireBulletSettingData* setting = getObjectFireBulletSettingData();
     const data::ObjectData* definition = other.getObjectData();
     if (!setting || !definition) return false;
-    const int bit = 1 << static_cast<int>(definition->getGroup());
+    const int bit = definition->getGroupBit();
     if ((setting->getFollowObjectInsideCameraTargetObjectGroupBit() & bit) == 0) return false;
     const Scene* scene = sceneOf(_bullet);
     const Camera* camera = scene ? scene->getCamera() : nullptr;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "collision/Tile.h"
+#include "data/GroupBit.h"
 #include "data/Helpers.h"
 #include "data/ObjectActionLinkConditionAttackAreaNearData.h"
 #include "data/ObjectActionLinkConditionAttackAreaTouchedData.h"
@@ -63,8 +64,7 @@ bool tileMatches(const Tile* tile, bool useTileGroup, int tileGroup, const Objec
     const int group = tileData ? tileData->getGroup() : 0;
     if (useTileGroup) return group == tileGroup;
     const data::ObjectData* definition = owner.getObjectData();
-    if (!definition || group < 0 || group > 30) return false;
-    return (definition->getCollideWithTileGroupBit() & (1 << group)) != 0;
+    return definition && data::namesGroup(definition->getCollideWithTileGroupBit(), group);
 }
 
 // A selection of sides holds as "no wall" when none of them is walled; a
@@ -312,7 +312,7 @@ bool ObjectAction::checkLinkConditionAttackAreaTouched(Condition* condition) {
         const Object* attacker = contact ? contact->getObject() : nullptr;
         if (!attacker) continue;
         const data::PlayObjectData* play = attacker->getPlayObjectData();
-        if (!play || ownerGroup < 0 || ownerGroup > 30 || (play->getHitObjectGroupBit() & (1 << ownerGroup)) == 0)
+        if (!play || !play->isHitObjectGroup(ownerGroup))
             continue;
         bool passes = false;
         switch (c->getObjectType()) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/GameManager.h"
+#include "data/GroupBit.h"
 #include "data/ObjectCommandObjectChangeData.h"
 #include "data/ObjectCommandObjectCreateData.h"
 #include "data/ObjectConnectSettingData.h"
@@ -122,7 +123,7 @@ ObjectAction::ObjectArray ObjectAction::getTargetObjectByTargettingType(int targ
                 const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
                 if (!definition) continue;
                 const int objectGroup = static_cast<int>(definition->getGroup());
-                if (objectGroup >= 0 && objectGroup < 32 && (excludeGroupBit & (1 << objectGroup)) != 0) continue;
+                if (data::namesGroup(excludeGroupBit, objectGroup)) continue;
                 found.push_back(object);
             }
             return found;

@@ -270,7 +270,7 @@ void Object::callbackDetactionWallCollision(CollisionNode* node) {
         return;
     const data::ObjectData* otherData = other->getObjectData();
     if (!otherData) return;
-    if ((_objectData->getCollideWithObjectGroupBit() & (1 << static_cast<int>(otherData->getGroup()))) != 0)
+    if (_objectData->isCollideWithObjectGroup(static_cast<int>(otherData->getGroup())))
         _objectWallCollision->addObject(other);
 }
 
@@ -292,7 +292,7 @@ void Object::removeDetactionWallCollision() {
 void Object::updateTileGimmickHitCenterPos() {
     if (!_objectData) return;
     const engine::Vec2 centre = _player ? _player->getCenterNodePosition() : toEngine(getCenterPosition());
-    const int groupBit = 1 << static_cast<int>(_objectData->getGroup());
+    const int groupBit = _objectData->getGroupBit();
     for (Tile* tile : getLayerWallTileList(sceneLayerKind(_sceneLayer), -1, this, centre, centre, engine::Vec2::ZERO)) {
         const data::TileData* tileData = tile ? tile->getTileData() : nullptr;
         const data::TilesetData* tileset = tile ? tile->getTilesetData() : nullptr;

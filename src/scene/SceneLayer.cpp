@@ -122,11 +122,11 @@ engine::Vec2 tileMargin(int tiles) {
                         static_cast<float>(tiles) * project->getTileHeight());
 }
 
-// Cells of a grid over length pixels; 0 (logged) for a tile width that
+// Cells of a grid over length pixels; 0 (logged) for a tile side that
 // cannot divide.
-int cellCount(float length, int tileWidth) {
-    if (tileWidth <= 0) return 0;
-    return static_cast<int>(std::ceil(length / static_cast<float>(tileWidth)));
+int cellCount(float length, int tileSide) {
+    if (tileSide <= 0) return 0;
+    return static_cast<int>(std::ceil(length / static_cast<float>(tileSide)));
 }
 
 }  // namespace
@@ -263,15 +263,16 @@ void SceneLayer::initTileMapList(data::SceneData* sceneData, data::LayerData* la
     }
     _tileMapList = std::move(maps);
 
-    // Rows are counted with the tile width too: stored games rely on the
-    // grid this gives.
+    // Columns are tile widths across, rows tile heights down, as the tiles
+    // are placed.
     const data::ProjectData* project = projectData();
     const int tileWidth = project ? project->getTileWidth() : 0;
-    if (tileWidth <= 0)
-        engine::Log::warning("SceneLayer %d: the project's tile width is %d; the tile grid is empty",
-                             _layerId, tileWidth);
-    const int columns = cellCount(size.width, tileWidth);
-    const int rows = cellCount(size.height, tileWidth);
+    const int tileHeight = project ? project->getTileHeight() : 0;
+    if (tileWidth <= 0 || tileHeight <= 0)
+        engine::Log::warning("SceneLayer %d: the project's tile size is %d x %d; the tile grid is empty",
+                             _layerId, tileWidth, tileHeight);
+    const int columns = tileHeight > 0 ? cellCount(size.width, tileWidth) : 0;
+    const int rows = tileWidth > 0 ? cellCount(size.height, tileHeight) : 0;
     for (const engine::RefPtr<TileMap>& map : _tileMapList) map->initTileMap(columns, rows);
 }
 

@@ -45,10 +45,18 @@ int floorDiv(float value, float unit) {
     return static_cast<int>(std::floor(value / unit));
 }
 
-// The cells of a rectangle, tile width across and down (no margin).
-Window windowOf(const engine::Rect& r, float height, float tw) {
-    return {floorDiv(r.getMinX(), tw), floorDiv(r.getMaxX(), tw), floorDiv(height - r.getMaxY(), tw),
-            floorDiv(height - r.getMinY(), tw)};
+// The cells of a rectangle, tile width across and tile height down (no
+// margin): rows are as high as the tiles placed in them.
+Window windowOf(const engine::Rect& r, float height, float tw, float th) {
+    return {floorDiv(r.getMinX(), tw), floorDiv(r.getMaxX(), tw), floorDiv(height - r.getMaxY(), th),
+            floorDiv(height - r.getMinY(), th)};
+}
+
+// The project's tile size; zero without a project.
+engine::Size tileSize() {
+    const data::ProjectData* project = projectData();
+    if (!project) return engine::Size::ZERO;
+    return engine::Size(static_cast<float>(project->getTileWidth()), static_cast<float>(project->getTileHeight()));
 }
 
 // The cell shift of a map whose parent sits at p: whole cells, one more
@@ -109,11 +117,10 @@ float SceneLayer::ownSceneHeight() const {
 SceneLayer::TileList SceneLayer::getCollisionTileList(const engine::Vec2& from, const engine::Vec2& to,
                                                       const engine::Vec2& move) const {
     TileList tiles;
-    const data::ProjectData* project = projectData();
-    const float tw = project ? static_cast<float>(project->getTileWidth()) : 0;
-    if (tw <= 0) return tiles;
+    const engine::Size cell = tileSize();
+    if (cell.width <= 0 || cell.height <= 0) return tiles;
     const engine::Rect swept = sweptRect(from, to, move);
-    const Window window = windowOf(swept, ownSceneHeight(), tw);
+    const Window window = windowOf(swept, ownSceneHeight(), cell.width, cell.height);
     const bool limits = !_sceneData || !_sceneData->getDisableLimitArea();
     for (const engine::RefPtr<TileMap>& map : _tileMapList) {
         forCells(*map, window, wallTile, [&](Tile* tile) { tiles.push_back(tile); });
@@ -154,11 +161,10 @@ SceneLayer::TileList SceneLayer::getCollisionTileOverlapMaskList(const engine::V
 
 SceneLayer::TileList SceneLayer::getCollisionTileList(const Vertex4& quad) const {
     TileList tiles;
-    const data::ProjectData* project = projectData();
-    const float tw = project ? static_cast<float>(project->getTileWidth()) : 0;
-    if (tw <= 0) return tiles;
+    const engine::Size cell = tileSize();
+    if (cell.width <= 0 || cell.height <= 0) return tiles;
     const engine::Rect bounds = quad.getRect();
-    const Window window = windowOf(bounds, ownSceneHeight(), tw);
+    const Window window = windowOf(bounds, ownSceneHeight(), cell.width, cell.height);
     const bool limits = !_sceneData || !_sceneData->getDisableLimitArea();
     for (const engine::RefPtr<TileMap>& map : _tileMapList) {
         forCells(*map, window, wallTile, [&](Tile* tile) {
@@ -178,13 +184,15 @@ SceneLayer::TileList SceneLayer::getCollisionTile2List(const Vertex4& quad) cons
     TileList tiles;
     const data::ProjectData* project = projectData();
     const int tw = project ? project->getTileWidth() : 0;
-    if (tw <= 0) return tiles;
+    const int th = project ? project->getTileHeight() : 0;
+    if (tw <= 0 || th <= 0) return tiles;
     const engine::Rect bounds = quad.getRect();
-    Window window = windowOf(bounds, currentSceneHeight(ownSceneHeight()), static_cast<float>(tw));
+    Window window = windowOf(bounds, currentSceneHeight(ownSceneHeight()), static_cast<float>(tw),
+                             static_cast<float>(th));
     window = {window.x0 - 1, window.x1 + 1, window.y0 - 1, window.y1 + 1};
     for (const engine::RefPtr<TileMap>& map : _tileMapList) {
         const engine::Vec2 offset = parentOffset(*map);
-        forCells(*map, window.shifted(cellShift(offset.x, tw), cellShift(offset.y, tw)), anyTile,
+        forCells(*map, window.shifted(cellShift(offset.x, tw), cellShift(offset.y, th)), anyTile,
                  [&](Tile* tile) {
                      if (Vertex4::intersectsVertex4(movedQuad(*tile, offset), quad)) tiles.push_back(tile);
                  });

@@ -682,7 +682,9 @@ void SceneLayer::wallQuery(Object* object, const WallCollisionCallback& callback
     const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
     if (!node || !definition) return;
     const int wallBits = definition->getCollideWithObjectGroupBit();
-    if (wallBits == 0) return;
+    // A group without a bit is named by no object: its objects meet none
+    // (and take part in no set of the threaded wall phase).
+    if (wallBits == 0 || !data::hasGroupBit(static_cast<int>(definition->getGroup()))) return;
     if (CollisionDetaction* own = getGroupWallCollisionDetection(static_cast<int>(definition->getGroup())))
         own->updateNodeCell(node);
     // An empty callback has nothing to hear (and would throw on a pair).

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -25,6 +26,8 @@ using zerv::CollisionNode;
 using Pair = std::pair<CollisionNode*, CollisionNode*>;
 
 constexpr int HIT = 2;  // node kind filing the player's hit areas
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // A 640 x 480 layer with a level-3 detector (cells 80 x 60) that records
 // the pairs it reports, and objects whose hit box the test places.
@@ -92,6 +95,12 @@ TEST_F(CollisionDetactionTest, FilesABoxAtTwiceItsExtentIntoTheSmallestCellHoldi
         {"right edge at the width", {630, 100}, {10, 10}, 0},
         {"top edge at the height", {100, 470}, {10, 10}, 0},
         {"right edge just inside", {629.9f, 100}, {10, 10}, 44},
+        // A box that is not finite files at the root: never a cell number
+        // worked out of a NaN or an infinity.
+        {"a centre that is not a number", {kNaN, 100}, {10, 10}, 0},
+        {"a size that is not a number", {100, 100}, {10, kNaN}, 0},
+        {"an endless size", {100, 100}, {kInf, 10}, 0},
+        {"a centre at minus infinity", {100, -kInf}, {10, 10}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(detector->calcNodeCell(boxNode(c.centre, c.size)), c.cell) << c.name;
     EXPECT_EQ(detector->getCellCount(), 85);

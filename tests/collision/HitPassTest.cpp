@@ -106,10 +106,12 @@ TEST(HitPassTest, AttacksAgainstCandidates) {
          false},
         {"attacker about to be removed", 0, 1, {box}, {5, 0, 10, 10}, false, true, false, true, 0, 0, false},
         {"no attack area", 0, 1, {}, {5, 0, 10, 10}, false, true, false, false, 0, 0, false},
-        {"no group: the low five bits of -1", -1, INT32_MIN, {box}, {5, 0, 10, 10}, false, true, false, false, 1,
-         1, true},
-        {"group 40 is bit 8", 40, 1 << 8, {box}, {5, 0, 10, 10}, false, true, false, false, 1, 1, true},
-        {"group 40 is not bit 0", 40, 1, {box}, {5, 0, 10, 10}, false, true, false, false, 0, 0, false},
+        {"group 31 is the last bit", 31, INT32_MIN, {box}, {5, 0, 10, 10}, false, true, false, false, 1, 1, true},
+        // Groups no mask can name are hit by no one, not as an alias.
+        {"group -1 is not group 31", -1, INT32_MIN, {box}, {5, 0, 10, 10}, false, true, false, false, 0, 0, false},
+        {"group -1 by every bit", -1, -1, {box}, {5, 0, 10, 10}, false, true, false, false, 0, 0, false},
+        {"group 40 is not group 8", 40, 1 << 8, {box}, {5, 0, 10, 10}, false, true, false, false, 0, 0, false},
+        {"group 32 is not group 0", 32, 1, {box}, {5, 0, 10, 10}, false, true, false, false, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

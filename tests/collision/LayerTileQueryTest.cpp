@@ -30,13 +30,18 @@ struct Cell {
     bool wall = true;
 };
 
+// The test project with scene 3.
+std::string openProject() {
+    return tiletest::project(R"({"id": 3, "name": "Open", "folder": false, "horzScreenCount": 4,
+        "vertScreenCount": 4, "disableLimitArea": true, "limitAreaX": 32, "limitAreaY": 64,
+        "limitAreaWidth": 256, "limitAreaHeight": 128, "layer1": {"name": "front", "tile": {}}},)");
+}
+
 class LayerTileQueryTest : public tiletest::TileFixture {
 protected:
     void SetUp() override {
         TileFixture::SetUp();
-        loadProject(tiletest::project(R"({"id": 3, "name": "Open", "folder": false, "horzScreenCount": 4,
-            "vertScreenCount": 4, "disableLimitArea": true, "limitAreaX": 32, "limitAreaY": 64,
-            "limitAreaWidth": 256, "limitAreaHeight": 128, "layer1": {"name": "front", "tile": {}}},)"));
+        loadProject(openProject());
     }
 
     // A layer of the scene with one map of the cells (under parent when
@@ -57,7 +62,7 @@ protected:
 
     // "c,r" for grid tiles (rows from the top), "limit" for limit tiles.
     static std::vector<std::string> names(const zerv::SceneLayer::TileList& tiles, float sceneHeight,
-                                          float th = 32) {
+                                          float th = 32, float tw = 32) {
         std::vector<std::string> out;
         for (const Tile* tile : tiles) {
             if (dynamic_cast<const zerv::LimitTile*>(tile)) {
@@ -65,7 +70,7 @@ protected:
                 continue;
             }
             const Vec2 p = tile->getPosition();
-            out.push_back(std::to_string(static_cast<int>(p.x / 32)) + "," +
+            out.push_back(std::to_string(static_cast<int>(p.x / tw)) + "," +
                           std::to_string(static_cast<int>((sceneHeight - p.y) / th) - 1));
         }
         return out;
@@ -124,21 +129,39 @@ TEST_F(LayerTileQueryTest, LimitTilesComeAfterTheGridUnlessTheLimitAreaIsOff) {
     EXPECT_EQ(std::count(outside.begin(), outside.end(), "limit"), static_cast<long>(outside.size()));
 }
 
-TEST_F(LayerTileQueryTest, RowsCountInTileWidthsForWallsAndTileHeightsForOverlaps) {
-    std::string text = tiletest::project();
-    text.replace(text.find(R"("tileHeight": 32)"), 16, R"("tileHeight": 16)");
-    loadProject(text);
-    // Rows of 16 in scene 2 (384 high): row 1 spans y 352 to 368.
-    auto layer = layerWith(tiletest::BIG, {{0, 0}, {0, 1}});
-    // A box in row 1 (y 359 to 364).
-    const Vec2 from(5, 359), to(10, 364);
-    const auto walls = names(layer->getCollisionTileList(from, to, Vec2::ZERO), 384, 16);
-    // Rows counted by 32: floor((384 - 364) / 32) = 0 to floor((384 - 359) / 32) = 0.
-    EXPECT_EQ(std::vector<std::string>(walls.begin(), std::find(walls.begin(), walls.end(), "limit")),
-              std::vector<std::string>{"0,0"});
-    EXPECT_EQ(names(layer->getCollisionTileOverlapList(from, to), 384, 16), std::vector<std::string>{"0,1"});
-    EXPECT_EQ(names(layer->getCollisionTileOverlapMaskList(Vec2(5, 364), Vec2(10, 359)), 384, 16),
-              std::vector<std::string>{"0,1"});
+// Columns are tile widths across and rows tile heights down in every query,
+// as the tiles are placed: a box inside a tile of the lower half finds that
+// tile and no neighbour.
+TEST_F(LayerTileQueryTest, EveryQueryFindsTheRowOfABoxWhateverTheTileShape) {
+    struct Shape {
+        int tw, th;
+    };
+    for (const Shape s : {Shape{32, 32}, Shape{32, 16}, Shape{16, 32}}) {
+        SCOPED_TRACE(std::to_string(s.tw) + " x " + std::to_string(s.th));
+        std::string text = openProject();
+        const std::string size = R"("tileWidth": 32, "tileHeight": 32)";
+        text.replace(text.find(size), size.size(),
+                     R"("tileWidth": )" + std::to_string(s.tw) + R"(, "tileHeight": )" + std::to_string(s.th));
+        loadProject(text);
+        // Scene 3 is 512 x 384; the tile and its neighbours above and below,
+        // two rows from the bottom.
+        const int column = 3;
+        const int row = 384 / s.th - 2;
+        auto layer = layerWith(OPEN, {{column, row - 1}, {column, row}, {column, row + 1}});
+        const float tw = static_cast<float>(s.tw);
+        const float th = static_cast<float>(s.th);
+        const Rect box(column * tw + tw / 4, 384 - th * (row + 1) + th / 4, tw / 2, th / 2);
+        const Vec2 min = box.origin;
+        const Vec2 max(box.getMaxX(), box.getMaxY());
+        const std::vector<std::string> expected{std::to_string(column) + "," + std::to_string(row)};
+        EXPECT_EQ(names(layer->getCollisionTileList(min, max, Vec2::ZERO), 384, th, tw), expected);
+        EXPECT_EQ(names(layer->getCollisionTileList(quadOf(box)), 384, th, tw), expected);
+        EXPECT_EQ(names(layer->getCollisionTile2List(quadOf(box)), 384, th, tw), expected);
+        EXPECT_EQ(names(layer->getCollisionTileOverlapList(min, max), 384, th, tw), expected);
+        EXPECT_EQ(names(layer->getCollisionTileOverlapMaskList(Vec2(min.x, max.y), Vec2(max.x, min.y)), 384, th,
+                        tw),
+                  expected);
+    }
 }
 
 TEST_F(LayerTileQueryTest, MapOffsetsShiftTheWindowByWholeCellsRoundedAway) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -175,21 +176,42 @@ TEST(MtVectorTest, ReadersSeeOnlyEmptyOrLiveSlotsWhileWritersChangeTheList) {
     EXPECT_GE(list.getCapacity(), list.getCount());
 }
 
+// Each thread starts its list afresh before appending the other's, so a
+// list never holds more than one element per round past the other's (a
+// list appended to itself in turn would double every round): the lengths
+// stay bounded however the threads interleave, while both locks are taken
+// in both orders every round.
 TEST(MtVectorTest, TwoListsAppendedToEachOtherAtOnceBothFinish) {
-    std::array<int, 4> v{};
+    constexpr int ROUNDS = 2000;
+    std::array<int, 2> v{};
     IntList a, b;
-    a.add(&v[0]);
-    b.add(&v[1]);
-    std::thread first([&] {
-        for (int i = 0; i < 200; ++i) a.append(b);
-    });
-    std::thread second([&] {
-        for (int i = 0; i < 200; ++i) b.append(a);
-    });
+    const auto run = [](IntList& own, IntList& other, int* mark) {
+        for (int i = 0; i < ROUNDS; ++i) {
+            own.clear();
+            own.add(mark);
+            own.append(other);
+        }
+    };
+    std::thread first(run, std::ref(a), std::ref(b), &v[0]);
+    std::thread second(run, std::ref(b), std::ref(a), &v[1]);
     first.join();
     second.join();
-    EXPECT_GT(a.getCount(), 1);
-    EXPECT_GT(b.getCount(), 1);
+    for (const IntList* list : {&a, &b}) {
+        // One element of its own, then what the other held at the time.
+        EXPECT_LE(list->getCount(), 2 * ROUNDS + 1);
+        EXPECT_GE(list->getCount(), 1);
+        EXPECT_EQ(list->at(0), list == &a ? &v[0] : &v[1]);
+        for (int i = 0; i < list->getCount(); ++i) {
+            const int* item = list->at(i);
+            EXPECT_TRUE(item == &v[0] || item == &v[1]) << i;
+        }
+    }
+    // Once the threads are done the rule is exact.
+    a.clear();
+    a.add(&v[0]);
+    const int before = b.getCount();
+    a.append(b);
+    EXPECT_EQ(a.getCount(), before + 1);
 }
 
 }  // namespace

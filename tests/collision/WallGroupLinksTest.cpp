@@ -41,6 +41,12 @@ TEST_F(WallGroupLinksTest, GroupsLinkThroughWhatTheirObjectsCollideWith) {
          {0, 1, 1, 0},
          5,
          0b100000},
+        {"groups without a bit (-1, 40) take no part whatever they collide with, nor alias 31 and 8",
+         {R"("group": -1, "collideWithObjectGroupBit": -1)", R"("group": 40, "collideWithObjectGroupBit": -1)",
+          R"("group": 0, "collideWithObjectGroupBit": 1)", R"("group": 8)", R"("group": 31)"},
+         {-1, -1, 0, -1, -1},
+         40,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

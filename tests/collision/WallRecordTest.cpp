@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,26 @@ TEST(WallHitInfoTest, AdjustHitWidensTheWholeBoxLimitsToTheCentre) {
     record.adjustHit();
     EXPECT_EQ(record.wallLeft, 8);
     EXPECT_EQ(record.wallUp, 16);
+}
+
+// On either side of zero the upper bound lies inside the rect, within a
+// relative epsilon of its edge, and never below its origin.
+TEST(WallHitInfoGroupTest, TheUpperBoundLiesJustInsideTheRectOnBothSidesOfZero) {
+    const Rect cases[] = {Rect(0, 0, 30, 10),     Rect(-40, -30, 10, 20), Rect(-30, -10, 30, 10),
+                          Rect(-5, -5, 10, 10),   Rect(-1e6f, 3, 2, 4),   Rect(1e6f, -1e6f, 1, 1)};
+    for (const Rect& r : cases) {
+        SCOPED_TRACE(testing::PrintToString(r.origin.x) + ", " + testing::PrintToString(r.origin.y));
+        auto group = WallHitInfoGroup::create(nullptr);
+        group->addWallHitInfo(quadOf(r));
+        const Vec2 max = group->getBoundMax();
+        EXPECT_LT(max.x, r.getMaxX());
+        EXPECT_LT(max.y, r.getMaxY());
+        EXPECT_GE(max.x, r.getMinX());
+        EXPECT_GE(max.y, r.getMinY());
+        EXPECT_GE(max.x, r.getMaxX() - std::max(std::abs(r.getMaxX()) * 2e-7f, 1e-30f));
+        EXPECT_GE(max.y, r.getMaxY() - std::max(std::abs(r.getMaxY()) * 2e-7f, 1e-30f));
+        EXPECT_EQ(group->getBoundMin(), r.origin);
+    }
 }
 
 TEST(WallHitInfoGroupTest, QuadsBecomeNumberedRecordsWithAFlooredCentre) {
@@ -151,7 +173,9 @@ TEST(TileWallTest, LimitTilesHoldTheirOwnerOrThePlayerGroupOtherTilesByGroupBits
         {hero.get(), owned.get(), true, false},    {hero.get(), &group2, false, true},
         {slime.get(), &group2, false, false},      {slime.get(), &group2, true, true},
         {slime.get(), &plain, false, true},        {hero.get(), &plain, false, false},
-        {slime.get(), &group34, false, false},     {hero.get(), &group34, false, true},  // low five bits: 2
+        // Group 34 has no bit: no mask names it, only ignoring groups stops.
+        {slime.get(), &group34, false, false},     {hero.get(), &group34, false, false},
+        {hero.get(), &group34, true, true},
         {nullptr, &group2, false, false},          {nullptr, &group2, true, true},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -160,9 +184,15 @@ TEST(TileWallTest, LimitTilesHoldTheirOwnerOrThePlayerGroupOtherTilesByGroupBits
     }
 }
 
-TEST(GroupBitTest, TheLowFiveBitsChooseTheBit) {
-    const int cases[][2] = {{0, 1}, {3, 8}, {31, INT32_MIN}, {-1, INT32_MIN}, {32, 1}, {40, 256}};
-    for (const auto& c : cases) EXPECT_EQ(zerv::groupBit(c[0]), c[1]) << c[0];
+// Groups 0 to 31 have their bit; no other group has one, so no mask names
+// it (group 32 is not group 0, nor -1 group 31).
+TEST(GroupBitTest, OnlyGroupsZeroToThirtyOneHaveABit) {
+    const int cases[][2] = {{0, 1}, {3, 8}, {31, INT32_MIN}, {-1, 0}, {32, 0}, {40, 0}, {INT32_MIN, 0},
+                            {INT32_MAX, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(zerv::groupBit(c[0]), c[1]) << c[0];
+        EXPECT_EQ(zerv::data::namesGroup(-1, c[0]), c[1] != 0) << c[0];
+    }
 }
 
 // --- sides -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,20 +93,47 @@ TEST_F(WallStepTest, ABuriedRecordIsPushedOutOnceThenHeldUntilAStepEndsNormally)
 }
 
 TEST_F(WallStepTest, StepCountFollowsTheSweptBoxAndTheScene) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int most = 4096;  // the most steps of a record in a frame
     struct Case {
         const char* what;
         Rect swept;
+        Size record;
         Vec2 move;
         float scene;
         int steps;
     } cases[] = {
-        {"16 x 16 moving 32 right", Rect(0, 0, 48, 16), Vec2(32, 0), 640, 5},
-        {"no move", Rect(0, 0, 16, 16), Vec2::ZERO, 640, 2},
-        {"a small move", Rect(0, 0, 18, 16), Vec2(2, 0), 640, 2},
-        {"beyond the scene: one per pixel of the diagonal", Rect(0, 0, 1616, 16), Vec2(1600, 0), 100, 1616},
+        {"16 x 16 moving 32 right", Rect(0, 0, 48, 16), Size(16, 16), Vec2(32, 0), 640, 5},
+        {"no move", Rect(0, 0, 16, 16), Size(16, 16), Vec2::ZERO, 640, 2},
+        {"a small move", Rect(0, 0, 18, 16), Size(16, 16), Vec2(2, 0), 640, 2},
+        {"more steps than the scene is long: one per pixel of the diagonal", Rect(0, 0, 90, 16), Size(2, 2),
+         Vec2(88, 0), 100, 91},
+        {"a move longer than the scene: as many steps as the scene is long", Rect(0, 0, 1616, 16), Size(16, 16),
+         Vec2(1600, 0), 100, 100},
+        {"a million pixels in a 640 x 480 scene", Rect(0, 0, 1e6f + 16, 16), Size(16, 16), Vec2(1e6f, 0), 800, 800},
+        {"a tiny record on a long move (a ratio past int)", Rect(0, 0, 1e6f, 16), Size(0.03f, 0.03f),
+         Vec2(1e6f, 0), 800, 800},
+        {"no scene: a million pixels in the most steps", Rect(0, 0, 1e6f, 16), Size(16, 16), Vec2(1e6f, 0), 0,
+         most},
+        {"a scene longer than the most steps", Rect(0, 0, 9000, 16), Size(1, 1), Vec2(9000, 0), 20000, most},
+        {"a box that is not a number", Rect(0, 0, nan, 16), Size(16, 16), Vec2(1, 0), 640, 2},
+        {"an endless box", Rect(0, 0, inf, 16), Size(16, 16), Vec2(inf, 0), 640, 2},
+        {"a scene length that is not a number", Rect(0, 0, 1616, 16), Size(16, 16), Vec2(1600, 0), nan, 1616},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ObjectCollision::getWallStepCount(c.swept, Size(16, 16), c.move, c.scene), c.steps) << c.what;
+        EXPECT_EQ(ObjectCollision::getWallStepCount(c.swept, c.record, c.move, c.scene), c.steps) << c.what;
+}
+
+TEST_F(WallStepTest, AMillionPixelMoveInOneFrameEndsWhereTheMoveTakesIt) {
+    auto hero = actor();
+    still(*hero, Vec2(300, 100));
+    // From (32, 32) in the open a million pixels right: the record walks
+    // the scene's length in steps, not a million, and ends where the move
+    // took it.
+    const Step far = step(*hero, Rect(32 + 1e6f, 32, 16, 16), Vec2(1e6f, 0));
+    EXPECT_EQ(far.moved, Vec2::ZERO);
+    EXPECT_EQ(far.wallBit, 0);
 }
 
 TEST_F(WallStepTest, ATopOnlyTileStopsOnlyWhatFallsOntoIt) {

@@ -251,7 +251,7 @@ TEST(ObjectData, GroupBitsAndCollisionTests) {
         int bit;
     };
     for (const GroupCase& c : {GroupCase{0, 1}, GroupCase{1, 2}, GroupCase{4, 16}, GroupCase{31, INT32_MIN},
-                               GroupCase{32, 1}, GroupCase{33, 2}}) {
+                               GroupCase{32, 0}, GroupCase{33, 0}, GroupCase{-1, 0}}) {
         SCOPED_TRACE(c.group);
         EXPECT_EQ(object(R"("group": )" + std::to_string(c.group))->getGroupBit(), c.bit);
     }
@@ -268,7 +268,8 @@ TEST(ObjectData, GroupBitsAndCollisionTests) {
     EXPECT_FALSE(shy->isCollideWith(player));
     EXPECT_FALSE(player->isCollideWith(nullptr));
     EXPECT_TRUE(player->isCollideWithObjectGroup(1));
-    EXPECT_TRUE(player->isCollideWithObjectGroup(33));
+    // A group past 31 has no bit: no mask names it, not even as an alias.
+    EXPECT_FALSE(player->isCollideWithObjectGroup(33));
     EXPECT_FALSE(player->isCollideWithObjectGroup(0));
 }
 

@@ -127,7 +127,7 @@ TEST(PlayObjectData, InitialValuesComeFromTheBasicSettings) {
     EXPECT_EQ(record->getHitObjectGroupBit(), 5);
     EXPECT_TRUE(record->isHitObjectGroup(2));
     EXPECT_FALSE(record->isHitObjectGroup(1));
-    EXPECT_TRUE(record->isHitObjectGroup(32)) << "group modulo 32";
+    EXPECT_FALSE(record->isHitObjectGroup(32)) << "group 32 is not group 0";
 
     // Without the critical flag the critical rows keep 0.
     const auto plain = PlayObjectData::create(objectData(6, R"("criticalRatio": 150)").get());

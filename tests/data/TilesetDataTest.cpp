@@ -116,13 +116,14 @@ TEST(TileData, OptionalMembersKeepTheirDefaults) {
     EXPECT_EQ(tile->getPlayerMoveType(), TileData::EnumPlayerMoveType::TouchStart);
 }
 
-TEST(TileData, GroupBitIsGroupModulo32) {
+// Groups past 0 to 31 have no bit: no object's mask names them.
+TEST(TileData, GroupBitIsTheGroupsBitAndNoneOutsideZeroTo31) {
     struct Case {
         int group;
         uint32_t bit;
     };
     for (const Case& c :
-         {Case{0, 1u}, Case{5, 32u}, Case{31, 0x80000000u}, Case{33, 2u}, Case{-1, 0x80000000u}}) {
+         {Case{0, 1u}, Case{5, 32u}, Case{31, 0x80000000u}, Case{33, 0u}, Case{-1, 0u}}) {
         const auto tile = makeTile(R"("tileGroup": )" + std::to_string(c.group));
         EXPECT_EQ(static_cast<uint32_t>(tile->getGroupBit()), c.bit) << c.group;
     }

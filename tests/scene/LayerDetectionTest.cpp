@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -296,17 +297,20 @@ TEST_F(LayerDetectionTest, AWallQueryWithAnOffsetAsksWhereTheObjectWouldStand) {
     EXPECT_NO_THROW(layer->updateThreadWallCollision(mover, {}, engine::Vec2(490, 390)));
 }
 
-TEST_F(LayerDetectionTest, AGroupPastThirtyOneIsNamedByTheLowFiveBitsOfItsNumber) {
-    // The mover collides with group 0's walls (bit 0), which name group 32's
-    // too; the other object stands in group 32's detection.
+TEST_F(LayerDetectionTest, AGroupPastThirtyOneIsNamedByNoMask) {
+    // The mover collides with group 0's walls (bit 0) and so queries group
+    // 0's detection, not group 32's: the other object is met only there.
     const SceneLayer::DetectionList walls = layerwork::makeWallDetections(layer.get(), 34);
-    const auto pair =
-        placeWallPair(object(MOVER), object(STILL), walls[1].get(), engine::Rect(10, 10, 20, 20),
-                      walls[32].get(), engine::Rect(20, 20, 20, 20));
-    std::vector<zerv::Object*> met;
-    layer->updateWallCollision(pair->mover.get(),
-                               [&met](zerv::CollisionNode* node) { met.push_back(node->getObject()); });
-    EXPECT_EQ(met, std::vector<zerv::Object*>{pair->other.get()});
+    for (const auto& [group, meets] : {std::pair{32, false}, std::pair{0, true}}) {
+        SCOPED_TRACE(group);
+        const auto pair =
+            placeWallPair(object(MOVER), object(STILL), walls[1].get(), engine::Rect(10, 10, 20, 20),
+                          walls[static_cast<size_t>(group)].get(), engine::Rect(20, 20, 20, 20));
+        std::vector<zerv::Object*> met;
+        layer->updateWallCollision(pair->mover.get(),
+                                   [&met](zerv::CollisionNode* node) { met.push_back(node->getObject()); });
+        EXPECT_EQ(met, meets ? std::vector<zerv::Object*>{pair->other.get()} : std::vector<zerv::Object*>{});
+    }
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ TEST_F(SceneLayerBuildTest, ALoopingSceneGetsHiddenTileMapCopiesAroundTheVisible
             EXPECT_EQ(maps[i]->getPosition(), c.positions[i]) << i;
             EXPECT_EQ(maps[i]->isVisible(), i == 0) << i;
             EXPECT_EQ(maps[i]->getParent(), layer->getTileMapNode());
-            // Rows are counted with the tile width (32), not the height (16).
+            // Columns of the tile width (32), rows of the tile height (16).
             EXPECT_EQ(maps[i]->getTileMapWidth(), 40);
-            EXPECT_EQ(maps[i]->getTileMapHeiht(), 15);
+            EXPECT_EQ(maps[i]->getTileMapHeiht(), 30);
         }
     }
 }
@@ -62,7 +62,7 @@ TEST_F(SceneLayerBuildTest, AProjectWithoutTileWidthGetsAnEmptyGridAndALogLine) 
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->getTileMapList()[0]->getTileMapWidth(), 0);
     EXPECT_EQ(layer->getTileMapList()[0]->getTileMapHeiht(), 0);
-    EXPECT_TRUE(log.contains("tile width is 0"));
+    EXPECT_TRUE(log.contains("tile size is 0 x 16"));
 }
 
 TEST_F(SceneLayerBuildTest, AMenuLayerHasOneTileMapOfItsOwnSizeAndDrawsItsNodesWithTheMenuCamera) {
@@ -75,7 +75,7 @@ TEST_F(SceneLayerBuildTest, AMenuLayerHasOneTileMapOfItsOwnSizeAndDrawsItsNodesW
     EXPECT_EQ(layer->getType(), SceneLayer::EnumType::Menu);
     ASSERT_EQ(layer->getTileMapList().size(), 1u);
     EXPECT_EQ(layer->getTileMapList()[0]->getTileMapWidth(), 4);
-    EXPECT_EQ(layer->getTileMapList()[0]->getTileMapHeiht(), 2);
+    EXPECT_EQ(layer->getTileMapList()[0]->getTileMapHeiht(), 4);
     EXPECT_FALSE(layer->getFirstFrame());
 
     // Its placed object is made; its start point places no player.
