@@ -187,7 +187,7 @@ std::vector<int> SceneResourceList::collectSoundEffects() const {
             const zerv::data::TilesetData* tileset =
                 tile ? _project.getTilesetData(tile->getTilesetId()) : nullptr;
             if (!tileset) continue;
-            const int key = tileset->getHorzTileCount() * tile->getY() + tile->getX();
+            const int key = tileset->getTileIndex(tile->getX(), tile->getY());
             const auto& tileData = tileset->getTileDataList().get(key);
             if (tileData && tileData->getPlaySe() && tileData->getPlaySeId() > 0)
                 addOnce(ids, tileData->getPlaySeId());

@@ -130,8 +130,14 @@ std::optional<ObjectCollision::CentreCell> ObjectCollision::getCentreCell(const 
     const data::SceneData* sceneData = object->getSceneData();
     const float sceneHeight =
         sceneData ? static_cast<float>(sceneData->getVertScreenCount() * project->getScreenHeight()) : 0.0f;
-    return CentreCell{static_cast<int>(point.x / static_cast<float>(width)),
-                      static_cast<int>((sceneHeight - point.y) / static_cast<float>(height))};
+    // In double and bounded before the conversion: a point far outside
+    // the scene has a cell no grid holds, never an int it cannot be.
+    const double column = std::trunc(static_cast<double>(point.x) / width);
+    const double row = std::trunc((static_cast<double>(sceneHeight) - point.y) / height);
+    if (!std::isfinite(column) || !std::isfinite(row)) return std::nullopt;
+    constexpr double LIMIT = 1 << 28;
+    return CentreCell{static_cast<int>(std::clamp(column, -LIMIT, LIMIT)),
+                      static_cast<int>(std::clamp(row, -LIMIT, LIMIT))};
 }
 
 void ObjectCollision::checkAttackHitWall(int tileGroupMask) {

@@ -11,6 +11,7 @@
 
 #include "data/GroupBit.h"
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ProjectPath.h"
 #include "data/RunningGameTextVariables.h"
 #include "data/TextTagExpander.h"
@@ -106,6 +107,9 @@ const rapidjson::Value& objectMember(const JsonReader& in, const char* key) {
     return member;
 }
 
+// The largest tile side taken.
+constexpr int MAX_TILE_SIDE = 4096;
+
 // The members whose absence makes the project unloadable.
 bool requireMember(const JsonReader& in, const char* key) {
     if (in.has(key)) return true;
@@ -128,9 +132,12 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     const JsonReader in(json);
     _gameIcon = in.getString("gameIcon");
     _gameType = static_cast<EnumGameType>(in.getInt("gameType"));
-    _playerCount = in.getInt("playerCount", 1);
-    _tileWidth = in.getInt("tileWidth");
-    _tileHeight = in.getInt("tileHeight");
+    // Sizes the window, the grids and the render targets can hold; a size
+    // refused reads as an absent one.
+    _playerCount = readIntWithin(in, "project", "playerCount", 1, PlayerCharacterData::PLAYER_COUNT, 1);
+    _tileWidth = readIntWithin(in, "project", "tileWidth", 1, MAX_TILE_SIDE, 0);
+    _tileHeight = readIntWithin(in, "project", "tileHeight", 1, MAX_TILE_SIDE, 0);
+    // Start-up refuses a screen no window can hold, naming the member.
     _screenWidth = in.getInt("screenWidth");
     _screenHeight = in.getInt("screenHeight");
     _screenSettings = in.getInt("screenSettings");

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/LeadingNumber.h"
 #include "engine/base/Log.h"
 
@@ -16,6 +17,9 @@ namespace {
 // The menu scene's own layers, shown over its other layers; neither has tiles.
 constexpr const char* HUD_LAYER_JSON = R"({"name": "HUD", "tile": {}})";
 constexpr const char* TOPMOST_LAYER_JSON = R"({"name": "TOPMOST", "tile": {}})";
+
+// The largest gravity and air resistance taken, either way.
+constexpr double MAX_PHYSICS = 1e6;
 
 uint8_t lowByte(int value) {
     return static_cast<uint8_t>(value);
@@ -55,8 +59,11 @@ bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize)
     _bgImageMoveSpeed = in.getDouble("bgImageMoveSpeed");
     _bgImageMoveDirection = in.getDouble("bgImageMoveDirection");
     _layerMoveSpeed = in.getDoubleArray("layerMoveSpeed");
-    _airResistance = in.getDouble("airResistance");
-    _gravityAccel = in.getDouble("gravityAccel");
+    // Physics quantities a frame can integrate; a value refused reads as an
+    // absent one.
+    const std::string record = "scene " + std::to_string(_id);
+    _airResistance = readDoubleWithin(in, record, "airResistance", -MAX_PHYSICS, MAX_PHYSICS, 0.0);
+    _gravityAccel = readDoubleWithin(in, record, "gravityAccel", -MAX_PHYSICS, MAX_PHYSICS, 0.0);
     _gravityDirection = in.getDouble("gravityDirection");
     _screenAutoScroll = in.getBool("screenAutoScroll");
     _screenAutoScrollSpeed = in.getDouble("screenAutoScrollSpeed");

@@ -2,12 +2,21 @@
 
 #include <rapidjson/document.h>
 
+#include <string>
 #include <string_view>
 
 #include "data/JsonReader.h"
 #include "data/LeadingNumber.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
+
+namespace {
+
+// Scaling in percent.
+constexpr double MAX_SCALING = 100000.0;
+
+}  // namespace
 
 engine::RefPtr<ScenePartObjectData> ScenePartObjectData::create(const rapidjson::Value& json) {
     engine::RefPtr<ScenePartObjectData> record(new ScenePartObjectData());
@@ -27,10 +36,13 @@ bool ScenePartObjectData::init(const rapidjson::Value& json) {
         _initialDisplayDirectionFlag = in.getBool("initialDisplayDirectionFlag");
         _initialDisplayDirection = in.getDouble("initialDisplayDirection");
     }
-    _x = in.getDouble("x");
-    _y = in.getDouble("y");
-    _scalingX = in.getDouble("scalingX");
-    _scalingY = in.getDouble("scalingY");
+    // Places a float keeps to the pixel and scales up to a thousandfold;
+    // a value refused reads as an absent one.
+    const std::string record = "scene part " + std::to_string(getId());
+    _x = readDoubleWithin(in, record, "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _y = readDoubleWithin(in, record, "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _scalingX = readDoubleWithin(in, record, "scalingX", -MAX_SCALING, MAX_SCALING, 0.0);
+    _scalingY = readDoubleWithin(in, record, "scalingY", -MAX_SCALING, MAX_SCALING, 0.0);
     _rotation = in.getDouble("rotation");
     _actionCommandListObject = readActionCommandLists(in.get("actionCommandListObject"));
     _commonActionCommandListObject = readActionCommandLists(in.get("commonActionCommandListObject"));

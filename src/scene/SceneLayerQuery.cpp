@@ -2,6 +2,7 @@
 // code. They only read the layer's lists and build fresh results, so the
 // wall workers call them while the main thread does the same.
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameManager.h"
@@ -41,8 +42,16 @@ float currentSceneHeight(float fallback) {
     return scene ? sceneHeight(scene->getSceneData()) : fallback;
 }
 
+// Cell numbers are kept within this on both sides: a window's margins and a
+// map's shift never overflow, and no grid reaches it.
+constexpr double CELL_LIMIT = 1 << 28;
+
+// The cell of a coordinate, worked out in double and clamped before it
+// becomes an int; NaN lands below every grid.
 int floorDiv(float value, float unit) {
-    return static_cast<int>(std::floor(value / unit));
+    const double cell = std::floor(static_cast<double>(value) / static_cast<double>(unit));
+    if (!(cell >= -CELL_LIMIT)) return static_cast<int>(-CELL_LIMIT);
+    return static_cast<int>(std::min(cell, CELL_LIMIT));
 }
 
 // The cells of a rectangle, tile width across and tile height down (no
@@ -62,10 +71,11 @@ engine::Size tileSize() {
 // The cell shift of a map whose parent sits at p: whole cells, one more
 // away from zero for a remainder.
 int cellShift(float p, int unit) {
-    if (p == 0 || unit == 0) return 0;
-    int shift = static_cast<int>(p / static_cast<float>(unit));
-    if (static_cast<int>(p) % unit != 0) shift += shift < 0 ? -1 : 1;
-    return shift;
+    if (p == 0 || unit == 0 || !std::isfinite(p)) return 0;
+    const double whole = std::trunc(static_cast<double>(p));
+    double shift = std::trunc(static_cast<double>(p) / unit);
+    if (std::fmod(whole, unit) != 0) shift += shift < 0 ? -1 : 1;
+    return static_cast<int>(std::clamp(shift, -CELL_LIMIT, CELL_LIMIT));
 }
 
 // Calls visit(tile) for the cells of the window that lie in the map's grid.

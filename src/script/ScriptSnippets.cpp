@@ -1,6 +1,7 @@
 #include "script/ScriptSnippets.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -269,7 +270,9 @@ void ScriptSnippets::compileTileScripts(const zerv::data::ProjectData& project) 
         const zerv::data::ImageData* image =
             project.getImageData(static_cast<uint32_t>(tileset.getImageId()));
         if (!image) continue;
-        const int tilesPerRow = tileWidth > 0 ? (image->getTexWidth() + tileWidth - 1) / tileWidth : 0;
+        // In 64 bits: a broken file's widths cannot overflow.
+        const int64_t tilesPerRow =
+            tileWidth > 0 ? (int64_t{image->getTexWidth()} + tileWidth - 1) / tileWidth : 0;
         if (tilesPerRow <= 0) {
             // No tile can be placed without a row width.
             engine::Log::warning("Tile scripts of tileset %d are not compiled: image width %d, tile width %d",
@@ -278,8 +281,8 @@ void ScriptSnippets::compileTileScripts(const zerv::data::ProjectData& project) 
         }
         for (const auto& tileEntry : tileset.getTileDataList()) {
             const int tileIndex = tileEntry.first;
-            const int tileX = tileIndex % tilesPerRow;
-            const int tileY = tileIndex / tilesPerRow;
+            const int tileX = static_cast<int>(tileIndex % tilesPerRow);
+            const int tileY = static_cast<int>(tileIndex / tilesPerRow);
             const auto& list = tileEntry.second->getSwitchVariableAssignList();
             for (size_t index = 0; index < list.size(); ++index) {
                 const zerv::data::TileSwitchVariableAssignData* assign = list[index].get();
