@@ -82,11 +82,11 @@ bool SceneGameSpeed::matches(const Target& target, Type type, const Object* obje
             return definition && static_cast<int>(definition->getId()) == target.objectId;
         case TargetingType::ObjectList:
         case TargetingType::ObjectList2:
+            // The object itself: ids are per layer, so another layer's
+            // object may carry the same one.
             return object && target.objectList &&
                    std::any_of(target.objectList->begin(), target.objectList->end(),
-                               [&](const engine::RefPtr<Object>& listed) {
-                                   return listed && listed->getId() == object->getId();
-                               });
+                               [&](const engine::RefPtr<Object>& listed) { return listed.get() == object; });
         case TargetingType::AllObjects:
             return true;
     }

@@ -88,6 +88,17 @@ TEST_F(GameSpeedTest, TheNewestMatchingChangeDecidesForItsTargets) {
     EXPECT_FLOAT_EQ(speed->getTimeScale(Type::Effect, nullptr), 0.2f);
 }
 
+TEST_F(GameSpeedTest, AListedObjectIsMatchedItselfNotByItsIdOnTheLayer) {
+    // Ids count per layer: a hero of another layer may carry the same one.
+    const auto twin = engine::makeRef<scenetest::FakeObject>(project->getObjectData(1), 5);
+    twin->setId(hero->getId());
+    set(Type::Object, Targeting::ObjectList, 0, 0, 50.0f, -1.0f, Speed::ObjectList{hero});
+    set(Type::Object, Targeting::ObjectList2, 0, 0, 25.0f, -1.0f, Speed::ObjectList{slime});
+    EXPECT_FLOAT_EQ(speed->getTimeScale(hero.get()), 0.5f);
+    EXPECT_FLOAT_EQ(speed->getTimeScale(slime.get()), 0.25f);
+    EXPECT_FLOAT_EQ(speed->getTimeScale(twin.get()), 1.0f);
+}
+
 TEST_F(GameSpeedTest, AChangeWaitsForTimeToRunAndOutlivesItsDurationByOneFrame) {
     speed->set(Type::Object, Targeting::AllObjects, 0, 0, std::nullopt, 50.0f, 10.0f);  // two frames
     speed->update(0.0f);
