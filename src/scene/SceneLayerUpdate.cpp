@@ -371,7 +371,13 @@ void SceneLayer::updateObjects(float dt) {
 
     for (size_t index = work.size(); index-- > 0;) {
         Object* object = work[index].get();
-        if (checkObjectDisappearCondition(object)) object->removeSelf(true, false);
+        if (!checkObjectDisappearCondition(object)) continue;
+        // An object that left this frame (changed into another or moved to
+        // another layer) is gone or belongs to its new layer already.
+        if (object->getSceneLayer() != this ||
+            std::find(_objectList.begin(), _objectList.end(), object) == _objectList.end())
+            continue;
+        object->removeSelf(true, false);
     }
 }
 

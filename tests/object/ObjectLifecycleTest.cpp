@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -29,6 +30,8 @@ enum LifecycleIds : int {
     DEV = 7,     // test play only
     BOMB = 8,    // a disappear setting: every other object loses 5 HP
     SEED = 9,    // its first action changes it into a slime
+    WISP = 10,     // out of HP from the start, its first action changes it into a box
+    DRIFTER = 11,  // out of HP from the start, its first action moves it to layer 2
 };
 
 const char* const kLifecycleProject = R"({
@@ -56,7 +59,15 @@ const char* const kLifecycleProject = R"({
     {"id": 9, "name": "Seed", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
      "hp": 20, "maxHp": 100, "actionList": [{"id": 1, "name": "Sprout", "objCommandList": [
        {"id": 1, "commandType": 3, "objectChange": {"probability": 100, "objectId": 2}},
-       {"id": 2, "commandType": 3, "objectChange": {"probability": 100, "objectId": 3}}]}]}
+       {"id": 2, "commandType": 3, "objectChange": {"probability": 100, "objectId": 3}}]}]},
+    {"id": 10, "name": "Wisp", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
+     "hp": 0, "maxHp": 100, "disappearWhenHp0": true, "reappearCondition": 0, "actionList": [
+       {"id": 1, "name": "Fade", "objCommandList": [
+         {"id": 1, "commandType": 3, "objectChange": {"probability": 100, "objectId": 3}}]}]},
+    {"id": 11, "name": "Drifter", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
+     "hp": 0, "maxHp": 100, "disappearWhenHp0": true, "reappearCondition": 0, "actionList": [
+       {"id": 1, "name": "Drift", "objCommandList": [
+         {"id": 1, "commandType": 7, "layerMove": {"layerIndex": 1}}]}]}
   ],
   "sceneList": [
     {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
@@ -262,6 +273,36 @@ TEST_F(ObjectLifecycleTest, ChangeInTheLayersFrameLeavesNoTraceOfTheOldObject) {
     EXPECT_TRUE(objectsOf(SEED).empty());
     EXPECT_EQ(objectsOf(SLIME).size(), 1u);
     EXPECT_TRUE(objectsOf(BOX).empty());
+}
+
+TEST_F(ObjectLifecycleTest, AnObjectThatLeftDuringTheFrameIsNotRemovedAgainByItsDisappearance) {
+    // Both are out of HP, which makes them disappear at the end of their
+    // layer's frame, but their first action takes them off the layer first.
+    struct Case {
+        const char* name;
+        int objectId;
+    };
+    for (const Case& c : {Case{"changed into a box", WISP}, Case{"moved to layer 2", DRIFTER}}) {
+        SCOPED_TRACE(c.name);
+        zerv::SceneLayer* back = scene->getSceneLayer(2);
+        ASSERT_NE(back, nullptr);
+        const engine::RefPtr<Object> leaving(make(c.objectId));
+        ASSERT_TRUE(leaving);
+        layer->update(kFrame);
+        EXPECT_TRUE(objectsOf(c.objectId).empty());
+        // Left without a reappearance record, and none was made afterwards.
+        EXPECT_TRUE(layer->getDeleteObjectList().empty());
+        if (c.objectId == WISP) {
+            EXPECT_EQ(objectsOf(BOX).size(), 1u);
+            EXPECT_EQ(leaving->getSceneLayer(), layer);
+        } else {
+            // Still on its new layer, which has not had its frame yet.
+            EXPECT_EQ(leaving->getSceneLayer(), back);
+            const auto& onBack = back->getObjectList();
+            EXPECT_NE(std::find(onBack.begin(), onBack.end(), leaving.get()), onBack.end());
+            EXPECT_EQ(leaving->getParent(), back->getObjectSetNode());
+        }
+    }
 }
 
 // --- relations ---------------------------------------------------------------------------------------
