@@ -18,6 +18,8 @@ namespace {
 constexpr int FAN_SEGMENTS = 128;
 constexpr int POSITION_CENTRE = 0;
 constexpr int POSITION_FOOT = 1;
+constexpr int POSITION_CONNECTION = 2;
+constexpr int CONNECTION_TIMELINE = 3;
 constexpr int WALL_AREAS = 0;
 
 engine::Color3B grey(int offset) {
@@ -63,8 +65,14 @@ engine::Vec2 ViewportLightSprite::lightPosition() const {
     switch (static_cast<int>(_setting->getPositionType())) {
         case POSITION_CENTRE: return toEngine(_object->getCenterPosition());
         case POSITION_FOOT: return toEngine(_object->getFootPosition());
-        // A connection point needs the object's connection timeline, which
-        // objects do not offer yet: the object's position stands in.
+        case POSITION_CONNECTION: {
+            // The connection quad is in layer space already.
+            Vertex4 quad;
+            if (_setting->getConnectionId() > 0 &&
+                _object->getTimeline(CONNECTION_TIMELINE, _setting->getConnectionId(), quad))
+                return quad[1];
+            return toEngine(_object->getPosition());
+        }
         default: return toEngine(_object->getPosition());
     }
 }

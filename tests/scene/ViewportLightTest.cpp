@@ -8,6 +8,7 @@
 
 #include "SceneTestSupport.h"
 #include "data/ObjectViewportLightSettingData.h"
+#include "data/Vertex4.h"
 #include "presentation/RenderTextureCtrl.h"
 #include "scene/ViewportLight.h"
 #include "scene/ViewportLightObject.h"
@@ -219,6 +220,70 @@ TEST_F(ViewportLightTest, IntensityOnADarkenedLayer) {
         sprite->update(0.0f);
         EXPECT_EQ(sprite->getColor(), engine::Color3B(c.grey, c.grey, c.grey));
     }
+}
+
+// A coin of size 20 x 10 whose connection 7 ends at (400, 300) of the
+// layer.
+class ConnectedCoin : public scenetest::FakeObject {
+public:
+    using FakeObject::FakeObject;
+    const engine::Size& getContentSize() const override { return size; }
+    bool getTimeline(int kind, int timelineId, zerv::Vertex4& quad) const override {
+        if (kind != 3 || timelineId != 7) return false;
+        quad = zerv::Vertex4({390, 290}, {400, 300}, {410, 290}, {400, 280});
+        return true;
+    }
+    engine::Size size{20.0f, 10.0f};
+};
+
+TEST_F(ViewportLightTest, EachPositionTypePlacesTheLight) {
+    auto placed = engine::makeRef<ConnectedCoin>(project->getObjectData(3), 6);
+    placed->setPosition(engine::Vec2(100, 200));
+    const auto onLayer = [&](const engine::Vec2& p) {
+        return zerv::Scene::getPositionCocos2dFromScene(p, scene.get());
+    };
+    struct Case {
+        const char* name;
+        std::string members;
+        engine::Vec2 expected;  // before the adjustment of (3, 4)
+    };
+    const Case cases[] = {
+        {"centre", R"("positionType": 0)", onLayer(engine::Vec2(110, 205))},
+        {"foot", R"("positionType": 1)", onLayer(engine::Vec2(110, 210))},
+        {"connection point, as the layer has it", R"("positionType": 2, "connectionId": 7)",
+         engine::Vec2(400, 300)},
+        {"a connection the object lacks", R"("positionType": 2, "connectionId": 8)",
+         onLayer(engine::Vec2(100, 200))},
+        {"connection id 0", R"("positionType": 2, "connectionId": 0)", onLayer(engine::Vec2(100, 200))},
+        {"an unknown type", R"("positionType": 5)", onLayer(engine::Vec2(100, 200))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lamp = setting(c.members + R"(, "adjustX": 3, "adjustY": 4)");
+        ASSERT_TRUE(lamp);
+        auto sprite = zerv::ViewportLightSprite::create(placed.get(), lamp.get());
+        ASSERT_TRUE(sprite);
+        sprite->update(0.0f);
+        EXPECT_EQ(sprite->getPosition(), c.expected + engine::Vec2(3, -4));
+        EXPECT_EQ(sprite->getLightShape()->getPosition(), c.expected + engine::Vec2(3, -4));
+    }
+}
+
+TEST_F(ViewportLightTest, AnIgnoredDarknessLightsAtFullWhite) {
+    // The circle shows at 40 % on a fully dark layer.
+    ObjectViewportLightSettingData* circleSetting = circle->getObjectViewportLightSettingData();
+    circleSetting->setIntensityFlag(true);
+    circleSetting->setIntensityOffset(40);
+    setProjectSwitch(true);
+    layer->setShader(Shader::ColorDarkMask, 1.0f, 0.0f);
+    Shader* mask = layer->getShader(Shader::ColorDarkMask);
+    ASSERT_TRUE(mask);
+    mask->update(0.0f);
+    light->update(0.0f);
+    EXPECT_EQ(circle->getColor(), engine::Color3B(102, 102, 102));
+    mask->setIgnored(true);
+    light->update(0.0f);
+    EXPECT_EQ(circle->getColor(), engine::Color3B(255, 255, 255));
 }
 
 TEST_F(ViewportLightTest, TheMaskLivesWhileALightIsOn) {
