@@ -9,7 +9,11 @@
     var define = cc.defineGetterSetter;
     define(node, "x", node.getPositionX, node.setPositionX);
     define(node, "y", node.getPositionY, node.setPositionY);
-    define(node, "visible", node.isVisible, node.setVisible);
+    // Through the receiver's own methods: a scene layer's setVisible also
+    // sets the layer's own flag, which its render step applies each frame.
+    define(node, "visible",
+        function () { return this.isVisible(); },
+        function (v) { this.setVisible(v); });
     define(node, "opacity", node.getOpacity, node.setOpacity);
     define(node, "color", node.getColor, node.setColor);
     define(node, "scale", node.getScale, node.setScale);

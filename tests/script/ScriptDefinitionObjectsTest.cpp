@@ -489,6 +489,28 @@ TEST_F(ScriptSceneInstancesTest, LayersOfTheCurrentSceneComeAsTheirEngineLayerOb
     EXPECT_TRUE(scene->getSceneLayer(1)->getIsVisible());
 }
 
+TEST_F(ScriptSceneInstancesTest, ALayerHiddenThroughItsVisiblePropertyStaysHidden) {
+    // The property form of the engine script, as the player runs it.
+    ASSERT_TRUE(core()->runScript("script/jsb_boot.js")) << lastError();
+    ASSERT_TRUE(core()->runScript("script/jsb.js")) << lastError();
+    zerv::SceneLayer* front = scene->getSceneLayer(1);
+    run("var front = Zerv.sceneInstances.getCurrent().getLayerByIndex(0); front.visible = false;");
+    EXPECT_EQ(outcome("front.visible"), "false");
+    scene->updateSceneRenderTextureList(0.0f, false);
+    EXPECT_FALSE(front->isVisible()) << "the render step keeps it hidden";
+    EXPECT_FALSE(front->getIsVisible());
+    EXPECT_EQ(outcome("front.visible"), "false");
+
+    run("front.visible = true;");
+    scene->updateSceneRenderTextureList(0.0f, false);
+    EXPECT_TRUE(front->isVisible());
+    EXPECT_EQ(outcome("front.visible"), "true");
+
+    // A plain node keeps the plain setter.
+    run("var plain = new cc.Node(); plain.visible = false;");
+    EXPECT_EQ(outcome("plain.visible"), "false");
+}
+
 TEST_F(ScriptSceneInstancesTest, WithoutACurrentSceneThereIsNoInstanceAndNoLayer) {
     run("var current = Zerv.sceneInstances.getCurrent(), front = current.getLayerByIndex(0);");
     endScene();
