@@ -139,16 +139,20 @@ void SceneLayer::setShader(Shader::ShaderKind kind, float value, float seconds) 
 void SceneLayer::removeShader(Shader::ShaderKind kind, float seconds) {
     Shader* shader = getShader(kind);
     if (!shader) return;
-    // The callback may run after the layer is gone: it holds the list
-    // weakly; the shader owns the callback, so it is alive when it runs.
+    // The check may run after the layer is gone: it holds the list weakly;
+    // the shader owns the check, so it is alive when it runs. It runs at
+    // every later end of the intensity timer (one such check per shader): a
+    // shader set again before the fade ends goes when a later move brings
+    // it to 0.
     const std::weak_ptr<ShaderList> list = _removeShaderList;
-    shader->setIntensity(0.0f, seconds, [list, raw = shader]() {
+    shader->getValue()->setEndFunc([list, raw = shader]() {
         const std::shared_ptr<ShaderList> pending = list.lock();
         if (!pending || !(raw->getIgnored() || raw->getIntensity() == 0.0f)) return;
         const bool listed = std::any_of(pending->begin(), pending->end(),
                                         [raw](const engine::RefPtr<Shader>& entry) { return entry.get() == raw; });
         if (!listed) pending->push_back(engine::RefPtr<Shader>(raw));
     });
+    shader->setIntensity(0.0f, seconds);
 }
 
 void SceneLayer::updateShader() {

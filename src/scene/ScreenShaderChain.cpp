@@ -28,7 +28,8 @@ void ScreenShaderChain::setShader(RenderTextureCtrl* ctrl, Shader* shader, Shade
         ctrl->addShader(kind, ctrl->getRenderTextureSize(), value, seconds);
         return;
     }
-    // A new move replaces a pending fade-out, so the pass stays.
+    // A new move overrides a pending fade-out: the pass stays unless a move
+    // ends at 0.
     shader->setIntensity(value, seconds);
     if (shader->getIgnored()) {
         shader->setIgnored(false);
@@ -38,14 +39,16 @@ void ScreenShaderChain::setShader(RenderTextureCtrl* ctrl, Shader* shader, Shade
 
 void ScreenShaderChain::removeShader(Shader* shader, const std::shared_ptr<ShaderList>& list, float seconds) {
     if (!shader) return;
+    // The check stays for every later move of the shader, as the layers'.
     const std::weak_ptr<ShaderList> weak = list;
-    shader->setIntensity(0.0f, seconds, [weak, raw = shader]() {
+    shader->getValue()->setEndFunc([weak, raw = shader]() {
         const std::shared_ptr<ShaderList> pending = weak.lock();
         if (!pending || !(raw->getIgnored() || raw->getIntensity() == 0.0f)) return;
         const bool listed = std::any_of(pending->begin(), pending->end(),
                                         [raw](const engine::RefPtr<Shader>& entry) { return entry.get() == raw; });
         if (!listed) pending->push_back(engine::RefPtr<Shader>(raw));
     });
+    shader->setIntensity(0.0f, seconds);
 }
 
 bool ScreenShaderChain::removeListed(RenderTextureCtrl* ctrl, ShaderList& list) {

@@ -142,6 +142,21 @@ TEST_F(LayerRenderTest, ASetShaderDuringTheFadeOutKeepsThePass) {
     layer->updateShader();
     EXPECT_FALSE(layer->getShader(Shader::ColorGray));
     EXPECT_TRUE(layer->getRemoveShaderList().empty());
+
+    // Set again during a fade-out, then moved to 0 by a later set: the
+    // fade-out's check holds at every end of the timer, so the pass goes.
+    layer->setShader(Shader::ColorGray, 1.0f, 0.0f);
+    advance(Shader::ColorGray, 0.0f);
+    layer->removeShader(Shader::ColorGray, 1.0f);
+    advance(Shader::ColorGray, 0.5f);
+    layer->setShader(Shader::ColorGray, 0.6f, 0.5f);
+    for (int i = 0; i < 3; ++i) advance(Shader::ColorGray, 0.5f);
+    layer->updateShader();
+    ASSERT_TRUE(layer->getShader(Shader::ColorGray));
+    layer->setShader(Shader::ColorGray, 0.0f, 0.5f);
+    for (int i = 0; i < 3; ++i) advance(Shader::ColorGray, 0.5f);
+    layer->updateShader();
+    EXPECT_FALSE(layer->getShader(Shader::ColorGray)) << "no pass stays at 0 for good";
 }
 
 TEST_F(LayerRenderTest, TheDarkMaskStaysWhileTheLightIsOn) {

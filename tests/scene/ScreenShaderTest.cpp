@@ -153,6 +153,21 @@ TEST_F(ScreenShaderTest, ShaderCommandsSetRetargetAndFadeOutOnePassPerKind) {
         ASSERT_TRUE(owner.ctrl()) << "dropped by the owner's update only";
         owner.update();
         EXPECT_FALSE(owner.ctrl());
+
+        // Set again during a fade-out, then moved to 0 by a later set: the
+        // fade-out's check holds at every end of the timer, so the pass goes.
+        owner.set(Shader::ColorGray, 1.0f, 0.0f);
+        advance(owner.ctrl(), 0.0f);
+        owner.remove(Shader::ColorGray, 1.0f);
+        advance(owner.ctrl(), 0.5f);
+        owner.set(Shader::ColorGray, 0.6f, 0.5f);
+        for (int i = 0; i < 3; ++i) advance(owner.ctrl(), 0.5f);
+        owner.update();
+        ASSERT_TRUE(owner.get(Shader::ColorGray));
+        owner.set(Shader::ColorGray, 0.0f, 0.5f);
+        for (int i = 0; i < 3; ++i) advance(owner.ctrl(), 0.5f);
+        owner.update();
+        EXPECT_FALSE(owner.ctrl()) << "no pass stays at 0 for good";
     }
 }
 
