@@ -1,6 +1,7 @@
 // A game folder whose pictures, animations, movies, texts and filters ask
-// for absurd sizes, loaded by the player: each is refused or bounded with
-// one log line naming it, and the game goes on.
+// for absurd sizes, and whose native library refuses to start, loaded by
+// the player: each is refused or bounded with one log line naming it, and
+// the game goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "animation/spritestudio/SsbpRecords.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
+#include "debug/DebugManager.h"
 #include "presentation/ActionCommandScrollMessageTextUi.h"
 #include "presentation/GuiManager.h"
 #include "presentation/MovieManager.h"
@@ -28,13 +30,17 @@ using testsupport::SsbpWriter;
 // letter at size 30000, a scrolling message of speed 0 that stops the game,
 // and movies whose records are -1 wide and 20000 x 20000. It plays an
 // ssbp animation whose effects ask for more particles than a player
-// holds. The tile's picture is a GIF whose image claims 8000 x 8000 on a 1 x 1 screen.
+// holds; a second object plays an ssbp whose pack names would have its
+// texts read 128 MB over. A native library defines a function and refuses
+// to start; a script plugin calls that function. The tile's picture is a
+// GIF whose image claims 8000 x 8000 on a 1 x 1 screen.
 const char* const PROJECT = R"({
   "screenWidth": 320, "screenHeight": 192, "tileWidth": 32, "tileHeight": 32,
   "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
   "gameInformation": {"title": "Hostile", "language": ["en_US"], "mainLanguage": "en_US"},
   "soundSetting": {"bgmVolume": 80, "seVolume": 70, "voiceVolume": 60},
   "actionProgramSetting": {}, "objectActionProgramSettings": {},
+  "pluginList": [{"id": 1, "name": "caller", "folder": false, "filename": "plugins/caller.js", "enabled": true}],
   "imageList": [{"id": 1, "name": "bomb", "folder": false, "filename": "img/bomb.gif"}],
   "tilesetList": [{"id": 5, "name": "bombs", "folder": false, "tilesetType": 3, "imageId": 1,
                    "horzTileCount": 1, "vertTileCount": 1, "wallSetting": [0]}],
@@ -53,10 +59,17 @@ const char* const PROJECT = R"({
   "animationOnlyList": [
     {"id": 1, "name": "heavy", "folder": false, "filename": "anim/heavy.sspj", "animationInfoList": [
       {"name": "fx/all", "totalFrameCount": 60, "imageWidth": 64, "imageHeight": 64, "originX": 32,
+       "originY": 32}]},
+    {"id": 2, "name": "texts", "folder": false, "filename": "anim/texts.sspj", "animationInfoList": [
+      {"name": "pack/anim", "totalFrameCount": 10, "imageWidth": 64, "imageHeight": 64, "originX": 32,
        "originY": 32}]}],
   "animationList": [
     {"id": 1, "name": "heavy", "folder": false, "type": 1, "originType": 1, "frameCount300": 600,
      "infiniteLoop": true, "animationName": "fx/all", "resourceInfo": {"id": 1, "image": false, "imageId": 1},
+     "frameList": [{"id": 1, "frameCount300": 600, "alpha": 255, "r": 255, "g": 255, "b": 255,
+                    "scalingX": 100, "scalingY": 100}]},
+    {"id": 2, "name": "texts", "folder": false, "type": 1, "originType": 1, "frameCount300": 600,
+     "infiniteLoop": true, "animationName": "pack/anim", "resourceInfo": {"id": 2, "image": false, "imageId": 2},
      "frameList": [{"id": 1, "frameCount300": 600, "alpha": 255, "r": 255, "g": 255, "b": 255,
                     "scalingX": 100, "scalingY": 100}]}],
   "objectList": [
@@ -76,7 +89,9 @@ const char* const PROJECT = R"({
        {"id": 4, "commandType": 29, "movieShow": {"movieId": 1, "defaultSize": true, "volume": 100,
          "positionType": 0}},
        {"id": 5, "commandType": 29, "movieShow": {"movieId": 2, "defaultSize": true, "volume": 100,
-         "positionType": 0}}]}]}],
+         "positionType": 0}}]}]},
+    {"id": 2, "name": "Reader", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
+     "animationId": 2, "actionList": [{"id": 1, "name": "Read", "animMotionId": 1, "objCommandList": []}]}],
   "transitionFlow": {"flowScreenList": [
       {"id": 1, "scene": true, "sceneMenuId": -1}, {"id": 2, "scene": true, "sceneMenuId": 20}],
     "flowLinkList": [{"id": 7, "screenIdPair": [1, 2], "priority": 0,
@@ -98,7 +113,14 @@ const char* const PROJECT = R"({
      "layer1": {"name": "front", "tile": {"0,0": {"tilesetId": 5, "x": 0, "y": 0}}},
      "scenePartList": [
        {"id": 30, "name": "bomber", "folder": false, "partType": 0, "layerIndex": 0, "visible": true,
-        "locked": false, "priority": 1, "objectId": 1, "x": 200, "y": 100, "scalingX": 100, "scalingY": 100}]}]})";
+        "locked": false, "priority": 1, "objectId": 1, "x": 200, "y": 100, "scalingX": 100, "scalingY": 100},
+       {"id": 31, "name": "reader", "folder": false, "partType": 0, "layerIndex": 0, "visible": true,
+        "locked": false, "priority": 2, "objectId": 2, "x": 100, "y": 100, "scalingX": 100, "scalingY": 100}]}]})";
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -110,9 +132,7 @@ void writeGifBomb(const std::string& path) {
     image.width = image.height = 1;
     image.indices = {1};
     ASSERT_TRUE(testsupport::writeGifFile(path, 1, 1, {{255, 255, 255}, {255, 0, 0}}, {image}));
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string bytes = readBytes(path);
     const size_t descriptor = 13 + 3 * 2 + 8;  // header, screen, 2-entry palette, control block
     ASSERT_EQ(bytes.at(descriptor), 0x2C);
     for (size_t field : {descriptor + 5, descriptor + 7}) {
@@ -164,6 +184,26 @@ std::string heavyEffects() {
     return SsbpWriter::write(model);
 }
 
+// The fixture's file with 32767 packs whose names start one byte further
+// each into one text of 4000 bytes: checking them one by one would read
+// 128 MB.
+std::string textBomb() {
+    SsbpWriter::Layout layout;
+    std::string bytes = SsbpWriter::write(SsbpWriter::fixture(), &layout);
+    const uint32_t text = uint32_t(bytes.size());
+    bytes += std::string(4000, 'n');
+    bytes += '\0';
+    const uint32_t packTable = uint32_t(bytes.size());
+    const std::string pack = bytes.substr(layout.packTable, 16);
+    for (uint32_t p = 0; p < 0x7FFF; ++p) {
+        bytes += pack;
+        SsbpWriter::putU32(bytes, packTable + p * 16u, text + p % 4000);
+    }
+    SsbpWriter::putU32(bytes, 20, packTable);
+    SsbpWriter::putU16(bytes, 30, 0x7FFF);
+    return bytes;
+}
+
 class HostileMediaGameTest : public e2etest::PlayerFixture {
 protected:
     HostileMediaGameTest() : PlayerFixture("Hostile", PROJECT) {}
@@ -171,11 +211,28 @@ protected:
     void writeMedia() {
         const std::string folder = dir.path() + "Hostile/";
         // No movie file: the records' sizes are refused before it is looked for.
-        for (const char* sub : {"img", "anim"}) std::filesystem::create_directories(folder + sub);
+        for (const char* sub : {"img", "anim", "plugins/linux"})
+            std::filesystem::create_directories(folder + sub);
         ASSERT_NO_FATAL_FAILURE(writeGifBomb(folder + "img/bomb.gif"));
         ASSERT_TRUE(testsupport::writePngFile(folder + "anim/cells.png", 8, 8,
                                               std::vector<engine::Color4B>(64, {255, 0, 0, 255})));
         writeBytes(folder + "anim/heavy.ssbp", heavyEffects());
+        writeBytes(folder + "anim/texts.ssbp", textBomb());
+        const std::string demo = std::string(ZERV_SOURCE_DIR) + "/games/demo/plugins/";
+        for (const char* name : {"prepare.js", "init.js"})
+            writeBytes(folder + "plugins/" + name, readBytes(demo + name));
+        writeBytes(folder + "plugins/linux/refuses.so",
+                   readBytes(std::string(ZERV_TEST_PLUGIN_DIR) + "/refuses.so"));
+        writeBytes(folder + "plugins/caller.js",
+                   "({ name: 'caller', update: function () {\n"
+                   "  if (!this.called) { this.called = true; Zerv.log('caller: ' + native_refuses()); }\n"
+                   "} })");
+    }
+    static int consoleLines(const std::string& prefix) {
+        int count = 0;
+        for (std::string line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
+            count += line.erase(0, line.find(' ') + 1).rfind(prefix, 0) == 0;
+        return count;
     }
     static int scrollMessages() {
         int count = 0;
@@ -205,9 +262,16 @@ TEST_F(HostileMediaGameTest, EachHostileFileIsRefusedOrBoundedWithOneLineAndTheG
         "scroll message of text 2: speed 0 does not move it towards its end; it closes",
         "movie 1 \"negative\": frame size -1 x 8 is outside 1 ..",
         "movie 2 \"vast\": frame size 20000 x 20000 is outside 1 ..",
+        "texts.ssbp\": anime pack 276 name: the texts ask for more reading than the file size allows; the "
+        "file is refused",
         "effect \"nested\" would take \"fx/all\" past 262140 effect particles; it shows nothing",
+        "Native plugin refuses.so is not loaded: its \"initialize\" returned false.",
     };
     for (const char* line : lines) EXPECT_EQ(log.count(line), 1) << line << "\n" << log.all();
+
+    // The function the refused library defined stays callable: its code
+    // stays mapped.
+    EXPECT_EQ(consoleLines("caller: refuses answers"), 1);
 
     // The scrolling message closed, so the game it stopped runs on; no
     // movie plays.
