@@ -165,7 +165,9 @@ TEST_F(HostileGameFolderTest, ARunawayPluginCostsTheGameOneBudgetAndTheSceneRuns
         const std::vector<std::string> lines = console();
         EXPECT_EQ(count(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
         EXPECT_EQ(count(lines, c.stopLine), 1u) << ::testing::PrintToString(lines);
-        if (c.turnOffLine) EXPECT_EQ(count(lines, c.turnOffLine), 1u) << ::testing::PrintToString(lines);
+        if (c.turnOffLine) {
+            EXPECT_EQ(count(lines, c.turnOffLine), 1u) << ::testing::PrintToString(lines);
+        }
         EXPECT_EQ(currentSceneId(), 20);
     }
 }
