@@ -2,7 +2,10 @@
 
 #include <rapidjson/document.h>
 
+#include <string>
+
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -45,8 +48,10 @@ bool AnimationData::init(const rapidjson::Value& json) {
 
 void AnimationData::readOrigin(const JsonReader& in) {
     _originType = static_cast<EnumOriginType>(in.getInt("originType", 0));
-    _originX = in.getInt("originX", 0);
-    _originY = in.getInt("originY", 0);
+    const std::string record = "animation " + std::to_string(_id);
+    constexpr int limit = static_cast<int>(COORDINATE_LIMIT);
+    _originX = readIntWithin(in, record, "originX", -limit, limit, 0);
+    _originY = readIntWithin(in, record, "originY", -limit, limit, 0);
 }
 
 void AnimationData::readSingleMotion(const JsonReader& in) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <string>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 namespace {
@@ -35,17 +37,21 @@ bool FrameData::init(const rapidjson::Value& json) {
     _playVoice = in.getBool("playVoice");
     _playVoiceId = in.getInt("playVoiceId");
     _centerOrigin = in.getBool("centerOrigin");
-    _originX = in.getDouble("originX");
-    _originY = in.getDouble("originY");
-    _offsetX = in.getDouble("offsetX");
-    _offsetY = in.getDouble("offsetY");
-    _centerX = in.getDouble("centerX");
-    _centerY = in.getDouble("centerY");
-    _scalingX = in.getDouble("scalingX");
-    _scalingY = in.getDouble("scalingY");
+    const std::string record = "animation frame " + std::to_string(_id);
+    const auto place = [&](const char* key) {
+        return readDoubleWithin(in, record, key, -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    };
+    _originX = place("originX");
+    _originY = place("originY");
+    _offsetX = place("offsetX");
+    _offsetY = place("offsetY");
+    _centerX = place("centerX");
+    _centerY = place("centerY");
+    _scalingX = readDoubleWithin(in, record, "scalingX", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _scalingY = readDoubleWithin(in, record, "scalingY", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     _flipX = in.getBool("flipX");
     _flipY = in.getBool("flipY");
-    _rotation = in.getDouble("rotation");
+    _rotation = readDoubleWithin(in, record, "rotation", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
     _alpha = lowByte(in, "alpha");
     _r = lowByte(in, "r");
     _g = lowByte(in, "g");

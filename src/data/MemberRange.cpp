@@ -17,7 +17,8 @@ const rapidjson::Value* outside(const JsonReader& in, std::string_view key, doub
     return value >= lo && value <= hi ? nullptr : member;
 }
 
-void refuse(std::string_view record, std::string_view key, double value, double lo, double hi, double fallback) {
+void refuse(std::string_view record, std::string_view key, double value, double lo, double hi,
+            double fallback) {
     engine::Log::warning("project.json: %.*s: \"%.*s\" %.17g is outside %.17g to %.17g; read as %.17g",
                          static_cast<int>(record.size()), record.data(), static_cast<int>(key.size()),
                          key.data(), value, lo, hi, fallback);
@@ -32,6 +33,16 @@ int readIntWithin(const JsonReader& in, std::string_view record, std::string_vie
         return fallback;
     }
     return in.getInt(key, fallback);
+}
+
+bool requiredWithin(const JsonReader& in, std::string_view record, std::string_view key, double lo,
+                    double hi) {
+    const rapidjson::Value* member = outside(in, key, lo, hi);
+    if (!member) return true;
+    engine::Log::warning("project.json: %.*s: \"%.*s\" %.17g is outside %.17g to %.17g; record not read",
+                         static_cast<int>(record.size()), record.data(), static_cast<int>(key.size()),
+                         key.data(), member->GetDouble(), lo, hi);
+    return false;
 }
 
 double readDoubleWithin(const JsonReader& in, std::string_view record, std::string_view key, double lo,

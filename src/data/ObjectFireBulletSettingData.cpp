@@ -1,8 +1,20 @@
 #include "data/ObjectFireBulletSettingData.h"
 
+#include <cstdint>
+#include <string>
+
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
+namespace {
+
+constexpr int MAX_BULLET_COUNT = 10000;
+// 200000 / 300 s, about 11 minutes; MAX_BULLET_COUNT of them fit an int.
+constexpr int MAX_BULLET_INTERVAL300 = 200000;
+static_assert(int64_t{MAX_BULLET_COUNT} * MAX_BULLET_INTERVAL300 < INT32_MAX);
+
+}  // namespace
 
 engine::RefPtr<ObjectFireBulletSettingData> ObjectFireBulletSettingData::create(
     const rapidjson::Value& json) {
@@ -16,9 +28,12 @@ bool ObjectFireBulletSettingData::init(const rapidjson::Value& json) {
     _name = in.getString("name");
     _bulletChild = in.getBool("bulletChild");
     _bulletObjectId = in.getInt("bulletObjectId");
-    _fireBulletCount = in.getInt("fireBulletCount");
-    _bulletInterval300 = in.getInt("bulletInterval300");
-    _dispBulletCount = in.getInt("dispBulletCount");
+    // A shot's bullets are queued one by one, delayed by their index times
+    // the interval: both are bounded so that the queue and the delays fit.
+    const std::string record = "bullet setting " + std::to_string(_id);
+    _fireBulletCount = readIntWithin(in, record, "fireBulletCount", 0, MAX_BULLET_COUNT, 0);
+    _bulletInterval300 = readIntWithin(in, record, "bulletInterval300", 0, MAX_BULLET_INTERVAL300, 0);
+    _dispBulletCount = readIntWithin(in, record, "dispBulletCount", 0, MAX_BULLET_COUNT, 0);
     _dispBulletUnlimited = in.getBool("dispBulletUnlimited");
     _initialBulletLocus = static_cast<EnumInitialBulletLocus>(
         in.getInt("initialBulletLocus", static_cast<int>(_initialBulletLocus)));
@@ -46,9 +61,11 @@ bool ObjectFireBulletSettingData::init(const rapidjson::Value& json) {
     _boomerangTurnWhenTouchingWall =
         in.getBool("boomerangTurnWhenTouchingWall", _boomerangTurnWhenTouchingWall);
     _freeBulletGravityFlag = in.getBool("freeBulletGravityFlag");
-    _freeBulletGravity = in.getDouble("freeBulletGravity");
+    _freeBulletGravity =
+        readDoubleWithin(in, record, "freeBulletGravity", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     _freeBulletMoveSpeedFlag = in.getBool("freeBulletMoveSpeedFlag");
-    _freeBulletMoveSpeed = in.getDouble("freeBulletMoveSpeed");
+    _freeBulletMoveSpeed =
+        readDoubleWithin(in, record, "freeBulletMoveSpeed", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "data/ObjectMoveRestrictionSettingData.h"
 
+#include <string>
+
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -14,10 +17,13 @@ bool ObjectMoveRestrictionSettingData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getInt("id");
     _name = in.getString("name");
-    _left = in.getInt("left");
-    _right = in.getInt("right");
-    _top = in.getInt("top");
-    _bottom = in.getInt("bottom");
+    // Edges are places in the scene, which a float keeps to the pixel.
+    const std::string record = "move restriction " + std::to_string(_id);
+    constexpr int limit = static_cast<int>(COORDINATE_LIMIT);
+    _left = readIntWithin(in, record, "left", -limit, limit, 0);
+    _right = readIntWithin(in, record, "right", -limit, limit, 0);
+    _top = readIntWithin(in, record, "top", -limit, limit, 0);
+    _bottom = readIntWithin(in, record, "bottom", -limit, limit, 0);
     _objectSwitch = in.getBool("objectSwitch");
     _objectSwitchId = in.getInt("objectSwitchId");
     _systemSwitchId = in.getInt("systemSwitchId");

@@ -1,6 +1,7 @@
 #include "data/OthersCameraData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -12,10 +13,12 @@ engine::RefPtr<OthersCameraData> OthersCameraData::create(const rapidjson::Value
 bool OthersCameraData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _initialPlayerPosition = in.getBool("initialPlayerPosition");
-    _x = in.getInt("x");
-    _y = in.getInt("y");
-    _width = in.getInt("width");
-    _height = in.getInt("height");
+    constexpr int place = static_cast<int>(COORDINATE_LIMIT);
+    constexpr int extent = static_cast<int>(EXTENT_LIMIT);
+    _x = readIntWithin(in, "camera", "x", -place, place, 0);
+    _y = readIntWithin(in, "camera", "y", -place, place, 0);
+    _width = readIntWithin(in, "camera", "width", 0, extent, 0);
+    _height = readIntWithin(in, "camera", "height", 0, extent, 0);
     _followTargetType = static_cast<EnumFollowTargetType>(in.getInt("followTargetType"));
     _objectId = in.getInt("objectId");
     _courseScenePartId = in.getInt("courseScenePartId");

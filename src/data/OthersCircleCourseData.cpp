@@ -1,5 +1,7 @@
 #include "data/OthersCircleCourseData.h"
 
+#include "data/MemberRange.h"
+
 namespace zerv::data {
 
 engine::RefPtr<OthersCircleCourseData> OthersCircleCourseData::create(const rapidjson::Value& json) {
@@ -10,8 +12,10 @@ engine::RefPtr<OthersCircleCourseData> OthersCircleCourseData::create(const rapi
 bool OthersCircleCourseData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     readCourse(in);
-    _radiusX = in.getDouble("radiusX");
-    _radiusY = in.getDouble("radiusY");
+    // A negative radius runs the circle the other way round; either stays
+    // within the largest scene.
+    _radiusX = readDoubleWithin(in, "circle course", "radiusX", -EXTENT_LIMIT, EXTENT_LIMIT, 0.0);
+    _radiusY = readDoubleWithin(in, "circle course", "radiusY", -EXTENT_LIMIT, EXTENT_LIMIT, 0.0);
     _reverseCourse = in.getBool("reverseCourse", false);
     return true;
 }

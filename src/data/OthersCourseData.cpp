@@ -1,5 +1,7 @@
 #include "data/OthersCourseData.h"
 
+#include "data/MemberRange.h"
+
 namespace zerv::data {
 
 void OthersCourseData::readCourse(const JsonReader& in) {
@@ -7,8 +9,8 @@ void OthersCourseData::readCourse(const JsonReader& in) {
     _g = static_cast<uint8_t>(in.getInt("g"));
     _b = static_cast<uint8_t>(in.getInt("b"));
     _a = static_cast<uint8_t>(in.getInt("a"));
-    _x = in.getDouble("x");
-    _y = in.getDouble("y");
+    _x = readDoubleWithin(in, "course", "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _y = readDoubleWithin(in, "course", "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
     _loopCount = in.getInt("loopCount");
     _loopUnlimited = in.getBool("loopUnlimited");
     _endReverseMove = in.getBool("endReverseMove");

@@ -1,6 +1,7 @@
 #include "data/OthersLoopData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -11,14 +12,14 @@ engine::RefPtr<OthersLoopData> OthersLoopData::create(const rapidjson::Value& js
 
 bool OthersLoopData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
-    _x = in.getDouble("x");
-    _y = in.getDouble("y");
+    _x = readDoubleWithin(in, "loop", "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _y = readDoubleWithin(in, "loop", "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
     _rotation = in.getInt("rotation");
-    _radius = in.getDouble("radius");
-    _startX = in.getDouble("startX");
-    _startY = in.getDouble("startY");
-    _endX = in.getDouble("endX");
-    _endY = in.getDouble("endY");
+    _radius = readDoubleWithin(in, "loop", "radius", 0.0, EXTENT_LIMIT, 0.0);
+    _startX = readDoubleWithin(in, "loop", "startX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _startY = readDoubleWithin(in, "loop", "startY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _endX = readDoubleWithin(in, "loop", "endX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _endY = readDoubleWithin(in, "loop", "endY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
     _needMoveFlag = in.getBool("needMoveFlag");
     _needMove = in.getInt("needMove");
     _moveToEnd = in.getBool("moveToEnd");

@@ -1,6 +1,7 @@
 #include "data/OthersSlopeData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -11,10 +12,11 @@ engine::RefPtr<OthersSlopeData> OthersSlopeData::create(const rapidjson::Value& 
 
 bool OthersSlopeData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
-    _startX = in.getDouble("startX");
-    _startY = in.getDouble("startY");
-    _endX = in.getDouble("endX");
-    _endY = in.getDouble("endY");
+    // Ends are places in the scene, which a float keeps to the pixel.
+    _startX = readDoubleWithin(in, "slope", "startX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _startY = readDoubleWithin(in, "slope", "startY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _endX = readDoubleWithin(in, "slope", "endX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _endY = readDoubleWithin(in, "slope", "endY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
     _passableFromUpper = in.getBool("passableFromUpper");
     _passableFromLower = in.getBool("passableFromLower");
     _objectGroupBit = in.getInt("objectGroupBit", _objectGroupBit);

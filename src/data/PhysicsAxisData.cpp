@@ -1,5 +1,6 @@
 #include "data/PhysicsAxisData.h"
 
+#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -12,10 +13,13 @@ engine::RefPtr<PhysicsAxisData> PhysicsAxisData::create(const rapidjson::Value& 
 bool PhysicsAxisData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics axis");
-    if (!(in.read("width", _width) && in.read("height", _height) &&
+    if (!(in.readWithin("width", _width, 0, EXTENT_LIMIT) &&
+          in.readWithin("height", _height, 0, EXTENT_LIMIT) &&
           in.read("addRightRotation", _addRightRotation) && in.read("reverseDirection", _reverseDirection) &&
           in.read("addBrakeFunction", _addBrakeFunction) && in.read("enableBySwitch", _enableBySwitch) &&
-          in.read("rpm", _rpm) && in.read("torque", _torque) && in.read("dampingRatio", _dampingRatio) &&
+          in.readWithin("rpm", _rpm, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
+          in.readWithin("torque", _torque, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
+          in.readWithin("dampingRatio", _dampingRatio, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
           in.read("rightRotationSwitchId", _rightRotationSwitchId) &&
           in.read("rightRotationSwitchObjectId", _rightRotationSwitchObjectId) &&
           in.read("rightRotationSwitchQualifierId", _rightRotationSwitchQualifierId) &&
@@ -27,10 +31,13 @@ bool PhysicsAxisData::init(const rapidjson::Value& json) {
         return false;
     }
     in.readOptional("upperSubId", _upperSubId);
-    if (!(in.read("upperX", _upperX) && in.read("upperY", _upperY) && in.read("lowerId", _lowerId)))
+    if (!(in.readWithin("upperX", _upperX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+          in.readWithin("upperY", _upperY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+          in.read("lowerId", _lowerId)))
         return false;
     in.readOptional("lowerSubId", _lowerSubId);
-    return in.read("lowerX", _lowerX) && in.read("lowerY", _lowerY) &&
+    return in.readWithin("lowerX", _lowerX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+           in.readWithin("lowerY", _lowerY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
            in.read("useVerificationKey", _useVerificationKey) &&
            in.read("rightRotationKeyId", _rightRotationKeyId) &&
            in.read("leftRotationKeyId", _leftRotationKeyId) && in.read("brakeKeyId", _brakeKeyId);

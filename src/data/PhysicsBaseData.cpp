@@ -1,5 +1,6 @@
 #include "data/PhysicsBaseData.h"
 
+#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -13,8 +14,10 @@ bool PhysicsBaseData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "physics part");
     if (!(in.read("coloring", _coloring) && in.read("a", _colorA) && in.read("r", _colorR) &&
           in.read("g", _colorG) && in.read("b", _colorB) && in.read("imageId", _imageId) &&
-          in.read("placementType", _placementType) && in.read("placementX", _placementX) &&
-          in.read("placementY", _placementY) && in.read("scaling", _scaling))) {
+          in.read("placementType", _placementType) &&
+          in.readWithin("placementX", _placementX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+          in.readWithin("placementY", _placementY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+          in.readWithin("scaling", _scaling, -PERCENT_LIMIT, PERCENT_LIMIT))) {
         return false;
     }
     _nonCollisionGroup = in.reader().getIntArray("nonCollisionGroup");

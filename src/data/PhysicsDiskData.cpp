@@ -1,5 +1,6 @@
 #include "data/PhysicsDiskData.h"
 
+#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -12,9 +13,15 @@ engine::RefPtr<PhysicsDiskData> PhysicsDiskData::create(const rapidjson::Value& 
 bool PhysicsDiskData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics body");
-    return in.read("x", _x) && in.read("y", _y) && in.read("width", _width) && in.read("height", _height) &&
-           in.read("rotation", _rotation) && in.read("density", _density) && in.read("mass", _mass) &&
-           in.read("friction", _friction) && in.read("repulsion", _repulsion);
+    return in.readWithin("x", _x, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+           in.readWithin("y", _y, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+           in.readWithin("width", _width, 0, EXTENT_LIMIT) &&
+           in.readWithin("height", _height, 0, EXTENT_LIMIT) &&
+           in.readWithin("rotation", _rotation, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
+           in.readWithin("density", _density, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
+           in.readWithin("mass", _mass, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
+           in.readWithin("friction", _friction, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
+           in.readWithin("repulsion", _repulsion, -PHYSICS_LIMIT, PHYSICS_LIMIT);
 }
 
 }  // namespace zerv::data

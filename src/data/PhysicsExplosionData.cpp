@@ -1,5 +1,6 @@
 #include "data/PhysicsExplosionData.h"
 
+#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -12,7 +13,8 @@ engine::RefPtr<PhysicsExplosionData> PhysicsExplosionData::create(const rapidjso
 bool PhysicsExplosionData::init(const rapidjson::Value& json) {
     if (!PhysicsForceBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics explosion");
-    return in.read("duration300", _duration300) && in.read("effectiveDistance", _effectiveDistance) &&
+    return in.read("duration300", _duration300) &&
+           in.readWithin("effectiveDistance", _effectiveDistance, 0, COORDINATE_LIMIT) &&
            in.read("effectiveInfinite", _effectiveInfinite) && in.read("switchId", _switchId) &&
            in.read("switchObjectId", _switchObjectId) && in.read("switchQualifierId", _switchQualifierId) &&
            in.read("keyId", _keyId);

@@ -1,5 +1,6 @@
 #include "data/PhysicsForceData.h"
 
+#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -13,7 +14,7 @@ bool PhysicsForceData::init(const rapidjson::Value& json) {
     if (!PhysicsForceBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics force");
     return in.read("attractiveForce", _attractiveForce) && in.read("constantForce", _constantForce) &&
-           in.read("distance", _distance) && in.read("infinite", _infinite) &&
+           in.readWithin("distance", _distance, 0, COORDINATE_LIMIT) && in.read("infinite", _infinite) &&
            in.read("attractiveForceSwitchId", _attractiveForceSwitchId) &&
            in.read("attractiveForceSwitchObjectId", _attractiveForceSwitchObjectId) &&
            in.read("attractiveForceSwitchQualifierId", _attractiveForceSwitchQualifierId) &&

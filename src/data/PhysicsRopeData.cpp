@@ -1,5 +1,6 @@
 #include "data/PhysicsRopeData.h"
 
+#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
 
@@ -13,16 +14,20 @@ engine::RefPtr<PhysicsRopeData> PhysicsRopeData::create(const rapidjson::Value& 
 bool PhysicsRopeData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics rope");
-    if (!(in.read("length", _length) && in.read("width", _width))) return false;
+    if (!(in.readWithin("length", _length, 0, EXTENT_LIMIT) &&
+          in.readWithin("width", _width, 0, EXTENT_LIMIT)))
+        return false;
     readPoints(in.reader().find("pointList"));
     if (!in.read("connectId1", _connectId1)) return false;
     in.readOptional("connectSubId1", _connectSubId1);
-    if (!(in.read("connectX1", _connectX1) && in.read("connectY1", _connectY1) &&
+    if (!(in.readWithin("connectX1", _connectX1, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+          in.readWithin("connectY1", _connectY1, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
           in.read("connectId2", _connectId2))) {
         return false;
     }
     in.readOptional("connectSubId2", _connectSubId2);
-    return in.read("connectX2", _connectX2) && in.read("connectY2", _connectY2);
+    return in.readWithin("connectX2", _connectX2, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+           in.readWithin("connectY2", _connectY2, -COORDINATE_LIMIT, COORDINATE_LIMIT);
 }
 
 void PhysicsRopeData::readPoints(const rapidjson::Value* points) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -39,6 +40,13 @@ public:
         }
         convert(*v, out);
         return true;
+    }
+
+    // As read, and false (logged) when the member is a number outside
+    // [lo, hi]: such a record is refused as one missing the member.
+    template <class T>
+    bool readWithin(std::string_view key, T& out, double lo, double hi) const {
+        return read(key, out) && requiredWithin(_in, _kind, key, lo, hi);
     }
 
     // Reads the member when present; otherwise out keeps its value.

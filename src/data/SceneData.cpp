@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/LeadingNumber.h"
+#include "data/MemberRange.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -18,11 +18,26 @@ namespace {
 constexpr const char* HUD_LAYER_JSON = R"({"name": "HUD", "tile": {}})";
 constexpr const char* TOPMOST_LAYER_JSON = R"({"name": "TOPMOST", "tile": {}})";
 
-// The largest gravity and air resistance taken, either way.
-constexpr double MAX_PHYSICS = 1e6;
+// Places and extents of the limit area and camera, in pixels.
+constexpr int PLACE_LIMIT = static_cast<int>(COORDINATE_LIMIT);
 
 uint8_t lowByte(int value) {
     return static_cast<uint8_t>(value);
+}
+
+// The layers' scroll speeds (percent of the camera's), one per layer; a
+// speed outside the percent range is refused by its index and reads as 0,
+// as a missing one does.
+std::vector<double> readLayerMoveSpeeds(const JsonReader& in, const std::string& record) {
+    std::vector<double> speeds = in.getDoubleArray("layerMoveSpeed");
+    for (size_t i = 0; i < speeds.size(); ++i) {
+        if (speeds[i] >= -PERCENT_LIMIT && speeds[i] <= PERCENT_LIMIT) continue;
+        engine::Log::warning(
+            "project.json: %s: \"layerMoveSpeed\"[%zu] %.17g is outside %.17g to %.17g; read as 0",
+            record.c_str(), i, speeds[i], -PERCENT_LIMIT, PERCENT_LIMIT);
+        speeds[i] = 0.0;
+    }
+    return speeds;
 }
 
 }  // namespace
@@ -56,34 +71,40 @@ bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize)
     _setBgImageFlag = in.getBool("setBgImageFlag");
     _bgImageId = in.getInt("bgImageId");
     _bgImagePlacement = static_cast<EnumBgImagePlacement>(in.getInt("bgImagePlacement"));
-    _bgImageMoveSpeed = in.getDouble("bgImageMoveSpeed");
-    _bgImageMoveDirection = in.getDouble("bgImageMoveDirection");
-    _layerMoveSpeed = in.getDoubleArray("layerMoveSpeed");
-    // Physics quantities a frame can integrate; a value refused reads as an
-    // absent one.
+    // Speeds and physics quantities a frame can integrate, places and sizes
+    // a float keeps to the pixel; a value refused reads as an absent one.
     const std::string record = "scene " + std::to_string(_id);
-    _airResistance = readDoubleWithin(in, record, "airResistance", -MAX_PHYSICS, MAX_PHYSICS, 0.0);
-    _gravityAccel = readDoubleWithin(in, record, "gravityAccel", -MAX_PHYSICS, MAX_PHYSICS, 0.0);
+    _bgImageMoveSpeed = readDoubleWithin(in, record, "bgImageMoveSpeed", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _bgImageMoveDirection = in.getDouble("bgImageMoveDirection");
+    _layerMoveSpeed = readLayerMoveSpeeds(in, record);
+    _airResistance = readDoubleWithin(in, record, "airResistance", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _gravityAccel = readDoubleWithin(in, record, "gravityAccel", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
     _gravityDirection = in.getDouble("gravityDirection");
     _screenAutoScroll = in.getBool("screenAutoScroll");
-    _screenAutoScrollSpeed = in.getDouble("screenAutoScrollSpeed");
+    _screenAutoScrollSpeed =
+        readDoubleWithin(in, record, "screenAutoScrollSpeed", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
     _screenAutoScrollDirection = in.getDouble("screenAutoScrollDirection");
     _screenAutoScrollSwitchObjectId = in.getInt("screenAutoScrollSwitchObjectId");
     _screenAutoScrollSwitchQualifierId = in.getInt("screenAutoScrollSwitchQualifierId");
     _screenAutoScrollSwitchId = in.getInt("screenAutoScrollSwitchId");
     _verticalLoop = false;
     _horizontalLoop = false;
-    _limitAreaX = static_cast<float>(in.getInt("limitAreaX"));
-    _limitAreaY = static_cast<float>(in.getInt("limitAreaY"));
-    _limitAreaWidth = static_cast<float>(in.getInt("limitAreaWidth"));
-    _limitAreaHeight = static_cast<float>(in.getInt("limitAreaHeight"));
+    const auto place = [&](const char* key) {
+        return static_cast<float>(readIntWithin(in, record, key, -PLACE_LIMIT, PLACE_LIMIT, 0));
+    };
+    const auto extent = [&](const char* key) {
+        return static_cast<float>(readIntWithin(in, record, key, 0, PLACE_LIMIT, 0));
+    };
+    _limitAreaX = place("limitAreaX");
+    _limitAreaY = place("limitAreaY");
+    _limitAreaWidth = extent("limitAreaWidth");
+    _limitAreaHeight = extent("limitAreaHeight");
     _disableLimitArea = in.getBool("disableLimitArea", _disableLimitArea);
-    const int cameraHeight = in.getInt("limitCameraHeight");
-    const int cameraWidth = in.getInt("limitCameraWidth");
-    const int cameraY = in.getInt("limitCameraY");
-    const int cameraX = in.getInt("limitCameraX");
-    _limitCameraRect = engine::Rect(static_cast<float>(cameraX), static_cast<float>(cameraY),
-                                    static_cast<float>(cameraWidth), static_cast<float>(cameraHeight));
+    const float cameraHeight = extent("limitCameraHeight");
+    const float cameraWidth = extent("limitCameraWidth");
+    const float cameraY = place("limitCameraY");
+    const float cameraX = place("limitCameraX");
+    _limitCameraRect = engine::Rect(cameraX, cameraY, cameraWidth, cameraHeight);
     _disableLimitCamera = in.getBool("disableLimitCamera", _disableLimitCamera);
     _initialMenuLayerId = in.getInt("initialMenuLayerId", _initialMenuLayerId);
     if (in.has("preloadMenuLayerIdList")) {

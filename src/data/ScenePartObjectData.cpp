@@ -11,13 +11,6 @@
 
 namespace zerv::data {
 
-namespace {
-
-// Scaling in percent.
-constexpr double MAX_SCALING = 100000.0;
-
-}  // namespace
-
 engine::RefPtr<ScenePartObjectData> ScenePartObjectData::create(const rapidjson::Value& json) {
     engine::RefPtr<ScenePartObjectData> record(new ScenePartObjectData());
     return record->init(json) ? record : nullptr;
@@ -41,8 +34,8 @@ bool ScenePartObjectData::init(const rapidjson::Value& json) {
     const std::string record = "scene part " + std::to_string(getId());
     _x = readDoubleWithin(in, record, "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
     _y = readDoubleWithin(in, record, "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _scalingX = readDoubleWithin(in, record, "scalingX", -MAX_SCALING, MAX_SCALING, 0.0);
-    _scalingY = readDoubleWithin(in, record, "scalingY", -MAX_SCALING, MAX_SCALING, 0.0);
+    _scalingX = readDoubleWithin(in, record, "scalingX", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _scalingY = readDoubleWithin(in, record, "scalingY", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     _rotation = in.getDouble("rotation");
     _actionCommandListObject = readActionCommandLists(in.get("actionCommandListObject"));
     _commonActionCommandListObject = readActionCommandLists(in.get("commonActionCommandListObject"));
