@@ -9,9 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstddef>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "data/Vertex4.h"
 #include "engine/core/Node.h"
 #include "object/Object.h"
+#include "TimedTurns.h"
 
 namespace {
 
@@ -62,32 +60,6 @@ std::vector<engine::Rect> seededBoxes(int count) {
     std::vector<engine::Rect> boxes;
     for (int i = 0; i < count; ++i) boxes.emplace_back(x(random), y(random), size(random), size(random));
     return boxes;
-}
-
-void BM_Detector(benchmark::State& state) {
-    const std::vector<engine::Rect> boxes = seededBoxes(static_cast<int>(state.range(0)));
-    const auto layer = engine::Node::create();
-    layer->setContentSize(engine::Size(kLayerWidth, kLayerHeight));
-    long long pairs = 0;
-    const auto detector = zerv::CollisionDetaction::create();
-    detector->init(layer.get(), 3, false, [&pairs](zerv::CollisionNode*, zerv::CollisionNode*) { ++pairs; });
-    std::vector<std::unique_ptr<zerv::CollisionNode>> nodes;
-    for (const engine::Rect& box : boxes) {
-        nodes.push_back(std::make_unique<zerv::CollisionNode>());
-        nodes.back()->setNode(BoxObject::create(box).get());
-        nodes.back()->setKind(kHitNode);
-        detector->addNode(nodes.back().get());
-    }
-    {
-        const std::lock_guard<std::mutex> lock(detector->getMutex());
-        detector->registerAllNodes();
-    }
-    for (auto _ : state) {
-        pairs = 0;
-        for (const auto& node : nodes) detector->checkNodeWithCells(node.get());
-        benchmark::DoNotOptimize(pairs);
-    }
-    state.counters["candidate_pairs"] = static_cast<double>(pairs);
 }
 
 cpBB bbOf(void* box) {
@@ -156,11 +128,6 @@ private:
     cpSpatialIndex* _tree;
 };
 
-double median(std::vector<double>& times) {
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
-    return times[times.size() / 2];
-}
-
 // One pass of each per iteration, taking turns, so both meet the same load
 // of a shared host; reports each side's median pass and their ratio.
 void BM_DetectorAgainstTree(benchmark::State& state) {
@@ -172,25 +139,19 @@ void BM_DetectorAgainstTree(benchmark::State& state) {
         state.SkipWithError("the detector's pairs differ from the tree's");
         return;
     }
-    std::vector<double> detectorTimes;
-    std::vector<double> treeTimes;
-    const auto timed = [](auto& side, std::vector<double>& times) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(side.pass());
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    };
+    benchsupport::TimedTurns turns;
     for (auto _ : state) {
-        timed(detector, detectorTimes);
-        timed(tree, treeTimes);
+        turns.round([&detector] { benchmark::DoNotOptimize(detector.pass()); },
+                    [&tree] { benchmark::DoNotOptimize(tree.pass()); });
     }
-    const double detectorMs = median(detectorTimes);
-    const double treeMs = median(treeTimes);
-    state.counters["detectorMs"] = detectorMs;
-    state.counters["treeMs"] = treeMs;
-    state.counters["ratio_to_tree"] = detectorMs / treeMs;
+    state.counters["detectorMs"] = turns.firstMs();
+    state.counters["treeMs"] = turns.secondMs();
+    state.counters["ratio_to_tree"] = turns.ratio();
     state.counters["pairs"] = static_cast<double>(pairs);
 }
 
-BENCHMARK(BM_DetectorAgainstTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Passes at 20,000 boxes take a tenth of a second or more: the minimum time
+// gives their medians a dozen or more of them.
+BENCHMARK(BM_DetectorAgainstTree)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

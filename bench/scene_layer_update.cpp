@@ -15,13 +15,9 @@
 // taking turns frame by frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <ctime>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +38,7 @@
 #include "scene/LayerWallWork.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
+#include "TimedTurns.h"
 
 namespace {
 
@@ -289,11 +286,6 @@ const Outcome& singleThreadOutcome(Walls walls) {
     return found != outcomes.end() ? found->second : outcomes.emplace(walls, checkRun(walls, 1)).first->second;
 }
 
-double median(std::vector<double>& times) {
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
-    return times[times.size() / 2];
-}
-
 double threadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -337,13 +329,11 @@ void layerFrames(benchmark::State& state, Walls walls) {
 }
 
 // The thread gain taken frame by frame: one layer runs its frames
-// alternately on one thread and on the argument's count, so that both
-// counts meet the same phases of a shared host, whose cores change speed
-// within seconds (runs taken one after the other can differ by more than
-// the gain). Reports each count's median frame, the main thread's median
-// time on the processor in a frame of the argument's count, and their
-// ratio; each iteration is one frame of each, and enough of them are taken
-// for a median whatever the command line's minimum time.
+// alternately on one thread and on the argument's count. Reports each
+// count's median frame, the main thread's median time on the processor in
+// a frame of the argument's count, and their ratio; each iteration is one
+// frame of each, and enough of them are taken for a median whatever the
+// command line's minimum time.
 void layerFrameRatio(benchmark::State& state, Walls walls) {
     engine::Log::setSink([](engine::LogLevel, const std::string&) {});
     const int threads = static_cast<int>(state.range(0));
@@ -354,27 +344,20 @@ void layerFrameRatio(benchmark::State& state, Walls walls) {
         return;
     }
     world.frames(10);  // past the first-frame registration
-    std::vector<double> single;
-    std::vector<double> shared;
+    benchsupport::TimedTurns turns;
     std::vector<double> sharedMain;
-    const auto timedFrame = [&world](int count, std::vector<double>& times, std::vector<double>* mainTimes) {
-        setUsedThreads(count);
-        const double cpuStart = threadCpuMs();
-        const auto start = std::chrono::steady_clock::now();
-        world.frames(1);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (mainTimes) mainTimes->push_back(threadCpuMs() - cpuStart);
-    };
     for (auto _ : state) {
-        timedFrame(1, single, nullptr);
-        timedFrame(threads, shared, &sharedMain);
+        setUsedThreads(1);
+        turns.timeFirst([&world] { world.frames(1); });
+        setUsedThreads(threads);
+        const double cpuStart = threadCpuMs();
+        turns.timeSecond([&world] { world.frames(1); });
+        sharedMain.push_back(threadCpuMs() - cpuStart);
     }
-    const double one = median(single);
-    const double many = median(shared);
-    state.counters["oneThreadMs"] = one;
-    state.counters["threadsMs"] = many;
-    state.counters["mainThreadMs"] = median(sharedMain);
-    state.counters["speedup"] = one / many;
+    state.counters["oneThreadMs"] = turns.firstMs();
+    state.counters["threadsMs"] = turns.secondMs();
+    state.counters["mainThreadMs"] = benchsupport::TimedTurns::median(sharedMain);
+    state.counters["speedup"] = turns.firstMs() / turns.secondMs();
     state.counters["threads"] = threads;
 }
 
@@ -394,22 +377,11 @@ void layerFrameAgainstReference(benchmark::State& state, Walls walls) {
     }
     world.frames(10);
     reference.frames(10);
-    std::vector<double> full;
-    std::vector<double> bare;
-    const auto timedFrame = [](World& layer, std::vector<double>& times) {
-        const auto start = std::chrono::steady_clock::now();
-        layer.frames(1);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    };
-    for (auto _ : state) {
-        timedFrame(world, full);
-        timedFrame(reference, bare);
-    }
-    const double frame = median(full);
-    const double off = median(bare);
-    state.counters["frameMs"] = frame;
-    state.counters["collisionsOffMs"] = off;
-    state.counters["ratio_to_collisions_off"] = frame / off;
+    benchsupport::TimedTurns turns;
+    for (auto _ : state) turns.round([&world] { world.frames(1); }, [&reference] { reference.frames(1); });
+    state.counters["frameMs"] = turns.firstMs();
+    state.counters["collisionsOffMs"] = turns.secondMs();
+    state.counters["ratio_to_collisions_off"] = turns.ratio();
 }
 
 void BM_LayerFrameOf2000Objects(benchmark::State& state) { layerFrames(state, Walls::OwnGroup); }
