@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animation/Player.h"
+#include "collision/CollisionCellList.h"
 #include "collision/CollisionNode.h"
 #include "data/Vertex4.h"
 #include "engine/base/Log.h"
@@ -20,6 +21,9 @@ namespace {
 
 // The cell of a node not filed since the cells were emptied.
 constexpr int UNFILED = -1;
+// Cells holding at least this many areas get a grid for the queries with a
+// reach; in smaller ones a full read of the areas costs less.
+constexpr int GRID_MIN_SLOTS = 32;
 
 // A node's box: centre and size in layer space (y up).
 struct NodeBox {
@@ -125,6 +129,79 @@ uint32_t spreadBits(uint32_t value) {
 
 // Inlined into every filing and query, which take two codes each.
 inline uint32_t mortonCode(uint32_t a, uint32_t b) { return spreadBits(a) | (spreadBits(b) << 1); }
+
+// The walk of a query with a reach in an area-tested detection: as
+// walkFromCell with a reach, where a cell with a grid hands the slots its
+// grid finds, in the slot order of the full read.
+template <class Visit>
+class ReachWalk {
+public:
+    using SlotArea = CollisionNodeMap::SlotArea;
+
+    ReachWalk(const CollisionNodeMap& map, CollisionNode* node, const SlotArea& reach, Visit& visit)
+        : _map(map), _node(node), _reach(reach), _visit(visit), _met(std::move(spareSlots())) {}
+    ~ReachWalk() { spareSlots() = std::move(_met); }
+    ReachWalk(const ReachWalk&) = delete;
+    ReachWalk& operator=(const ReachWalk&) = delete;
+
+    void fromCell(int cell) {
+        subtree(cell);
+        // Up through the ancestors: the parent of cell c is (c - 1) / 4.
+        while (cell > 0) {
+            cell = (cell - 1) / 4;
+            inCell(cell);
+        }
+    }
+
+private:
+    void subtree(int cell) {
+        if (!_map.getSubtreeBounds(cell).meets(_reach)) return;
+        inCell(cell);
+        const int cells = _map.getCellCount();
+        for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < cells; ++child) subtree(child);
+    }
+
+    void inCell(int cell) {
+        const CollisionNodeMap::NodeList* list = _map.getCell(cell);
+        if (!list || !_map.getCellBounds(cell).meets(_reach)) return;
+        const int count = list->getCount();
+        const CollisionNodeMap::SlotAreaList& areas = _map.getSlotAreas(cell);
+        const int noted = std::min(count, static_cast<int>(areas.size()));
+        const SlotArea* table = areas.data();
+        int first = 0;
+        const CollisionCellList& cellList = CollisionCellList::of(*list);
+        if (cellList.getGridSlots() > 0 && cellList.slotsMeeting(areas, _reach, _met)) {
+            for (int i : _met) {
+                if (i < count) hand(*list, i);
+            }
+            first = cellList.getGridSlots();
+        }
+        // Slots past the grid or the table are read as the full read does.
+        for (int i = first; i < noted; ++i) {
+            if (table[i].meets(_reach)) hand(*list, i);
+        }
+        for (int i = std::max(first, noted); i < count; ++i) hand(*list, i);
+    }
+
+    void hand(const CollisionNodeMap::NodeList& list, int i) {
+        CollisionNode* other = list.at(i);
+        if (other && other != _node) _visit(other);
+    }
+
+    // The slot list a walk takes over from the last on its thread, so that
+    // queries do not allocate one each; a visit that queries again starts a
+    // walk of its own, with a list of its own.
+    static std::vector<int>& spareSlots() {
+        thread_local std::vector<int> spare;
+        return spare;
+    }
+
+    const CollisionNodeMap& _map;
+    CollisionNode* _node;
+    SlotArea _reach;
+    Visit& _visit;
+    std::vector<int> _met;
+};
 
 }  // namespace
 
@@ -382,6 +459,13 @@ void CollisionDetaction::registerNodes(int minimumSlots) {
         CollisionNode* node = _nodeList->at(i);
         if (node && node->getCell() == UNFILED) fileNode(node, true);
     }
+    // Only the queries with a reach read the grids.
+    if (!_areaPreTest) return;
+    for (int cell = 0; cell < _cellMap->getCellCount(); ++cell) {
+        NodeList* list = _cellMap->getCell(cell);
+        if (list->getCount() >= GRID_MIN_SLOTS)
+            CollisionCellList::of(*list).indexAreas(_cellMap->getSlotAreas(cell));
+    }
 }
 
 bool CollisionDetaction::hasFiledNodes() const {
@@ -416,7 +500,13 @@ void CollisionDetaction::checkNodeWithCells(CollisionNode* node) {
 void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::Rect& reach) {
     if (!node) return;
     PairReport report{this, node};
-    walkFromCell(node->getCell(), node, _areaPreTest ? &reach : nullptr, report);
+    if (!_areaPreTest) {
+        walkFromCell(node->getCell(), node, nullptr, report);
+        return;
+    }
+    if (!canWalkFrom(node->getCell())) return;
+    const CollisionNodeMap::SlotArea sides{reach.getMinX(), reach.getMinY(), reach.getMaxX(), reach.getMaxY()};
+    ReachWalk<PairReport>(*_cellMap, node, sides, report).fromCell(node->getCell());
 }
 
 void CollisionDetaction::checkNodeFromCell(CollisionNode* node, int cell) {

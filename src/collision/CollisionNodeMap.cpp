@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "collision/CollisionCellList.h"
 #include "collision/CollisionNode.h"
 
 namespace zerv {
@@ -11,13 +12,16 @@ engine::RefPtr<CollisionNodeMap> CollisionNodeMap::create() {
 }
 
 void CollisionNodeMap::addCell() {
-    _cells.push_back(std::make_unique<NodeList>());
+    _cells.push_back(std::make_unique<CollisionCellList>());
     _areas.emplace_back();
     _bounds.emplace_back();
 }
 
 void CollisionNodeMap::clearAllCells() {
-    for (const std::unique_ptr<NodeList>& cell : _cells) cell->clear();
+    for (const std::unique_ptr<NodeList>& cell : _cells) {
+        cell->clear();
+        CollisionCellList::of(*cell).dropGrid();
+    }
     std::fill(_bounds.begin(), _bounds.end(), Bounds{});
 }
 
@@ -40,6 +44,7 @@ void CollisionNodeMap::setSlotArea(int cell, int slot, const engine::Rect* area)
     const SlotArea noted =
         area ? SlotArea{area->getMinX(), area->getMinY(), area->getMaxX(), area->getMaxY()} : SlotArea{};
     areas[static_cast<size_t>(slot)] = noted;
+    CollisionCellList::of(*_cells[static_cast<size_t>(cell)]).dropGrid();
     _bounds[static_cast<size_t>(cell)].own.include(noted);
     for (int up = cell;; up = (up - 1) / 4) {
         _bounds[static_cast<size_t>(up)].subtree.include(noted);

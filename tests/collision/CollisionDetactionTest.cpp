@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "collision/CollisionCellList.h"
 #include "collision/CollisionComponent.h"
 #include "collision/CollisionDetaction.h"
 #include "collision/CollisionNode.h"
@@ -300,6 +301,56 @@ TEST_F(CollisionDetactionTest, AReachPassesOverNodesWhoseFiledAreaMissesIt) {
     detector->checkNodeWithCells(querier, reach);
     EXPECT_EQ(pairs, (std::vector<Pair>{{touching, querier}, {apart, querier}, {root, querier}, {top, querier}}));
     (void)elsewhere;
+}
+
+// Crowded cells are read through a grid of their areas: every query with a
+// reach reports the same pairs in the same order as a detection whose
+// nodes were filed one by one, which reads its cells in full. The boxes
+// are seeded; some reach out of the layer (the root), some are large (met
+// apart from the buckets) and some nodes have no area (the last cell, met
+// by every reach).
+TEST_F(CollisionDetactionTest, CrowdedCellsReportWhatAFullReadReports) {
+    std::vector<Pair> fullPairs;
+    const auto full = zerv::CollisionDetaction::create();
+    full->init(layer.get(), 3, false,
+               [&fullPairs](CollisionNode* a, CollisionNode* b) { fullPairs.emplace_back(a, b); });
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(-20, 660), y(-20, 500), size(2, 48);
+    std::vector<CollisionNode*> queried;
+    for (int i = 0; i < 1500; ++i) {
+        const bool large = i % 97 == 0;
+        CollisionNode* node = boxNode({x(random), y(random)}, large ? engine::Size(200, 150)
+                                                                    : engine::Size(size(random), size(random)));
+        if (i % 40 == 0) static_cast<TestObject*>(node->getNode())->areas()->setAreas(1, {});
+        detector->addNode(node);
+        full->addNode(node);
+        queried.push_back(node);
+    }
+    for (const auto& d : {detector, full}) d->setAreaPreTest(true);
+    detector->registerAllNodes();
+    for (CollisionNode* node : queried) full->registerNode(node);
+    const auto gridSlots = [](const zerv::CollisionDetaction& d, int cell) {
+        return zerv::CollisionCellList::of(*d.getCellMap()->getCell(cell)).getGridSlots();
+    };
+    ASSERT_GT(gridSlots(*detector, 0), 0);
+    ASSERT_GT(gridSlots(*detector, detector->getCellCount() - 1), 0);
+    ASSERT_EQ(gridSlots(*full, 0), 0);
+
+    for (CollisionNode* node : queried) {
+        const engine::Rect box = static_cast<TestObject*>(node->getNode())->getPlayer()->getHitVertRectCache();
+        const engine::Rect around(box.origin.x - 30, box.origin.y - 30, box.size.width + 60, box.size.height + 60);
+        for (const engine::Rect& reach : {box, around, engine::Rect(-100, -100, 900, 700), engine::Rect(700, 500, 5, 5),
+                                          engine::Rect(kNaN, 0, 10, 10)}) {
+            pairs.clear();
+            fullPairs.clear();
+            detector->checkNodeWithCells(node, reach);
+            full->checkNodeWithCells(node, reach);
+            ASSERT_EQ(pairs, fullPairs);
+        }
+    }
+    // A cell noted again reads in full until the next filing of every node.
+    detector->registerNode(boxNode({320, 240}, {10, 10}));
+    EXPECT_EQ(gridSlots(*detector, 0), 0);
 }
 
 // A node the node list holds twice is filed once.
