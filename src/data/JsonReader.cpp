@@ -6,11 +6,15 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -31,39 +35,145 @@ std::optional<int64_t> clampedInteger(const rapidjson::Value& v, int64_t lo, int
 
 // Forwards the parser's events to the document and refuses nesting beyond
 // MAX_DEPTH, so the recursive parser stays shallow on hostile input.
-struct DepthLimitedHandler {
-    rapidjson::Document& doc;
-    unsigned depth = 0;
-    bool tooDeep = false;
+//
+// Of members with the same name in one object only the first is kept: a
+// reader may then look members up in any order (JsonReader::find starts
+// after the last member it found) and still see the first one. Each open
+// object keeps its names' hashes with a 256-bit filter in front of them, so
+// the check is one bit test for nearly every name; the names themselves are
+// kept to tell a true duplicate from a hash collision. Past kScanNames
+// names an object indexes them by hash, so a huge object costs no more per
+// name than a small one.
+class ParseHandler {
+public:
+    explicit ParseHandler(rapidjson::Document& doc) : _doc(doc) {}
 
-    bool Null() { return doc.Null(); }
-    bool Bool(bool b) { return doc.Bool(b); }
-    bool Int(int i) { return doc.Int(i); }
-    bool Uint(unsigned u) { return doc.Uint(u); }
-    bool Int64(int64_t i) { return doc.Int64(i); }
-    bool Uint64(uint64_t u) { return doc.Uint64(u); }
-    bool Double(double d) { return doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
-    bool StartObject() { return enter() && doc.StartObject(); }
+    bool tooDeep() const { return _tooDeep; }
+
+    bool Null() { return skipped() || _doc.Null(); }
+    bool Bool(bool b) { return skipped() || _doc.Bool(b); }
+    bool Int(int i) { return skipped() || _doc.Int(i); }
+    bool Uint(unsigned u) { return skipped() || _doc.Uint(u); }
+    bool Int64(int64_t i) { return skipped() || _doc.Int64(i); }
+    bool Uint64(uint64_t u) { return skipped() || _doc.Uint64(u); }
+    bool Double(double d) { return skipped() || _doc.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+        return skipped() || _doc.RawNumber(s, n, copy);
+    }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return skipped() || _doc.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+        if (_skipDepth) return true;
+        if (isDuplicate(std::string_view(s, n))) {
+            ++_frames.back().dropped;
+            _skipDepth = _depth;  // the value that follows is dropped
+            return true;
+        }
+        return _doc.Key(s, n, copy);
+    }
+    bool StartObject() {
+        if (!enter()) return false;
+        if (_skipDepth) return true;
+        Frame& frame = _frames.emplace_back();
+        frame.firstName = _names.size();
+        frame.firstByte = _nameBytes.size();
+        return _doc.StartObject();
+    }
     bool EndObject(rapidjson::SizeType n) {
-        --depth;
-        return doc.EndObject(n);
+        if (leave()) return true;
+        const Frame& frame = _frames.back();
+        _names.resize(frame.firstName);
+        _nameBytes.resize(frame.firstByte);
+        const rapidjson::SizeType kept = n - frame.dropped;
+        _frames.pop_back();
+        return _doc.EndObject(kept);
     }
-    bool StartArray() { return enter() && doc.StartArray(); }
+    bool StartArray() {
+        if (!enter()) return false;
+        return _skipDepth || _doc.StartArray();
+    }
     bool EndArray(rapidjson::SizeType n) {
-        --depth;
-        return doc.EndArray(n);
+        if (leave()) return true;
+        return _doc.EndArray(n);
     }
 
+private:
+    struct Name {
+        uint64_t hash;
+        size_t offset;
+        size_t length;
+    };
+    struct Frame {
+        size_t firstName = 0;
+        size_t firstByte = 0;
+        rapidjson::SizeType dropped = 0;
+        uint64_t filter[4] = {};
+        std::unordered_multimap<uint64_t, size_t> index;  // hash to name, past kScanNames names
+    };
+    // Names an object checks by a scan before it indexes them.
+    static constexpr size_t kScanNames = 64;
+
+    // A scalar value: dropped when it belongs to a duplicate name (and the
+    // skip ends when it is the dropped value itself).
+    bool skipped() {
+        if (!_skipDepth) return false;
+        if (_skipDepth == _depth) _skipDepth = 0;
+        return true;
+    }
     bool enter() {
-        if (++depth > JsonReader::MAX_DEPTH) {
-            tooDeep = true;
+        if (++_depth > JsonReader::MAX_DEPTH) {
+            _tooDeep = true;
             return false;
         }
         return true;
     }
+    // Leaves a nesting level; true when the level belongs to a dropped
+    // value (the skip ends with the value's own end).
+    bool leave() {
+        --_depth;
+        if (!_skipDepth) return false;
+        if (_skipDepth == _depth) _skipDepth = 0;
+        return true;
+    }
+
+    bool isDuplicate(std::string_view name) {
+        uint64_t hash = 14695981039346656037ull;
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        Frame& frame = _frames.back();
+        const uint64_t bit = uint64_t{1} << (hash & 63);
+        uint64_t& word = frame.filter[(hash >> 6) & 3];
+        const size_t count = _names.size() - frame.firstName;
+        if (word & bit) {
+            if (count <= kScanNames) {
+                for (size_t i = frame.firstName; i < _names.size(); ++i)
+                    if (sameName(_names[i], hash, name)) return true;
+            } else {
+                const auto [first, last] = frame.index.equal_range(hash);
+                for (auto it = first; it != last; ++it)
+                    if (sameName(_names[it->second], hash, name)) return true;
+            }
+        }
+        word |= bit;
+        _names.push_back({hash, _nameBytes.size(), name.size()});
+        _nameBytes.insert(_nameBytes.end(), name.begin(), name.end());
+        if (count == kScanNames) {  // the object outgrows the scan: index every name so far
+            for (size_t i = frame.firstName; i < _names.size(); ++i) frame.index.emplace(_names[i].hash, i);
+        } else if (count > kScanNames) {
+            frame.index.emplace(hash, _names.size() - 1);
+        }
+        return false;
+    }
+    bool sameName(const Name& other, uint64_t hash, std::string_view name) const {
+        return other.hash == hash && other.length == name.size() &&
+               std::memcmp(_nameBytes.data() + other.offset, name.data(), name.size()) == 0;
+    }
+
+    rapidjson::Document& _doc;
+    unsigned _depth = 0;
+    unsigned _skipDepth = 0;  // depth of the member whose value is dropped; 0 when none
+    bool _tooDeep = false;
+    std::vector<Frame> _frames;  // the open objects
+    std::vector<Name> _names;    // the names of the open objects, innermost last
+    std::vector<char> _nameBytes;
 };
 
 }  // namespace
@@ -73,15 +183,61 @@ const rapidjson::Value& JsonReader::nullValue() {
     return null;
 }
 
+namespace {
+
+bool nameIs(const rapidjson::Value& name, std::string_view key) {
+    // Names are JSON strings. Length and first byte rule out nearly every
+    // other member before a full compare.
+    return name.GetStringLength() == key.size() && (key.empty() || name.GetString()[0] == key[0]) &&
+           std::memcmp(name.GetString(), key.data(), key.size()) == 0;
+}
+
+// Where the search of an object starts: after the member found last in it.
+// Records are read in about the order they are written, so most searches
+// end at their first compare. The hints of the last few objects searched
+// are kept per thread (readers nest: a record hands its elements to readers
+// of their own and reads on). A hint moves where a search starts, never
+// what it finds, since parse() keeps only the first of duplicate names.
+struct FindHint {
+    const rapidjson::Value* object = nullptr;
+    rapidjson::SizeType next = 0;
+};
+constexpr size_t kFindHints = 8;
+
+struct FindHints {
+    std::array<FindHint, kFindHints> hints{};
+    size_t replace = 0;
+
+    FindHint& of(const rapidjson::Value* object) {
+        for (FindHint& hint : hints)
+            if (hint.object == object) return hint;
+        FindHint& hint = hints[replace];
+        replace = (replace + 1) % kFindHints;
+        hint = {object, 0};
+        return hint;
+    }
+};
+
+thread_local FindHints findHints;
+
+}  // namespace
+
 const rapidjson::Value* JsonReader::find(std::string_view key) const {
     if (!_value || !_value->IsObject()) return nullptr;
-    for (const auto& member : _value->GetObject()) {
-        // Names are JSON strings. Length and first byte rule out nearly every
-        // other member before a full compare.
-        const char* name = member.name.GetString();
-        if (member.name.GetStringLength() == key.size() && (key.empty() || name[0] == key[0]) &&
-            std::memcmp(name, key.data(), key.size()) == 0) {
-            return &member.value;
+    const auto begin = _value->MemberBegin();
+    const auto end = _value->MemberEnd();
+    FindHint& hint = findHints.of(_value);
+    const auto start = begin + std::min<std::ptrdiff_t>(hint.next, end - begin);
+    for (auto m = start; m != end; ++m) {
+        if (nameIs(m->name, key)) {
+            hint.next = static_cast<rapidjson::SizeType>(m - begin + 1);
+            return &m->value;
+        }
+    }
+    for (auto m = begin; m != start; ++m) {
+        if (nameIs(m->name, key)) {
+            hint.next = static_cast<rapidjson::SizeType>(m - begin + 1);
+            return &m->value;
         }
     }
     return nullptr;
@@ -151,7 +307,7 @@ bool JsonReader::parse(std::string_view text, rapidjson::Document& doc, std::str
     rapidjson::MemoryStream memory(text.data(), text.size());
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> bytes(memory);
     rapidjson::Reader reader;
-    DepthLimitedHandler handler{doc};
+    ParseHandler handler(doc);
     auto generate = [&](rapidjson::Document&) {
         const rapidjson::ParseResult result =
             nonFinite ? reader.Parse<rapidjson::kParseNanAndInfFlag>(bytes, handler)
@@ -163,7 +319,7 @@ bool JsonReader::parse(std::string_view text, rapidjson::Document& doc, std::str
 
     doc.SetNull();
     const int length = static_cast<int>(source.size());
-    if (handler.tooDeep) {
+    if (handler.tooDeep()) {
         engine::Log::warning("%.*s: JSON nested deeper than %u levels (at byte %zu); not loaded", length,
                              source.data(), MAX_DEPTH, reader.GetErrorOffset());
     } else {

@@ -137,6 +137,47 @@ TEST(JsonReader, FirstOfDuplicateMembersWinsAndNamesAreExact) {
     EXPECT_EQ(in.getString(std::string_view("name\0x", 6)), "nul");
 }
 
+// The parse keeps the first of duplicate members, whatever their values
+// hold, so lookups in any order and repeated ones all meet the first.
+TEST(JsonReader, ParseKeepsTheFirstOfDuplicateMembersForLookupsInAnyOrder) {
+    rapidjson::Document doc;
+    ASSERT_TRUE(JsonReader::parse(R"({"a": 1, "b": {"x": [1, {"y": 2}], "x": 3}, "a": {"deep": [[{}], 4]},
+        "c": [5, {"a": 6, "a": 7}], "b": [8], "a": "late", "d": 9})",
+                                  doc, "test.json"));
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc.MemberCount(), 4u);
+    const JsonReader in(doc);
+    for (const char* key : {"d", "a", "c", "a", "b", "d", "a"}) EXPECT_TRUE(in.has(key)) << key;
+    EXPECT_EQ(in.getInt("a"), 1);
+    EXPECT_EQ(in.getInt("d"), 9);
+    EXPECT_EQ(in.getInt("a"), 1);
+    const JsonReader b(in.get("b"));
+    ASSERT_TRUE(b.isObject());
+    EXPECT_EQ(b.value().MemberCount(), 1u);
+    ASSERT_EQ(b.getArray("x").size(), 2u);
+    EXPECT_EQ(JsonReader(b.getArray("x")[1]).getInt("y"), 2);
+    const auto c = in.getArray("c");
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(JsonReader(c[1]).getInt("a"), 6);
+    EXPECT_EQ(JsonReader(c[1]).value().MemberCount(), 1u);
+    EXPECT_FALSE(in.has("x"));
+}
+
+// An object past the names a duplicate check scans indexes them: its late
+// duplicates go just the same, early and late names alike.
+TEST(JsonReader, ParseDropsDuplicatesInLargeObjects) {
+    std::string text = "{";
+    for (int i = 0; i < 300; ++i) text += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    for (int i : {0, 63, 64, 65, 299}) text += "\"m" + std::to_string(i) + "\": -1, ";
+    text += "\"last\": 7}";
+    rapidjson::Document doc;
+    ASSERT_TRUE(JsonReader::parse(text, doc, "large.json"));
+    EXPECT_EQ(doc.MemberCount(), 301u);
+    const JsonReader in(doc);
+    for (int i : {299, 0, 65, 64, 63, 150, 0}) EXPECT_EQ(in.getInt("m" + std::to_string(i)), i);
+    EXPECT_EQ(in.getInt("last"), 7);
+}
+
 TEST(JsonReader, ValueListsKeepPositionsOfWrongTypes) {
     const rapidjson::Document doc =
         parseJson(R"({"ints": [1, "2", 3.9, null], "bools": [true, 1, false], "strings": ["a", 2, "c"],
