@@ -150,6 +150,7 @@ void Renderer::resetQueues() {
     _callbacks.clear();
     _textures.clear();
     _snapshots.clear();
+    _slotOrders.clear();
 }
 
 bool Renderer::recording() const {
@@ -214,6 +215,7 @@ bool Renderer::snapshotIndex(GLProgramState* state, uint32_t& index) {
     s.samplesTexture = program->samplesTexture();
     s.textureSlots = uniforms->values.empty() && program->getTextureSlotVariant() != nullptr;
     s.uniforms = std::move(uniforms);
+    if (!s.uniforms->values.empty()) findStateSlots(s);
     index = static_cast<uint32_t>(_snapshots.size());
     _snapshots.push_back(std::move(s));
     state->_recordedFlush = _flushCount;
@@ -451,18 +453,7 @@ void Renderer::render() {
         _rendering = true;
         // Whatever ran since the last flush may have bound anything.
         restoreState();
-        _steps.clear();
-        _batches.clear();
-        _batchOpen = false;
-        _uploadCount = 0;
-        _uploadIndices.clear();
-        _maxBatchQuads = 0;
-        if (_uploadCapacity < _vertices.size()) {
-            _uploadCapacity = std::max(_vertices.size(), _uploadCapacity * 2);
-            _upload.reset(new GpuVertex[_uploadCapacity]);
-        }
-        collect(0, 0);
-        closeBatch();
+        gatherSteps();
         upload();
         Director* director = Director::getInstance();
         for (const Step& step : _steps) {
@@ -478,6 +469,32 @@ void Renderer::render() {
     }
     newFlush();
     resetQueues();
+}
+
+size_t Renderer::batchWithoutDrawing() {
+    size_t batches = 0;
+    if (!_rendering && _groupStack.size() == 1 && getPendingCommandCount() > 0) {
+        gatherSteps();
+        batches = _batches.size();
+    }
+    newFlush();
+    resetQueues();
+    return batches;
+}
+
+void Renderer::gatherSteps() {
+    _steps.clear();
+    _batches.clear();
+    _batchOpen = false;
+    _uploadCount = 0;
+    _uploadIndices.clear();
+    _maxBatchQuads = 0;
+    if (_uploadCapacity < _vertices.size()) {
+        _uploadCapacity = std::max(_vertices.size(), _uploadCapacity * 2);
+        _upload.reset(new GpuVertex[_uploadCapacity]);
+    }
+    collect(0, 0);
+    closeBatch();
 }
 
 void Renderer::collect(int queueId, int depth) {
@@ -523,13 +540,95 @@ bool Renderer::sameUniforms(uint32_t a, uint32_t b) const {
     return x.uniforms->hash == y.uniforms->hash && x.uniforms->values == y.uniforms->values;
 }
 
+int Renderer::stateSlotOf(const Batch& b, uint32_t snapshot) const {
+    // Newest first: runs of draws with the same values are the common case.
+    for (uint32_t i = b.stateCount; i-- > 0;)
+        if (sameUniforms(b.states[i], snapshot)) return static_cast<int>(i);
+    return -1;
+}
+
+const Renderer::ProgramSlots* Renderer::programSlotsOf(GLProgram* program) {
+    // The variant is sized by the context's uniform space: none without one.
+    if (!GLContext::isActive()) return nullptr;
+    auto entry = _programSlots.find(program);
+    if (entry == _programSlots.end()) {
+        // Programs made and dropped as the game goes (an effect per object)
+        // leave entries only this map holds: those go now and then.
+        if (_programSlots.size() >= _programSlotsPruneAt) {
+            std::erase_if(_programSlots, [](const auto& e) { return e.second.program->getReferenceCount() == 1; });
+            _programSlotsPruneAt = std::max<size_t>(64, _programSlots.size() * 2);
+        }
+        std::string key = program->getVertexSource();
+        key += '\0';
+        key += program->getFragmentSource();
+        auto variant = _stateVariants.find(key);
+        if (variant == _stateVariants.end()) {
+            RefPtr<StateSlotVariant> made =
+                StateSlotVariant::make(program->getVertexSource(), program->getFragmentSource());
+            variant = _stateVariants.emplace(std::move(key), std::move(made)).first;
+        }
+        ProgramSlots slots;
+        slots.program = program;
+        slots.variant = variant->second;
+        entry = _programSlots.emplace(program, std::move(slots)).first;
+    }
+    ProgramSlots& slots = entry->second;
+    if (!slots.variant) return nullptr;
+    if (slots.linkCount != program->getLinkCount() || slots.locations.empty()) {
+        slots.locations = slots.variant->locationsIn(*program);
+        slots.linkCount = program->getLinkCount();
+    }
+    return &slots;
+}
+
+void Renderer::findStateSlots(Snapshot& s) {
+    const ProgramSlots* slots = programSlotsOf(s.program.get());
+    if (!slots) return;
+    const std::vector<StateSlotVariant::Uniform>& wanted = slots->variant->getUniforms();
+    const std::vector<GLint>& locations = slots->locations;
+    const size_t first = _slotOrders.size();
+    _slotOrders.resize(first + wanted.size(), UINT32_MAX);
+    uint32_t* order = _slotOrders.data() + first;
+    const auto& values = s.uniforms->values;
+    bool usable = true;
+    for (uint32_t i = 0; i < values.size() && usable; ++i) {
+        const auto& [location, value] = values[i];
+        const auto at = std::find(locations.begin(), locations.end(), location);
+        // A value the variant does not carry (a texture of its own, say).
+        if (location < 0 || at == locations.end()) {
+            usable = false;
+            break;
+        }
+        const size_t k = static_cast<size_t>(at - locations.begin());
+        usable = value.getType() == wanted[k].type;
+        order[k] = i;  // a later value for the same uniform wins, as in an upload
+    }
+    // Every value the variant reads must be set; uniforms the compiler
+    // dropped read nothing and point at any value.
+    for (size_t k = 0; k < wanted.size() && usable; ++k) {
+        if (order[k] == UINT32_MAX) {
+            usable = locations[k] < 0;
+            order[k] = 0;
+        }
+    }
+    if (!usable) {
+        _slotOrders.resize(first);
+        return;
+    }
+    s.slots = slots->variant.get();
+    s.slotOrder = static_cast<uint32_t>(first);
+}
+
 bool Renderer::fits(const Batch& b, const Command& c) const {
-    if (b.blend != c.blend || !sameUniforms(b.snapshot, c.snapshot)) return false;
+    if (b.blend != c.blend) return false;
     const Snapshot& s = _snapshots[c.snapshot];
-    if (!s.samplesTexture) return true;
-    for (uint32_t i = 0; i < b.textureCount; ++i)
-        if (b.textures[i] == c.texture) return true;
-    return s.textureSlots && b.textureCount < _textureSlots;
+    bool hasTexture = !s.samplesTexture;
+    for (uint32_t i = 0; i < b.textureCount && !hasTexture; ++i) hasTexture = b.textures[i] == c.texture;
+    if (stateSlotOf(b, c.snapshot) >= 0)
+        return hasTexture || (b.stateCount == 1 && s.textureSlots && b.textureCount < _textureSlots);
+    // Values of its own: a state-slot batch, on one texture.
+    return s.slots && s.slots == _snapshots[b.snapshot].slots && b.stateCount < s.slots->getCapacity() &&
+           hasTexture && b.textureCount <= 1;
 }
 
 void Renderer::addToBatch(const Command& c) {
@@ -538,6 +637,7 @@ void Renderer::addToBatch(const Command& c) {
     if (!_batchOpen) {
         Batch b;
         b.snapshot = c.snapshot;
+        b.states[0] = c.snapshot;
         b.blend = c.blend;
         b.firstVertex = _uploadCount;
         _batches.push_back(b);
@@ -552,6 +652,12 @@ void Renderer::addToBatch(const Command& c) {
     } else if (b.textureCount == 0) {
         b.textures[b.textureCount++] = c.texture;
     }
+    int state = stateSlotOf(b, c.snapshot);
+    if (state < 0) {
+        state = static_cast<int>(b.stateCount);
+        b.states[b.stateCount++] = c.snapshot;
+    }
+    slot |= static_cast<uint32_t>(state) << 8;
     // Indices: quads use the shared quad index buffer until the batch takes
     // triangles of another shape; from then on it has indices of its own.
     const uint32_t offset = b.vertexCount;
@@ -605,15 +711,11 @@ void Renderer::upload() {
     ensureQuadIndices(_maxBatchQuads);
 }
 
-void Renderer::drawBatch(const Batch& b, const Mat4& projection) {
-    if (b.indexCount == 0) return;
+void Renderer::uploadValues(const Batch& b, GLProgram& program, const Mat4& projection) {
     const Snapshot& s = _snapshots[b.snapshot];
-    GLProgram* program = s.program.get();
-    if (b.textureCount > 1) program = program->getTextureSlotVariant();
-    if (!program || !program->bind()) return;
     // The recorded values go up unless they are what the program holds.
     const uint64_t stamp = (uint64_t(_uploadEpoch) << 32) | (uint64_t(b.snapshot) + 1);
-    const bool upload = program->_uploadedValues != stamp;
+    const bool upload = program._uploadedValues != stamp;
     for (const auto& [location, value] : s.uniforms->values) {
         if (value.getType() == UniformValue::Type::Texture) {
             // Bound every time: batches of other programs use these units too.
@@ -624,11 +726,38 @@ void Renderer::drawBatch(const Batch& b, const Mat4& projection) {
         if (upload) value.upload(location);
     }
     if (upload) {
-        program->_uploadedValues = stamp;
+        program._uploadedValues = stamp;
         // A later use() by a custom command puts the program's own values back.
-        for (auto& [name, pending] : program->_pending) pending.dirty = true;
+        for (auto& [name, pending] : program._pending) pending.dirty = true;
     }
-    program->setUniformsForBuiltins(projection);
+    program.setUniformsForBuiltins(projection);
+}
+
+bool Renderer::drawStateSlots(const Batch& b, const Mat4& projection) {
+    StateSlotVariant* variant = _snapshots[b.snapshot].slots;
+    const size_t count = variant->getUniforms().size();
+    _stateValues.resize(size_t(b.stateCount) * count);
+    for (uint32_t i = 0; i < b.stateCount; ++i) {
+        const Snapshot& state = _snapshots[b.states[i]];
+        const uint32_t* order = _slotOrders.data() + state.slotOrder;
+        for (size_t k = 0; k < count; ++k) _stateValues[i * count + k] = &state.uniforms->values[order[k]].second;
+    }
+    if (!variant->bindWithValues(_stateValues, b.stateCount)) return false;
+    variant->getProgram()->setUniformsForBuiltins(projection);
+    return true;
+}
+
+void Renderer::drawBatch(const Batch& b, const Mat4& projection) {
+    if (b.indexCount == 0) return;
+    const Snapshot& s = _snapshots[b.snapshot];
+    if (b.stateCount > 1) {
+        if (!drawStateSlots(b, projection)) return;
+    } else {
+        GLProgram* program = s.program.get();
+        if (b.textureCount > 1) program = program->getTextureSlotVariant();
+        if (!program || !program->bind()) return;
+        uploadValues(b, *program, projection);
+    }
     if (s.samplesTexture) {
         // Names first: a texture still waiting for its upload binds itself
         // to unit 0 while uploading.

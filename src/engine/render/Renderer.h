@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/StateSlotVariant.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/UniformValue.h"
 
@@ -41,7 +44,10 @@ class Scene;
 // and the same blend function are drawn in one call. Textures need not be
 // the same when the program has a texture-slot variant and no values of its
 // own (the sprite and text program): up to 8 textures are bound per batch
-// and each vertex names its own. A program that samples no texture batches
+// and each vertex names its own. Values need not be the same when programs
+// of the same sources have a state-slot variant (StateSlotVariant): the
+// draws of up to its capacity of states on one texture go out in one call,
+// each vertex naming its state. A program that samples no texture batches
 // whatever the texture. Each flush writes all vertices into one buffer with
 // one upload and draws the batches as ranges of it; quads use one index
 // buffer made once. The GL state of a batch is only set where it differs
@@ -139,6 +145,10 @@ public:
     void render();
     // Drops everything recorded.
     void clear();
+    // Groups what was recorded into draw calls as render() does, draws
+    // nothing and empties the queues; returns the number of draw calls (the
+    // CPU side of a flush, for measuring).
+    size_t batchWithoutDrawing();
 
     // Draw counts since beginFrame (the draw hook calls it at the start of
     // every frame it draws).
@@ -213,7 +223,21 @@ private:
         RefPtr<GLProgram> program;
         std::shared_ptr<const RecordedUniforms> uniforms;
         bool samplesTexture = true;
-        bool textureSlots = false;  // may batch different textures
+        bool textureSlots = false;          // may batch different textures
+        StateSlotVariant* slots = nullptr;  // may batch different values
+        // Where the variant finds each of its values in `uniforms` (the
+        // first of them in _slotOrders; slots only).
+        uint32_t slotOrder = 0;
+    };
+    // What the renderer knows of a program with values of its own: the
+    // state-slot variant of its sources (null for none) and where the
+    // variant's uniforms are in the program's current build. The program is
+    // held so no other takes its address while the entry lives.
+    struct ProgramSlots {
+        RefPtr<GLProgram> program;
+        RefPtr<StateSlotVariant> variant;
+        std::vector<GLint> locations;
+        uint32_t linkCount = 0;
     };
     // One draw call of the flush being drawn.
     struct Batch {
@@ -221,6 +245,10 @@ private:
         BlendFunc blend;
         uint32_t textures[GLProgram::MAX_TEXTURE_SLOTS] = {};
         uint32_t textureCount = 0;
+        // The snapshots whose values the batch draws with (state slots);
+        // the first is `snapshot`.
+        uint32_t states[StateSlotVariant::MAX_STATES];
+        uint32_t stateCount = 1;
         uint32_t firstVertex = 0;
         uint32_t vertexCount = 0;
         bool indexed = false;  // else quads through the quad index buffer
@@ -249,13 +277,26 @@ private:
     int openQueue(bool pinEnds);
 
     // Flush: gather the steps, upload, draw.
+    void gatherSteps();
     void collect(int queueId, int depth);
     void addToBatch(const Command& c);
     bool fits(const Batch& b, const Command& c) const;
     bool sameUniforms(uint32_t a, uint32_t b) const;
+    // The state slot of the batch with the snapshot's values, or -1.
+    int stateSlotOf(const Batch& b, uint32_t snapshot) const;
+    // The program's state-slot variant (made once per sources) with the
+    // locations of its uniforms in the program, or null.
+    const ProgramSlots* programSlotsOf(GLProgram* program);
+    // Gives the snapshot its variant and value order when its values can go
+    // through the variant of its program.
+    void findStateSlots(Snapshot& s);
     void closeBatch();
     void upload();
     void drawBatch(const Batch& b, const Mat4& projection);
+    // Binds the batch's program and puts its recorded values in it.
+    void uploadValues(const Batch& b, GLProgram& program, const Mat4& projection);
+    // Binds the state-slot variant with the values of the batch's states.
+    bool drawStateSlots(const Batch& b, const Mat4& projection);
     void applyBlend(const BlendFunc& blend);
     void writeTrackedState();
     bool ensureGLObjects();
@@ -270,6 +311,11 @@ private:
     std::vector<std::function<void()>> _callbacks;
     std::vector<RefPtr<Texture2D>> _textures;
     std::vector<Snapshot> _snapshots;
+    std::unordered_map<std::string, RefPtr<StateSlotVariant>> _stateVariants;  // by sources
+    std::unordered_map<const GLProgram*, ProgramSlots> _programSlots;
+    size_t _programSlotsPruneAt = 64;
+    std::vector<uint32_t> _slotOrders;              // the snapshots' value orders
+    std::vector<const UniformValue*> _stateValues;  // a state-slot batch's values
     uint64_t _flushCount = 0;
     bool _rendering = false;
 

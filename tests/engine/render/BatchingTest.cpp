@@ -165,6 +165,79 @@ TEST_F(BatchingTest, DrawCallsPerTextureCountProgramAndBlend) {
     }
 }
 
+// Sprites whose program states hold values of their own, set on the state
+// or on programs built apart from the same sources (as each object's
+// damage flash is), go out in one call per texture and show each its own
+// value; a program the variant cannot carry draws one call per value.
+TEST_F(BatchingTest, StatesWithValuesOfTheirOwnBatchAndShowTheirOwnValues) {
+    // The texture tinted by a colour and a scalar of its own.
+    constexpr const char* kTint = R"(#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D CC_Texture0;
+uniform vec4 u_tint;
+uniform float u_gain;
+out vec4 fragColor;
+void main() { fragColor = texture(CC_Texture0, v_texCoord) * u_tint * u_gain; }
+)";
+    // The same with its values in a matrix, which the variant does not carry.
+    constexpr const char* kMatrixTint = R"(#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D CC_Texture0;
+uniform mat4 u_tint;
+out vec4 fragColor;
+void main() { fragColor = u_tint * texture(CC_Texture0, v_texCoord); }
+)";
+    struct Case {
+        const char* name;
+        const char* fragment;
+        bool programPerSprite;  // values on programs of their own
+        int textures;
+        size_t drawCalls;
+    };
+    const Case cases[] = {
+        {"states of one program", kTint, false, 1, 1},
+        {"a program per sprite", kTint, true, 1, 1},
+        {"two textures in turn", kTint, false, 2, 12},
+        {"values in a matrix", kMatrixTint, false, 1, 12},
+    };
+    const std::vector<RefPtr<Texture2D>> textures = {solid({255, 255, 255, 255}), solid({255, 255, 0, 255})};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        RefPtr<GLProgram> shared = GLProgram::createWithByteArrays(kVertex, c.fragment);
+        ASSERT_TRUE(shared);
+        for (int i = 0; i < 12; ++i) {
+            RefPtr<Sprite> s = addSprite(textures[i % c.textures].get(), float(12 + 24 * i), 120, 16);
+            RefPtr<GLProgram> program =
+                c.programPerSprite ? GLProgram::createWithByteArrays(kVertex, c.fragment) : shared;
+            const float red = float(i) / 11.0f;
+            RefPtr<GLProgramState> state = GLProgramState::create(program.get());
+            if (c.fragment == kMatrixTint) {
+                Mat4 m;  // identity but for red and blue
+                m.m[0] = red;
+                m.m[10] = 0.5f;
+                state->setUniformMat4("u_tint", m);
+            } else if (c.programPerSprite) {
+                program->setUniformVec4("u_tint", red, 1, 0.5f, 1);
+                program->setUniformFloat("u_gain", 1);
+            } else {
+                state->setUniformVec4("u_tint", red, 1, 0.5f, 1);
+                state->setUniformFloat("u_gain", 1);
+            }
+            s->setGLProgramState(state.get());
+        }
+        frame();
+        EXPECT_EQ(drawCalls(), c.drawCalls);
+        for (int i = 0; i < 12; ++i) {
+            // The texture (white, or yellow in turn) times (i / 11, 1, 0.5).
+            const Color4B want{static_cast<uint8_t>(255.0f * float(i) / 11.0f + 0.5f), 255,
+                               static_cast<uint8_t>(i % c.textures ? 0 : 128), 255};
+            const Color4B got = at(12 + 24 * i, 120);
+            EXPECT_TRUE(near(got, want, 3)) << "sprite " << i << ": " << str(got) << " want " << str(want);
+        }
+    }
+}
+
 TEST_F(BatchingTest, LabelsOfTwoSizesShareADrawCall) {
     const std::string font = engine::FontLibrary::getInstance()->getDefaultFontPath();
     if (font.empty()) GTEST_SKIP() << "no font";
