@@ -59,6 +59,9 @@ struct LoadedFont {
     DebugManager::MenuFontFiles files;
     const ImWchar* ranges = nullptr;
     ImFont* font = nullptr;
+    // The context the menu font was last asked for by a showing window
+    // (loadFont is not tried again every frame when it finds no font).
+    ImGuiContext* wantedIn = nullptr;
 };
 LoadedFont& loadedFont() {
     static LoadedFont loaded;
@@ -68,6 +71,17 @@ LoadedFont& loadedFont() {
 float& averageFrameTime() {
     static float average = 0.016f;
     return average;
+}
+
+// Whether the menu or one of its windows shows. The menu font is built
+// only then: its Japanese glyphs make a large atlas that a game played
+// without the menu never needs.
+bool showsWindow(const DebugManager& menu) {
+    const DebugPerformanceAndSpeedSettingsWindow* performance = menu.getDebugPerformanceAndSpeedSettingsWindow();
+    const DebugResourcesCommonWindow* resources = menu.getDebugResourcesCommonWindow();
+    return menu.getMenuBarShown() || menu.isGameDataOpen() || menu.getShowExecuteLogWindow() ||
+           menu.getShowFrameRate() || menu.getObjectInformationShown() || !menu.getObjectInfoWindows().empty() ||
+           (performance && performance->getShown()) || (resources && resources->getShown());
 }
 
 const char* tr(const char* text) {
@@ -130,7 +144,9 @@ void DebugManager::purge() {
 DebugManager::~DebugManager() = default;
 
 bool DebugManager::init() {
-    loadFont();
+    // The menu font is added when a window first shows (update); a manager
+    // made again looks at the font files anew then.
+    loadedFont().wantedIn = nullptr;
     createSoundData();
     for (int id = 0; id < DEVICE_CONTROLLER_COUNT; ++id) {
         engine::RefPtr<DebugDeviceController> controller = DebugDeviceController::create(id);
@@ -360,6 +376,19 @@ void DebugManager::update(float) {
         const InputManager* input = InputManager::getInstance();
         if (input->isTriggeredKeyboard(InputKeyboardData::KEY_F1)) _menuBarShown = !_menuBarShown;
         if (input->isTriggeredKeyboard(InputKeyboardData::KEY_ESCAPE)) checkFullScreenKey();
+    }
+    // Before the frame draws: fonts cannot be added while ImGui draws one.
+    if (showsWindow(*this)) {
+        LoadedFont& loaded = loadedFont();
+        ImGuiContext* context = engine::CCIMGUI::getInstance()->getContext();
+        ImGui::SetCurrentContext(context);
+        // A font loaded into an atlas that is gone (a context made again at
+        // the same address) is loaded anew.
+        const bool lost = loaded.font && !ImGui::GetIO().Fonts->Fonts.contains(loaded.font);
+        if (loaded.wantedIn != context || lost) {
+            loaded.wantedIn = context;
+            loadFont();
+        }
     }
     for (const auto& controller : _deviceControllers) controller->refresh();
     if (_gridShown && _gridLines.empty())

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <imgui.h>
+
 #include "MenuTestSupport.h"
 #include "engine/core/Scheduler.h"
 #include "engine/imgui/CCIMGUI.h"
@@ -100,6 +102,29 @@ TEST_F(DebugManagerTest, F1HeldFlipsTheMenuBarOnceAtTheFrameItIsTriggered) {
     press(InputKeyboardData::KEY_F1);
     frames(1);
     EXPECT_TRUE(menu->getMenuBarShown());
+}
+
+// The menu font (a large atlas of Japanese glyphs) is built when the menu
+// first shows, before that frame draws; once on the GPU the atlas keeps no
+// pixels of its own.
+TEST_F(DebugManagerTest, TheMenuFontIsBuiltWhenTheMenuFirstShows) {
+    if (DebugManager::getMenuFontFiles() == DebugManager::MenuFontFiles{}) GTEST_SKIP() << "no menu font";
+    engine::CCIMGUI::destroyInstance();  // an atlas without it
+    menu->setMenuBarShown(false);
+    menu->showDebugWindow(nullptr);
+    frames(3);
+    ImGui::SetCurrentContext(engine::CCIMGUI::getInstance()->getContext());
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    EXPECT_EQ(ImGui::GetIO().FontDefault, nullptr);
+    EXPECT_LE(atlas->Fonts.Size, 1) << "ImGui's own font at most";
+    menu->setMenuBarShown(true);
+    frames(1);
+    ImGui::SetCurrentContext(engine::CCIMGUI::getInstance()->getContext());
+    ASSERT_NE(ImGui::GetIO().FontDefault, nullptr);
+    EXPECT_TRUE(atlas->Fonts.contains(ImGui::GetIO().FontDefault));
+    EXPECT_TRUE(atlas->IsBuilt());
+    EXPECT_EQ(atlas->TexPixelsAlpha8, nullptr);
+    EXPECT_EQ(atlas->TexPixelsRGBA32, nullptr);
 }
 
 TEST_F(DebugManagerTest, EscapeGoesFullScreenAndBackToTheMagnifiedWindow) {

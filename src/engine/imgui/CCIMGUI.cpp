@@ -363,6 +363,10 @@ void CCIMGUI::drawFrame() {
     }
     ImGui_ImplOpenGL3_NewFrame();
     _deviceReady = true;
+    // The atlas is on the GPU now: its CPU pixels (a few MB with the menu's
+    // Japanese glyphs) go. A texture made again rebuilds them from the
+    // fonts, which the atlas keeps.
+    io.Fonts->ClearTexData();
     ImGui_ImplGlfw_NewFrame();
     router.applyMouseState(io);
     // Two frames within the clock's resolution would give ImGui a zero step,
