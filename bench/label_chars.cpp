@@ -2,7 +2,8 @@
 // per character), in a hidden window (run it under xvfb-run when there is
 // no display), side by side with one font size and with two sizes that
 // alternate (two atlases interleaved). The target is well under 4 ms of CPU
-// per frame, with one draw call for both.
+// per frame ("ratio_to_goal" of a whole frame), with one draw call for both.
+// Each case has labels of its own.
 //
 //   BM_VisitAndRender/sizes:N  one whole frame: clear, visit, record the
 //                              quads, upload, draw; on a machine without a
@@ -14,10 +15,13 @@
 //                              in place
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Utf8.h"
@@ -93,9 +97,11 @@ struct LabelField {
     }
 };
 
-LabelField* field(int sizes) {
-    static std::map<int, std::unique_ptr<LabelField>> fields;
-    auto& f = fields[sizes];
+// The labels of a case: each case has a field of its own (the relayout
+// case changes its labels' texts).
+LabelField* field(const char* caseName, int sizes) {
+    static std::map<std::pair<std::string, int>, std::unique_ptr<LabelField>> fields;
+    auto& f = fields[{caseName, sizes}];
     if (!f) {
         f = std::make_unique<LabelField>();
         if (!f->setUp(sizes)) f.reset();
@@ -104,21 +110,27 @@ LabelField* field(int sizes) {
 }
 
 void BM_VisitAndRender(benchmark::State& state) {
-    LabelField* f = field(static_cast<int>(state.range(0)));
+    LabelField* f = field("render", static_cast<int>(state.range(0)));
     if (!f) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
     }
     engine::Renderer* renderer = engine::Renderer::getInstance();
-    for (auto _ : state) renderer->drawScene(*f->scene);
+    double best = 1e30;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        renderer->drawScene(*f->scene);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     glFinish();
+    state.counters["ratio_to_goal"] = best / 4e-3;
     state.counters["draw_calls"] = double(renderer->getDrawnBatches());
     state.counters["vertices"] = double(renderer->getDrawnVertices());
 }
 BENCHMARK(BM_VisitAndRender)->ArgName("sizes")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_VisitAndRecord(benchmark::State& state) {
-    LabelField* f = field(static_cast<int>(state.range(0)));
+    LabelField* f = field("record", static_cast<int>(state.range(0)));
     if (!f) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -132,7 +144,7 @@ void BM_VisitAndRecord(benchmark::State& state) {
 BENCHMARK(BM_VisitAndRecord)->ArgName("sizes")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_RelayoutText(benchmark::State& state) {
-    LabelField* f = field(1);
+    LabelField* f = field("relayout", 1);
     if (!f) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;

@@ -4,10 +4,24 @@
 // The generated project (about 20 MB) has hundreds of folders of variables,
 // switches and texts (four languages each), long screen-effect lists, object
 // groups and particle images: the records the project root reads so far.
+// The second one is the demo's project with every record list (scenes,
+// objects, animations, images, sounds, portals...) repeated a hundred times
+// under new ids: the shape of a real game.
+//
+// Each load case reports "ratio_to_parse": its best CPU time over that of
+// rapidjson's bare parse of the same text, measured beside it in the same
+// run (goal: within 1.5 for the demo-shaped project). CPU time of the
+// thread, so other work on a shared machine counts for little.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "data/JsonReader.h"
@@ -122,47 +136,117 @@ std::string makeProject() {
     return w.text;
 }
 
-const std::string& project() {
-    static const std::string text = makeProject();
-    return text;
+// The demo's project with each list of records repeated kCopies times, the
+// copies' ids moved past the originals' so every record stays its own.
+constexpr int kCopies = 100;
+constexpr int kIdStride = 1000000;
+
+std::string makeDemoShapedProject() {
+    std::ifstream file(std::string(ZERV_SOURCE_DIR) + "/games/demo/data/project.json", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (!doc.IsObject()) return {};
+    auto& alloc = doc.GetAllocator();
+    for (auto& member : doc.GetObject()) {
+        if (!member.value.IsArray() || member.value.Empty() || !member.value[0].IsObject()) continue;
+        rapidjson::Value& list = member.value;
+        const rapidjson::SizeType originals = list.Size();
+        for (int copy = 1; copy < kCopies; ++copy) {
+            for (rapidjson::SizeType i = 0; i < originals; ++i) {
+                rapidjson::Value record(list[i], alloc);
+                if (record.IsObject() && record.HasMember("id") && record["id"].IsInt())
+                    record["id"].SetInt(record["id"].GetInt() + copy * kIdStride);
+                list.PushBack(record, alloc);
+            }
+        }
+    }
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    doc.Accept(writer);
+    return std::string(out.GetString(), out.GetSize());
 }
 
-void setBytes(benchmark::State& state) {
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The two projects: 0 the generated lists, 1 the demo-shaped one.
+const std::string& project(int which = 0) {
+    static const std::string lists = makeProject();
+    static const std::string demo = makeDemoShapedProject();
+    return which ? demo : lists;
+}
+
+void setBytes(benchmark::State& state, int which) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(project().size()));
-    state.counters["MB"] = static_cast<double>(project().size()) / (1 << 20);
+                            static_cast<int64_t>(project(which).size()));
+    state.counters["MB"] = static_cast<double>(project(which).size()) / (1 << 20);
+}
+
+// Seconds per bare rapidjson parse of a project, measured once per project
+// beside the load cases so their ratio shares the run's conditions.
+double bareParseSeconds(int which) {
+    static double seconds[2] = {0, 0};
+    if (seconds[which] == 0) {
+        const std::string& text = project(which);
+        double best = 1e30;
+        for (int round = 0; round < 15; ++round) {
+            const double start = threadSeconds();
+            rapidjson::Document doc;
+            doc.Parse(text.data(), text.size());
+            benchmark::DoNotOptimize(doc);
+            best = std::min(best, threadSeconds() - start);
+        }
+        seconds[which] = best;
+    }
+    return seconds[which];
+}
+
+void reportRatio(benchmark::State& state, int which, double bestSeconds) {
+    state.counters["ratio_to_parse"] = bestSeconds / bareParseSeconds(which);
 }
 
 // rapidjson's own parse of the text into a document: the reference.
 void BM_BareParse(benchmark::State& state) {
-    const std::string& text = project();
+    const int which = static_cast<int>(state.range(0));
+    const std::string& text = project(which);
     for (auto _ : state) {
         rapidjson::Document doc;
         doc.Parse(text.data(), text.size());
         if (doc.HasParseError()) state.SkipWithError("generated project does not parse");
         benchmark::DoNotOptimize(doc);
     }
-    setBytes(state);
+    setBytes(state, which);
 }
-BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->ArgName("demo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The player's parse (with its nesting limit).
 void BM_PlayerParse(benchmark::State& state) {
-    const std::string& text = project();
+    const int which = static_cast<int>(state.range(0));
+    const std::string& text = project(which);
+    double best = 1e30;
     for (auto _ : state) {
+        const double start = threadSeconds();
         rapidjson::Document doc;
         if (!JsonReader::parse(text, doc, "bench")) state.SkipWithError("generated project does not parse");
         benchmark::DoNotOptimize(doc);
+        best = std::min(best, threadSeconds() - start);
     }
-    setBytes(state);
+    setBytes(state, which);
+    reportRatio(state, which, best);
 }
-BENCHMARK(BM_PlayerParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerParse)->ArgName("demo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Building the project definition from a parsed document (the release of
 // the result is left out of the time).
 void BM_BuildProjectData(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
     rapidjson::Document doc;
-    JsonReader::parse(project(), doc, "bench");
+    JsonReader::parse(project(which), doc, "bench");
     for (auto _ : state) {
         auto data = ProjectData::create(doc, "game/");
         if (!data) state.SkipWithError("generated project does not load");
@@ -171,43 +255,49 @@ void BM_BuildProjectData(benchmark::State& state) {
         data = nullptr;
         state.ResumeTiming();
     }
-    setBytes(state);
+    setBytes(state, which);
 }
-BENCHMARK(BM_BuildProjectData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildProjectData)->ArgName("demo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The whole load as the player does it: parse, build, release the document.
-// Compare with BM_BareParse; the aim is no more than twice its time. The
-// definition lives for the whole run, so its release is timed apart below.
+// Compare with BM_BareParse (ratio_to_parse). The definition lives for the
+// whole run, so its release is timed apart below.
 void BM_LoadProject(benchmark::State& state) {
-    const std::string& text = project();
+    const int which = static_cast<int>(state.range(0));
+    const std::string& text = project(which);
+    double best = 1e30;
     for (auto _ : state) {
+        const double start = threadSeconds();
         engine::RefPtr<ProjectData> data;
         {
             rapidjson::Document doc;
             if (JsonReader::parse(text, doc, "bench")) data = ProjectData::create(doc, "game/");
         }
+        best = std::min(best, threadSeconds() - start);
         if (!data) state.SkipWithError("generated project does not load");
         benchmark::DoNotOptimize(data.get());
         state.PauseTiming();
         data = nullptr;
         state.ResumeTiming();
     }
-    setBytes(state);
+    setBytes(state, which);
+    reportRatio(state, which, best);
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProject)->ArgName("demo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Releasing a loaded project definition (a project stop or restart).
 void BM_ReleaseProjectData(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
     rapidjson::Document doc;
-    JsonReader::parse(project(), doc, "bench");
+    JsonReader::parse(project(which), doc, "bench");
     for (auto _ : state) {
         state.PauseTiming();
         auto data = ProjectData::create(doc, "game/");
         state.ResumeTiming();
         data = nullptr;
     }
-    setBytes(state);
+    setBytes(state, which);
 }
-BENCHMARK(BM_ReleaseProjectData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReleaseProjectData)->ArgName("demo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,19 +8,28 @@
 //                                without a GPU part of the time is Mesa's
 //                                software rasterizer.
 //   BM_Record/textures:N         the engine's own CPU side of the same:
-//                                visit and record the 10,000 quads
+//                                visit, record and batch the 10,000 quads
+//                                (no GL draw)
 //   BM_FrameMoving/textures:N    a whole frame with every sprite turning
 //   BM_ShaderStatePerSprite/...  2,000 sprites, each with a program state of
 //                                its own on one custom program: "same" with
-//                                equal values, "distinct" with a value each
+//                                equal values, "distinct" with a value each;
+//                                "distinct" reports "ratio_to_same", its
+//                                main-thread CPU time per frame over that of
+//                                "same" in the same run (goal: 2 at most)
 //   BM_RenderTextureChain        2,000 sprites drawn into a render texture,
 //                                that drawn with a shader into a second one,
 //                                that drawn with another shader on screen
 //
 // Targets: the interleaved cases within 2x of the one-texture case in CPU
 // time, with at most one draw call per 8 textures.
+//
+// The window is opened and the driver warmed (programs built, a few frames
+// drawn) before the first case, so no case pays for the driver's start.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -71,6 +80,18 @@ void main() {
 }
 )";
 
+RefPtr<engine::Texture2D> makeTexture(unsigned char shade);
+RefPtr<engine::Sprite> makeSprite(engine::Texture2D* texture, int i);
+
+// A few frames of sprites: the driver's first draws build its own state.
+void warmDriver() {
+    RefPtr<engine::Texture2D> texture = makeTexture(128);
+    RefPtr<engine::Scene> scene = engine::Scene::create();
+    for (int i = 0; i < 1000; ++i) scene->addChild(makeSprite(texture.get(), i).get());
+    for (int frame = 0; frame < 10; ++frame) engine::Renderer::getInstance()->drawScene(*scene);
+    glFinish();
+}
+
 // The window, made once for the whole run.
 bool haveWindow() {
     static RefPtr<engine::GLViewImpl> view;
@@ -81,6 +102,7 @@ bool haveWindow() {
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::SHOW_ALL);
         engine::Director::getInstance()->setOpenGLView(view.get());
         engine::Renderer::install();
+        warmDriver();
         return true;
     }();
     return ok;
@@ -157,10 +179,12 @@ void BM_Record(benchmark::State& state) {
     }
     SpriteField& f = spriteField(static_cast<int>(state.range(0)));
     engine::Renderer* renderer = engine::Renderer::getInstance();
+    size_t drawCalls = 0;
     for (auto _ : state) {
         f.scene->visit(renderer, engine::Mat4::IDENTITY, 0);
-        renderer->clear();
+        drawCalls = renderer->batchWithoutDrawing();
     }
+    state.counters["draw_calls"] = double(drawCalls);
 }
 BENCHMARK(BM_Record)->ArgName("textures")->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 
@@ -179,6 +203,13 @@ void BM_FrameMoving(benchmark::State& state) {
     reportDraws(state);
 }
 BENCHMARK(BM_FrameMoving)->ArgName("textures")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// CPU time of this thread: the driver's own threads rasterize apart.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 engine::GLProgram* tintProgram() {
     static RefPtr<engine::GLProgram> program = engine::GLProgram::createWithByteArrays(kTintVert, kTintFrag);
@@ -211,11 +242,19 @@ void BM_ShaderStatePerSprite(benchmark::State& state) {
         return;
     }
     static StateField same(false), distinct(true);
+    static double sameBest = 0;
     StateField& f = state.range(0) ? distinct : same;
     engine::Renderer* renderer = engine::Renderer::getInstance();
-    for (auto _ : state) renderer->drawScene(*f.scene);
+    double best = 1e30;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        renderer->drawScene(*f.scene);
+        best = std::min(best, threadSeconds() - start);
+    }
     glFinish();
     reportDraws(state);
+    if (!state.range(0)) sameBest = best;
+    if (state.range(0) && sameBest > 0) state.counters["ratio_to_same"] = best / sameBest;
 }
 BENCHMARK(BM_ShaderStatePerSprite)->ArgName("distinct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
