@@ -26,6 +26,7 @@
 #include "app/FileUtilsRuntime.h"
 #include "app/GameScene.h"
 #include "app/LoadingScene.h"
+#include "app/SaveSlotCache.h"
 #include "app/SceneResourceList.h"
 #include "app/ThreadManager.h"
 #include "app/TranslationTable.h"
@@ -278,7 +279,8 @@ int64_t GameManager::steadyClockSeconds() {
 GameManager::GameManager()
     : _lastWallClockSeconds(monotonicSeconds()),
       _loadingTimer(zerv::Timer::create()),
-      _timer(zerv::Timer::create()) {
+      _timer(zerv::Timer::create()),
+      _saveSlotCache(std::make_unique<SaveSlotCache>()) {
     _timer->start();
     _saveDir = saveFolderFor(engine::FileUtils::getInstance()->getWritablePath(), getApplicationPath());
 }
@@ -369,6 +371,7 @@ void GameManager::update(float dt) {
     if (engine::ScriptingCore::hasInstance()) engine::ScriptingCore::getInstance()->runPendingJobs();
 
     if (!isSceneChanging()) ++_frame;
+    _saveSlotCache->nextFrame();
 }
 
 void GameManager::updateSceneState() {
@@ -719,6 +722,8 @@ void GameManager::startSceneMusic(const zerv::data::SceneData& sceneData) {
 void GameManager::stopProjectData() {
     if (!_projectData) return;
     cancelSceneChange();
+    _saveSlotCache->dropLoadDocument();
+    _saveSlotCache->forgetSave();
     if (engine::RefPtr<zerv::Scene> running = _currentScene) running->end(true);
     _projectData = nullptr;
     finalPlugins();
@@ -962,7 +967,7 @@ bool GameManager::checkRequestLoad() {
     zerv::Scene* scene = _currentScene.get();
     if (!scene || !scene->getRequestSwitchLoadFile()) return false;
     scene->setRequestSwitchLoadFile(false);
-    return isExistsSaveData();
+    return readSaveForLoad();
 }
 
 // --- save slots -------------------------------------------------------------------------------------------
@@ -993,8 +998,10 @@ void GameManager::updateFileExistSwitch() {
     const std::optional<int> slot = slotFromVariable(FILE_SLOT_VARIABLE);
     // A file that holds no save (broken, or not written by a player) counts
     // as none.
-    rapidjson::Document document;
-    const bool exists = slot && readSaveSlot(*slot, document, false) == SaveSlotState::Valid;
+    const bool exists = slot && _saveSlotCache->holdsSave(getSaveFilePath(*slot), [this, &slot] {
+        rapidjson::Document document;
+        return readSaveSlot(*slot, document, false) == SaveSlotState::Valid;
+    });
     // Read-only to the game, not to the manager.
     const bool readOnly = fileExists->getReadOnly();
     fileExists->setReadOnly(false);
@@ -1010,6 +1017,7 @@ void GameManager::deleteData() {
     if (!files->isFileExist(path)) return;
     if (!files->removeFile(path))
         engine::Log::warning("GameManager: the save %s cannot be removed", path.c_str());
+    _saveSlotCache->forgetSave();
     updateFileExistSwitch();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class Scene;
 class Slope;
 class Timer;
 }  // namespace zerv
+
+class SaveSlotCache;
 
 namespace zerv::data {
 class MoveSettingData;
@@ -349,14 +352,18 @@ public:
     void checkRequestDelete();
     void checkRequestCopy();
     // The load request: cleared; true when the slot of FileSlot holds a save
-    // to load.
+    // to load, which is then read and checked once and kept for the load
+    // (readSaveForLoad).
     bool checkRequestLoad();
 
     // --- save slots ----------------------------------------------------------------------
     // The save folder followed by "play_<slot>.json".
     std::string getSaveFilePath(int slot) const;
     // FileExists (project switch 13, read-only to the game) tells whether
-    // the file of the FileSlot slot exists.
+    // the file of the FileSlot slot holds a save. The answer is kept with
+    // the file's identity, size and times: the file is read again only when
+    // one of them or the slot changed, or after the manager's own save,
+    // delete or copy.
     void updateFileExistSwitch();
     // Removes the file of the FileSlot slot, when there is one, then
     // updates FileExists.
@@ -379,9 +386,17 @@ public:
     // Reads the FileSlot slot into document; false (the document untouched)
     // when it holds no save. A broken slot is logged with its file name.
     bool getSaveDataFile(rapidjson::Document& document) const;
-    // "sceneId" of the FileSlot slot's save; -1 when it holds none.
+    // "sceneId" of the FileSlot slot's save (of the save kept for the load
+    // while one runs); -1 when it holds none.
     int getSceneIdFromSaveDataFile() const;
-    // Puts the FileSlot slot's play state back by the load bits (1 common
+    // Reads and checks the FileSlot slot and keeps it for the load that
+    // follows, so that the load never reads a file changed meanwhile; false
+    // (logged) when it holds no save.
+    virtual bool readSaveForLoad();
+    // Lets go of the save kept for a load that does not go on.
+    void dropSaveForLoad();
+    // Puts the FileSlot slot's play state (the save kept for the load while
+    // one runs) back by the load bits (1 common
     // variables but the players' controllers, 2 common switches, 8 object
     // kinds), updates FileExists, takes the save's scene as the scene to
     // load (bit 4) and hands the plugins their data. Nothing changes when
@@ -390,7 +405,8 @@ public:
     // Puts the rest of the FileSlot slot into the running scene by the load
     // bits: scene state and player objects (4), take-over states and created
     // objects (8), then the saved parent-child links; the load bits return
-    // to 15. Nothing changes when the slot holds no save.
+    // to 15 and the save kept for the load is let go. Nothing changes when
+    // the slot holds no save.
     virtual void attachLoadData();
 
     // --- physics ------------------------------------------------------------------------
@@ -636,6 +652,9 @@ private:
     // the members a save needs; logged only with logBroken.
     enum class SaveSlotState : int { Missing = 0, Broken = 1, Valid = 2 };
     SaveSlotState readSaveSlot(int slot, rapidjson::Document& document, bool logBroken) const;
+    // The save a load works on: the one kept by readSaveForLoad, else the
+    // FileSlot slot read into scratch; null when there is none.
+    const rapidjson::Document* saveForLoad(rapidjson::Document& scratch) const;
     // Music, sound effects and voices stop at once, and the scene's own
     // music starts.
     void startSceneMusic(const zerv::data::SceneData& sceneData);
@@ -698,5 +717,7 @@ private:
     std::map<std::string, int> _loadResources;
 
     BgmInfoList _loadedBgm;
+    // The kept "save exists" answer and the save of the running load.
+    std::unique_ptr<SaveSlotCache> _saveSlotCache;
     std::list<int> _preloadBgmEnd;
 };

@@ -47,6 +47,7 @@ void GameScene::calcLoadDataEffect() {
                              savedSceneId);
         manager->actionLog(true, "The save is of scene %d, which the project does not have; not loaded",
                            savedSceneId);
+        manager->dropSaveForLoad();
         return;
     }
 

@@ -675,14 +675,18 @@ void relinkParents(Restore& restore) {
 
 void GameManager::attachLoadData() {
     zerv::Scene* scene = _currentScene.get();
-    if (!scene) return;
+    if (!scene) {
+        dropSaveForLoad();
+        return;
+    }
     zerv::Camera* camera = scene->getCamera();
     if (camera) camera->update(0.0f);
     engine::Camera* engineCamera = camera ? camera->getCamera() : nullptr;
 
-    rapidjson::Document document;
-    if (!getSaveDataFile(document)) return;
-    const JsonReader in(document);
+    rapidjson::Document scratch;
+    const rapidjson::Document* document = saveForLoad(scratch);
+    if (!document) return;
+    const JsonReader in(*document);
     Restore restore{*this, *scene, _projectData.get(), {}};
 
     if (_loadBit & 4) restoreSceneState(restore, JsonReader(in.get("sceneData")), engineCamera);
@@ -701,4 +705,6 @@ void GameManager::attachLoadData() {
         if (zerv::data::PlayObjectData* play = object ? object->getPlayObjectData() : nullptr)
             play->adjustData();
     _loadBit = LOAD_BIT_ALL;
+    // The load is over: the save kept for it goes.
+    dropSaveForLoad();
 }

@@ -5,11 +5,13 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/GameManager.h"
 #include "app/JsonFile.h"
 #include "app/SaveDataFormat.h"
+#include "app/SaveSlotCache.h"
 #include "data/JsonReader.h"
 #include "data/PlayData.h"
 #include "data/PlayVariableData.h"
@@ -72,15 +74,34 @@ bool GameManager::isExistsSaveData() {
 }
 
 int GameManager::getSceneIdFromSaveDataFile() const {
-    rapidjson::Document document;
-    if (!getSaveDataFile(document)) return -1;
-    return document["sceneData"]["sceneId"].GetInt();
+    rapidjson::Document scratch;
+    const rapidjson::Document* document = saveForLoad(scratch);
+    return document ? (*document)["sceneData"]["sceneId"].GetInt() : -1;
+}
+
+bool GameManager::readSaveForLoad() {
+    _saveSlotCache->dropLoadDocument();
+    auto document = std::make_unique<rapidjson::Document>();
+    if (!getSaveDataFile(*document)) return false;
+    _saveSlotCache->keepLoadDocument(std::move(document));
+    return true;
+}
+
+void GameManager::dropSaveForLoad() {
+    _saveSlotCache->dropLoadDocument();
+}
+
+const rapidjson::Document* GameManager::saveForLoad(rapidjson::Document& scratch) const {
+    if (const rapidjson::Document* kept = _saveSlotCache->loadDocument()) return kept;
+    return getSaveDataFile(scratch) ? &scratch : nullptr;
 }
 
 bool GameManager::save(const rapidjson::Value& document, int slot) {
     createAndGetSaveDir();
     const std::string path = getSaveFilePath(slot);
     std::string error;
+    // Whatever happens, the file is checked anew.
+    _saveSlotCache->forgetSave();
     if (JsonFile::write(path, document, &error, static_cast<size_t>(savedata::MAX_FILE_SIZE))) return true;
     engine::Log::warning("GameManager: the save %s could not be written: %s", path.c_str(), error.c_str());
     actionLog(true, "The save %s could not be written: %s", path.c_str(), error.c_str());
@@ -103,8 +124,10 @@ void GameManager::saveData() {
 }
 
 void GameManager::loadData() {
-    rapidjson::Document document;
-    if (!getSaveDataFile(document)) return;
+    rapidjson::Document scratch;
+    const rapidjson::Document* save = saveForLoad(scratch);
+    if (!save) return;
+    const rapidjson::Document& document = *save;
     const bool sceneBit = (_loadBit & 4) != 0;
     const int sceneId = document["sceneData"]["sceneId"].GetInt();
     // A save of a scene the project no longer has cannot be loaded: refused
@@ -113,6 +136,7 @@ void GameManager::loadData() {
         engine::Log::warning("GameManager: the save of slot %d is of scene %d, which the project does not have; "
                              "not loaded",
                              slotFromVariable(FILE_SLOT_VARIABLE).value_or(0), sceneId);
+        dropSaveForLoad();
         return;
     }
     if (_playData)

@@ -224,7 +224,7 @@ public:
         GameManager::deleteData();
     }
     void copyData() override { record("copy"); }
-    bool isExistsSaveData() override {
+    bool readSaveForLoad() override {
         record("load");
         return false;
     }

@@ -693,4 +693,75 @@ TEST_F(SaveSlotTest, AnOutsizeSlotIsRefusedUnreadWithOneLineAndLeftOnDisk) {
     EXPECT_FALSE(commonSwitch(Switch::FileExists)->getValue());
 }
 
+TEST_F(SaveSlotTest, FileExistsFollowsTheSlotAndEveryChangeToItsFile) {
+    setSlot(1);
+    request(Switch::SaveFile);
+    const std::string saved = apptest::readFile(slotPath(1));
+    ASSERT_FALSE(saved.empty());
+    std::string sameSizeBroken = saved;
+    sameSizeBroken[0] = 'x';
+    const std::string truncated = "{\"sceneData\": ";
+    struct Step {
+        const char* name;
+        double slot;
+        const std::string* text;  // written over slot 1 first; null: left as it is
+        bool removed;
+        bool exists;
+    };
+    const Step steps[] = {
+        {"saved", 1, nullptr, false, true},
+        {"another slot", 2, nullptr, false, false},
+        {"back", 1, nullptr, false, true},
+        {"broken by another program", 1, &truncated, false, false},
+        {"written again by another program", 1, &saved, false, true},
+        {"broken in place at its size", 1, &sameSizeBroken, false, false},
+        {"written again at once", 1, &saved, false, true},
+        {"removed", 1, nullptr, true, false},
+        {"written again", 1, &saved, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.removed) std::filesystem::remove(slotPath(1));
+        if (step.text) apptest::writeFile(slotPath(1), *step.text);
+        setSlot(step.slot);
+        // Another program's change shows from the next frame on.
+        frame();
+        for (int command = 0; command < 3; ++command) {
+            manager()->updateByChangingVariableAndSwitch();
+            EXPECT_EQ(commonSwitch(Switch::FileExists)->getValue(), step.exists) << command;
+        }
+    }
+}
+
+TEST_F(SaveSlotTest, ALoadAcrossScenesUsesTheSlotAsItWasAskedForAndABrokenOneChangesNothing) {
+    const std::string sceneB = R"({"sceneData": {"sceneId": 20}, "playerDataList": {}, "initObjDataList": [],
+      "initEndTakeoverObjList": [], "playData": {"switchList": [], "variableList": [{"id": 30, "value": 5}],
+      "objectList": []}})";
+    setSlot(1);
+    apptest::writeFile(slotPath(1), sceneB);
+    variable(SCORE)->setValue(1);
+    request(Switch::LoadFile);
+    ASSERT_EQ(layer->getTransitionState(), GameScene::TransitionState::LoadFade);
+    // The file breaks while the old scene fades out: the load goes on with
+    // what it read when it was asked for.
+    frame(10);
+    apptest::writeFile(slotPath(1), "{\"sceneData\": ");
+    for (int i = 0; i < 300 && layer->getTransitionState() != GameScene::TransitionState::Idle; ++i) frame();
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_EQ(sceneId(), 20);
+    EXPECT_EQ(variable(SCORE)->getValue(), 5.0);
+
+    // A slot that holds no save when asked: a line, and the game stays where
+    // it is.
+    testsupport::LogCapture log;
+    request(Switch::LoadFile);
+    EXPECT_TRUE(log.contains(slotPath(1))) << log.all();
+    EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+    frame(3);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_EQ(sceneId(), 20);
+    EXPECT_EQ(variable(SCORE)->getValue(), 5.0);
+}
+
 }  // namespace
