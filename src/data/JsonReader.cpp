@@ -6,7 +6,6 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
-#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -36,14 +35,12 @@ std::optional<int64_t> clampedInteger(const rapidjson::Value& v, int64_t lo, int
 // Forwards the parser's events to the document and refuses nesting beyond
 // MAX_DEPTH, so the recursive parser stays shallow on hostile input.
 //
-// Of members with the same name in one object only the first is kept: a
-// reader may then look members up in any order (JsonReader::find starts
-// after the last member it found) and still see the first one. Each open
-// object keeps its names' hashes with a 256-bit filter in front of them, so
-// the check is one bit test for nearly every name; the names themselves are
-// kept to tell a true duplicate from a hash collision. Past kScanNames
-// names an object indexes them by hash, so a huge object costs no more per
-// name than a small one.
+// Of members with the same name in one object only the first is kept, the
+// one every lookup meets. Each open object keeps its names' hashes with a
+// 256-bit filter in front of them, so the check is one bit test for nearly
+// every name; the names themselves are kept to tell a true duplicate from a
+// hash collision. Past kScanNames names an object indexes them by hash, so
+// a huge object costs no more per name than a small one.
 class ParseHandler {
 public:
     explicit ParseHandler(rapidjson::Document& doc) : _doc(doc) {}
@@ -192,53 +189,14 @@ bool nameIs(const rapidjson::Value& name, std::string_view key) {
            std::memcmp(name.GetString(), key.data(), key.size()) == 0;
 }
 
-// Where the search of an object starts: after the member found last in it.
-// Records are read in about the order they are written, so most searches
-// end at their first compare. The hints of the last few objects searched
-// are kept per thread (readers nest: a record hands its elements to readers
-// of their own and reads on). A hint moves where a search starts, never
-// what it finds, since parse() keeps only the first of duplicate names.
-struct FindHint {
-    const rapidjson::Value* object = nullptr;
-    rapidjson::SizeType next = 0;
-};
-constexpr size_t kFindHints = 8;
-
-struct FindHints {
-    std::array<FindHint, kFindHints> hints{};
-    size_t replace = 0;
-
-    FindHint& of(const rapidjson::Value* object) {
-        for (FindHint& hint : hints)
-            if (hint.object == object) return hint;
-        FindHint& hint = hints[replace];
-        replace = (replace + 1) % kFindHints;
-        hint = {object, 0};
-        return hint;
-    }
-};
-
-thread_local FindHints findHints;
-
 }  // namespace
 
 const rapidjson::Value* JsonReader::find(std::string_view key) const {
     if (!_value || !_value->IsObject()) return nullptr;
-    const auto begin = _value->MemberBegin();
-    const auto end = _value->MemberEnd();
-    FindHint& hint = findHints.of(_value);
-    const auto start = begin + std::min<std::ptrdiff_t>(hint.next, end - begin);
-    for (auto m = start; m != end; ++m) {
-        if (nameIs(m->name, key)) {
-            hint.next = static_cast<rapidjson::SizeType>(m - begin + 1);
-            return &m->value;
-        }
-    }
-    for (auto m = begin; m != start; ++m) {
-        if (nameIs(m->name, key)) {
-            hint.next = static_cast<rapidjson::SizeType>(m - begin + 1);
-            return &m->value;
-        }
+    // From the first member on: with duplicate names (documents not made by
+    // parse() keep them) the first one counts.
+    for (const auto& member : _value->GetObject()) {
+        if (nameIs(member.name, key)) return &member.value;
     }
     return nullptr;
 }
