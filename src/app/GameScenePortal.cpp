@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
+#include "object/ObjectPhysicsAnchors.h"
 #include "presentation/GuiManager.h"
 #include "scene/Camera.h"
 #include "scene/PhysicsBase.h"
@@ -193,6 +194,8 @@ void GameScene::placeCarriedObject(Object* object, const engine::Vec2& appearPos
         physics->setPosition(target);
         for (const auto& part : object->getPhysicsPartsList())
             if (part) part->setPosition(part->getPosition() + offset);
+        if (zerv::ObjectPhysicsAnchors* anchors = zerv::ObjectPhysicsAnchors::find(*object))
+            anchors->moveBy(offset);
     }
     object->setPosition(appearPosition);
     object->setOldPosition(appearPosition);

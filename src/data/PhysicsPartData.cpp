@@ -1,6 +1,9 @@
 #include "data/PhysicsPartData.h"
 
+#include <cmath>
+
 #include "data/PhysicsAxisData.h"
+#include "data/PhysicsBandWidth.h"
 #include "data/PhysicsDiskData.h"
 #include "data/PhysicsExplosionData.h"
 #include "data/PhysicsForceData.h"
@@ -70,6 +73,14 @@ bool PhysicsPartData::init(const rapidjson::Value& json) {
     if (!_physicsData && static_cast<int32_t>(_type) >= 0 && static_cast<int32_t>(_type) <= 7) {
         engine::Log::warning("physics part %d \"%s\": its body, joint or field could not be read", _id,
                              _name.c_str());
+    }
+    // The field casts one ray per whole pixel of its band.
+    const auto* field = dynamic_cast<const PhysicsForceBaseData*>(_physicsData.get());
+    if (field && !field->isFanShaped() &&
+        std::trunc(field->getBandWidth()) > MAX_BAND_WIDTH) {
+        engine::Log::warning(
+            "physics part %d \"%s\": its band is %.0f pixels wide; only its middle %d pixels cast rays", _id,
+            _name.c_str(), field->getBandWidth(), MAX_BAND_WIDTH);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsShapeBox.h"
 #include "engine/render/DrawNode.h"
 #include "object/Object.h"
+#include "object/ObjectPhysicsAnchors.h"
 #include "scene/PhysicsBase.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
@@ -204,6 +205,7 @@ void Object::removeAllPhysicsParts() {
         }
         _physicsPartsList.clear();
     }
+    if (ObjectPhysicsAnchors* anchors = ObjectPhysicsAnchors::find(*this)) anchors->removeAll();
     for (engine::RefPtr<engine::Node>* node : {&_frontPhysicsNode, &_backPhysicsNode, &_physicsNode}) {
         if (!*node) continue;
         (*node)->removeFromParent();

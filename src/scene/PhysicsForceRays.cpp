@@ -1,14 +1,12 @@
 #include "scene/PhysicsForceRays.h"
 
 #include <algorithm>
-
-#include "engine/core/Director.h"
-
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "data/PhysicsBandWidth.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/physics/PhysicsBody.h"
 #include "object/Object.h"
@@ -70,7 +68,11 @@ void PhysicsForceRays::castBand(int angle, int width, const engine::Vec2& positi
     if (width < 0) return;
     const engine::Vec2 d = unitAt(angle);
     const engine::Vec2 across(-d.y, d.x);
-    for (int k = width / 2; k >= width / 2 - width; --k) {
+    // Past the widest band only the middle rays are cast.
+    constexpr int HALF = data::MAX_BAND_WIDTH / 2;
+    const int first = std::min(width / 2, HALF);
+    const int last = std::max(width / 2 - width, -HALF);
+    for (int k = first; k >= last; --k) {
         const engine::Vec2 start = position + across * static_cast<float>(k);
         cast(start, start + d * distance, d);
     }

@@ -47,6 +47,7 @@ public:
                         const CastRay& cast);
     // width + 1 parallel rays one pixel apart, across the direction at
     // offsets width / 2 down to width / 2 - width; none for a negative width.
+    // Offsets beyond half the widest band on either side are not cast.
     static void castBand(int angle, int width, const engine::Vec2& position, float distance,
                          const CastRay& cast);
 

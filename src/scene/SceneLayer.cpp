@@ -27,6 +27,7 @@
 #include "object/ConnectObject.h"
 #include "object/ObjectAction.h"
 #include "object/ObjectAfterImage.h"
+#include "object/ObjectPhysicsAnchors.h"
 #include "presentation/ParticleManager.h"
 #include "scene/PortalTouchedData.h"
 #include "scene/Scene.h"
@@ -767,7 +768,15 @@ void SceneLayer::removeObject(Object* object, bool noReappear) {
     }
     if (ObjectAfterImage* afterImage = object->getObjectAfterImage()) afterImage->stop();
     object->finalize();
+    // An object moving to another layer keeps its fixed anchors.
+    const engine::RefPtr<ObjectPhysicsAnchors> anchors =
+        object->getRemoveLayerMoveFlag() ? ObjectPhysicsAnchors::find(*object) : nullptr;
     object->removeAllComponents();
+    if (anchors && !anchors->getAnchorList().empty()) {
+        if (ObjectPhysicsAnchors* kept = ObjectPhysicsAnchors::attach(*object)) {
+            for (const auto& anchor : anchors->getAnchorList()) kept->add(anchor.get());
+        }
+    }
 
     eraseEntry(_objectList, object);
     eraseEntry(_createObjectList, object);

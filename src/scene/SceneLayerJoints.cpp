@@ -27,6 +27,7 @@
 #include "engine/physics/PhysicsJointSpring.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "object/Object.h"
+#include "object/ObjectPhysicsAnchors.h"
 #include "scene/PhysicsAttraction.h"
 #include "scene/PhysicsAxis.h"
 #include "scene/PhysicsDisk.h"
@@ -293,11 +294,14 @@ SceneLayer::ResolvedEnd SceneLayer::resolveConnection(int id, int subId, int x, 
     return end;
 }
 
-engine::Node* SceneLayer::addStaticAnchor(const engine::Vec2& point, Object*) {
-    // The point is already in engine coordinates. The object's parts list
-    // holds physics parts only, so an object's anchor stays on the layer.
+engine::Node* SceneLayer::addStaticAnchor(const engine::Vec2& point, Object* object) {
+    // The point is already in engine coordinates. An object's anchor leaves
+    // the layer with the object's parts.
     engine::RefPtr<engine::Node> anchor = createStaticPhysicNode(point, false);
     addChild(anchor.get());
+    if (object) {
+        if (ObjectPhysicsAnchors* anchors = ObjectPhysicsAnchors::attach(*object)) anchors->add(anchor.get());
+    }
     return anchor.get();
 }
 

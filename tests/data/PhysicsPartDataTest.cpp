@@ -189,6 +189,39 @@ TEST(PhysicsPartData, OptionalConnectionPointsFlagsAndGroups) {
     EXPECT_EQ(field->getDuration300(), 150);
 }
 
+TEST(PhysicsPartData, ABandWiderThanTheRaysReachIsToldOnceAndKept) {
+    struct Case {
+        const char* name;
+        std::string rangeMembers;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a band of 2048", R"("rangeType": 1, "bandWidth": 2048)", false},
+        {"a band of a million", R"("rangeType": 1, "bandWidth": 1000000)", true},
+        {"a fan with a wide band width", R"("rangeType": 0, "bandWidth": 1000000)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string members = kForceBase;
+        members.replace(members.find(R"("rangeType": 1)"), 14, c.rangeMembers);
+        members.replace(members.find(R"(, "bandWidth": 64)"), 17, "");
+        LogCapture log;
+        const auto made = makePart(part(7, "force", members + R"(, "attractiveForce": true,
+            "constantForce": true, "distance": 100, "infinite": false, "attractiveForceSwitchId": 0,
+            "attractiveForceSwitchObjectId": 0, "attractiveForceSwitchQualifierId": 0, "repulsiveForceSwitchId": 0,
+            "repulsiveForceSwitchObjectId": 0, "repulsiveForceSwitchQualifierId": 0, "attractiveForceKeyId": 0,
+            "repulsiveForceKeyId": 0)",
+                                        9));
+        const auto* field = made->getPhysicsDataAs<PhysicsForceData>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(log.count("physics part 9 \"p\": its band is 1000000 pixels wide; only its middle 2048 "
+                            "pixels cast rays"),
+                  c.told ? 1 : 0)
+            << log.all();
+        EXPECT_EQ(log.lines.size(), c.told ? 1u : 0u) << log.all();
+    }
+}
+
 TEST(PhysicsRopeData, PointsWithFewerThanTwoNumbersReadMissingValuesAsZero) {
     const std::string rope = kBase + R"(, "length": 100, "width": 2, "connectId1": 1, "connectX1": 0,
         "connectY1": 0, "connectId2": 2, "connectX2": 0, "connectY2": 0,

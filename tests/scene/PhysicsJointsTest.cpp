@@ -23,6 +23,7 @@
 #include "engine/physics/PhysicsJointSpring.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "input/InputManager.h"
+#include "object/ObjectPhysicsAnchors.h"
 #include "scene/PhysicsAttraction.h"
 #include "scene/PhysicsDisk.h"
 #include "scene/PhysicsExprosion.h"
@@ -134,10 +135,12 @@ std::string attraction(int id, int x, int y, int direction, bool attract, bool c
 
 // One screen of 640 x 480 whose scene 1 holds the given physics parts;
 // switch 50; object 2 carries three disks (priorities 1 to 3, the first
-// below its physics priority 2).
+// below its physics priority 2); object 3 hangs a disk on a rope from a
+// fixed anchor 40 pixels above it.
 std::string projectWith(const std::string& parts) {
     const std::string objectParts = disk(11, 0, 0, 5, 1, 1) + "," + disk(12, 20, 0, 5, 1, 2) + "," +
                                     disk(13, 40, 0, 5, 1, 3);
+    const std::string lanternParts = disk(21, 0, 0, 5) + "," + rope(22, "[]", ends(0, 0, -40, 21, 0, 0));
     return R"({
   "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
   "screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 32,
@@ -146,7 +149,10 @@ std::string projectWith(const std::string& parts) {
   "objectList": [{"id": 2, "name": "Cart", "folder": false, "group": 1, "priorityInPhysics": 2,
                   "physicsSettingFlag": true, "physicsSetting": {"physicsAffected": true},
                   "physicsPartList": [)" +
-           objectParts + R"(]}],
+           objectParts + R"(]},
+                 {"id": 3, "name": "Lantern", "folder": false, "group": 1, "physicsSettingFlag": true,
+                  "physicsSetting": {"physicsAffected": true}, "physicsPartList": [)" +
+           lanternParts + R"(]}],
   "sceneList": [
     {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
      "layer1": {"name": "front", "tile": {}}, "layer2": {"name": "back", "tile": {}},
@@ -352,6 +358,36 @@ TEST_F(PhysicsJointsTest, AnObjectsPartsAreReadByPriorityAndHangUnderIt) {
     cart->getPhysicsPartsList().clear();
 }
 
+TEST_F(PhysicsJointsTest, AnObjectsFixedAnchorsLeaveWithItsParts) {
+    load("");
+    auto lantern = engine::makeRef<scenetest::FakeObject>(project->getObjectData(3), 1);
+    lantern->setPosition(Vec2(200, 100));
+    lantern->setSceneLayer(&layer());
+    layer().addChild(lantern.get());
+    const size_t children = layer().getChildrenCount();
+    const size_t bodies = world->getAllBodies().size();
+    const size_t joints = world->getAllJoints().size();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        layer().createPhysicsObjectWithObject(lantern.get());
+        const zerv::ObjectPhysicsAnchors* anchors = zerv::ObjectPhysicsAnchors::find(*lantern);
+        ASSERT_NE(anchors, nullptr);
+        ASSERT_EQ(anchors->getAnchorList().size(), 1u);
+        engine::Node* anchor = anchors->getAnchorList().front().get();
+        EXPECT_EQ(anchor->getParent(), &layer());
+        EXPECT_EQ(anchor->getPosition(), Vec2(200, SCENE_HEIGHT - 100 + 40));
+        EXPECT_EQ(layer().getChildrenCount(), children + 1);
+        frame();
+        lantern->removeAllPhysicsParts();
+        EXPECT_TRUE(anchors->getAnchorList().empty());
+        EXPECT_EQ(layer().getChildrenCount(), children);
+        EXPECT_TRUE(layer().getPhysicsObjectList().empty());
+        manager->updatePhysics(FRAME);
+        EXPECT_EQ(world->getAllBodies().size(), bodies);
+        EXPECT_EQ(world->getAllJoints().size(), joints);
+    }
+}
+
 TEST_F(PhysicsJointsTest, RecordsWithValuesTheWorldCannotTakeAreSkipped) {
     struct Case {
         const char* name;
@@ -478,6 +514,10 @@ TEST_F(PhysicsJointsTest, FansAndBandsCastTheirRays) {
         {"fan of 30 degrees", true, 90, 30, 31, {}, {}},
         {"band of 10 upward", false, 90, 10, 11, {-5, 0}, {5, 0}},
         {"band of -1", false, 90, -1, 0, {}, {}},
+        // Past 2048 pixels only the middle of the band casts.
+        {"band of 2048", false, 90, 2048, 2049, {-1024, 0}, {1024, 0}},
+        {"band of a million", false, 90, 1000000, 2049, {-1024, 0}, {1024, 0}},
+        {"band of 2049", false, 90, 2049, 2049, {-1024, 0}, {1024, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
