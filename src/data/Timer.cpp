@@ -1,6 +1,6 @@
 #include "data/Timer.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/LogDebug.h"
 
 namespace zerv {
 
@@ -56,11 +56,11 @@ void Timer::recordLap(int64_t lap) {
 }
 
 void Timer::dump() const {
-    engine::Log::info("------------------------------");
-    engine::Log::info("Total Sec: %f", getSeconds());
-    engine::Log::info("Last Sec: %f", getLastSeconds());
-    engine::Log::info("MinMax Sec: %f,%f", getMinSeconds(), getMaxSeconds());
-    engine::Log::info("Average Sec(%lu): %f", getCount(), getAverageSeconds());
+    engine::logDebug("------------------------------");
+    engine::logDebug("Total Sec: %f", getSeconds());
+    engine::logDebug("Last Sec: %f", getLastSeconds());
+    engine::logDebug("MinMax Sec: %f,%f", getMinSeconds(), getMaxSeconds());
+    engine::logDebug("Average Sec(%lu): %f", getCount(), getAverageSeconds());
 }
 
 }  // namespace zerv

@@ -38,7 +38,8 @@ public:
     unsigned long getCount() const { return _lapCount; }
     EnumState getState() const { return _state; }
 
-    // Writes the statistics to the engine log.
+    // Writes the statistics to the engine log as debugging detail (never to
+    // the terminal).
     void dump() const;
 
 private:

@@ -76,6 +76,20 @@ TEST(ViewportLightTexture, SizeConeAndSoftRimFollowTheSetting) {
     EXPECT_EQ(alphaAt(*uncoloured, 50, 50), 0) << "no colour: every pixel stays transparent";
 }
 
+// The time a texture took is detail for whoever debugs: an installed log
+// sink takes it, a player's terminal never shows it.
+TEST(ViewportLightTexture, ItsStopwatchWritesToTheLogSinkAndNeverToTheTerminal) {
+    {
+        scenetest::LogCapture log;
+        ASSERT_TRUE(zerv::ViewportLightTexture::create(setting().get()));
+        EXPECT_EQ(log.count("Total Sec: "), 1) << log.all();
+        EXPECT_EQ(log.count("Average Sec(1): "), 1) << log.all();
+    }
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(zerv::ViewportLightTexture::create(setting(R"("radius": 20)").get()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(ViewportLightTexture, EmptyAndHugeLightsAreBounded) {
     struct Case {
         const char* members;

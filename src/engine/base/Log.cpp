@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/base/LogDebug.h"
+
 namespace engine {
 namespace {
 
@@ -84,6 +86,15 @@ void Log::error(const char* format, ...) {
     va_start(args, format);
     writeV(LogLevel::Error, format, args);
     va_end(args);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string message = Log::formatV(format, args);
+    va_end(args);
+    std::lock_guard lock(sinkMutex());
+    if (sink()) sink()(LogLevel::Info, message);
 }
 
 }  // namespace engine
