@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/GameManager.h"
 #include "app/GameScene.h"
@@ -337,13 +338,21 @@ void GameScene::RenderSceneToFadeSprite(engine::Camera* /*camera*/, engine::Rend
     if (topMost && topMost->getWithMenuRenderTexture() && !withMenus)
         scene->updateSceneRenderTextureListIgnoreMenu(0.0f, false);
 
-    // The pictures in flight are not part of the scene's picture.
-    const bool copiesShown = _moveObjectParent->isVisible();
-    _moveObjectParent->setVisible(false);
+    // The picture holds the canvas layer, and with it what the change itself
+    // shows there: the pictures in flight, the cover colour and the fade
+    // pictures. None of them is part of the scene's picture (a load captures
+    // the saved scene while the cover is up).
+    engine::Node* const overlays[] = {_moveObjectParent.get(), _layerColor.get(), _fadeSpriteBefore.get(),
+                                      _fadeSpriteAfter.get()};
+    bool shown[std::size(overlays)] = {};
+    for (std::size_t i = 0; i < std::size(overlays); ++i) {
+        shown[i] = overlays[i]->isVisible();
+        overlays[i]->setVisible(false);
+    }
     target->setKeepMatrix(true);
     zerv::visitSceneToFadeSprite(renderer, scene, target, withMenus);
     target->setKeepMatrix(false);
-    _moveObjectParent->setVisible(copiesShown);
+    for (std::size_t i = 0; i < std::size(overlays); ++i) overlays[i]->setVisible(shown[i]);
 
     if (_renderTexture && _renderTexture->getParent()) {
         // During slides and pushes the menus stay still over the moving

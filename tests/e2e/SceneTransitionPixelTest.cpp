@@ -11,6 +11,9 @@
 #include "app/GameManager.h"
 #include "app/GameScene.h"
 #include "data/ObjectData.h"
+#include "data/PlayData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
 #include "data/PlayObjectData.h"
 #include "object/Object.h"
 #include "scene/Camera.h"
@@ -114,6 +117,58 @@ TEST_F(FadeTransitionTest, AFadeLinkDarkensTheScreenAndBringsTheNextSceneIn) {
     EXPECT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
     EXPECT_EQ(centre, engine::Color4B(0, 0, 255, 255));
     EXPECT_FALSE(GameManager::getInstance()->isSceneChanging());
+}
+
+TEST_F(FadeTransitionTest, ALoadOfAnotherSceneFadesTheSceneOutAndTheSavedOneIn) {
+    AppDelegate app({"zerv-player", "-projectFile", project});
+    app.initGLContextAttrs();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    engine::Color4B centre;
+    probeWindowPixel(WIDTH / 2, HEIGHT / 2, &centre);
+    for (int frame = 0; frame < 200 && currentSceneId() != 20; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), 20);
+    GameScene* layer = gameLayer();
+    ASSERT_NE(layer, nullptr);
+    for (int frame = 0; frame < 5 && layer->getTransitionState() != GameScene::TransitionState::Idle; ++frame)
+        runFrames(1);
+
+    // Saved in the red scene, before its link leads on to the blue one.
+    zerv::data::PlayData* play = GameManager::getInstance()->getPlayData();
+    using zerv::data::EnumProjectSystemSwitch;
+    play->getCommonVariableData(static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot))->setValue(1);
+    play->getCommonSwitchData(static_cast<int>(EnumProjectSystemSwitch::SaveFile))->setValue(true);
+    runFrames(1);
+    ASSERT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+    for (int frame = 0; frame < 300 && (currentSceneId() != 10 ||
+                                        layer->getTransitionState() != GameScene::TransitionState::Idle);
+         ++frame)
+        runFrames(1);
+    ASSERT_EQ(currentSceneId(), 10);
+    runFrames(1);
+    ASSERT_EQ(centre, engine::Color4B(0, 0, 255, 255));
+
+    // Loaded: a second out of the blue scene through black ...
+    play->getCommonSwitchData(static_cast<int>(EnumProjectSystemSwitch::LoadFile))->setValue(true);
+    runFrames(1);
+    ASSERT_EQ(layer->getTransitionState(), GameScene::TransitionState::LoadFade);
+    runFrames(30);
+    EXPECT_GT(centre.b, 90);
+    EXPECT_LT(centre.b, 170);
+    EXPECT_EQ(centre.r, 0);
+    // ... and a second into the red one, half there half-way through.
+    for (int frame = 0; frame < 40 && currentSceneId() != 20; ++frame) runFrames(1);
+    ASSERT_EQ(currentSceneId(), 20);
+    runFrames(1);
+    EXPECT_LT(centre.r, 30);
+    EXPECT_EQ(centre.b, 0);
+    runFrames(30);
+    EXPECT_GT(centre.r, 90) << "the saved scene fades in, not black";
+    EXPECT_LT(centre.r, 170);
+    EXPECT_EQ(centre.b, 0);
+    for (int frame = 0; frame < 40 && layer->getTransitionState() == GameScene::TransitionState::LoadFade; ++frame)
+        runFrames(1);
+    runFrames(1);
+    EXPECT_EQ(centre, engine::Color4B(255, 0, 0, 255));
 }
 
 // Where end B of the portal lies and what the scenes hold besides.
