@@ -157,6 +157,18 @@ def no_wall(ident, wall_bit):
     return {"id": ident, "type": 1, "ignored": False, "condAnd": False, "noWall": {"wallBit": wall_bit}}
 
 
+def object_wall_touched(ident, wall_bit):
+    """Any object's wall on the given sides."""
+    return {"id": ident, "type": 4, "ignored": False, "condAnd": False,
+            "objectWallTouched": {"wallBit": wall_bit, "objectType": 0, "objectGroup": -1, "objectId": -1}}
+
+
+def no_object_wall(ident, wall_bit):
+    """No object's wall on the given sides."""
+    return {"id": ident, "type": 23, "ignored": False, "condAnd": False,
+            "noObjectWallTouched": {"wallBit": wall_bit, "objectType": 2, "objectTypeByType": 0, "objectId": -1}}
+
+
 def slope_touched(ident):
     """The object's lower side on any slope."""
     return {"id": ident, "type": 21, "ignored": False, "condAnd": False,
@@ -277,11 +289,20 @@ def area_timeline(ident, name, kind, x, y, w, h):
                           "valid": True, "interpType": 0}]}
 
 
+def mirrored_point(area, width):
+    """A connection point (area kind 3) of a cell `width` wide as a flipped
+    cell shows it; other areas as they are."""
+    name, kind, x, y, w, h = area
+    return (name, kind, width - x - w, y, w, h) if kind == 3 else area
+
+
 def motion_animation(ident, name, image, columns, motions, areas, cell=(TILE, TILE)):
     """A sheet animation of one row of `columns` cells of `cell` pixels: each
     motion is (id, name, [(column, 1/300 s[, sound effect]), ...]) in a right
     and a left direction, both with the given area timelines. The origin is
-    the feet: the bottom centre of a cell."""
+    the feet: the bottom centre of a cell. The left direction shows the cells
+    flipped; the player flips pictures, not areas, so its connection points
+    (kind 3) are mirrored here."""
     motion_list = []
     for motion_id, motion_name, cells in motions:
         directions = []
@@ -290,7 +311,8 @@ def motion_animation(ident, name, image, columns, motions, areas, cell=(TILE, TI
             directions.append({
                 "id": direction_id, "name": direction_name, "directionBit": bits, "autoGeneration": False,
                 "yFlip": False, "resourceInfoId": 1, "animationName": "",
-                "timelineInfoList": [area_timeline(i + 1, *a) for i, a in enumerate(areas)],
+                "timelineInfoList": [area_timeline(i + 1, *(mirrored_point(a, cell[0]) if flip else a))
+                                     for i, a in enumerate(areas)],
                 "frameList": [frame(i + 1, cell[0], cell[1], flip, *cell[2:]) for i, cell in enumerate(cells)],
                 "imageWidth": cell[0], "imageHeight": cell[1]})
         motion_list.append({"id": motion_id, "name": motion_name, "dispFrameCount300": 0, "loopCount": 0,

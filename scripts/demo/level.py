@@ -164,15 +164,19 @@ def hero():
 
     for start in (idle, walk):
         add(start, jump, 3, inputs=[input_condition(1, KEY_A, trigger=1)], memo="jump key")
-        add(start, fall, 2, conditions=[no_wall(1, 8)], memo="nothing underfoot")
+        # Neither a tile nor an object (the lift) underfoot: one condition
+        # group of two.
+        add(start, fall, 2, conditions=[dict(no_wall(1, 8), condAnd=True), no_object_wall(2, 8)],
+            memo="nothing underfoot")
     add(idle, walk, 1, inputs=[input_condition(1, direction_bit=either_way)], memo="left or right held")
     add(walk, idle, 1, inputs=[input_condition(1, KEY_LEFT, trigger=3, cond_and=True),
                                input_condition(2, KEY_RIGHT, trigger=3)], memo="left and right let go")
     add(jump, fall, 1, conditions=[jump_top(1)], memo="top of the jump")
-    # Landing: on a tile's top or on a slope (two condition groups, either
-    # holds).
-    add(jump, idle, 2, conditions=[wall_touched(1, 8), slope_touched(2)], memo="landed on the way up")
-    add(fall, idle, 1, conditions=[wall_touched(1, 8), slope_touched(2)], memo="landed")
+    # Landing: on a tile's top, on a slope or on an object such as the lift
+    # (three condition groups, any one holds).
+    landed = [wall_touched(1, 8), slope_touched(2), object_wall_touched(3, 8)]
+    add(jump, idle, 2, conditions=landed, memo="landed on the way up")
+    add(fall, idle, 1, conditions=landed, memo="landed")
     return object_record(
         HERO, "Hero", 0, HERO, actions, links, operatable=True, hitObjectGroupBit=0,
         collideWithTileGroupBit=1, hp=100, maxHp=100, minAttack=0, maxAttack=0,
@@ -183,14 +187,19 @@ def hero():
         collideWithObjectGroupBit=1 << LIFT_GROUP, connectSettingFlag=True, connectSettingList=[sword_setting()])
 
 
-# The sword rides beside the hero's hand, on the side it faces.
+# The sword rides in the hero's hand, 11 px to the side it faces and 6 px
+# below the middle of its cell: the hand is a connection point of the hero's
+# animation (timeline 3), which its left direction shows mirrored. The sword
+# is the hero's child, so it blinks and hides with the hero.
 SWORD_ADJUST_X, SWORD_ADJUST_Y = 11, 6
+HAND_TIMELINE = 3
+HAND = (TILE // 2 + SWORD_ADJUST_X, TILE // 2 + SWORD_ADJUST_Y)
 
 
 def sword_setting():
     return {"id": 1, "name": "sword", "objectId": SWORD, "objectSwitch": True, "objectSwitchId": -1,
-            "systemSwitchId": -1, "positionType": 0, "connectionId": -1, "adjustX": SWORD_ADJUST_X,
-            "adjustY": SWORD_ADJUST_Y, "childObject": False, "setDirectionToConnectObjectDirection": False,
+            "systemSwitchId": -1, "positionType": 2, "connectionId": HAND_TIMELINE, "adjustX": 0,
+            "adjustY": 0, "childObject": True, "setDirectionToConnectObjectDirection": False,
             "lowerPriority": False}
 
 
@@ -250,7 +259,8 @@ def shot():
 
 
 def sword():
-    return object_record(SWORD, "Sword", ITEM_GROUP, SWORD, [action(1, "Hold", 1)], [], gravity=0)
+    return object_record(SWORD, "Sword", ITEM_GROUP, SWORD, [action(1, "Hold", 1)], [], gravity=0,
+                         followType=1, takeoverIntensity=True)
 
 
 def spinner():
@@ -409,7 +419,7 @@ def project():
             motion_animation(HERO, "hero", HERO_IMAGE, 5,
                              [(1, "idle", [(0, 300)]), (2, "walk", [(1, 40), (0, 20), (2, 40), (0, 20)]),
                               (3, "jump", [(3, 300, JUMP_SOUND)]), (4, "fall", [(4, 300)])],
-                             [("wall", 0, 8, 4, 16, 28), ("hit", 1, 8, 4, 16, 28)]),
+                             [("wall", 0, 8, 4, 16, 28), ("hit", 1, 8, 4, 16, 28), ("hand", 3, *HAND, 0, 0)]),
             motion_animation(SLIME, "slime", SLIME_IMAGE, 2, [(1, "crawl", [(0, 60), (1, 60)])],
                              [("wall", 0, 6, 14, 20, 18), ("attack", 2, 6, 14, 20, 18)]),
             motion_animation(LIFT, "lift", LIFT_IMAGE, 1, [(1, "ride", [(0, 300)])],

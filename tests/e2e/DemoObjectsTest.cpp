@@ -5,6 +5,7 @@
 // the ground; the hero carries its sword on the side it faces.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "DemoFixture.h"
@@ -37,6 +38,35 @@ protected:
     }
     // Which way the object is heading: -1 left, 1 right, 0 still.
     static int heading(float dx) { return dx < -1e-3f ? -1 : dx > 1e-3f ? 1 : 0; }
+    // Window rows (from the bottom) of the lowest pixels of the hero's legs
+    // and of the top edge of what they stand on (the lift's and the
+    // platform's light top rows) in the legs' columns; -1 when not drawn.
+    struct DrawnRows {
+        int heroFeet = -1;
+        int liftTop = -1;
+    };
+    static DrawnRows drawnRows(const std::vector<engine::Color4B>& window) {
+        const auto at = [&](int x, int row) -> const engine::Color4B& {
+            return window[static_cast<size_t>(row) * demo::SCREEN_WIDTH + static_cast<size_t>(x)];
+        };
+        const auto is = [](const engine::Color4B& c, int r, int g, int b) {
+            return std::abs(c.r - r) <= 3 && std::abs(c.g - g) <= 3 && std::abs(c.b - b) <= 3;
+        };
+        DrawnRows rows;
+        std::vector<int> legColumns;
+        for (int row = 0; row < demo::SCREEN_HEIGHT && rows.heroFeet < 0; ++row) {
+            for (int x = 0; x < demo::SCREEN_WIDTH; ++x) {
+                if (is(at(x, row), 50, 50, 120)) legColumns.push_back(x);
+            }
+            if (!legColumns.empty()) rows.heroFeet = row;
+        }
+        for (int row = rows.heroFeet - 1; row >= 0 && rows.liftTop < 0; --row) {
+            for (int x : legColumns) {
+                if (is(at(x, row), 230, 190, 110)) rows.liftTop = row;
+            }
+        }
+        return rows;
+    }
 };
 
 TEST_F(DemoObjectsTest, TheSlimePatrolsItsStepTurningAtTheEdgeAndAtThePillar) {
@@ -127,8 +157,16 @@ TEST_F(DemoObjectsTest, TheLiftRidesItsCourseAndCarriesTheHeroStandingOnIt) {
     const float offset = feet(h).x - feet(lift).x;
     bool left = false, right = false;
     lastX = feet(lift).x;
-    for (int frame = 0; frame < 240; ++frame) {
-        runFrames(1);
+    // Over a whole course period (there and back at a pixel a frame) the
+    // hero's feet, as drawn, rest on the lift's top row.
+    const int period = static_cast<int>(2.0f * (demo::LIFT_RIGHT - demo::LIFT_LEFT) / demo::LIFT_SPEED);
+    for (int frame = 0; frame < period; ++frame) {
+        const std::vector<engine::Color4B> window = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
+        const DrawnRows drawn = drawnRows(window);
+        ASSERT_GE(drawn.heroFeet, 0) << "frame " << frame << ": the hero's legs are drawn";
+        ASSERT_GE(drawn.liftTop, 0) << "frame " << frame << ": the lift is drawn";
+        ASSERT_EQ(drawn.heroFeet, drawn.liftTop + 1)
+            << "frame " << frame << ": the feet's row right above the lift's top row (action " << actionOf(h) << ")";
         const engine::Vec2 p = feet(h);
         ASSERT_NEAR(p.y, demo::LIFT_TOP - STAND_GAP, 1.0f) << "frame " << frame << ": on the lift";
         ASSERT_NEAR(p.x - feet(lift).x, offset, 1.0f) << "frame " << frame << ": carried along";
@@ -231,6 +269,36 @@ TEST_F(DemoObjectsTest, TheHeroCarriesItsSwordOnTheSideItFaces) {
     release(GLFW_KEY_RIGHT);
     runFrames(5);
     held(1);
+}
+
+
+TEST_F(DemoObjectsTest, TheSwordBlinksWithTheHeroWhileTheHeroIsInvincible) {
+    zerv::Object* h = startAndLand();
+    ASSERT_NE(h, nullptr);
+    zerv::Object* slime = only(demo::SLIME);
+    ASSERT_NE(slime, nullptr);
+    // Hurt by the slime, the hero is invincible for a second and blinks.
+    place(h, feet(slime).x, demo::STEP_TOP - STAND_GAP);
+    ASSERT_GT(runUntil(60, [h] { return hp(h) < demo::HP; }), 0);
+    ASSERT_TRUE(h->isInvincible());
+
+    // In every frame the sword's blade shows exactly when the hero's face
+    // does.
+    const auto count = [](const std::vector<engine::Color4B>& window, int r, int g, int b) {
+        return std::count_if(window.begin(), window.end(), [&](const engine::Color4B& c) {
+            return std::abs(c.r - r) <= 3 && std::abs(c.g - g) <= 3 && std::abs(c.b - b) <= 3;
+        });
+    };
+    int shown = 0, hidden = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        const std::vector<engine::Color4B> window = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
+        const bool hero = count(window, 250, 210, 170) > 20;
+        const bool sword = count(window, 210, 220, 235) > 10;
+        ASSERT_EQ(sword, hero) << "frame " << frame;
+        ++(hero ? shown : hidden);
+    }
+    EXPECT_GT(shown, 10);
+    EXPECT_GT(hidden, 10);
 }
 
 }  // namespace
