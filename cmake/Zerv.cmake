@@ -66,7 +66,9 @@ function(zerv_test folder)
   set(target test_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zerv_test_support zerv_all GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE ZERV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZERV_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # ZERV_SOURCE_DIR and ZERV_FIXTURES_DIR name the checkout's folders without
+  # putting its path on every unit's compile line.
+  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
   # Each run takes the cases in a new order: no case may lean on another.
   add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
   add_dependencies(${target} zerv_resources)
