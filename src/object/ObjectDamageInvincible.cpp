@@ -42,6 +42,14 @@ void ObjectDamageInvincible::end() {
     _switchDamageInvincible = false;
 }
 
+void ObjectDamageInvincible::takeOver(const ObjectDamageInvincible& source) {
+    _elapsed300 = source._elapsed300;
+    _invincible = source._invincible;
+    _blink = source._blink;
+    _active = source._active;
+    _switchDamageInvincible = source._switchDamageInvincible;
+}
+
 void ObjectDamageInvincible::update(float dt) {
     if (!_active) return;
     const data::PlayObjectData* play = _object->getPlayObjectData();

@@ -32,6 +32,10 @@ public:
     // The blink phase shows the object (always while inactive).
     bool isBlink() const { return _active ? _blink : true; }
     bool isActive() const { return _active; }
+    // Takes the run of another object's state (time, blink phase, and
+    // whether it turned the Invincible switch on, which the play state
+    // carries over with the switches).
+    void takeOver(const ObjectDamageInvincible& source);
 
 protected:
     explicit ObjectDamageInvincible(Object* object) : _object(object) {}

@@ -72,6 +72,16 @@ void ObjectInvincible::end() {
     if (data::PlaySwitchData* condition = conditionSwitch()) condition->setValue(false);
 }
 
+void ObjectInvincible::takeOver(const ObjectInvincible& source) {
+    if (source._setting != _setting) return;
+    if (source._active && !_active)
+        ObjectDamaged::setFilterEffect(_object, _setting->getFilterEffectFlag(), _setting->getFilterEffect());
+    _active = source._active;
+    _visible = source._visible;
+    _elapsed = source._elapsed;
+    _bgmIdList = source._bgmIdList ? std::make_unique<std::vector<int>>(*source._bgmIdList) : nullptr;
+}
+
 void ObjectInvincible::update(float dt) {
     if (conditionSwitchId() == -1) {
         start();

@@ -31,6 +31,10 @@ public:
 
     void start();
     void end();
+    // Takes the run of another object's period of the same setting: its
+    // time, blink phase and the BGM it paused; a running period puts its
+    // filter effect on this object.
+    void takeOver(const ObjectInvincible& source);
     bool isActive() const { return _active; }
     // The period is on and makes the hit areas attack.
     bool isWallAreaAttack() const;

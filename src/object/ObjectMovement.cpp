@@ -92,6 +92,15 @@ void ObjectMovement::TimerFloat::setValue(float target, float seconds) {
     start(seconds);
 }
 
+void ObjectMovement::TimerFloat::takeOver(const TimerFloat& other) {
+    EventTimer::operator=(other);
+    rebindCallbacks<TimerFloatStep>(processingFuncs(), this);
+    _value = other._value;
+    _target = other._target;
+    _start = other._start;
+    _prevValue = other._prevValue;
+}
+
 // --- creation ----------------------------------------------------------------------------------
 
 engine::RefPtr<ObjectMovement> ObjectMovement::create(Object* object) {
@@ -375,6 +384,48 @@ void ObjectMovement::setDisplayDistanceMove(const engine::Vec2& direction, float
 }
 
 // --- stops -------------------------------------------------------------------------------------
+
+void ObjectMovement::takeOverState(const ObjectMovement& source) {
+    _moveX = source._moveX;
+    _moveY = source._moveY;
+    _moveVelocity = source._moveVelocity;
+    _moveVelocityList.clear();
+    for (const engine::RefPtr<MoveElement>& part : source._moveVelocityList) {
+        if (part) _moveVelocityList.push_back(MoveElement::create(part->getVector(), part->getAngle()));
+    }
+    _vertVelocity = source._vertVelocity;
+    _direction = source._direction;
+    _directionForce = source._directionForce;
+    _directionForceFlag = source._directionForceFlag;
+    _directionOldXTaken = source._directionOldXTaken;
+    _directionOldYTaken = source._directionOldYTaken;
+    _keepDirectionForce = source._keepDirectionForce;
+    _directionOld = source._directionOld;
+    _inputDirection = source._inputDirection;
+    _inputDirectionForce = source._inputDirectionForce;
+    _inputDirectionForceFlag = source._inputDirectionForceFlag;
+    _slipAcceleration = source._slipAcceleration;
+    _slipVelocity = source._slipVelocity;
+    _slipVelocityMax = source._slipVelocityMax;
+    _ignoredJump = source._ignoredJump;
+    _ignoredGravity = source._ignoredGravity;
+    _moveSpeed->takeOver(*source._moveSpeed);
+    _upDownMoveSpeed->takeOver(*source._upDownMoveSpeed);
+    _turnSpeed->takeOver(*source._turnSpeed);
+    _fixedJumpDirectionId = source._fixedJumpDirectionId;
+    _preTimeScale = source._preTimeScale;
+    _timeScaleZeroFlag = source._timeScaleZeroFlag;
+    _jumpDuration = source._jumpDuration;
+    _jumpStartFloor = source._jumpStartFloor;
+    _keepJumping = source._keepJumping;
+    _keepVertVelocity = source._keepVertVelocity;
+    _moveSideBit = source._moveSideBit;
+    _distanceMax = source._distanceMax;
+    _movedDistance = source._movedDistance;
+    _distanceMoveFlag = source._distanceMoveFlag;
+    _distanceMoveSum = source._distanceMoveSum;
+    _distanceMoveLimit = source._distanceMoveLimit;
+}
 
 void ObjectMovement::reset() {
     _moveX = 0.0f;

@@ -85,6 +85,8 @@ public:
         // One step of a run, at the timer's elapsed time (the processing
         // callback).
         void step();
+        // Takes the value and a running move of another timer.
+        void takeOver(const TimerFloat& other);
 
     private:
         TimerFloat() = default;
@@ -213,6 +215,11 @@ public:
     // One frame: computes moveX and moveY and the jump, fall and floor
     // state of the object.
     virtual void update(float dt);
+    // Takes the movement an object carried to another scene had: its
+    // velocities, jump and fall, directions, distance move and speed rates.
+    // The tiles' modifiers and the lifts belong to the scene left behind,
+    // and a forced move heads for a point of it: those start afresh.
+    void takeOverState(const ObjectMovement& source);
     // Stop all movement, the horizontal or the vertical part.
     virtual void reset();
     virtual void resetX();

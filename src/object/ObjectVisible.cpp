@@ -1,5 +1,7 @@
 #include "object/ObjectVisible.h"
 
+#include <algorithm>
+
 #include "data/ObjectData.h"
 #include "object/Object.h"
 
@@ -75,6 +77,19 @@ void ObjectVisible::update(float dt) {
         periods = periods && period->getVisible();
     }
     _visible = timer && blink && periods;
+}
+
+void ObjectVisible::takeOver(const ObjectVisible& source) {
+    _visible = source._visible;
+    if (source._visibleTimer) {
+        _visibleTimer->EventTimer::operator=(*source._visibleTimer);
+        _visibleTimer->setValue(source._visibleTimer->getValue());
+        _visibleTimer->setPrevValue(source._visibleTimer->getPrevValue());
+    }
+    if (_objectDamageInvincible && source._objectDamageInvincible)
+        _objectDamageInvincible->takeOver(*source._objectDamageInvincible);
+    const size_t paired = std::min(_objectInvincibleList.size(), source._objectInvincibleList.size());
+    for (size_t i = 0; i < paired; ++i) _objectInvincibleList[i]->takeOver(*source._objectInvincibleList[i]);
 }
 
 void ObjectVisible::end() {

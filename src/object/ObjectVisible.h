@@ -60,6 +60,11 @@ public:
     void update(float dt);
     // Ends the timer and every invincibility.
     void end();
+    // Takes the state of another object's part of the same definition: the
+    // shown value, the visible timer, the after-damage invincibility and
+    // each invincibility period (paired in order), so an object carried to
+    // another scene goes on blinking or hidden where it was.
+    void takeOver(const ObjectVisible& source);
 
 protected:
     ObjectVisible() = default;

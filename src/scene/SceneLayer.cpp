@@ -984,10 +984,14 @@ engine::RefPtr<Object> SceneLayer::addOtherSceneObject(Object* source, const eng
             sourcePlay->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::Disabled));
         if (disabled) play->setSystemSwitchData(EnumObjectSystemSwitch::Disabled, disabled->getValue());
     }
+    ObjectVisible* visible = object->getObjectVisible();
+    if (visible && source->getObjectVisible()) visible->takeOver(*source->getObjectVisible());
     Player* player = object->getPlayer();
     const Player* sourcePlayer = source->getPlayer();
     if (motionId >= 0 && player && sourcePlayer) player->setVisible(sourcePlayer->isVisible());
     object->setJumpActionFlag(source->getJumpActionFlag());
+    ObjectMovement* movement = object->getObjectMovement();
+    if (movement && source->getObjectMovement()) movement->takeOverState(*source->getObjectMovement());
 
     addViewportLightObject(object.get());
     addObject(object.get());

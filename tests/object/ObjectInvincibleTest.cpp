@@ -166,6 +166,40 @@ TEST_F(ObjectInvincibleTest, PeriodsFollowTheirSwitches) {
     EXPECT_EQ(pattern, "ooooo-oooo");
 }
 
+TEST_F(ObjectInvincibleTest, TakenOverPeriodsGoOnWhereTheSourcesWere) {
+    Object* source = make(SHIELDED);
+    manager->getPlayData()->getCommonSwitchData(1)->setValue(true);
+    frames(source, 3);  // the pulse is three frames into its run
+    ASSERT_TRUE(source->getObjectVisible()->getObjectInvincibleList()[1]->isActive());
+
+    Object* copy = make(SHIELDED);
+    copy->getObjectVisible()->takeOver(*source->getObjectVisible());
+    const auto& periods = copy->getObjectVisible()->getObjectInvincibleList();
+    EXPECT_TRUE(periods[0]->isActive());
+    EXPECT_TRUE(periods[1]->isActive());
+    EXPECT_TRUE(copy->isInvincible());
+
+    // Frame by frame the pulse runs out and starts again as the source's
+    // does, not as a fresh object's.
+    Object* fresh = make(SHIELDED);
+    const auto pulseOf = [](const Object* object) {
+        return object->getObjectVisible()->getObjectInvincibleList()[1]->isActive() ? 'o' : '-';
+    };
+    std::string wanted;
+    std::string got;
+    std::string restarted;
+    for (int i = 0; i < 8; ++i) {
+        for (Object* object : {source, copy, fresh}) object->updateVisible(kFrame);
+        wanted += pulseOf(source);
+        got += pulseOf(copy);
+        restarted += pulseOf(fresh);
+    }
+    EXPECT_NE(wanted.find('-'), std::string::npos) << wanted;
+    EXPECT_EQ(got, wanted);
+    EXPECT_NE(got, restarted);
+    EXPECT_TRUE(periods[0]->isActive());
+}
+
 TEST_F(ObjectInvincibleTest, SetVisibleGoesThroughTheTimerAndEndRestoresIt) {
     Object* soft = make(SOFT);
     soft->setVisible(false);

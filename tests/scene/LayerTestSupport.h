@@ -31,7 +31,7 @@ using zerv::data::EnumProjectSystemVariable;
 // Definitions by what they do.
 enum ObjectIds : int {
     HERO = 1,
-    HEROINE = 4,
+    HEROINE = 4,  // blinks for two seconds after damage
     TEST_HERO = 5,
     ALWAYS = 10,         // appears always; reappears when its place comes back into view
     WATCHER = 11,        // appears in view (1 tile margin); reappears when back in view
@@ -97,7 +97,10 @@ inline std::string layerProject(int gameType = 0, int playerCount = 2) {
   "screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 16,
   "objectList": [)" +
            objectJson(HERO, "Hero", R"("group": 0, "operatable": true, "appearCondition": 1)") + "," +
-           objectJson(HEROINE, "Heroine", R"("group": 0, "operatable": true, "appearCondition": 1)") + "," +
+           objectJson(HEROINE, "Heroine",
+                      R"("group": 0, "operatable": true, "appearCondition": 1, "invincibleOnDamaged": true,
+                         "invincibleDuration300": 600, "winkWhenInvincible": true, "winkInterval300": 30)") +
+           "," +
            objectJson(TEST_HERO, "TestHero", R"("group": 0, "testplayOnly": true)") + "," +
            objectJson(ALWAYS, "Always", R"("group": 1, "appearCondition": 1, "reappearCondition": 0)") + "," +
            objectJson(WATCHER, "Watcher",

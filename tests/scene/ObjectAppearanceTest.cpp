@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "data/PlaySwitchData.h"
 #include "engine/core/Component.h"
 #include "object/ObjectAfterImage.h"
+#include "object/ObjectMovement.h"
+#include "object/ObjectVisible.h"
 #include "scene/SceneGameSpeed.h"
 
 namespace {
@@ -373,6 +376,95 @@ TEST_F(ObjectAppearanceTest, AnObjectFromAnotherSceneArrivesWithItsStateAtThePos
 
     auto testOnly = newObject(other.get(), TEST_ONLY, nullptr);
     EXPECT_EQ(layer->addOtherSceneObject(testOnly.get(), engine::Vec2(0, 0)), nullptr);
+}
+
+// The visibility and movement parts a real object is made with.
+void giveParts(zerv::Object& object) {
+    object.setObjectVisible(zerv::ObjectVisible::create(true, &object).get());
+    object.setObjectMovement(zerv::ObjectMovement::create(&object).get());
+}
+
+engine::RefPtr<zerv::Object> makeWithParts(SceneLayer* layer, int objectId, int actionId,
+                                           const engine::Vec2& position, const engine::Vec2& scale, float rotation,
+                                           int direction, int course, int point, int motionId) {
+    engine::RefPtr<zerv::Object> object =
+        makeFromArguments(layer, objectId, actionId, position, scale, rotation, direction, course, point, motionId);
+    if (object) giveParts(*object);
+    return object;
+}
+
+TEST_F(ObjectAppearanceTest, ACarriedObjectGoesOnBlinkingHiddenAndMovingAsItWas) {
+    constexpr float FRAME = 1.0f / 60.0f;
+    zerv::Object::setCreate(&makeWithParts);
+    engine::RefPtr<SceneLayer> other = zerv::SceneLayer::create(scene.get(), sceneData(2), 1, false, false, 0);
+    auto source = newObject(other.get(), HEROINE, nullptr);
+    giveParts(*source);
+
+    // Damaged a third of a second ago (blinking every 30 / 300 s), and hidden
+    // by a command for a second.
+    zerv::ObjectVisible* shown = source->getObjectVisible();
+    shown->getObjectDamageInvincible()->start(false);
+    shown->start(false, 1.0f);
+    for (int i = 0; i < 20; ++i) shown->update(FRAME);
+    // In the middle of a jump to the right, a speed change easing.
+    zerv::ObjectMovement* moving = source->getObjectMovement();
+    moving->setMoveVelocity(engine::Vec2(3, 0));
+    moving->setVertVelocity(engine::Vec2(0, 5));
+    moving->setDirection(engine::Vec2(1, 0));
+    moving->setJumpDuration(0.25f);
+    moving->setKeepJumping(true);
+    moving->setMoveVelocityList({zerv::ObjectMovement::MoveElement::create(engine::Vec2(0, 2), 0.5f)});
+    moving->getMoveSpeed()->setValue(100.0f, 0.0f);
+    moving->getMoveSpeed()->update(FRAME);
+    moving->getMoveSpeed()->setValue(50.0f, 1.0f);
+    moving->getMoveSpeed()->update(0.25f);
+
+    engine::RefPtr<zerv::Object> arrived = layer->addOtherSceneObject(source.get(), engine::Vec2(320, 200));
+    ASSERT_TRUE(arrived);
+    zerv::ObjectVisible* carried = arrived->getObjectVisible();
+    ASSERT_TRUE(carried);
+    EXPECT_NE(carried, shown) << "a part of its own";
+    EXPECT_TRUE(carried->isInvincible());
+    EXPECT_FALSE(carried->getVisible());
+    // Frame by frame as the source would have gone on: hidden until the
+    // second has passed, then blinking until two seconds after the damage.
+    std::vector<bool> wanted;
+    std::vector<bool> got;
+    for (int i = 0; i < 120; ++i) {
+        shown->update(FRAME);
+        carried->update(FRAME);
+        wanted.push_back(shown->getVisible());
+        got.push_back(carried->getVisible());
+    }
+    EXPECT_EQ(got, wanted);
+    EXPECT_FALSE(got[20]) << "still hidden";
+    EXPECT_NE(std::find(got.begin() + 50, got.end(), true), got.end()) << "shown again";
+    EXPECT_NE(std::find(got.begin() + 50, got.end(), false), got.end()) << "and blinking";
+    // The two seconds after the damage are over on both, not restarted.
+    EXPECT_FALSE(shown->isInvincible());
+    EXPECT_FALSE(carried->isInvincible());
+    EXPECT_TRUE(got.back());
+
+    const zerv::ObjectMovement* movement = arrived->getObjectMovement();
+    ASSERT_TRUE(movement);
+    EXPECT_NE(movement, moving);
+    EXPECT_EQ(movement->getMoveVelocity(), engine::Vec2(3, 0));
+    EXPECT_EQ(movement->getVertVelocity(), engine::Vec2(0, 5));
+    EXPECT_EQ(movement->getDirection(), engine::Vec2(1, 0));
+    EXPECT_FLOAT_EQ(movement->getJumpDuration(), 0.25f);
+    EXPECT_TRUE(movement->getKeepJumping());
+    ASSERT_EQ(movement->getMoveVelocityList().size(), 1u);
+    EXPECT_NE(movement->getMoveVelocityList()[0], moving->getMoveVelocityList()[0]);
+    EXPECT_EQ(movement->getMoveVelocityList()[0]->getVector(), engine::Vec2(0, 2));
+    EXPECT_FLOAT_EQ(movement->getMoveVelocityList()[0]->getAngle(), 0.5f);
+    // The speed change eases on to its end on the carried object.
+    EXPECT_FLOAT_EQ(movement->getMoveSpeed()->getValue(), moving->getMoveSpeed()->getValue());
+    for (int i = 0; i < 4; ++i) {
+        moving->getMoveSpeed()->update(0.25f);
+        movement->getMoveSpeed()->update(0.25f);
+        EXPECT_FLOAT_EQ(movement->getMoveSpeed()->getValue(), moving->getMoveSpeed()->getValue()) << i;
+    }
+    EXPECT_FLOAT_EQ(movement->getMoveSpeed()->getValue(), 50.0f);
 }
 
 TEST_F(ObjectAppearanceTest, EnablingByCommandEnablesAndShowsEveryObjectOfTheKind) {
