@@ -55,7 +55,8 @@ void AnimationData::readOrigin(const JsonReader& in) {
 }
 
 void AnimationData::readSingleMotion(const JsonReader& in) {
-    _frameCount300 = in.getInt("frameCount300", 0);
+    const std::string record = "animation " + std::to_string(_id);
+    _frameCount300 = readIntWithin(in, record, "frameCount300", 0, DURATION300_LIMIT, 0);
     _infiniteLoop = in.getBool("infiniteLoop", false);
     _loopCount = in.getInt("loopCount", 0);
     _reversePlay = in.getBool("reversePlay", false);

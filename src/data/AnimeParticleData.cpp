@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/AnimeParticleData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -12,17 +15,18 @@ engine::RefPtr<AnimeParticleData> AnimeParticleData::create(const rapidjson::Val
 bool AnimeParticleData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "particle emitter " + std::to_string(_id);
     _description = in.getString("description");
     _playSe = in.getBool("playSe");
     _playSeId = in.getInt("playSeId");
     _playVoice = in.getBool("playVoice");
     _playVoiceId = in.getInt("playVoiceId");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _loop = in.getBool("loop");
     _emitVolume = in.getDouble("emitVolume");
     _instantEmit = in.getBool("instantEmit");
     _previousEmit = in.getBool("previousEmit");
-    _lifetime300 = in.getInt("lifetime300");
+    _lifetime300 = readIntWithin(in, record, "lifetime300", 0, DURATION300_LIMIT, 0);
     _lifetimeDispersion = in.getDouble("lifetimeDispersion");
     _direction = in.getDouble("direction");
     _directionDispersion = in.getDouble("directionDispersion");
@@ -56,16 +60,17 @@ bool AnimeParticleData::init(const rapidjson::Value& json) {
     _xDispersion = in.getDouble("xDispersion");
     _y = in.getDouble("y");
     _yDispersion = in.getDouble("yDispersion");
-    _startAlpha = in.getInt("startAlpha");
-    _startAlphaDispersion = in.getInt("startAlphaDispersion");
+    _startAlpha = readIntWithin(in, record, "startAlpha", 0, COLOR_CHANNEL_MAX, 0);
+    _startAlphaDispersion = readIntWithin(in, record, "startAlphaDispersion", 0, COLOR_CHANNEL_MAX, 0);
     _startR = in.getInt("startR");
     _startRDispersion = in.getInt("startRDispersion");
     _startG = in.getInt("startG");
     _startGDispersion = in.getInt("startGDispersion");
     _startB = in.getInt("startB");
     _startBDispersion = in.getInt("startBDispersion");
-    _middleAlpha = in.getInt("middleAlpha", _startAlpha);
-    _middleAlphaDispersion = in.getInt("middleAlphaDispersion", _startAlphaDispersion);
+    _middleAlpha = readIntWithin(in, record, "middleAlpha", 0, COLOR_CHANNEL_MAX, _startAlpha);
+    _middleAlphaDispersion =
+        readIntWithin(in, record, "middleAlphaDispersion", 0, COLOR_CHANNEL_MAX, _startAlphaDispersion);
     _middleR = in.getInt("middleR", _startR);
     _middleRDispersion = in.getInt("middleRDispersion", _startRDispersion);
     _middleG = in.getInt("middleG", _startG);
@@ -73,8 +78,8 @@ bool AnimeParticleData::init(const rapidjson::Value& json) {
     _middleB = in.getInt("middleB", _startB);
     _middleBDispersion = in.getInt("middleBDispersion", _startBDispersion);
     _middlePercent = in.getInt("middlePercent", 0);
-    _endAlpha = in.getInt("endAlpha");
-    _endAlphaDispersion = in.getInt("endAlphaDispersion");
+    _endAlpha = readIntWithin(in, record, "endAlpha", 0, COLOR_CHANNEL_MAX, 0);
+    _endAlphaDispersion = readIntWithin(in, record, "endAlphaDispersion", 0, COLOR_CHANNEL_MAX, 0);
     _endR = in.getInt("endR");
     _endRDispersion = in.getInt("endRDispersion");
     _endG = in.getInt("endG");

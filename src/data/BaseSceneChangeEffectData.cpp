@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/MemberRange.h"
 #include "data/RecordList.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
@@ -21,13 +22,15 @@ bool BaseSceneChangeEffectData::init(const rapidjson::Value& json, int id, const
     // The post-move reads change type, timing, then fade-out: the order of
     // the file's definition, unlike the pre-move.
     const bool complete =
-        in.read("preMoveEffect", _preMoveEffect) && in.read("preMoveDuration300", _preMoveDuration300) &&
+        in.read("preMoveEffect", _preMoveEffect) &&
+        in.readWithin("preMoveDuration300", _preMoveDuration300, 0, DURATION300_LIMIT) &&
         in.read("preMoveBgmChangeType", _preMoveBgmChangeType) &&
         in.read("preMoveBgmFadeout", _preMoveBgmFadeout) && in.read("preMoveBgmId", _preMoveBgmId) &&
         in.read("preMoveBgmLoop", _preMoveBgmLoop) &&
         in.read("preMoveBgmChangeTiming", _preMoveBgmChangeTiming) &&
         in.read("preMovePlaySe", _preMovePlaySe) && in.read("preMoveSeId", _preMoveSeId) &&
-        in.read("postMoveEffect", _postMoveEffect) && in.read("postMoveDuration300", _postMoveDuration300) &&
+        in.read("postMoveEffect", _postMoveEffect) &&
+        in.readWithin("postMoveDuration300", _postMoveDuration300, 0, DURATION300_LIMIT) &&
         in.read("postMoveBgmChangeType", _postMoveBgmChangeType) &&
         in.read("postMoveBgmChangeTiming", _postMoveBgmChangeTiming) &&
         in.read("postMoveBgmFadeout", _postMoveBgmFadeout) && in.read("postMoveBgmId", _postMoveBgmId) &&

@@ -1,8 +1,11 @@
+#include <string>
+
 #include "data/FilterEffect.h"
 
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -19,6 +22,7 @@ engine::RefPtr<FilterEffect> FilterEffect::create(JSContext* cx, JS::HandleObjec
 
 bool FilterEffect::init(const rapidjson::Value& json) {
     const JsonReader in(json);
+    const std::string record = "filter effect";
     _effectType = static_cast<EnumEffectType>(in.getInt("effectType"));
     _noise = in.getInt("noise");
     _mosaic = in.getInt("mosaic");
@@ -30,11 +34,11 @@ bool FilterEffect::init(const rapidjson::Value& json) {
     _darkness = in.getInt("darkness");
     _imageId = in.getInt("imageId");
     _imageTransparency = in.getInt("imageTransparency");
-    _fillA = in.getInt("fillA");
-    _fillR = in.getInt("fillR");
-    _fillG = in.getInt("fillG");
-    _fillB = in.getInt("fillB");
-    _duration300 = in.getInt("duration300");
+    _fillA = readIntWithin(in, record, "fillA", 0, COLOR_CHANNEL_MAX, 0);
+    _fillR = readIntWithin(in, record, "fillR", 0, COLOR_CHANNEL_MAX, 0);
+    _fillG = readIntWithin(in, record, "fillG", 0, COLOR_CHANNEL_MAX, 0);
+    _fillB = readIntWithin(in, record, "fillB", 0, COLOR_CHANNEL_MAX, 0);
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _imagePlacement = static_cast<EnumPlacementType>(in.getInt("imagePlacement"));
     return true;
 }

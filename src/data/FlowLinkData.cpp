@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/MemberRange.h"
 #include "data/RecordList.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
@@ -51,7 +52,7 @@ bool FlowLinkData::init(const rapidjson::Value& json) {
     }
 
     if (!(in.read("sceneTerminated", _sceneTerminated) && in.read("timeElapsed", _timeElapsed) &&
-          in.read("timeElapsed300", _timeElapsed300) &&
+          in.readWithin("timeElapsed300", _timeElapsed300, 0, DURATION300_LIMIT) &&
           in.read("switchVariableChanged", _switchVariableChanged)))
         return false;
     if (!require("switchVariableConditionList")) return false;

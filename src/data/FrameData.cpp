@@ -30,14 +30,14 @@ engine::RefPtr<FrameData> FrameData::create(const rapidjson::Value& json) {
 bool FrameData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
-    _frameCount300 = in.getInt("frameCount300");
+    const std::string record = "animation frame " + std::to_string(_id);
+    _frameCount300 = readIntWithin(in, record, "frameCount300", 0, DURATION300_LIMIT, 0);
     _interpType = static_cast<Interpolate>(in.getInt("interpType"));
     _playSe = in.getBool("playSe");
     _playSeId = in.getInt("playSeId");
     _playVoice = in.getBool("playVoice");
     _playVoiceId = in.getInt("playVoiceId");
     _centerOrigin = in.getBool("centerOrigin");
-    const std::string record = "animation frame " + std::to_string(_id);
     const auto place = [&](const char* key) {
         return readDoubleWithin(in, record, key, -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
     };

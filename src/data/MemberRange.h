@@ -31,8 +31,19 @@ inline constexpr double COORDINATE_LIMIT = 16777216.0;
 inline constexpr double EXTENT_LIMIT = 1048576.0;
 // Percentages of size or speed: a thousandfold either way.
 inline constexpr double PERCENT_LIMIT = 100000.0;
+// The same as a factor (1 is 100 %).
+inline constexpr double FACTOR_LIMIT = PERCENT_LIMIT / 100.0;
 // Physics quantities (accelerations, speeds, forces, masses, angles) a
 // frame can integrate.
 inline constexpr double PHYSICS_LIMIT = 1e6;
+// A step of a whole-number quantity such as HP: any the quantity holds.
+inline constexpr double WHOLE_CHANGE_LIMIT = 2147483647.0;
+// Durations, intervals and waits in 1/300 s: sixty hours, longer than any
+// a game sets, and a run of them still counts in 32 bits.
+inline constexpr int DURATION300_LIMIT = 300 * 60 * 60 * 60;
+// The same span for members counted in seconds.
+inline constexpr double DURATION_SECONDS_LIMIT = 60.0 * 60.0 * 60.0;
+// A colour channel or an opacity.
+inline constexpr int COLOR_CHANNEL_MAX = 255;
 
 }  // namespace zerv::data

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "data/MotionData.h"
 
 #include <rapidjson/document.h>
@@ -6,6 +8,7 @@
 
 #include "data/AnimationData.h"
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 namespace {
@@ -47,8 +50,9 @@ engine::RefPtr<MotionData> MotionData::create(const AnimationData& animation) {
 bool MotionData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "motion " + std::to_string(_id);
     _name = in.getString("name");
-    _dispFrameCount300 = in.getInt("dispFrameCount300");
+    _dispFrameCount300 = readIntWithin(in, record, "dispFrameCount300", 0, DURATION300_LIMIT, 0);
     _loopCount = in.getUint("loopCount");
     _infiniteLoop = in.getBool("infiniteLoop");
     _reversePlay = in.getBool("reversePlay");

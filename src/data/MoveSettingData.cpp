@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/MemberRange.h"
 #include "data/RecordList.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
@@ -25,7 +26,7 @@ bool MoveSettingData::init(const rapidjson::Value& json, int id, int abId) {
     const JsonReader& members = in.reader();
 
     if (!(in.read("preMoveConditionType", _preMoveConditionType) &&
-          in.read("preMoveConditionDuration300", _preMoveConditionDuration300) &&
+          in.readWithin("preMoveConditionDuration300", _preMoveConditionDuration300, 0, DURATION300_LIMIT) &&
           in.read("preMoveSwitchVariableCondition", _preMoveSwitchVariableCondition)))
         return false;
     _preMoveSwitchVariableConditionList = readRecordList<SwitchVariableConditionData>(
@@ -48,7 +49,7 @@ bool MoveSettingData::init(const rapidjson::Value& json, int id, int abId) {
     // The one member a setting may lack: absent reads as false.
     in.readOptional("postMoveOnlyTransportPlayersTouching", _postMoveOnlyTransportPlayersTouching);
     return in.read("postMoveShowPlayersInTouchedOrder", _postMoveShowPlayersInTouchedOrder) &&
-           in.read("postMoveShowDuration300", _postMoveShowDuration300);
+           in.readWithin("postMoveShowDuration300", _postMoveShowDuration300, 0, DURATION300_LIMIT);
 }
 
 }  // namespace zerv::data

@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectActionData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -12,11 +15,12 @@ engine::RefPtr<ObjectActionData> ObjectActionData::create(const rapidjson::Value
 bool ObjectActionData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "action " + std::to_string(_id);
     _name = in.getString("name");
-    _a = in.getInt("a");
-    _r = in.getInt("r");
-    _g = in.getInt("g");
-    _b = in.getInt("b");
+    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
+    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
+    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
+    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
     // Newer files name the motion "animActionId"; it wins over the older key.
     _animMotionId = in.has("animActionId") ? in.getInt("animActionId") : in.getInt("animMotionId");
     _animDirectionId = in.getInt("animDirectionId", _animDirectionId);

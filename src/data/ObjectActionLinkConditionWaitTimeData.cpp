@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectActionLinkConditionWaitTimeData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -14,7 +17,8 @@ engine::RefPtr<ObjectActionLinkConditionWaitTimeData> ObjectActionLinkConditionW
 bool ObjectActionLinkConditionWaitTimeData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _time = in.getDouble("time");
+    const std::string record = "wait time condition " + std::to_string(getId());
+    _time = readDoubleWithin(in, record, "time", 0.0, DURATION_SECONDS_LIMIT, 0.0);
     return true;
 }
 

@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectActionLinkData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -13,12 +16,13 @@ engine::RefPtr<ObjectActionLinkData> ObjectActionLinkData::create(const rapidjso
 bool ObjectActionLinkData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "action link " + std::to_string(_id);
     readActionIdPair(in);
     _priority = in.getInt("priority");
-    _a = in.getInt("a");
-    _r = in.getInt("r");
-    _g = in.getInt("g");
-    _b = in.getInt("b");
+    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
+    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
+    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
+    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
     _changeConditionType = static_cast<EnumChangeConditionType>(in.getInt("changeConditionType"));
     _noInput = in.getBool("noInput");
     _useInput = in.getBool("useInput");

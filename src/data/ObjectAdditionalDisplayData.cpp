@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectAdditionalDisplayData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,6 +16,7 @@ engine::RefPtr<ObjectAdditionalDisplayData> ObjectAdditionalDisplayData::create(
 bool ObjectAdditionalDisplayData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "additional display " + std::to_string(_id);
     _showText = in.getBool("showText");
     _textId = in.getInt("textId");
     _textColorR = static_cast<uint8_t>(in.getInt("textColorR"));
@@ -43,8 +47,8 @@ bool ObjectAdditionalDisplayData::init(const rapidjson::Value& json) {
     _paramGaugeBgColorA = static_cast<uint8_t>(in.getInt("paramGaugeBgColorA"));
     _adjustX = in.getDouble("adjustX");
     _adjustY = in.getDouble("adjustY");
-    _scaleX = in.getDouble("scaleX");
-    _scaleY = in.getDouble("scaleY");
+    _scaleX = readDoubleWithin(in, record, "scaleX", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _scaleY = readDoubleWithin(in, record, "scaleY", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     _rotation = in.getDouble("rotation");
     _hide = in.getBool("hide");
     return true;

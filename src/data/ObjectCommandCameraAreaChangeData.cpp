@@ -1,8 +1,11 @@
 #include "data/ObjectCommandCameraAreaChangeData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -22,9 +25,10 @@ engine::RefPtr<ObjectCommandCameraAreaChangeData> ObjectCommandCameraAreaChangeD
 bool ObjectCommandCameraAreaChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _xRate = in.getDouble("xRate");
-    _yRate = in.getDouble("yRate");
-    _duration300 = in.getInt("duration300");
+    const std::string record = recordName(TYPE);
+    _xRate = readDoubleWithin(in, record, "xRate", -FACTOR_LIMIT, FACTOR_LIMIT, 0.0);
+    _yRate = readDoubleWithin(in, record, "yRate", -FACTOR_LIMIT, FACTOR_LIMIT, 0.0);
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _positionType = EnumPosition::Center;
     return true;
 }

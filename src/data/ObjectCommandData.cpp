@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include <js/RootingAPI.h>
 
@@ -172,6 +173,10 @@ JsonReader ObjectCommandData::kindParameters(const rapidjson::Value& json, EnumO
     const char* key = getCommandTypeKey(type);
     if (!key[0]) return JsonReader();
     return JsonReader(JsonReader(json).get(key));
+}
+
+std::string ObjectCommandData::recordName(EnumObjCommandType type) const {
+    return std::string(getCommandTypeKey(type)) + " command " + std::to_string(_id);
 }
 
 }  // namespace zerv::data

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include <js/TypeDecls.h>
 
@@ -154,6 +155,9 @@ protected:
     // The member holding the parameters of kind `type` (getCommandTypeKey);
     // reads as an object whose members are all absent when it is missing.
     static JsonReader kindParameters(const rapidjson::Value& json, EnumObjCommandType type);
+    // How a warning about a parameter names this command: its kind's member
+    // and its id ("wait command 5").
+    std::string recordName(EnumObjCommandType type) const;
 
 private:
     uint32_t _id = 0;

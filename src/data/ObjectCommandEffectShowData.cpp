@@ -1,8 +1,11 @@
 #include "data/ObjectCommandEffectShowData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -23,13 +26,14 @@ engine::RefPtr<ObjectCommandEffectShowData> ObjectCommandEffectShowData::create(
 bool ObjectCommandEffectShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _effectId = in.getInt("effectId");
     _positionType = static_cast<EnumPosition>(in.getInt("positionType"));
     _useConnect = in.getBool("useConnect");
     _connectId = in.getInt("connectId");
     _adjustX = in.getInt("adjustX");
     _adjustY = in.getInt("adjustY");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     return true;
 }

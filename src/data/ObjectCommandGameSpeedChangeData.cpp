@@ -1,8 +1,11 @@
 #include "data/ObjectCommandGameSpeedChangeData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -23,8 +26,9 @@ engine::RefPtr<ObjectCommandGameSpeedChangeData> ObjectCommandGameSpeedChangeDat
 bool ObjectCommandGameSpeedChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _gameSpeed = in.getDouble("gameSpeed");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     _targetObject = in.getBool("targetObject");
     _targetEffect = in.getBool("targetEffect");

@@ -1,8 +1,11 @@
 #include "data/ObjectCommandImageShowData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/OverlayPriority.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
@@ -23,6 +26,7 @@ engine::RefPtr<ObjectCommandImageShowData> ObjectCommandImageShowData::create(JS
 bool ObjectCommandImageShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _imageId = in.getInt("imageId");
     _defaultSize = in.getBool("defaultSize");
     _width = in.getInt("width");
@@ -34,7 +38,7 @@ bool ObjectCommandImageShowData::init(const rapidjson::Value& json) {
     _horzAlign = static_cast<EnumHorzAlign>(in.getInt("horzAlign", static_cast<int>(_horzAlign)));
     _adjustX = in.getInt("adjustX");
     _adjustY = in.getInt("adjustY");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     _hideOnObjectActionChange = in.getBool("hideOnObjectActionChange", _hideOnObjectActionChange);
     _closeByOk = in.getBool("closeByOk");

@@ -1,8 +1,11 @@
 #include "data/ObjectCommandMenuShowData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -21,11 +24,12 @@ engine::RefPtr<ObjectCommandMenuShowData> ObjectCommandMenuShowData::create(JSCo
 bool ObjectCommandMenuShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _layerId = in.getInt("layerId");
     _useEffect = in.getBool("useEffect");
     _effectType = in.getInt("effectType");
     _fadein = in.getBool("fadein");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     return true;
 }
 

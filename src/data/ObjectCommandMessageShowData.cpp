@@ -1,8 +1,11 @@
 #include "data/ObjectCommandMessageShowData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/OverlayPriority.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
@@ -24,6 +27,7 @@ engine::RefPtr<ObjectCommandMessageShowData> ObjectCommandMessageShowData::creat
 bool ObjectCommandMessageShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _textFlag = in.getBool("textFlag");
     _textId = in.getInt("textId");
     _variableObjectId = in.getInt("variableObjectId");
@@ -35,10 +39,10 @@ bool ObjectCommandMessageShowData::init(const rapidjson::Value& json) {
     _zeroPadding = in.getBool("zeroPadding");
     _comma = in.getBool("comma");
     _withoutDecimalPlaces = in.getBool("withoutDecimalPlaces", _withoutDecimalPlaces);
-    _colorA = in.getInt("colorA");
-    _colorR = in.getInt("colorR");
-    _colorG = in.getInt("colorG");
-    _colorB = in.getInt("colorB");
+    _colorA = readIntWithin(in, record, "colorA", 0, COLOR_CHANNEL_MAX, 0);
+    _colorR = readIntWithin(in, record, "colorR", 0, COLOR_CHANNEL_MAX, 0);
+    _colorG = readIntWithin(in, record, "colorG", 0, COLOR_CHANNEL_MAX, 0);
+    _colorB = readIntWithin(in, record, "colorB", 0, COLOR_CHANNEL_MAX, 0);
     _windowType = static_cast<EnumWindow>(in.getInt("windowType"));
     _templateId = static_cast<EnumWindowTemplate>(in.getInt("templateId"));
     _imageId = in.getInt("imageId");
@@ -54,7 +58,7 @@ bool ObjectCommandMessageShowData::init(const rapidjson::Value& json) {
     _leftRightMargin = in.getInt("leftRightMargin", _leftRightMargin);
     _horzAlign = static_cast<EnumHorzAlign>(in.getInt("horzAlign"));
     _vertAlign = static_cast<EnumVertAlign>(in.getInt("vertAlign"));
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     _actionChangeHide = in.getBool("actionChangeHide");
     _closeByKey = in.getBool("closeByKey");

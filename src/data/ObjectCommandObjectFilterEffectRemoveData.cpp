@@ -1,8 +1,11 @@
 #include "data/ObjectCommandObjectFilterEffectRemoveData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -24,8 +27,9 @@ engine::RefPtr<ObjectCommandObjectFilterEffectRemoveData> ObjectCommandObjectFil
 bool ObjectCommandObjectFilterEffectRemoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _removeBit = in.getInt("removeBit");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     return true;
 }
 

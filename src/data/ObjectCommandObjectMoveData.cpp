@@ -1,8 +1,11 @@
 #include "data/ObjectCommandObjectMoveData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ObjectCommandTargetProperties.h"
 #include "data/ScriptEnumProperty.h"
 #include "script/ScriptProperty.h"
@@ -24,6 +27,7 @@ engine::RefPtr<ObjectCommandObjectMoveData> ObjectCommandObjectMoveData::create(
 bool ObjectCommandObjectMoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _moveType = static_cast<EnumMoveType>(in.getInt("moveType"));
     _angle = in.getDouble("angle");
     _moveDistance = in.getInt("moveDistance");
@@ -35,7 +39,7 @@ bool ObjectCommandObjectMoveData::init(const rapidjson::Value& json) {
     _centerAdjustY = in.getInt("centerAdjustY");
     _useObjectParameter = in.getBool("useObjectParameter");
     _changeMoveSpeed = in.getDouble("changeMoveSpeed");
-    _moveDuration300 = in.getInt("moveDuration300");
+    _moveDuration300 = readIntWithin(in, record, "moveDuration300", 0, DURATION300_LIMIT, 0);
     _targettingType = static_cast<EnumTargettingType>(in.getInt("targettingType"));
     _targetObjectGroup = in.getInt("targetObjectGroup");
     _targetObjectId = in.getInt("targetObjectId");

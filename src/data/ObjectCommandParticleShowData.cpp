@@ -1,8 +1,11 @@
 #include "data/ObjectCommandParticleShowData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -22,13 +25,14 @@ engine::RefPtr<ObjectCommandParticleShowData> ObjectCommandParticleShowData::cre
 bool ObjectCommandParticleShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _particleId = in.getInt("particleId");
     _positionType = in.getInt("positionType");
     _useConnect = in.getBool("useConnect");
     _connectId = in.getInt("connectId");
     _adjustX = in.getInt("adjustX");
     _adjustY = in.getInt("adjustY");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     return true;
 }

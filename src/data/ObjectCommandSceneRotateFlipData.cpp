@@ -1,8 +1,11 @@
 #include "data/ObjectCommandSceneRotateFlipData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -22,13 +25,14 @@ engine::RefPtr<ObjectCommandSceneRotateFlipData> ObjectCommandSceneRotateFlipDat
 bool ObjectCommandSceneRotateFlipData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _type = in.getInt("type", _type);
     _rotationFlag = in.getBool("rotationFlag");
     _rotation = in.getDouble("rotation");
     _absoluteRotation = in.getBool("absoluteRotation", _absoluteRotation);
     _flipX = in.getBool("flipX");
     _flipY = in.getBool("flipY");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     return true;
 }
 

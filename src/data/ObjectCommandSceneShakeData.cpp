@@ -1,8 +1,11 @@
 #include "data/ObjectCommandSceneShakeData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -22,10 +25,11 @@ engine::RefPtr<ObjectCommandSceneShakeData> ObjectCommandSceneShakeData::create(
 bool ObjectCommandSceneShakeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _duration300 = in.getInt("duration300");
+    const std::string record = recordName(TYPE);
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _fadeIn = in.getBool("fadeIn");
     _fadeOut = in.getBool("fadeOut");
-    _interval300 = in.getInt("interval300");
+    _interval300 = readIntWithin(in, record, "interval300", 0, DURATION300_LIMIT, 0);
     _height = in.getInt("height");
     _heightDispersion = in.getInt("heightDispersion");
     _width = in.getInt("width");

@@ -1,8 +1,11 @@
 #include "data/ObjectCommandScrollMessageShowData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/OverlayPriority.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
@@ -24,11 +27,12 @@ engine::RefPtr<ObjectCommandScrollMessageShowData> ObjectCommandScrollMessageSho
 bool ObjectCommandScrollMessageShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _textId = in.getInt("textId");
-    _colorA = in.getInt("colorA");
-    _colorR = in.getInt("colorR");
-    _colorG = in.getInt("colorG");
-    _colorB = in.getInt("colorB");
+    _colorA = readIntWithin(in, record, "colorA", 0, COLOR_CHANNEL_MAX, 0);
+    _colorR = readIntWithin(in, record, "colorR", 0, COLOR_CHANNEL_MAX, 0);
+    _colorG = readIntWithin(in, record, "colorG", 0, COLOR_CHANNEL_MAX, 0);
+    _colorB = readIntWithin(in, record, "colorB", 0, COLOR_CHANNEL_MAX, 0);
     _backgroundType = static_cast<EnumBackground>(in.getInt("backgroundType"));
     _templateId = static_cast<EnumBackgroundTemplate>(in.getInt("templateId"));
     _imageId = in.getInt("imageId");

@@ -1,8 +1,11 @@
 #include "data/ObjectCommandSoundPlayData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -22,13 +25,14 @@ engine::RefPtr<ObjectCommandSoundPlayData> ObjectCommandSoundPlayData::create(JS
 bool ObjectCommandSoundPlayData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _soundType = static_cast<EnumSound>(in.getInt("soundType"));
     _seId = in.getInt("seId");
     _voiceId = in.getInt("voiceId");
     _bgmId = in.getInt("bgmId");
     _loop = in.getBool("loop", _loop);
     _fadein = in.getBool("fadein", _fadein);
-    _duration300 = in.getInt("duration300", _duration300);
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, _duration300);
     _volume = in.getInt("volume", _volume);
     _pan = in.getInt("pan", _pan);
     _pitch = in.getInt("pitch", _pitch);

@@ -1,8 +1,11 @@
 #include "data/ObjectCommandSoundStopData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -22,9 +25,10 @@ engine::RefPtr<ObjectCommandSoundStopData> ObjectCommandSoundStopData::create(JS
 bool ObjectCommandSoundStopData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _soundType = static_cast<EnumSound>(in.getInt("soundType"));
     _fadeout = in.getBool("fadeout", _fadeout);
-    _duration300 = in.getInt("duration300", _duration300);
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, _duration300);
     _seId = in.getInt("seId", _seId);
     _voiceId = in.getInt("voiceId", _voiceId);
     _bgmId = in.getInt("bgmId", _bgmId);

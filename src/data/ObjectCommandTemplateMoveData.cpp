@@ -1,8 +1,11 @@
 #include "data/ObjectCommandTemplateMoveData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ScriptEnumProperty.h"
 #include "script/ScriptProperty.h"
 
@@ -23,15 +26,17 @@ engine::RefPtr<ObjectCommandTemplateMoveData> ObjectCommandTemplateMoveData::cre
 bool ObjectCommandTemplateMoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _moveType = static_cast<EnumMoveType>(in.getInt("moveType"));
     _horizontalMoveStartRight = in.getBool("horizontalMoveStartRight");
-    _horizontalMoveDuration300 = in.getInt("horizontalMoveDuration300");
+    _horizontalMoveDuration300 =
+        readIntWithin(in, record, "horizontalMoveDuration300", 0, DURATION300_LIMIT, 0);
     _horizontalInfinite = in.getBool("horizontalInfinite");
     _verticalMoveStartDown = in.getBool("verticalMoveStartDown");
-    _verticalMoveDuration300 = in.getInt("verticalMoveDuration300");
+    _verticalMoveDuration300 = readIntWithin(in, record, "verticalMoveDuration300", 0, DURATION300_LIMIT, 0);
     _verticalInfinite = in.getBool("verticalInfinite");
-    _randomMoveDuration300 = in.getInt("randomMoveDuration300");
-    _randomMoveStop300 = in.getInt("randomMoveStop300");
+    _randomMoveDuration300 = readIntWithin(in, record, "randomMoveDuration300", 0, DURATION300_LIMIT, 0);
+    _randomMoveStop300 = readIntWithin(in, record, "randomMoveStop300", 0, DURATION300_LIMIT, 0);
     _nearPlayerLockedPlayerPrior = in.getBool("nearPlayerLockedPlayerPrior");
     _apartNearPlayerLockedPlayerPrior = in.getBool("apartNearPlayerLockedPlayerPrior");
     _fallFromStep = in.getBool("fallFromStep");

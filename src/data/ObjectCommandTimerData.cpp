@@ -1,8 +1,11 @@
 #include "data/ObjectCommandTimerData.h"
 
+#include <string>
+
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "data/ScriptEnumProperty.h"
 #include "script/ScriptProperty.h"
 
@@ -22,13 +25,14 @@ engine::RefPtr<ObjectCommandTimerData> ObjectCommandTimerData::create(JSContext*
 bool ObjectCommandTimerData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
+    const std::string record = recordName(TYPE);
     _start = in.getBool("start");
     _timerVariableObjectId = in.getInt("timerVariableObjectId");
     _timerVariableQualifierId = in.getInt("timerVariableQualifierId", -1);
     _timerVariableId = in.getInt("timerVariableId");
     _countUp = in.getBool("countUp");
     _secondType = in.getInt("secondType");
-    _second300 = in.getInt("second300");
+    _second300 = readIntWithin(in, record, "second300", 0, DURATION300_LIMIT, 0);
     _secondVariableObjectId = in.getInt("secondVariableObjectId");
     _secondVariableQualifierId = in.getInt("secondVariableQualifierId", -1);
     _secondVariableId = in.getInt("secondVariableId");

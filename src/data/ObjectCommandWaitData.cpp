@@ -1,6 +1,9 @@
 #include "data/ObjectCommandWaitData.h"
 
+#include <string>
+
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -12,7 +15,8 @@ engine::RefPtr<ObjectCommandWaitData> ObjectCommandWaitData::create(const rapidj
 bool ObjectCommandWaitData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _duration300 = in.getInt("duration300");
+    const std::string record = recordName(TYPE);
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _stopGame = in.getBool("stopGame");
     return true;
 }

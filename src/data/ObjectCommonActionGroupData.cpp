@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectCommonActionGroupData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,11 +16,12 @@ engine::RefPtr<ObjectCommonActionGroupData> ObjectCommonActionGroupData::create(
 bool ObjectCommonActionGroupData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "common action group " + std::to_string(_id);
     _name = in.getString("name");
-    _a = in.getInt("a");
-    _r = in.getInt("r");
-    _g = in.getInt("g");
-    _b = in.getInt("b");
+    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
+    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
+    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
+    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
     _actionIdList = in.getIntArray("actionIdList");
     _x = in.getInt("x");
     _y = in.getInt("y");

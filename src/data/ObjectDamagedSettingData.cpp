@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectDamagedSettingData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -12,6 +15,7 @@ engine::RefPtr<ObjectDamagedSettingData> ObjectDamagedSettingData::create(const 
 bool ObjectDamagedSettingData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "damaged setting " + std::to_string(_id);
     _name = in.getString("name");
     _damagedRateFlag = in.getBool("damagedRateFlag");
     _damagedRate = in.getInt("damagedRate");
@@ -22,13 +26,13 @@ bool ObjectDamagedSettingData::init(const rapidjson::Value& json) {
     _attributeEqual = in.getBool("attributeEqual");
     _critical = in.getBool("critical");
     _criticalRate = in.getInt("criticalRate");
-    _duration300 = in.getDouble("duration300");
+    _duration300 = readDoubleWithin(in, record, "duration300", 0.0, DURATION300_LIMIT, 0.0);
     _filterEffectFlag = in.getBool("filterEffectFlag");
     if (_filterEffectFlag) _filterEffect = FilterEffect::create(in.get("filterEffect"));
     _wink = in.getBool("wink");
-    _winkInterval300 = in.getInt("winkInterval300");
-    _dioGameSpeed = in.getDouble("dioGameSpeed");
-    _dioEffectDuration = in.getDouble("dioEffectDuration");
+    _winkInterval300 = readIntWithin(in, record, "winkInterval300", 0, DURATION300_LIMIT, 0);
+    _dioGameSpeed = readDoubleWithin(in, record, "dioGameSpeed", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _dioEffectDuration = readDoubleWithin(in, record, "dioEffectDuration", 0.0, DURATION_SECONDS_LIMIT, 0.0);
     _dioReceiving = in.getBool("dioReceiving");
     _dioRecvParent = in.getBool("dioRecvParent");
     _dioRecvChild = in.getBool("dioRecvChild");

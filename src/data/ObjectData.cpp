@@ -1,7 +1,10 @@
 #include "data/ObjectData.h"
 
+#include <string>
+
 #include "data/GroupBit.h"
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -119,12 +122,13 @@ bool ObjectData::init(const rapidjson::Value& json) {
     _criticalIncidence = in.getDouble("criticalIncidence");
     _criticalRatio = in.getDouble("criticalRatio");
     readMovement(in);
+    const std::string record = "object " + std::to_string(_id);
     _invincibleOnDamaged = in.getBool("invincibleOnDamaged");
-    _invincibleDuration300 = in.getInt("invincibleDuration300");
+    _invincibleDuration300 = readIntWithin(in, record, "invincibleDuration300", 0, DURATION300_LIMIT, 0);
     _winkWhenInvincible = in.getBool("winkWhenInvincible");
     // Older files call the blink interval "winkDuration300".
-    _winkInterval300 = in.has("winkInterval300") ? in.getInt("winkInterval300")
-                                                 : in.getInt("winkDuration300", _winkInterval300);
+    const char* const wink = in.has("winkInterval300") ? "winkInterval300" : "winkDuration300";
+    _winkInterval300 = readIntWithin(in, record, wink, 0, DURATION300_LIMIT, _winkInterval300);
     readAfterimageAndFollowing(in);
     _disappearWhenHp0 = in.getBool("disappearWhenHp0");
     _disappearWhenOutOfCamera = in.getBool("disappearWhenOutOfCamera");
@@ -183,14 +187,17 @@ void ObjectData::readMovement(const JsonReader& in) {
     _fallOnCollideWithWall = in.getBool("fallOnCollideWithWall", _fallOnCollideWithWall);
     _fallOnCollideWithHitbox = in.getBool("fallOnCollideWithHitbox", _fallOnCollideWithHitbox);
     _jumpInputOperationKeyId = in.getInt("jumpInputOperationKeyId", _jumpInputOperationKeyId);
-    _affectInputDuration300 = in.getInt("affectInputDuration300");
+    const std::string record = "object " + std::to_string(_id);
+    _affectInputDuration300 = readIntWithin(in, record, "affectInputDuration300", 0, DURATION300_LIMIT, 0);
 }
 
 void ObjectData::readAfterimageAndFollowing(const JsonReader& in) {
+    const std::string record = "object " + std::to_string(_id);
     _afterimage = in.getBool("afterimage");
     _afterimageCount = in.getInt("afterimageCount");
-    _afterimageInterval = in.getDouble("afterimageInterval");
-    _afterimageDuration300 = in.getInt("afterimageDuration300");
+    _afterimageInterval =
+        readDoubleWithin(in, record, "afterimageInterval", 0.0, DURATION_SECONDS_LIMIT, 0.0);
+    _afterimageDuration300 = readIntWithin(in, record, "afterimageDuration300", 0, DURATION300_LIMIT, 0);
     _fillAfterimage = in.getBool("fillAfterimage");
     // The low 8 bits of each channel.
     _fillAfterimageA = static_cast<uint8_t>(in.getInt("fillAfterimageA"));
@@ -198,11 +205,13 @@ void ObjectData::readAfterimageAndFollowing(const JsonReader& in) {
     _fillAfterimageG = static_cast<uint8_t>(in.getInt("fillAfterimageG"));
     _fillAfterimageB = static_cast<uint8_t>(in.getInt("fillAfterimageB"));
     _fadeoutAfterimage = in.getBool("fadeoutAfterimage");
-    _fadeoutAfterimageStart300 = in.getDouble("fadeoutAfterimageStart300");
+    _fadeoutAfterimageStart300 =
+        readDoubleWithin(in, record, "fadeoutAfterimageStart300", 0.0, DURATION300_LIMIT, 0.0);
     _useAnimationAfterimage = in.getBool("useAnimationAfterimage") ? 1 : 0;
     _afterimageAnimationId = in.getInt("afterimageAnimationId");
     _followType = static_cast<EnumFollowType>(in.getInt("followType"));
-    _followIntervalByTime300 = in.getDouble("followIntervalByTime300");
+    _followIntervalByTime300 =
+        readDoubleWithin(in, record, "followIntervalByTime300", 0.0, DURATION300_LIMIT, 0.0);
     _followIntervalByLocusLength = in.getDouble("followIntervalByLocusLength");
     _childDamageType = static_cast<EnumChildDamageType>(in.getInt("childDamageType"));
     _unattackableToParent = in.getBool("unattackableToParent");

@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectEffectSettingData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -12,6 +15,7 @@ engine::RefPtr<ObjectEffectSettingData> ObjectEffectSettingData::create(const ra
 bool ObjectEffectSettingData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getInt("id");
+    const std::string record = "effect setting " + std::to_string(_id);
     _name = in.getString("name");
     _animationType = static_cast<EnumAnimationType>(in.getInt("animationType"));
     _effectId = in.getInt("effectId");
@@ -23,7 +27,7 @@ bool ObjectEffectSettingData::init(const rapidjson::Value& json) {
     _connectionId = in.getInt("connectionId");
     _adjustX = in.getInt("adjustX");
     _adjustY = in.getInt("adjustY");
-    _dispDuration300 = in.getInt("dispDuration300");
+    _dispDuration300 = readIntWithin(in, record, "dispDuration300", 0, DURATION300_LIMIT, 0);
     _dispDurationUnlimited = in.getBool("dispDurationUnlimited");
     return true;
 }

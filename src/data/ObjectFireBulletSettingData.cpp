@@ -46,16 +46,21 @@ bool ObjectFireBulletSettingData::init(const rapidjson::Value& json) {
     _oneDirectionSpreadType = static_cast<EnumSpreadType>(in.getInt("oneDirectionSpreadType"));
     _followLockedObjectPerformance = in.getInt("followLockedObjectPerformance");
     _followLockedObjectStartDelayStart300 =
-        in.getInt("followLockedObjectStartDelayStart300", _followLockedObjectStartDelayStart300);
+        readIntWithin(in, record, "followLockedObjectStartDelayStart300", 0, DURATION300_LIMIT,
+                      _followLockedObjectStartDelayStart300);
     _followLockedObjectStartDelayEnd300 =
-        in.getInt("followLockedObjectStartDelayEnd300", _followLockedObjectStartDelayEnd300);
+        readIntWithin(in, record, "followLockedObjectStartDelayEnd300", 0, DURATION300_LIMIT,
+                      _followLockedObjectStartDelayEnd300);
     _followObjectInsideCameraPerformance = in.getInt("followObjectInsideCameraPerformance");
     _followObjectInsideCameraStartDelayStart300 =
-        in.getInt("followObjectInsideCameraStartDelayStart300", _followObjectInsideCameraStartDelayStart300);
+        readIntWithin(in, record, "followObjectInsideCameraStartDelayStart300", 0, DURATION300_LIMIT,
+                      _followObjectInsideCameraStartDelayStart300);
     _followObjectInsideCameraStartDelayEnd300 =
-        in.getInt("followObjectInsideCameraStartDelayEnd300", _followObjectInsideCameraStartDelayEnd300);
+        readIntWithin(in, record, "followObjectInsideCameraStartDelayEnd300", 0, DURATION300_LIMIT,
+                      _followObjectInsideCameraStartDelayEnd300);
     _followObjectInsideCameraTargetObjectGroupBit = in.getInt("followObjectInsideCameraTargetObjectGroupBit");
-    _boomerangTurnDuration300 = in.getInt("boomerangTurnDuration300", _boomerangTurnDuration300);
+    _boomerangTurnDuration300 = readIntWithin(in, record, "boomerangTurnDuration300", 0, DURATION300_LIMIT,
+                                              _boomerangTurnDuration300);
     _boomerangDecelBeforeTurn = in.getBool("boomerangDecelBeforeTurn", _boomerangDecelBeforeTurn);
     _boomerangComebackPerformance = in.getInt("boomerangComebackPerformance");
     _boomerangTurnWhenTouchingWall =

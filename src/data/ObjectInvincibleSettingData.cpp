@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectInvincibleSettingData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,14 +16,15 @@ engine::RefPtr<ObjectInvincibleSettingData> ObjectInvincibleSettingData::create(
 bool ObjectInvincibleSettingData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "invincible setting " + std::to_string(_id);
     _name = in.getString("name");
-    _duration300 = in.getInt("duration300");
+    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
     _infinite = in.getBool("infinite");
     _wink = in.getBool("wink");
-    _winkInterval300 = in.getInt("winkInterval300");
+    _winkInterval300 = readIntWithin(in, record, "winkInterval300", 0, DURATION300_LIMIT, 0);
     _finishWink = in.getBool("finishWink");
-    _finishWinkInterval300 = in.getInt("finishWinkInterval300");
-    _finishWinkDuration300 = in.getInt("finishWinkDuration300");
+    _finishWinkInterval300 = readIntWithin(in, record, "finishWinkInterval300", 0, DURATION300_LIMIT, 0);
+    _finishWinkDuration300 = readIntWithin(in, record, "finishWinkDuration300", 0, DURATION300_LIMIT, 0);
     _wallAreaAttack = in.getBool("wallAreaAttack");
     _playBgm = in.getBool("playBgm");
     _bgmId = in.getInt("bgmId");

@@ -1,6 +1,9 @@
+#include <string>
+
 #include "data/ObjectViewportLightSettingData.h"
 
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,6 +16,7 @@ engine::RefPtr<ObjectViewportLightSettingData> ObjectViewportLightSettingData::c
 bool ObjectViewportLightSettingData::init(const rapidjson::Value& json) {
     const JsonReader in(json);
     _id = in.getUint("id");
+    const std::string record = "viewport light setting " + std::to_string(_id);
     _name = in.getString("name");
     _viewport = in.getBool("viewport");
     _objectSwitch = in.getBool("objectSwitch");
@@ -20,14 +24,15 @@ bool ObjectViewportLightSettingData::init(const rapidjson::Value& json) {
     _systemSwitchId = in.getInt("systemSwitchId");
     _angleRange = in.getInt("angleRange");
     _radius = in.getInt("radius");
-    _scaleX = in.getInt("scaleX");
-    _scaleY = in.getInt("scaleY");
+    constexpr int percent = static_cast<int>(PERCENT_LIMIT);
+    _scaleX = readIntWithin(in, record, "scaleX", -percent, percent, 0);
+    _scaleY = readIntWithin(in, record, "scaleY", -percent, percent, 0);
     _rotation = in.getDouble("rotation");
     _coloring = in.getBool("coloring");
-    _a = in.getInt("a");
-    _r = in.getInt("r");
-    _g = in.getInt("g");
-    _b = in.getInt("b");
+    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
+    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
+    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
+    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
     _intensityFlag = false;
     _intensityOffset = 0;
     _defocusCircumferenceFlag = in.getBool("defocusCircumferenceFlag");

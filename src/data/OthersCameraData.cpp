@@ -25,7 +25,7 @@ bool OthersCameraData::init(const rapidjson::Value& json) {
     _startPointId = in.getInt("startPointId");
     _scrollToShowAllPlayers = in.getBool("scrollToShowAllPlayers");
     _scaleToShowAllPlayers = in.getBool("scaleToShowAllPlayers");
-    _maxScaling = in.getDouble("maxScaling");
+    _maxScaling = readDoubleWithin(in, "camera", "maxScaling", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     _switchObjectId = in.getInt("switchObjectId");
     _switchQualifierId = in.getInt("switchQualifierId");
     _switchId = in.getInt("switchId");

@@ -12,8 +12,10 @@ engine::RefPtr<PhysicsBaseData> PhysicsBaseData::create(const rapidjson::Value& 
 
 bool PhysicsBaseData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "physics part");
-    if (!(in.read("coloring", _coloring) && in.read("a", _colorA) && in.read("r", _colorR) &&
-          in.read("g", _colorG) && in.read("b", _colorB) && in.read("imageId", _imageId) &&
+    if (!(in.read("coloring", _coloring) && in.readWithin("a", _colorA, 0, COLOR_CHANNEL_MAX) &&
+          in.readWithin("r", _colorR, 0, COLOR_CHANNEL_MAX) &&
+          in.readWithin("g", _colorG, 0, COLOR_CHANNEL_MAX) &&
+          in.readWithin("b", _colorB, 0, COLOR_CHANNEL_MAX) && in.read("imageId", _imageId) &&
           in.read("placementType", _placementType) &&
           in.readWithin("placementX", _placementX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
           in.readWithin("placementY", _placementY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&

@@ -13,7 +13,7 @@ engine::RefPtr<PhysicsExplosionData> PhysicsExplosionData::create(const rapidjso
 bool PhysicsExplosionData::init(const rapidjson::Value& json) {
     if (!PhysicsForceBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics explosion");
-    return in.read("duration300", _duration300) &&
+    return in.readWithin("duration300", _duration300, 0, DURATION300_LIMIT) &&
            in.readWithin("effectiveDistance", _effectiveDistance, 0, COORDINATE_LIMIT) &&
            in.read("effectiveInfinite", _effectiveInfinite) && in.read("switchId", _switchId) &&
            in.read("switchObjectId", _switchObjectId) && in.read("switchQualifierId", _switchQualifierId) &&

@@ -8,6 +8,7 @@
 
 #include "data/GroupBit.h"
 #include "data/JsonReader.h"
+#include "data/MemberRange.h"
 
 namespace zerv::data {
 namespace {
@@ -40,30 +41,32 @@ bool TileData::init(const rapidjson::Value& json) {
     _areaAttribute = in.getInt("areaAttribute");
 
     _moveSpeedChanged = in.getBool("moveSpeedChanged");
-    _moveSpeedChange = in.getDouble("moveSpeedChange");
+    _moveSpeedChange = readDoubleWithin(in, "tile", "moveSpeedChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     _jumpChanged = in.getBool("jumpChanged");
-    _jumpChange = in.getDouble("jumpChange");
+    _jumpChange = readDoubleWithin(in, "tile", "jumpChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
     _moveXFlag = in.getBool("moveXFlag", _moveXFlag);
-    _moveX = in.getDouble("moveX", _moveX);
+    _moveX = readDoubleWithin(in, "tile", "moveX", -PHYSICS_LIMIT, PHYSICS_LIMIT, _moveX);
     _moveYFlag = in.getBool("moveYFlag", _moveYFlag);
-    _moveY = in.getDouble("moveY", _moveY);
+    _moveY = readDoubleWithin(in, "tile", "moveY", -PHYSICS_LIMIT, PHYSICS_LIMIT, _moveY);
     _slipChanged = in.getBool("slipChanged");
-    _slipChange = in.getDouble("slipChange");
+    _slipChange = readDoubleWithin(in, "tile", "slipChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
 
     _getDead = in.getBool("getDead");
     _hpChanged = in.getBool("hpChanged");
-    _hpChange = in.getDouble("hpChange");
+    _hpChange = readDoubleWithin(in, "tile", "hpChange", -WHOLE_CHANGE_LIMIT, WHOLE_CHANGE_LIMIT, 0.0);
     _triggerPeriodically = in.getBool("triggerPeriodically", _triggerPeriodically);
-    _triggerPeriod = in.getDouble("triggerPeriod", _triggerPeriod);
+    _triggerPeriod =
+        readDoubleWithin(in, "tile", "triggerPeriod", 0.0, DURATION_SECONDS_LIMIT, _triggerPeriod);
     _gravityEffectChanged = in.getBool("gravityEffectChanged");
-    _gravityEffectChange = in.getDouble("gravityEffectChange");
+    _gravityEffectChange =
+        readDoubleWithin(in, "tile", "gravityEffectChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
 
-    _a = in.getInt("a");
-    _r = in.getInt("r");
-    _g = in.getInt("g");
-    _b = in.getInt("b");
-    _physicsRepulsion = in.getDouble("physicsRepulsion");
-    _physicsFriction = in.getDouble("physicsFriction");
+    _a = readIntWithin(in, "tile", "a", 0, COLOR_CHANNEL_MAX, 0);
+    _r = readIntWithin(in, "tile", "r", 0, COLOR_CHANNEL_MAX, 0);
+    _g = readIntWithin(in, "tile", "g", 0, COLOR_CHANNEL_MAX, 0);
+    _b = readIntWithin(in, "tile", "b", 0, COLOR_CHANNEL_MAX, 0);
+    _physicsRepulsion = readDoubleWithin(in, "tile", "physicsRepulsion", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _physicsFriction = readDoubleWithin(in, "tile", "physicsFriction", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
     _tileAnimationData = readList<TileAnimationData>(in.getArray("tileAnimation"));
 
     _memo = in.getString("memo");
@@ -71,7 +74,7 @@ bool TileData::init(const rapidjson::Value& json) {
     _playerMoveType = static_cast<EnumPlayerMoveType>(in.getInt("playerMoveType"));
     _tileAttackAreaTouched = in.getBool("tileAttackAreaTouched");
     _timePassed = in.getBool("timePassed");
-    _passedTime = in.getInt("passedTime");
+    _passedTime = readIntWithin(in, "tile", "passedTime", 0, DURATION300_LIMIT, 0);
 
     _switchVariableCondition = in.getBool("switchVariableCondition");
     if (_switchVariableCondition) {

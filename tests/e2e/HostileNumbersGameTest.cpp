@@ -68,6 +68,27 @@ const std::string kPlayers = R"("playerCharacter":)";
 const std::string kFrame = R"("offsetX": 0, "scalingX": 100, "scalingY": 100, "rotation": 0)";
 const std::string kDisk = R"("x": 60, "y": 40,)";
 const std::string kDiskSize = R"("width": 20, "height": 20)";
+const std::string kParts = R"("scenePartList": [)";
+const std::string kStand = R"({"id": 1, "name": "Stand", "animMotionId": 1})";
+
+// A slope or a camera placed in scene 20 with the members given.
+std::pair<std::string, std::string> slopeWith(const std::string& members) {
+    return {kParts, kParts + R"({"id": 32, "name": "ramp", "folder": false, "partType": 2, "layerIndex": 0,
+        "visible": true, "locked": false, "priority": 1, "othersType": 4,
+        "slope": {"startX": 0, "startY": 150, "endX": 320, "endY": 100, )" +
+                        members + "}},"};
+}
+std::pair<std::string, std::string> cameraWith(const std::string& members) {
+    return {kParts, kParts + R"({"id": 33, "name": "view", "folder": false, "partType": 2, "layerIndex": 0,
+        "visible": true, "locked": false, "priority": 1, "othersType": 0,
+        "camera": {"x": 0, "y": 0, "width": 320, "height": 192, "followTargetType": 3,
+        "switchObjectId": -1, )" +
+                        members + "}},"};
+}
+// The hero's standing action with those members.
+std::pair<std::string, std::string> standWith(const std::string& members) {
+    return {kStand, R"({"id": 1, "name": "Stand", "animMotionId": 1, )" + members + "}"};
+}
 
 const Hostile kCases[] = {
     {"FarOutside", {{kHero, R"("objectId": 1, "x": 1e30, "y": 100, "scalingX": 100, "scalingY": 100)"}},
@@ -138,6 +159,29 @@ const Hostile kCases[] = {
            "locked": false, "priority": 1, "othersType": 0, "camera": {"x": 0, "y": 0, "width": -320,
            "height": 192, "followTargetType": 3, "switchObjectId": -1}},)"}},
      R"(project.json: camera: "width" -320 is outside 0 to 1048576; read as 0)"},
+    {"SlopeChangesKept",
+     {slopeWith(R"("moveSpeedChanged": true, "moveSpeedChange": 50, "hpChanged": true, "hpChange": -1,
+        "triggerPeriodically": true, "triggerPeriod": 0.5, "gravityEffectChanged": true,
+        "gravityEffectChange": 50)")},
+     ""},
+    {"SlopeMoveSpeedChangeHuge", {slopeWith(R"("moveSpeedChanged": true, "moveSpeedChange": 1e30)")},
+     R"(project.json: slope: "moveSpeedChange" 1e+30 is outside -100000 to 100000; read as 0)"},
+    {"SlopeTriggerPeriodNegative",
+     {slopeWith(R"("hpChanged": true, "hpChange": -1, "triggerPeriodically": true, "triggerPeriod": -1e30)")},
+     R"(project.json: slope: "triggerPeriod" -1e+30 is outside 0 to 216000; read as 0)"},
+    {"CameraMaxScalingKept", {cameraWith(R"("scaleToShowAllPlayers": true, "maxScaling": 200)")}, ""},
+    {"CameraMaxScalingHuge", {cameraWith(R"("scaleToShowAllPlayers": true, "maxScaling": -1e30)")},
+     R"(project.json: camera: "maxScaling" -1e+30 is outside -100000 to 100000; read as 0)"},
+    {"FrameDurationNegative",
+     {{R"([{"id": 1, "frameCount300": 600,)", R"([{"id": 1, "frameCount300": -600,)"}},
+     R"(project.json: animation frame 1: "frameCount300" -600 is outside 0 to 64800000; read as 0)"},
+    {"WaitKept",
+     {standWith(R"("objCommandList": [{"id": 5, "commandType": 34, "wait": {"duration300": 600}}])")}, ""},
+    {"WaitHuge",
+     {standWith(R"("objCommandList": [{"id": 5, "commandType": 34, "wait": {"duration300": 1e30}}])")},
+     R"(project.json: wait command 5: "duration300" 1e+30 is outside 0 to 64800000; read as 0)"},
+    {"ActionAlphaAbove", {standWith(R"("a": 256, "r": 0, "g": 0, "b": 0)")},
+     R"(project.json: action 1: "a" 256 is outside 0 to 255; read as 0)"},
     // Tokens that are no JSON number: the project is not read at all.
     {"NaNToken", {{R"("gravityAccel": 10)", R"("gravityAccel": NaN)"}}, "project.json: JSON parse error at byte",
      false},

@@ -1,9 +1,10 @@
 // Numbers in project.json that no game can mean, each through the project
 // readers and then through scene 1 built from the project, its layers run
 // for some frames: a value outside what the runtime can hold is refused at
-// read with one warning naming project.json, the record and the member,
-// and nothing done with what is kept is undefined (the sanitizer build
-// runs this table too).
+// read with one warning naming project.json, the record and the member and
+// reads as the record's default, a value within reads as itself without a
+// word, and nothing done with what is kept is undefined (the sanitizer
+// build runs this table too).
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,25 @@
 #include <vector>
 
 #include "app/SceneResourceList.h"
+#include "data/AnimationData.h"
+#include "data/DirectionData.h"
 #include "data/MemberRange.h"
+#include "data/ObjectActionData.h"
+#include "data/ObjectCommandWaitData.h"
+#include "data/ObjectData.h"
+#include "data/OthersCameraData.h"
+#include "data/OthersSlopeData.h"
 #include "data/ScenePartObjectData.h"
+#include "data/ScenePartOthersData.h"
 #include "object/ObjectTestSupport.h"
 
 namespace {
 
 using objecttest::kFrame;
+using zerv::data::ProjectData;
+
+// The member a case looks at, as the project read it.
+using Reading = double (*)(const ProjectData&);
 
 struct Hostile {
     const char* name;
@@ -27,7 +40,72 @@ struct Hostile {
     std::vector<std::pair<std::string, std::string>> edits;
     // A line the load logs; empty: no project.json line at all.
     const char* warning;
+    // When set, what the member reads as: the record's default for a value
+    // refused, the value itself for one kept.
+    Reading read = nullptr;
+    double reads = 0.0;
 };
+
+// The records the cases edit, null when the project lacks them.
+template <class T>
+const T* othersPart(const ProjectData& project) {
+    for (const auto& entry : project.getSceneData(1)->getScenePartOthersList()) {
+        if (const T* part = entry.second->getPartAs<T>()) return part;
+    }
+    return nullptr;
+}
+const zerv::data::ObjectData* hero(const ProjectData& project) {
+    return project.getObjectData(1);
+}
+const zerv::data::ObjectActionData* heroStand(const ProjectData& project) {
+    return hero(project) ? hero(project)->getActionData(1) : nullptr;
+}
+const zerv::data::FrameData* heroFrame(const ProjectData& project) {
+    const zerv::data::AnimationData* animation = project.getAnimationData(10);
+    const zerv::data::DirectionData* direction = animation ? animation->getDirectionData(1, 1) : nullptr;
+    if (!direction || direction->getFrameList().empty()) return nullptr;
+    return direction->getFrameList().begin()->second.get();
+}
+const zerv::data::ObjectCommandWaitData* heroWait(const ProjectData& project) {
+    const zerv::data::ObjectActionData* stand = heroStand(project);
+    if (!stand || stand->getObjCommandList().empty()) return nullptr;
+    return dynamic_cast<const zerv::data::ObjectCommandWaitData*>(
+        stand->getObjCommandList().begin()->second.get());
+}
+
+// The member Get of the record Find finds; NaN, which equals nothing, when
+// the record is missing.
+template <class T, const T* (*Find)(const ProjectData&), auto Get>
+double member(const ProjectData& project) {
+    const T* record = Find(project);
+    return record ? static_cast<double>((record->*Get)()) : NAN;
+}
+
+using zerv::data::FrameData;
+using zerv::data::ObjectActionData;
+using zerv::data::ObjectCommandWaitData;
+using zerv::data::ObjectData;
+using zerv::data::OthersCameraData;
+using zerv::data::OthersSlopeData;
+constexpr auto kSlope = othersPart<OthersSlopeData>;
+constexpr auto kCamera = othersPart<OthersCameraData>;
+constexpr Reading kSlopeHpChange = member<OthersSlopeData, kSlope, &OthersSlopeData::getHpChange>;
+constexpr Reading kSlopeMoveSpeedChange =
+    member<OthersSlopeData, kSlope, &OthersSlopeData::getMoveSpeedChange>;
+constexpr Reading kSlopeMoveX = member<OthersSlopeData, kSlope, &OthersSlopeData::getMoveX>;
+constexpr Reading kSlopeTriggerPeriod = member<OthersSlopeData, kSlope, &OthersSlopeData::getTriggerPeriod>;
+constexpr Reading kSlopeGravityEffectChange =
+    member<OthersSlopeData, kSlope, &OthersSlopeData::getGravityEffectChange>;
+constexpr Reading kSlopeFriction = member<OthersSlopeData, kSlope, &OthersSlopeData::getPhysicsFriction>;
+constexpr Reading kCameraMaxScaling = member<OthersCameraData, kCamera, &OthersCameraData::getMaxScaling>;
+constexpr Reading kFrameDuration = member<FrameData, heroFrame, &FrameData::getFrameCount300>;
+constexpr Reading kWaitDuration =
+    member<ObjectCommandWaitData, heroWait, &ObjectCommandWaitData::getDuration300>;
+constexpr Reading kInvincibleDuration = member<ObjectData, hero, &ObjectData::getInvincibleDuration300>;
+constexpr Reading kWinkInterval = member<ObjectData, hero, &ObjectData::getWinkInterval300>;
+constexpr Reading kStandAlpha = member<ObjectActionData, heroStand, &ObjectActionData::getA>;
+constexpr Reading kStandRed = member<ObjectActionData, heroStand, &ObjectActionData::getR>;
+constexpr Reading kStandGreen = member<ObjectActionData, heroStand, &ObjectActionData::getG>;
 
 const std::string kHero = R"("objectId": 1, "x": 300, "y": 100, "scalingX": 100, "scalingY": 100)";
 const std::string kCrate = R"("objectId": 3, "x": 100, "y": 200)";
@@ -36,6 +114,32 @@ const std::string kFlow = R"("transitionFlow": {},)";
 const std::string kScene = R"("initialMenuLayerId": 1,)";
 const std::string kTiles = R"("layer1": {"name": "front", "tile": {}})";
 const std::string kObjects = R"("objectList": [)";
+const std::string kParts = R"("scenePartList": [)";
+const std::string kStand = R"({"id": 1, "name": "Stand", "animMotionId": 1})";
+const std::string kHeroHead = R"("animationId": 10, "initialActionId": 1,)";
+
+// A slope or a camera placed in scene 1 with the members given.
+std::pair<std::string, std::string> slopeWith(const std::string& members) {
+    return {kParts, kParts + R"({"id": 32, "name": "ramp", "folder": false, "partType": 2, "layerIndex": 0,
+        "visible": true, "locked": false, "priority": 1, "othersType": 4,
+        "slope": {"startX": 0, "startY": 300, "endX": 600, "endY": 200, )" +
+                        members + "}},"};
+}
+std::pair<std::string, std::string> cameraWith(const std::string& members) {
+    return {kParts, kParts + R"({"id": 33, "name": "view", "folder": false, "partType": 2, "layerIndex": 0,
+        "visible": true, "locked": false, "priority": 1, "othersType": 0,
+        "camera": {"x": 0, "y": 0, "width": 640, "height": 480, "followTargetType": 3,
+        "switchObjectId": -1, )" +
+                        members + "}},"};
+}
+// The hero's standing action with those members, or running that command.
+std::pair<std::string, std::string> standWith(const std::string& members) {
+    return {kStand, R"({"id": 1, "name": "Stand", "animMotionId": 1, )" + members + "}"};
+}
+std::pair<std::string, std::string> heroWaits(const std::string& duration) {
+    return standWith(R"("objCommandList": [{"id": 5, "commandType": 34, "wait": {"duration300": )" +
+                     duration + "}}]");
+}
 
 const Hostile kCases[] = {
     {"FarOutside",
@@ -119,6 +223,99 @@ const Hostile kCases[] = {
         "locked": false, "priority": 1, "othersType": 0,
         "camera": {"x": 0, "y": 0, "width": -640, "height": 480, "followTargetType": 3, "switchObjectId": -1}},)"}},
      R"(project.json: camera: "width" -640 is outside 0 to 1048576; read as 0)"},
+    {"SlopeChangesKept",
+     {slopeWith(R"("moveSpeedChanged": true, "moveSpeedChange": -50, "jumpChanged": true, "jumpChange": 150,
+        "moveXFlag": true, "moveX": 2.5, "slipChanged": true, "slipChange": 80, "hpChanged": true,
+        "hpChange": -10, "triggerPeriodically": true, "triggerPeriod": 0.5, "gravityEffectChanged": true,
+        "gravityEffectChange": 200, "physicsFriction": 0.8, "physicsRepulsion": 0.2)")},
+     "",
+     kSlopeHpChange,
+     -10},
+    {"SlopeMoveSpeedChangeHuge",
+     {slopeWith(R"("moveSpeedChanged": true, "moveSpeedChange": 1e30)")},
+     R"(project.json: slope: "moveSpeedChange" 1e+30 is outside -100000 to 100000; read as 0)",
+     kSlopeMoveSpeedChange,
+     0},
+    {"SlopeMoveXHuge",
+     {slopeWith(R"("moveXFlag": true, "moveX": -1e30)")},
+     R"(project.json: slope: "moveX" -1e+30 is outside -1000000 to 1000000; read as 0)",
+     kSlopeMoveX,
+     0},
+    {"SlopeHpChangeBeyondInt",
+     {slopeWith(R"("hpChanged": true, "hpChange": -1e20)")},
+     R"(project.json: slope: "hpChange" -1e+20 is outside -2147483647 to 2147483647; read as 0)",
+     kSlopeHpChange,
+     0},
+    {"SlopeTriggerPeriodNegative",
+     {slopeWith(R"("hpChanged": true, "hpChange": -1, "triggerPeriodically": true,
+        "triggerPeriod": -1)")},
+     R"(project.json: slope: "triggerPeriod" -1 is outside 0 to 216000; read as 0)",
+     kSlopeTriggerPeriod,
+     0},
+    {"SlopeGravityEffectIntMin",
+     {slopeWith(R"("gravityEffectChanged": true, "gravityEffectChange": -2147483648)")},
+     R"(project.json: slope: "gravityEffectChange" -2147483648 is outside -100000 to 100000; read as 0)",
+     kSlopeGravityEffectChange,
+     0},
+    {"SlopeFrictionHuge",
+     {slopeWith(R"("physicsFriction": 1e30)")},
+     R"(project.json: slope: "physicsFriction" 1e+30 is outside -1000000 to 1000000; read as 0)",
+     kSlopeFriction,
+     0},
+    {"CameraMaxScalingKept",
+     {cameraWith(R"("scaleToShowAllPlayers": true, "maxScaling": 250)")},
+     "",
+     kCameraMaxScaling,
+     250},
+    {"CameraMaxScalingHuge",
+     {cameraWith(R"("scaleToShowAllPlayers": true, "maxScaling": 1e30)")},
+     R"(project.json: camera: "maxScaling" 1e+30 is outside -100000 to 100000; read as 0)",
+     kCameraMaxScaling,
+     0},
+    {"FrameDurationKept", {}, "", kFrameDuration, 30},
+    {"FrameDurationNegative",
+     {{R"("frameCount300": 30)", R"("frameCount300": -1)"}},
+     R"(project.json: animation frame 1: "frameCount300" -1 is outside 0 to 64800000; read as 0)",
+     kFrameDuration,
+     0},
+    {"FrameDurationIntMax",
+     {{R"("frameCount300": 30)", R"("frameCount300": 2147483647)"}},
+     R"(project.json: animation frame 1: "frameCount300" 2147483647 is outside 0 to 64800000; read as 0)",
+     kFrameDuration,
+     0},
+    {"WaitKept", {heroWaits("600")}, "", kWaitDuration, 600},
+    {"WaitNegative",
+     {heroWaits("-300")},
+     R"(project.json: wait command 5: "duration300" -300 is outside 0 to 64800000; read as 0)",
+     kWaitDuration,
+     0},
+    {"WaitHuge",
+     {heroWaits("1e30")},
+     R"(project.json: wait command 5: "duration300" 1e+30 is outside 0 to 64800000; read as 0)",
+     kWaitDuration,
+     0},
+    {"InvincibleDurationHuge",
+     {{kHeroHead, kHeroHead + R"( "invincibleDuration300": 1e30,)"}},
+     R"(project.json: object 1: "invincibleDuration300" 1e+30 is outside 0 to 64800000; read as 0)",
+     kInvincibleDuration,
+     0},
+    {"OlderWinkNegative",
+     {{kHeroHead, kHeroHead + R"( "winkDuration300": -12,)"}},
+     R"(project.json: object 1: "winkDuration300" -12 is outside 0 to 64800000; read as 0)",
+     kWinkInterval,
+     0},
+    {"OlderWinkKept", {{kHeroHead, kHeroHead + R"( "winkDuration300": 12,)"}}, "", kWinkInterval, 12},
+    {"ActionColourKept", {standWith(R"("a": 255, "r": 0, "g": 128, "b": 255)")}, "", kStandGreen, 128},
+    {"ActionAlphaAbove",
+     {standWith(R"("a": 256, "r": 0, "g": 128, "b": 255)")},
+     R"(project.json: action 1: "a" 256 is outside 0 to 255; read as 0)",
+     kStandAlpha,
+     0},
+    {"ActionRedNegative",
+     {standWith(R"("a": 255, "r": -1, "g": 128, "b": 255)")},
+     R"(project.json: action 1: "r" -1 is outside 0 to 255; read as 0)",
+     kStandRed,
+     0},
 };
 
 std::string projectWith(const Hostile& c) {
@@ -146,6 +343,7 @@ TEST_P(HostileNumbersTest, IsRefusedAtReadAndRunsWithoutFault) {
         EXPECT_EQ(log.count(c.warning), 1) << log.all();
     else
         EXPECT_FALSE(log.contains("project.json:")) << log.all();
+    if (c.read) EXPECT_EQ(c.read(*project), c.reads);
 
     // What a refused placement keeps is a place a float holds exactly.
     for (const auto& entry : project->getSceneData(1)->getScenePartObjectList()) {
