@@ -39,7 +39,7 @@ inline constexpr double PHYSICS_LIMIT = 1e6;
 // A step of a whole-number quantity such as HP: any the quantity holds.
 inline constexpr double WHOLE_CHANGE_LIMIT = 2147483647.0;
 // Durations, intervals and waits in 1/300 s: sixty hours, longer than any
-// a game sets, and a run of them still counts in 32 bits.
+// a game sets, and thirty of them still sum within an int.
 inline constexpr int DURATION300_LIMIT = 300 * 60 * 60 * 60;
 // The same span for members counted in seconds.
 inline constexpr double DURATION_SECONDS_LIMIT = 60.0 * 60.0 * 60.0;
