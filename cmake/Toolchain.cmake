@@ -12,6 +12,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(ZERV_SANITIZE)
-  add_compile_options(-fsanitize=${ZERV_SANITIZE} -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=${ZERV_SANITIZE})
+  set(sanitizers ${ZERV_SANITIZE})
+  # The undefined-behaviour set leaves out a number that no int holds
+  # turned into an int; scripts can store such numbers anywhere.
+  if(ZERV_SANITIZE MATCHES "undefined")
+    string(APPEND sanitizers ",float-cast-overflow")
+  endif()
+  add_compile_options(-fsanitize=${sanitizers} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${sanitizers})
 endif()
