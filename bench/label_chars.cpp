@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "engine/base/Utf8.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -44,17 +45,7 @@ const char* const kText =
     "どこで生れたかとんと見当がつかぬ。0123456789!?";
 
 bool haveWindow() {
-    static engine::RefPtr<engine::GLViewImpl> view;
-    static bool ok = [] {
-        if (!std::getenv("DISPLAY")) return false;
-        view = engine::GLViewImpl::createHidden("label_chars", 960, 640);
-        if (!view) return false;
-        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::SHOW_ALL);
-        engine::Director::getInstance()->setOpenGLView(view.get());
-        engine::Renderer::install();
-        return true;
-    }();
-    return ok;
+    return benchsupport::haveWindow("label_chars");
 }
 
 // Font sizes of the labels: one size, or two alternating.

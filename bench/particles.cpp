@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "BenchWindow.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/GL.h"
@@ -61,17 +62,7 @@ void BM_ParticleUpdate10k(benchmark::State& state) {
 BENCHMARK(BM_ParticleUpdate10k)->Unit(benchmark::kMicrosecond);
 
 bool haveWindow() {
-    static RefPtr<engine::GLViewImpl> view;
-    static bool ok = [] {
-        if (!std::getenv("DISPLAY")) return false;
-        view = engine::GLViewImpl::createHidden("particles", 960, 640);
-        if (!view) return false;
-        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::SHOW_ALL);
-        engine::Director::getInstance()->setOpenGLView(view.get());
-        engine::Renderer::install();
-        return true;
-    }();
-    return ok;
+    return benchsupport::haveWindow("particles");
 }
 
 void BM_ParticleDraw10k(benchmark::State& state) {

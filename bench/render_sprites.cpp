@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchWindow.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/GL.h"
@@ -92,20 +93,8 @@ void warmDriver() {
     glFinish();
 }
 
-// The window, made once for the whole run.
 bool haveWindow() {
-    static RefPtr<engine::GLViewImpl> view;
-    static bool ok = [] {
-        if (!std::getenv("DISPLAY")) return false;
-        view = engine::GLViewImpl::createHidden("render_sprites", 960, 640);
-        if (!view) return false;
-        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::SHOW_ALL);
-        engine::Director::getInstance()->setOpenGLView(view.get());
-        engine::Renderer::install();
-        warmDriver();
-        return true;
-    }();
-    return ok;
+    return benchsupport::haveWindow("render_sprites", warmDriver);
 }
 
 RefPtr<engine::Texture2D> makeTexture(unsigned char shade) {

@@ -130,9 +130,10 @@ uint32_t spreadBits(uint32_t value) {
 // Inlined into every filing and query, which take two codes each.
 inline uint32_t mortonCode(uint32_t a, uint32_t b) { return spreadBits(a) | (spreadBits(b) << 1); }
 
-// The walk of a query with a reach in an area-tested detection: as
-// walkFromCell with a reach, where a cell with a grid hands the slots its
-// grid finds, in the slot order of the full read.
+// The walk of a query with a reach in an area-tested detection: the cells
+// and order of walkFromCell, passing over cells whose areas miss the reach
+// and, in a cell, the nodes whose noted area misses it; a cell with a grid
+// hands the slots its grid finds, in the slot order of the full read.
 template <class Visit>
 class ReachWalk {
 public:
@@ -501,7 +502,7 @@ void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::R
     if (!node) return;
     PairReport report{this, node};
     if (!_areaPreTest) {
-        walkFromCell(node->getCell(), node, nullptr, report);
+        walkFromCell(node->getCell(), node, report);
         return;
     }
     if (!canWalkFrom(node->getCell())) return;
@@ -511,12 +512,12 @@ void CollisionDetaction::checkNodeWithCells(CollisionNode* node, const engine::R
 
 void CollisionDetaction::checkNodeFromCell(CollisionNode* node, int cell) {
     PairReport report{this, node};
-    walkFromCell(cell, node, nullptr, report);
+    walkFromCell(cell, node, report);
 }
 
 void CollisionDetaction::checkCellSubtree(int cell, CollisionNode* node, bool withDescendants) {
     PairReport report{this, node};
-    walkCellSubtree(cell, node, withDescendants, nullptr, report);
+    walkCellSubtree(cell, node, withDescendants, report);
 }
 
 bool CollisionDetaction::canWalkFrom(int cell) const {

@@ -144,17 +144,15 @@ private:
     // Whether a walk can start from cell: the tree is made and the cell is
     // in it (warned otherwise).
     bool canWalkFrom(int cell) const;
-    // One walk serves every query: visit(other) for each other node of
-    // the cell and its descendants (depth first), then of its ancestors
-    // upwards. With a reach, cells whose areas miss it are passed over, and
-    // in a cell the nodes whose noted area misses it.
+    // One walk serves every query without a reach: visit(other) for each
+    // other node of the cell and its descendants (depth first), then of its
+    // ancestors upwards. Queries with a reach go through ReachWalk.
     template <class Visit>
-    void walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach, Visit& visit) const;
+    void walkFromCell(int cell, CollisionNode* node, Visit& visit) const;
     template <class Visit>
-    void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, const engine::Rect* reach,
-                         Visit& visit) const;
+    void walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, Visit& visit) const;
     template <class Visit>
-    void walkCell(int cell, CollisionNode* node, const engine::Rect* reach, Visit& visit) const;
+    void walkCell(int cell, CollisionNode* node, Visit& visit) const;
     // The check walks' visitor: each node met goes with the querier to the
     // pair callback.
     struct PairReport {
@@ -181,68 +179,44 @@ private:
 
 template <class Visit>
 void CollisionDetaction::visitNodeWithCells(CollisionNode* node, Visit&& visit) const {
-    if (node) walkFromCell(node->getCell(), node, nullptr, visit);
+    if (node) walkFromCell(node->getCell(), node, visit);
 }
 
 template <class Visit>
 void CollisionDetaction::visitNodeFromCell(CollisionNode* node, int cell, Visit&& visit) const {
-    walkFromCell(cell, node, nullptr, visit);
+    walkFromCell(cell, node, visit);
 }
 
 template <class Visit>
-void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, const engine::Rect* reach,
-                                      Visit& visit) const {
+void CollisionDetaction::walkFromCell(int cell, CollisionNode* node, Visit& visit) const {
     if (!node || !canWalkFrom(cell)) return;
-    walkCellSubtree(cell, node, true, reach, visit);
+    walkCellSubtree(cell, node, true, visit);
     // Up through the ancestors: the parent of cell c is (c - 1) / 4.
     while (cell > 0) {
         cell = (cell - 1) / 4;
-        walkCell(cell, node, reach, visit);
+        walkCell(cell, node, visit);
     }
 }
 
 template <class Visit>
-void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants,
-                                         const engine::Rect* reach, Visit& visit) const {
+void CollisionDetaction::walkCellSubtree(int cell, CollisionNode* node, bool withDescendants, Visit& visit) const {
     if (!_cellMap || !_cellMap->hasCells()) return;
-    if (reach && !_cellMap->getSubtreeBounds(cell).meets(*reach)) return;
-    walkCell(cell, node, reach, visit);
+    walkCell(cell, node, visit);
     if (!withDescendants) return;
     const int cells = _cellMap->getCellCount();
     for (int child = 4 * cell + 1; child <= 4 * cell + 4 && child < cells; ++child)
-        walkCellSubtree(child, node, true, reach, visit);
+        walkCellSubtree(child, node, true, visit);
 }
 
 template <class Visit>
-void CollisionDetaction::walkCell(int cell, CollisionNode* node, const engine::Rect* reach, Visit& visit) const {
+void CollisionDetaction::walkCell(int cell, CollisionNode* node, Visit& visit) const {
     const NodeList* list = _cellMap->getCell(cell);
     if (!list) return;
-    if (!reach) {
-        // Every pair of the wall queries comes through here: the loop is
-        // kept to the slot read and the hand-over.
-        list->forEachSlot([node, &visit](int, CollisionNode* other) {
-            if (other != node) visit(other);
-        });
-        return;
-    }
-    if (!_cellMap->getCellBounds(cell).meets(*reach)) return;
-    // Most noted areas miss the reach, and the test is then the whole cost
-    // of a slot: the table is read as one run of areas, and a slot is read
-    // only for an area that meets. Slots past the table have no area noted
-    // and meet every reach.
-    const int count = list->getCount();
-    const CollisionNodeMap::SlotAreaList& areas = _cellMap->getSlotAreas(cell);
-    const int noted = std::min(count, static_cast<int>(areas.size()));
-    const CollisionNodeMap::SlotArea* table = areas.data();
-    const CollisionNodeMap::SlotArea sides{reach->getMinX(), reach->getMinY(), reach->getMaxX(), reach->getMaxY()};
-    const auto hand = [list, node, &visit](int i) {
-        CollisionNode* other = list->at(i);
-        if (other && other != node) visit(other);
-    };
-    for (int i = 0; i < noted; ++i) {
-        if (table[i].meets(sides)) hand(i);
-    }
-    for (int i = noted; i < count; ++i) hand(i);
+    // Every pair of the wall queries comes through here: the loop is kept
+    // to the slot read and the hand-over.
+    list->forEachSlot([node, &visit](int, CollisionNode* other) {
+        if (other != node) visit(other);
+    });
 }
 
 }  // namespace zerv
