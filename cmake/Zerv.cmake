@@ -69,13 +69,27 @@ function(zerv_test folder)
   # ZERV_SOURCE_DIR and ZERV_FIXTURES_DIR name the checkout's folders without
   # putting its path on every unit's compile line.
   target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
-  # Each run takes the cases in a new order: no case may lean on another.
-  add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
+  # Tests read the numbers of the files they check as they stand.
+  target_compile_definitions(${target} PRIVATE ZERV_JSON_RAW_NUMBERS)
   add_dependencies(${target} zerv_resources)
   set(environment "ALSOFT_DRIVERS=null")
   # Undefined behaviour fails the test, as a leak or a bad access does.
   if(ZERV_SANITIZE MATCHES "undefined")
     list(APPEND environment "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+  # Each run takes the cases in a new order: no case may lean on another.
+  # A program with many cases runs as several tests, each taking its share
+  # of the cases, so that they spread over the cores.
+  if(DEFINED ZERV_TEST_SHARDS_${name})
+    set(shards ${ZERV_TEST_SHARDS_${name}})
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}_${index} COMMAND ${target} --gtest_shuffle)
+      set_tests_properties(${name}_${index} PROPERTIES TIMEOUT 1800 ENVIRONMENT
+                           "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+  endif()
 endfunction()

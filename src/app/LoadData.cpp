@@ -47,47 +47,47 @@ namespace {
 using zerv::data::EnumObjectSystemSwitch;
 using zerv::data::EnumObjectSystemVariable;
 using zerv::data::JsonReader;
+using zerv::data::NumberKind;
 using zerv::data::WholeNumber;
 
 constexpr int variableId(EnumObjectSystemVariable id) {
     return static_cast<int>(id);
 }
 
-// The ranges a save's whole numbers are read into: an int, an unsigned id
-// (whose -1 keeps its bits) and a restored instance id, which stays far
-// below the end of the int range so that the instance counter has room for
-// the objects made after the load.
-constexpr int64_t INT_LO = std::numeric_limits<int>::min();
-constexpr int64_t INT_HI = std::numeric_limits<int>::max();
-constexpr int64_t UINT_HI = std::numeric_limits<uint32_t>::max();
-constexpr int64_t MAX_RESTORED_INSTANCE_ID = int64_t{1} << 30;
+// A restored instance id stays far below the end of the int range, so that
+// the instance counter has room for the objects made after the load.
+// Refusals of a save name it so.
+constexpr const char* SAVE_DATA = "save data";
 
-constexpr WholeNumber::Member OBJECT_RECORD_MEMBERS[] = {{"objectId", INT_LO, UINT_HI},
-                                                             {"instanceId", 0, MAX_RESTORED_INSTANCE_ID},
-                                                             {"layerId", INT_LO, INT_HI},
-                                                             {"sceneId", INT_LO, INT_HI},
-                                                             {"scenePartsId", INT_LO, UINT_HI},
-                                                             {"initialActionId", INT_LO, INT_HI},
-                                                             {"prevActionId", INT_LO, INT_HI},
-                                                             {"directionNo", INT_LO, INT_HI},
-                                                             {"courseId", INT_LO, INT_HI},
-                                                             {"coursePointId", INT_LO, INT_HI},
-                                                             {"takeOverAnimMotionId", INT_LO, INT_HI}};
-constexpr WholeNumber::Member CONNECTION_MEMBERS[] = {{"instanceId", INT_LO, INT_HI},
-                                                          {"settingId", INT_LO, INT_HI}};
-constexpr WholeNumber::Member CHILD_MEMBERS[] = {{"instanceId", INT_LO, INT_HI},
-                                                     {"connectId", INT_LO, INT_HI}};
-constexpr WholeNumber::Member COURSE_MOVE_MEMBERS[] = {
-    {"currentPointId", INT_LO, INT_HI}, {"currentPointIdx", INT_LO, INT_HI}, {"loopCount", INT_LO, INT_HI}};
+constexpr NumberKind RESTORED_INSTANCE_ID{"restored instance id", 0.0, 1073741824.0};
+
+constexpr WholeNumber::Member OBJECT_RECORD_MEMBERS[] = {{"objectId", NumberKind::Id},
+                                                         {"instanceId", RESTORED_INSTANCE_ID},
+                                                         {"layerId", NumberKind::Whole},
+                                                         {"sceneId", NumberKind::Whole},
+                                                         {"scenePartsId", NumberKind::Id},
+                                                         {"initialActionId", NumberKind::Whole},
+                                                         {"prevActionId", NumberKind::Whole},
+                                                         {"directionNo", NumberKind::Whole},
+                                                         {"courseId", NumberKind::Whole},
+                                                         {"coursePointId", NumberKind::Whole},
+                                                         {"takeOverAnimMotionId", NumberKind::Whole}};
+constexpr WholeNumber::Member CONNECTION_MEMBERS[] = {{"instanceId", NumberKind::Whole},
+                                                      {"settingId", NumberKind::Whole}};
+constexpr WholeNumber::Member CHILD_MEMBERS[] = {{"instanceId", NumberKind::Whole},
+                                                 {"connectId", NumberKind::Whole}};
+constexpr WholeNumber::Member COURSE_MOVE_MEMBERS[] = {{"currentPointId", NumberKind::Whole},
+                                                       {"currentPointIdx", NumberKind::Whole},
+                                                       {"loopCount", NumberKind::Whole}};
 constexpr WholeNumber::Member TAKEOVER_MEMBERS[] = {
-    {"id", INT_LO, UINT_HI},           {"sceneId", INT_LO, INT_HI},
-    {"layerId", INT_LO, INT_HI},       {"scenePartsId", INT_LO, UINT_HI},
-    {"actionNo", INT_LO, INT_HI},      {"directionNo", INT_LO, INT_HI},
-    {"dispDirection", INT_LO, INT_HI}, {"takeOverAnimMotionId", INT_LO, INT_HI}};
-constexpr WholeNumber::Member BGM_MEMBERS[] = {{"bgmId", INT_LO, INT_HI},
-                                                   {"bgmVolume", INT_LO, INT_HI},
-                                                   {"bgmPan", INT_LO, INT_HI},
-                                                   {"bgmPitch", INT_LO, INT_HI}};
+    {"id", NumberKind::Id},           {"sceneId", NumberKind::Whole},
+    {"layerId", NumberKind::Whole},   {"scenePartsId", NumberKind::Id},
+    {"actionNo", NumberKind::Whole},  {"directionNo", NumberKind::Whole},
+    {"dispDirection", NumberKind::Whole}, {"takeOverAnimMotionId", NumberKind::Whole}};
+constexpr WholeNumber::Member BGM_MEMBERS[] = {{"bgmId", NumberKind::Whole},
+                                               {"bgmVolume", NumberKind::Whole},
+                                               {"bgmPan", NumberKind::Whole},
+                                               {"bgmPitch", NumberKind::Whole}};
 
 // The first whole-number member of an object record, or of its connection,
 // child or course entries, that is not a number of its range; null when
@@ -95,10 +95,10 @@ constexpr WholeNumber::Member BGM_MEMBERS[] = {{"bgmId", INT_LO, INT_HI},
 const char* outOfRangeInObjectRecord(const JsonReader& in) {
     if (const char* member = WholeNumber::firstOutOfRange(in, OBJECT_RECORD_MEMBERS)) return member;
     for (const rapidjson::Value& entry : in.getArray("connectObject"))
-        if (const char* member = WholeNumber::firstOutOfRange(JsonReader(entry), CONNECTION_MEMBERS)) return member;
+        if (const char* member = WholeNumber::firstOutOfRange(in.over(entry), CONNECTION_MEMBERS)) return member;
     for (const rapidjson::Value& entry : in.getArray("childObject"))
-        if (const char* member = WholeNumber::firstOutOfRange(JsonReader(entry), CHILD_MEMBERS)) return member;
-    return WholeNumber::firstOutOfRange(JsonReader(in.get("objectCourseMoveData")), COURSE_MOVE_MEMBERS);
+        if (const char* member = WholeNumber::firstOutOfRange(in.over(entry), CHILD_MEMBERS)) return member;
+    return WholeNumber::firstOutOfRange(in.member("objectCourseMoveData"), COURSE_MOVE_MEMBERS);
 }
 
 // Whether a record may be read: a whole number that is not finite or
@@ -141,14 +141,14 @@ zerv::SceneLayer* sceneLayerOf(const zerv::Scene& scene, int layerId) {
 // flag follows the record. A kind that is no shader is skipped (logged).
 template <class Set, class Get>
 void loadShader(const rapidjson::Value& record, const char* where, Set set, Get get) {
-    const JsonReader in(record);
-    const int kind = in.getInt("kind", -1);
+    const JsonReader in(record, "saved shader", SAVE_DATA);
+    const int kind = in.getInt(NumberKind::Selector, "kind", -1);
     if (kind < 0 || kind >= zerv::Shader::KIND_COUNT) {
         engine::Log::warning("save data: %s: shader kind %d does not exist; skipped", where, kind);
         return;
     }
     const auto shaderKind = static_cast<zerv::Shader::ShaderKind>(kind);
-    set(shaderKind, in.getFloat("value"), in.getFloat("seconds"));
+    set(shaderKind, in.getFloat(NumberKind::Real, "value"), in.getFloat(NumberKind::Seconds, "seconds"));
     zerv::Shader* shader = get(shaderKind);
     if (!shader) {
         engine::Log::warning("save data: %s: shader kind %d could not be set; skipped", where, kind);
@@ -226,7 +226,7 @@ void placeRestored(zerv::Object& object, const engine::Vec2& p, const zerv::Scen
 // menu layer) was saved where it was seen, relative to the camera.
 engine::Vec2 savedPosition(const Restore& restore, const JsonReader& in,
                            const zerv::data::ObjectData* definition, const zerv::SceneLayer& layer) {
-    const engine::Vec2 p(in.getFloat("px"), in.getFloat("py"));
+    const engine::Vec2 p(in.getFloat(NumberKind::Coordinate, "px"), in.getFloat(NumberKind::Coordinate, "py"));
     const zerv::Camera* camera = restore.scene.getCamera();
     if (!definition || !definition->getFixedInCamera() ||
         layer.getType() == zerv::SceneLayer::EnumType::Menu || !camera)
@@ -250,8 +250,8 @@ void loadConnections(zerv::Object& object, const JsonReader& in) {
     if (!object.getPlayer() || !in.has("connectObject")) return;
     zerv::Object::ConnectObjectLoadLists list;
     for (const rapidjson::Value& entry : in.getArray("connectObject")) {
-        const JsonReader e(entry);
-        list.push_back({e.getInt("instanceId"), e.getInt("settingId")});
+        const JsonReader e = in.over(entry);
+        list.push_back({e.getInt(NumberKind::Id, "instanceId"), e.getInt(NumberKind::Id, "settingId")});
     }
     object.setConnectObjectLoadList(std::move(list));
 }
@@ -260,26 +260,26 @@ void loadChildren(Restore& restore, zerv::Object& object, const JsonReader& in) 
     if (!in.has("childObject")) return;
     std::vector<ChildEntry>& children = restore.parentChild[object.getInstanceId()];
     for (const rapidjson::Value& entry : in.getArray("childObject")) {
-        const JsonReader e(entry);
-        children.push_back({e.getInt("instanceId"),
-                            engine::Vec2(e.getFloat("offsetX"), e.getFloat("offsetY")),
-                            e.getInt("connectId")});
+        const JsonReader e = in.over(entry);
+        children.push_back({e.getInt(NumberKind::Id, "instanceId"),
+                            engine::Vec2(e.getFloat(NumberKind::Coordinate, "offsetX"), e.getFloat(NumberKind::Coordinate, "offsetY")),
+                            e.getInt(NumberKind::Id, "connectId")});
     }
 }
 
 void loadCourseMove(zerv::Object& object, const JsonReader& in) {
     if (!in.has("objectCourseMoveData")) return;
-    const JsonReader move(in.get("objectCourseMoveData"));
+    const JsonReader move = in.member("objectCourseMoveData");
     engine::RefPtr<zerv::Object::CourseMoveLoadData> data = zerv::Object::CourseMoveLoadData::create();
     data->setIsFirst(move.getBool("isFirst"));
-    data->setMoveDist(move.getFloat("moveDist"));
-    data->setCurrentPointId(move.getInt("currentPointId"));
-    data->setCurrentPointIdx(move.getInt("currentPointIdx"));
-    data->setLoopCount(move.getInt("loopCount"));
+    data->setMoveDist(move.getFloat(NumberKind::Extent, "moveDist"));
+    data->setCurrentPointId(move.getInt(NumberKind::Id, "currentPointId"));
+    data->setCurrentPointIdx(move.getInt(NumberKind::Selector, "currentPointIdx"));
+    data->setLoopCount(move.getInt(NumberKind::Whole, "loopCount"));
     data->setReverseMove(move.getBool("reverseMove"));
     data->setReverseCourse(move.getBool("reverseCourse"));
-    data->setMove(engine::Vec2(move.getFloat("moveX"), move.getFloat("moveY")));
-    data->setCurrentPos(engine::Vec2(move.getFloat("currentPosX"), move.getFloat("currentPosY")));
+    data->setMove(engine::Vec2(move.getFloat(NumberKind::Coordinate, "moveX"), move.getFloat(NumberKind::Coordinate, "moveY")));
+    data->setCurrentPos(engine::Vec2(move.getFloat(NumberKind::Coordinate, "currentPosX"), move.getFloat(NumberKind::Coordinate, "currentPosY")));
     object.setCourseMoveLoadData(data.get());
 }
 
@@ -289,12 +289,12 @@ engine::RefPtr<zerv::data::PlayObjectData> playDataOf(const JsonReader& in,
     engine::RefPtr<zerv::data::PlayObjectData> play = zerv::data::PlayObjectData::create(in.get("playData"));
     if (!play) return nullptr;
     play->setup(definition);
-    play->setObjectId(in.getUint("objectId"));
+    play->setObjectId(in.getUint(NumberKind::Id, "objectId"));
     return play;
 }
 
 void raiseInstanceCounter(Restore& restore, const JsonReader& in) {
-    restore.scene.forceUpdateObjectInstanceId(in.getInt("instanceId"), isMenuScene(restore.scene));
+    restore.scene.forceUpdateObjectInstanceId(in.getInt(NumberKind::Id, "instanceId"), isMenuScene(restore.scene));
 }
 
 // The scene's timers counting from's own variables count to's variables of
@@ -345,10 +345,10 @@ void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer
     // Placed as creation places it, the camera-fixed one included.
     placeRestored(object, savedPosition(restore, in, definition, layer), restore.scene);
 
-    int actionId = in.getInt("initialActionId", -1);
+    int actionId = in.getInt(NumberKind::Id, "initialActionId", -1);
     if (actionId < 0 && definition) actionId = definition->getInitialActionId();
-    const int direction = in.getInt("directionNo");
-    const int motionId = in.getInt("takeOverAnimMotionId", -1);
+    const int direction = in.getInt(NumberKind::Selector, "directionNo");
+    const int motionId = in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1);
     if (motionId >= 0) {
         object.setCurrentAnimMotionId(motionId);
         if (object.getMoveDirection() != direction + 1) object.setMoveDirection(direction + 1);
@@ -358,7 +358,7 @@ void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer
         action->setDisableChangingFileSaveSwitchNextExecOtherAction(true);
     loadObjectShaders(object, in);
 
-    const int layerId = in.getInt("layerId");
+    const int layerId = in.getInt(NumberKind::Id, "layerId");
     zerv::SceneLayer* target = sceneLayerOf(restore.scene, layerId);
     zerv::SceneLayer* current = object.getSceneLayer();
     if (target && current && object.getLayerId() != layerId) {
@@ -387,7 +387,7 @@ void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer
 // Makes an object from a record on the layer (null, logged, when it cannot
 // be made).
 zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const JsonReader& in) {
-    const int objectId = in.getInt("objectId");
+    const int objectId = in.getInt(NumberKind::Id, "objectId");
     zerv::data::ObjectData* definition =
         restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
     if (!definition) {
@@ -395,19 +395,19 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
                              objectId);
         return nullptr;
     }
-    const int layerId = in.getInt("layerId");
-    const int initialActionId = in.getInt("initialActionId", -1);
-    const int direction = in.getInt("directionNo");
-    const engine::Vec2 scale(in.getFloat("sx", 1.0f), in.getFloat("sy", 1.0f));
-    const int motionId = in.getInt("takeOverAnimMotionId", -1);
+    const int layerId = in.getInt(NumberKind::Id, "layerId");
+    const int initialActionId = in.getInt(NumberKind::Id, "initialActionId", -1);
+    const int direction = in.getInt(NumberKind::Selector, "directionNo");
+    const engine::Vec2 scale(in.getFloat(NumberKind::Factor, "sx", 1.0f), in.getFloat(NumberKind::Factor, "sy", 1.0f));
+    const int motionId = in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1);
     engine::RefPtr<zerv::Object> object = zerv::Object::create(
         &layer, objectId, initialActionId, savedPosition(restore, in, definition, layer), scale, 0.0f,
-        direction, in.getInt("courseId", -1), in.getInt("coursePointId", -1), motionId);
+        direction, in.getInt(NumberKind::Id, "courseId", -1), in.getInt(NumberKind::Id, "coursePointId", -1), motionId);
     if (!object) {
         engine::Log::warning("save data: object %d cannot be made on layer %d; skipped", objectId, layerId);
         return nullptr;
     }
-    const int prevActionId = in.getInt("prevActionId", initialActionId);
+    const int prevActionId = in.getInt(NumberKind::Id, "prevActionId", initialActionId);
     object->setPrevObjectActionId(prevActionId);
     if (zerv::ObjectAction* action = object->getCurrentObjectAction()) action->setPreActionID(prevActionId);
     object->setTakeOverAnimMotionId(motionId);
@@ -421,8 +421,8 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
     loadChildren(restore, *object, in);
     loadCourseMove(*object, in);
 
-    const int sceneId = in.getInt("sceneId");
-    const uint32_t partId = in.getUint("scenePartsId");
+    const int sceneId = in.getInt(NumberKind::Id, "sceneId");
+    const uint32_t partId = in.getUint(NumberKind::Id, "scenePartsId");
     object->setSceneIdOfFirstCreated(sceneId);
     object->setScenePartsId(partId);
     if (sceneId >= 1 && partId >= 1 && restore.project) {
@@ -457,16 +457,16 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
     GameManager::BgmInfoList bgm;
     size_t index = 0;
     for (const rapidjson::Value& record : sceneData.getArray("bgm")) {
-        const JsonReader in(record);
+        const JsonReader in(record, "saved music", SAVE_DATA);
         if (!isReadable(WholeNumber::firstOutOfRange(in, BGM_MEMBERS), "bgm", index++)) continue;
-        bgm.push_back({in.getInt("bgmId", -1), in.getBool("bgmLoop"), in.getInt("bgmVolume"),
-                       in.getInt("bgmPan"), in.getInt("bgmPitch")});
+        bgm.push_back({in.getInt(NumberKind::Id, "bgmId", -1), in.getBool("bgmLoop"), in.getInt(NumberKind::Percent, "bgmVolume"),
+                       in.getInt(NumberKind::Percent, "bgmPan"), in.getInt(NumberKind::Percent, "bgmPitch")});
     }
     restore.manager.setLoadedBgm(std::move(bgm));
 
     if (zerv::SceneGravity* gravity = restore.scene.getGravity()) {
-        gravity->setGravity(engine::Vec2(sceneData.getFloat("gravityX"), sceneData.getFloat("gravityY")));
-        gravity->setDuration300(sceneData.getInt("duration300"));
+        gravity->setGravity(engine::Vec2(sceneData.getFloat(NumberKind::Speed, "gravityX"), sceneData.getFloat(NumberKind::Speed, "gravityY")));
+        gravity->setDuration300(sceneData.getInt(NumberKind::Duration300, "duration300"));
     }
     if (zerv::Camera* camera = restore.scene.getCamera()) {
         // Compared with where the rotation is heading (its value when
@@ -474,13 +474,13 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
         auto rotate = [](zerv::CameraRotation* rotation, float saved) {
             if (rotation) rotation->setValue(saved, 0.0f);
         };
-        rotate(camera->getCameraRotationZ(), sceneData.getFloat("rotation"));
-        rotate(camera->getCameraRotationY(), sceneData.getFloat("flipX"));
-        rotate(camera->getCameraRotationX(), sceneData.getFloat("flipY"));
+        rotate(camera->getCameraRotationZ(), sceneData.getFloat(NumberKind::Angle, "rotation"));
+        rotate(camera->getCameraRotationY(), sceneData.getFloat(NumberKind::Factor, "flipX"));
+        rotate(camera->getCameraRotationX(), sceneData.getFloat(NumberKind::Factor, "flipY"));
     }
     if (engineCamera)
         engineCamera->setAnchorPoint(
-            engine::Vec2(sceneData.getFloat("camAnchorX"), sceneData.getFloat("camAnchorY")));
+            engine::Vec2(sceneData.getFloat(NumberKind::Coordinate, "camAnchorX"), sceneData.getFloat(NumberKind::Coordinate, "camAnchorY")));
 
     using Kind = zerv::Shader::ShaderKind;
     if (zerv::SceneBackground* background = restore.scene.getSceneBackground()) {
@@ -503,7 +503,7 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
             },
             [topMost](Kind kind) { return topMost->getWithMenuShader(kind); });
     }
-    const JsonReader layers(sceneData.get("sceneLayerEffectList"));
+    const JsonReader layers = sceneData.member("sceneLayerEffectList");
     for (const auto& [id, layer] : restore.scene.getSceneLayerList()) {
         if (!layer) continue;
         const std::string name = "layer" + std::to_string(layer->getLayerId());
@@ -520,9 +520,9 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
     auto& list = restore.manager.getSceneEndTakeoverStatesObjectList();
     size_t index = 0;
     for (const rapidjson::Value& record : records) {
-        const JsonReader in(record);
+        const JsonReader in(record, "saved take-over state", SAVE_DATA);
         if (!isReadable(WholeNumber::firstOutOfRange(in, TAKEOVER_MEMBERS), "initEndTakeoverObjList", index++)) continue;
-        const int objectId = in.getInt("id", -1);
+        const int objectId = in.getInt(NumberKind::Id, "id", -1);
         zerv::data::ObjectData* definition =
             restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
         if (!definition) {
@@ -537,23 +537,23 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
             zerv::ObjectTakeoverStatesData::create(play.get());
         if (!state) continue;
         state->setObjectId(objectId);
-        state->setSceneId(in.getInt("sceneId"));
-        state->setSceneLayerId(in.getInt("layerId"));
-        state->setScenePartsId(in.getUint("scenePartsId"));
-        state->setActionNo(in.getInt("actionNo"));
-        state->setDirectionNo(in.getInt("directionNo"));
-        state->setDispDirection(in.getInt("dispDirection"));
-        state->setPosition(engine::Vec2(in.getFloat("px"), in.getFloat("py")));
-        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(in.getFloat("sx"), in.getFloat("sy")));
-        state->setTakeOverAnimMotionId(in.getInt("takeOverAnimMotionId", -1));
+        state->setSceneId(in.getInt(NumberKind::Id, "sceneId"));
+        state->setSceneLayerId(in.getInt(NumberKind::Id, "layerId"));
+        state->setScenePartsId(in.getUint(NumberKind::Id, "scenePartsId"));
+        state->setActionNo(in.getInt(NumberKind::Selector, "actionNo"));
+        state->setDirectionNo(in.getInt(NumberKind::Selector, "directionNo"));
+        state->setDispDirection(in.getInt(NumberKind::Selector, "dispDirection"));
+        state->setPosition(engine::Vec2(in.getFloat(NumberKind::Coordinate, "px"), in.getFloat(NumberKind::Coordinate, "py")));
+        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(in.getFloat(NumberKind::Factor, "sx"), in.getFloat(NumberKind::Factor, "sy")));
+        state->setTakeOverAnimMotionId(in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1));
         list.push_back(state);
     }
 }
 
 bool matchesRecord(const zerv::Object& object, const JsonReader& in) {
     const zerv::data::ObjectData* definition = object.getObjectData();
-    if (!definition || definition->getId() != in.getUint("objectId")) return false;
-    return object.getScenePartsId() == 0 || object.getScenePartsId() == in.getUint("scenePartsId");
+    if (!definition || definition->getId() != in.getUint(NumberKind::Id, "objectId")) return false;
+    return object.getScenePartsId() == 0 || object.getScenePartsId() == in.getUint(NumberKind::Id, "scenePartsId");
 }
 
 void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::Value*>& records) {
@@ -572,8 +572,8 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
         }
         std::vector<const zerv::Object*> restored;
         for (size_t index = 0; index < records.size(); ++index) {
-            const JsonReader in(*records[index]);
-            if (in.getInt("layerId") != layer->getLayerId()) continue;
+            const JsonReader in(*records[index], "saved object", SAVE_DATA);
+            if (in.getInt(NumberKind::Id, "layerId") != layer->getLayerId()) continue;
             zerv::Object* taken = nullptr;
             for (const auto& object : layer->getCreateObjectList()) {
                 if (!object || !matchesRecord(*object, in)) continue;
@@ -586,7 +586,7 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
                 restored.push_back(taken);
                 continue;
             }
-            const int objectId = in.getInt("objectId");
+            const int objectId = in.getInt(NumberKind::Id, "objectId");
             auto& notReappear = restore.manager.getNotReappearObjectList();
             const auto entry = std::find_if(notReappear.begin(), notReappear.end(), [&](const auto& data) {
                 return data && data->getObjectId() == objectId;
@@ -599,7 +599,7 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
             zerv::SceneLayer::ScenePartObjectList uncreated = layer->getUncreateObjectList();
             const auto part = std::find_if(uncreated.begin(), uncreated.end(), [&](const auto& p) {
                 return p && static_cast<int>(p->getObjectId()) == objectId &&
-                       p->getId() == in.getUint("scenePartsId");
+                       p->getId() == in.getUint(NumberKind::Id, "scenePartsId");
             });
             if (part != uncreated.end()) {
                 createFromRecord(restore, *layer, in);
@@ -611,18 +611,18 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
         }
     }
     for (size_t index : leftovers) {
-        const JsonReader in(*records[index]);
-        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt("layerId"));
+        const JsonReader in(*records[index], "saved object", SAVE_DATA);
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId"));
         if (layer) createFromRecord(restore, *layer, in);
     }
     // Records of a layer the scene does not have are neither restored nor
     // created.
     for (const rapidjson::Value* record : records) {
-        const JsonReader in(*record);
-        if (!sceneLayerOf(restore.scene, in.getInt("layerId")))
+        const JsonReader in(*record, "saved object", SAVE_DATA);
+        if (!sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId")))
             engine::Log::warning(
                 "save data: object %d is on layer %d, which the scene does not have; skipped",
-                in.getInt("objectId"), in.getInt("layerId"));
+                in.getInt(NumberKind::Id, "objectId"), in.getInt(NumberKind::Id, "layerId"));
     }
 }
 
@@ -634,17 +634,17 @@ void restorePlayers(Restore& restore, const rapidjson::Value& players) {
     if (!players.IsObject()) return;
     size_t index = 0;
     for (const auto& member : players.GetObject()) {
-        const JsonReader in(member.value);
+        const JsonReader in(member.value, "saved object", SAVE_DATA);
         if (!isReadable(outOfRangeInObjectRecord(in), "playerDataList", index++)) continue;
-        const int objectId = in.getInt("objectId");
+        const int objectId = in.getInt(NumberKind::Id, "objectId");
         const zerv::data::ObjectData* definition =
             restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
         if (definition && definition->getTestplayOnly()) continue;
-        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt("layerId"));
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId"));
         if (!layer) {
             engine::Log::warning(
                 "save data: player object %d is on layer %d, which the scene does not have; skipped",
-                objectId, in.getInt("layerId"));
+                objectId, in.getInt(NumberKind::Id, "layerId"));
             continue;
         }
         createFromRecord(restore, *layer, in);
@@ -686,16 +686,16 @@ void GameManager::attachLoadData() {
     rapidjson::Document scratch;
     const rapidjson::Document* document = saveForLoad(scratch);
     if (!document) return;
-    const JsonReader in(*document);
+    const JsonReader in(*document, "save", SAVE_DATA);
     Restore restore{*this, *scene, _projectData.get(), {}};
 
-    if (_loadBit & 4) restoreSceneState(restore, JsonReader(in.get("sceneData")), engineCamera);
+    if (_loadBit & 4) restoreSceneState(restore, in.member("sceneData"), engineCamera);
     if (_loadBit & 8) {
         restoreTakeoverStates(restore, in.getArray("initEndTakeoverObjList"));
         std::vector<const rapidjson::Value*> created;
         size_t index = 0;
         for (const rapidjson::Value& record : in.getArray("initObjDataList"))
-            if (isReadable(outOfRangeInObjectRecord(JsonReader(record)), "initObjDataList", index++))
+            if (isReadable(outOfRangeInObjectRecord(in.over(record)), "initObjDataList", index++))
                 created.push_back(&record);
         if (!created.empty() && !scene->getSceneLayerList().empty()) restoreCreatedObjects(restore, created);
     }

@@ -68,6 +68,16 @@ bool GameManager::getSaveDataFile(rapidjson::Document& document) const {
     return slot && readSaveSlot(*slot, document, true) == SaveSlotState::Valid;
 }
 
+namespace {
+
+// The scene a checked save was made in.
+int savedSceneId(const rapidjson::Value& save) {
+    const zerv::data::JsonReader in(save, "save", "save data");
+    return in.member("sceneData").getInt(zerv::data::NumberKind::Id, "sceneId", -1);
+}
+
+}  // namespace
+
 bool GameManager::isExistsSaveData() {
     rapidjson::Document document;
     return getSaveDataFile(document);
@@ -76,7 +86,7 @@ bool GameManager::isExistsSaveData() {
 int GameManager::getSceneIdFromSaveDataFile() const {
     rapidjson::Document scratch;
     const rapidjson::Document* document = saveForLoad(scratch);
-    return document ? (*document)["sceneData"]["sceneId"].GetInt() : -1;
+    return document ? savedSceneId(*document) : -1;
 }
 
 bool GameManager::readSaveForLoad() {
@@ -129,7 +139,7 @@ void GameManager::loadData() {
     if (!save) return;
     const rapidjson::Document& document = *save;
     const bool sceneBit = (_loadBit & 4) != 0;
-    const int sceneId = document["sceneData"]["sceneId"].GetInt();
+    const int sceneId = savedSceneId(document);
     // A save of a scene the project no longer has cannot be loaded: refused
     // before anything changes.
     if (sceneBit && (!_projectData || !_projectData->getSceneData(sceneId))) {

@@ -33,7 +33,7 @@ Shape::Type Collision::getType(const rapidjson::Value& json) {
 }
 
 bool Collision::init(const rapidjson::Value& json) {
-    const data::JsonReader in(json);
+    const data::JsonReader in(json, "collision area");
     _ignored = in.getBool("ignored");
     _samePrevFrame = in.getBool("samePrevFrame");
     _type = Shape::RECTANGLE;

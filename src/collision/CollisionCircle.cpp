@@ -20,11 +20,11 @@ engine::RefPtr<CollisionCircle> CollisionCircle::create(const rapidjson::Value& 
 
 bool CollisionCircle::init(const rapidjson::Value& json) {
     Collision::init(json);
-    const data::JsonReader in(json);
+    const data::JsonReader in(json, "collision area");
     engine::Vec2 centre;
     if (hasNumber(in, "x") && hasNumber(in, "y"))
-        centre = engine::Vec2(static_cast<float>(in.getInt("x")), static_cast<float>(in.getInt("y")));
-    _circle = Circle(centre, static_cast<float>(in.getInt("width")));
+        centre = engine::Vec2(static_cast<float>(in.getInt(data::NumberKind::Coordinate, "x")), static_cast<float>(in.getInt(data::NumberKind::Coordinate, "y")));
+    _circle = Circle(centre, static_cast<float>(in.getInt(data::NumberKind::Extent, "width")));
     return true;
 }
 

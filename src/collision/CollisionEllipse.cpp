@@ -12,9 +12,10 @@ bool hasNumber(const data::JsonReader& in, const char* key) {
 }
 
 // The pair of keys as a vector, or zero unless both are numbers.
-engine::Vec2 readPair(const data::JsonReader& in, const char* first, const char* second) {
+engine::Vec2 readPair(const data::JsonReader& in, const data::NumberKind& kind, const char* first,
+                      const char* second) {
     if (!hasNumber(in, first) || !hasNumber(in, second)) return engine::Vec2::ZERO;
-    return {static_cast<float>(in.getInt(first)), static_cast<float>(in.getInt(second))};
+    return {static_cast<float>(in.getInt(kind, first)), static_cast<float>(in.getInt(kind, second))};
 }
 
 }  // namespace
@@ -26,8 +27,9 @@ engine::RefPtr<CollisionEllipse> CollisionEllipse::create(const rapidjson::Value
 
 bool CollisionEllipse::init(const rapidjson::Value& json) {
     Collision::init(json);
-    const data::JsonReader in(json);
-    _ellipse = Ellipse(readPair(in, "x", "y"), readPair(in, "width", "height"), 0.0f);
+    const data::JsonReader in(json, "collision area");
+    _ellipse = Ellipse(readPair(in, data::NumberKind::Coordinate, "x", "y"),
+                       readPair(in, data::NumberKind::Extent, "width", "height"), 0.0f);
     return true;
 }
 

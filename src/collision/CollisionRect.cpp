@@ -21,10 +21,10 @@ engine::RefPtr<CollisionRect> CollisionRect::create(const rapidjson::Value& json
 
 bool CollisionRect::init(const rapidjson::Value& json) {
     Collision::init(json);
-    const data::JsonReader in(json);
+    const data::JsonReader in(json, "collision area");
     if (hasNumber(in, "x") && hasNumber(in, "y") && hasNumber(in, "width") && hasNumber(in, "height")) {
-        _rect = engine::Rect(static_cast<float>(in.getInt("x")), static_cast<float>(in.getInt("y")),
-                             static_cast<float>(in.getInt("width")), static_cast<float>(in.getInt("height")));
+        _rect = engine::Rect(static_cast<float>(in.getInt(data::NumberKind::Coordinate, "x")), static_cast<float>(in.getInt(data::NumberKind::Coordinate, "y")),
+                             static_cast<float>(in.getInt(data::NumberKind::Extent, "width")), static_cast<float>(in.getInt(data::NumberKind::Extent, "height")));
     }
     return true;
 }

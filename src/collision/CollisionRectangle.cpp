@@ -11,9 +11,9 @@ engine::RefPtr<CollisionRectangle> CollisionRectangle::create(const rapidjson::V
 
 bool CollisionRectangle::init(const rapidjson::Value& json) {
     Collision::init(json);
-    const data::JsonReader in(json);
-    _rectangle = Rectangle(static_cast<float>(in.getInt("x")), static_cast<float>(in.getInt("y")),
-                           static_cast<float>(in.getInt("width")), static_cast<float>(in.getInt("height")), 0.0f);
+    const data::JsonReader in(json, "collision area");
+    _rectangle = Rectangle(static_cast<float>(in.getInt(data::NumberKind::Coordinate, "x")), static_cast<float>(in.getInt(data::NumberKind::Coordinate, "y")),
+                           static_cast<float>(in.getInt(data::NumberKind::Extent, "width")), static_cast<float>(in.getInt(data::NumberKind::Extent, "height")), 0.0f);
     return true;
 }
 

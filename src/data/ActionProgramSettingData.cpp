@@ -10,7 +10,7 @@ engine::RefPtr<ActionProgramSettingData> ActionProgramSettingData::create(const 
 }
 
 bool ActionProgramSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "action program setting");
     _autoApart = in.getBool("autoApart");
     _gridShow = in.getBool("gridShow");
     _gridMagnet = in.getBool("gridMagnet");

@@ -21,14 +21,14 @@ bool AnimParticleImageData::init(int id) {
 }
 
 bool AnimParticleImageData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    const JsonReader in(json, "particle image");
     if (in.isObject()) {
-        _id = in.getInt("id");
+        _id = in.getInt(NumberKind::Id, "id");
         _filename = in.getString("filename");
         return true;
     }
     if (in.isNumber()) {
-        _id = JsonReader::toInt(&json);
+        _id = in.toInt(NumberKind::Id, &json, "id");
         return true;
     }
     engine::Log::warning("particle image entry is neither an object nor a number");

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -15,15 +14,16 @@ engine::RefPtr<AnimationData> AnimationData::create(const rapidjson::Value& json
 }
 
 bool AnimationData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "animation");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
         _children = FolderTree::readChildren<AnimationData>(in, "animation");
         return true;
     }
-    _type = static_cast<EnumAnimType>(in.getInt("type"));
+    _type = static_cast<EnumAnimType>(in.getInt(NumberKind::Selector, "type"));
     switch (_type) {
         case EnumAnimType::Motion:
             readOrigin(in);
@@ -47,18 +47,15 @@ bool AnimationData::init(const rapidjson::Value& json) {
 }
 
 void AnimationData::readOrigin(const JsonReader& in) {
-    _originType = static_cast<EnumOriginType>(in.getInt("originType", 0));
-    const std::string record = "animation " + std::to_string(_id);
-    constexpr int limit = static_cast<int>(COORDINATE_LIMIT);
-    _originX = readIntWithin(in, record, "originX", -limit, limit, 0);
-    _originY = readIntWithin(in, record, "originY", -limit, limit, 0);
+    _originType = static_cast<EnumOriginType>(in.getInt(NumberKind::Selector, "originType", 0));
+    _originX = in.getInt(NumberKind::Coordinate, "originX");
+    _originY = in.getInt(NumberKind::Coordinate, "originY");
 }
 
 void AnimationData::readSingleMotion(const JsonReader& in) {
-    const std::string record = "animation " + std::to_string(_id);
-    _frameCount300 = readIntWithin(in, record, "frameCount300", 0, DURATION300_LIMIT, 0);
+    _frameCount300 = in.getInt(NumberKind::Duration300, "frameCount300", 0);
     _infiniteLoop = in.getBool("infiniteLoop", false);
-    _loopCount = in.getInt("loopCount", 0);
+    _loopCount = in.getInt(NumberKind::Count, "loopCount", 0);
     _reversePlay = in.getBool("reversePlay", false);
     _frameList = FolderTree::readTable<FrameData>(in.getArray("frameList"), "animation frame");
     // Absent, the one resource reads every member as 0.

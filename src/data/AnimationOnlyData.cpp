@@ -34,14 +34,14 @@ engine::RefPtr<AnimationOnlyData::AnimationInfoData> AnimationOnlyData::Animatio
 }
 
 bool AnimationOnlyData::AnimationInfoData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "animation only");
     _name = in.getString("name");
-    _totalFrameCount = in.getInt("totalFrameCount");
-    _imageWidth = in.getInt("imageWidth", 512);
-    _imageHeight = in.getInt("imageHeight", 512);
-    _originX = in.getInt("originX", 0);
-    _originY = in.getInt("originY", 0);
-    _keyframeList = in.getIntArray("keyframeList");
+    _totalFrameCount = in.getInt(NumberKind::Frames, "totalFrameCount");
+    _imageWidth = in.getInt(NumberKind::Extent, "imageWidth", 512);
+    _imageHeight = in.getInt(NumberKind::Extent, "imageHeight", 512);
+    _originX = in.getInt(NumberKind::Coordinate, "originX", 0);
+    _originY = in.getInt(NumberKind::Coordinate, "originY", 0);
+    _keyframeList = in.getIntArray(NumberKind::Frames, "keyframeList");
     return true;
 }
 
@@ -69,8 +69,9 @@ AnimationOnlyData::DataType AnimationOnlyData::dataTypeOf(std::string_view filen
 }
 
 bool AnimationOnlyData::init(const rapidjson::Value& json, const std::string& projectPath) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "animation only");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
@@ -99,7 +100,7 @@ bool AnimationOnlyData::loadJson(const std::string& path, const std::string& pro
 }
 
 bool AnimationOnlyData::readFileMembers(const rapidjson::Value& json, const std::string& projectPath) {
-    const JsonReader in(json);
+    JsonReader in(json, "animation only");
     const std::string_view filename = in.getStringView("filename");
     _filename = ProjectPath::join(projectPath, filename, "animation-only resource");
     _srcFilename = in.getString("srcFilename");

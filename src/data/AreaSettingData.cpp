@@ -11,10 +11,10 @@ engine::RefPtr<AreaSettingData> AreaSettingData::create(const rapidjson::Value& 
 
 bool AreaSettingData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "portal area");
-    return in.read("sceneId", _sceneId) && in.read("layerIndex", _layerIndex) && in.read("x", _x) &&
-           in.read("y", _y) && in.read("width", _width) && in.read("height", _height) &&
+    return in.read(NumberKind::Id, "sceneId", _sceneId) && in.read(NumberKind::Selector, "layerIndex", _layerIndex) && in.read(NumberKind::Coordinate, "x", _x) &&
+           in.read(NumberKind::Coordinate, "y", _y) && in.read(NumberKind::Extent, "width", _width) && in.read(NumberKind::Extent, "height", _height) &&
            in.read("keepHorzPosition", _keepHorzPosition) && in.read("keepVertPosition", _keepVertPosition) &&
-           in.read("rePortalDirectionBit", _rePortalDirectionBit);
+           in.read(NumberKind::Bits, "rePortalDirectionBit", _rePortalDirectionBit);
 }
 
 }  // namespace zerv::data

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "data/MemberRange.h"
 #include "data/RecordList.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
@@ -22,20 +21,20 @@ bool BaseSceneChangeEffectData::init(const rapidjson::Value& json, int id, const
     // The post-move reads change type, timing, then fade-out: the order of
     // the file's definition, unlike the pre-move.
     const bool complete =
-        in.read("preMoveEffect", _preMoveEffect) &&
-        in.readWithin("preMoveDuration300", _preMoveDuration300, 0, DURATION300_LIMIT) &&
-        in.read("preMoveBgmChangeType", _preMoveBgmChangeType) &&
-        in.read("preMoveBgmFadeout", _preMoveBgmFadeout) && in.read("preMoveBgmId", _preMoveBgmId) &&
+        in.read(NumberKind::Selector, "preMoveEffect", _preMoveEffect) &&
+        in.read(NumberKind::Duration300, "preMoveDuration300", _preMoveDuration300) &&
+        in.read(NumberKind::Selector, "preMoveBgmChangeType", _preMoveBgmChangeType) &&
+        in.read("preMoveBgmFadeout", _preMoveBgmFadeout) && in.read(NumberKind::Id, "preMoveBgmId", _preMoveBgmId) &&
         in.read("preMoveBgmLoop", _preMoveBgmLoop) &&
-        in.read("preMoveBgmChangeTiming", _preMoveBgmChangeTiming) &&
-        in.read("preMovePlaySe", _preMovePlaySe) && in.read("preMoveSeId", _preMoveSeId) &&
-        in.read("postMoveEffect", _postMoveEffect) &&
-        in.readWithin("postMoveDuration300", _postMoveDuration300, 0, DURATION300_LIMIT) &&
-        in.read("postMoveBgmChangeType", _postMoveBgmChangeType) &&
-        in.read("postMoveBgmChangeTiming", _postMoveBgmChangeTiming) &&
-        in.read("postMoveBgmFadeout", _postMoveBgmFadeout) && in.read("postMoveBgmId", _postMoveBgmId) &&
+        in.read(NumberKind::Selector, "preMoveBgmChangeTiming", _preMoveBgmChangeTiming) &&
+        in.read("preMovePlaySe", _preMovePlaySe) && in.read(NumberKind::Id, "preMoveSeId", _preMoveSeId) &&
+        in.read(NumberKind::Selector, "postMoveEffect", _postMoveEffect) &&
+        in.read(NumberKind::Duration300, "postMoveDuration300", _postMoveDuration300) &&
+        in.read(NumberKind::Selector, "postMoveBgmChangeType", _postMoveBgmChangeType) &&
+        in.read(NumberKind::Selector, "postMoveBgmChangeTiming", _postMoveBgmChangeTiming) &&
+        in.read("postMoveBgmFadeout", _postMoveBgmFadeout) && in.read(NumberKind::Id, "postMoveBgmId", _postMoveBgmId) &&
         in.read("postMoveBgmLoop", _postMoveBgmLoop) && in.read("postMovePlaySe", _postMovePlaySe) &&
-        in.read("postMoveSeId", _postMoveSeId) &&
+        in.read(NumberKind::Id, "postMoveSeId", _postMoveSeId) &&
         in.read("postMoveChangeSwitchVariable", _postMoveChangeSwitchVariable);
     if (!complete) return false;
     _postMoveSwitchVariableAssignList = readRecordList<SwitchVariableAssignData>(

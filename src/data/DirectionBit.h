@@ -19,8 +19,8 @@ inline int directionToBit(int direction) {
 // when present; else, from older files, the single direction "direction"
 // turned into its bit; else fallback.
 inline int readDirectionBit(const JsonReader& in, int fallback) {
-    if (in.has("directionBit")) return in.getInt("directionBit");
-    if (in.has("direction")) return directionToBit(in.getInt("direction"));
+    if (in.has("directionBit")) return in.getInt(NumberKind::Bits, "directionBit");
+    if (in.has("direction")) return directionToBit(in.getInt(NumberKind::Selector, "direction"));
     return fallback;
 }
 

@@ -22,19 +22,20 @@ engine::RefPtr<DirectionData> DirectionData::create(const AnimationData& animati
 }
 
 bool DirectionData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "direction");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _directionBit = in.getInt("directionBit");
+    _directionBit = in.getInt(NumberKind::Bits, "directionBit");
     _autoGeneration = in.getBool("autoGeneration");
     _yFlip = in.getBool("yFlip");
-    _resourceInfoId = in.getInt("resourceInfoId");
+    _resourceInfoId = in.getInt(NumberKind::Id, "resourceInfoId");
     _animationName = in.getString("animationName");
     const auto timelines = in.getArray("timelineInfoList");
     _timelineInfoList = FolderTree::readTable<TimelineInfoData>(timelines, "animation timeline");
     _frameList = FolderTree::readTable<FrameData>(in.getArray("frameList"), "animation frame");
-    _imageWidth = in.getInt("imageWidth");
-    _imageHeight = in.getInt("imageHeight");
+    _imageWidth = in.getInt(NumberKind::Extent, "imageWidth");
+    _imageHeight = in.getInt(NumberKind::Extent, "imageHeight");
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -21,25 +20,24 @@ engine::RefPtr<FilterEffect> FilterEffect::create(JSContext* cx, JS::HandleObjec
 }
 
 bool FilterEffect::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    const std::string record = "filter effect";
-    _effectType = static_cast<EnumEffectType>(in.getInt("effectType"));
-    _noise = in.getInt("noise");
-    _mosaic = in.getInt("mosaic");
-    _monochrome = in.getInt("monochrome");
-    _sepia = in.getInt("sepia");
-    _negaPosiReverse = in.getInt("negaPosiReverse");
-    _defocus = in.getInt("defocus");
-    _chromaticAberration = in.getInt("chromaticAberration");
-    _darkness = in.getInt("darkness");
-    _imageId = in.getInt("imageId");
-    _imageTransparency = in.getInt("imageTransparency");
-    _fillA = readIntWithin(in, record, "fillA", 0, COLOR_CHANNEL_MAX, 0);
-    _fillR = readIntWithin(in, record, "fillR", 0, COLOR_CHANNEL_MAX, 0);
-    _fillG = readIntWithin(in, record, "fillG", 0, COLOR_CHANNEL_MAX, 0);
-    _fillB = readIntWithin(in, record, "fillB", 0, COLOR_CHANNEL_MAX, 0);
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
-    _imagePlacement = static_cast<EnumPlacementType>(in.getInt("imagePlacement"));
+    const JsonReader in(json, "filter effect");
+    _effectType = static_cast<EnumEffectType>(in.getInt(NumberKind::Selector, "effectType"));
+    _noise = in.getInt(NumberKind::Percent, "noise");
+    _mosaic = in.getInt(NumberKind::Percent, "mosaic");
+    _monochrome = in.getInt(NumberKind::Percent, "monochrome");
+    _sepia = in.getInt(NumberKind::Percent, "sepia");
+    _negaPosiReverse = in.getInt(NumberKind::Selector, "negaPosiReverse");
+    _defocus = in.getInt(NumberKind::Percent, "defocus");
+    _chromaticAberration = in.getInt(NumberKind::Percent, "chromaticAberration");
+    _darkness = in.getInt(NumberKind::Percent, "darkness");
+    _imageId = in.getInt(NumberKind::Id, "imageId");
+    _imageTransparency = in.getInt(NumberKind::Percent, "imageTransparency");
+    _fillA = in.getInt(NumberKind::ColorChannel, "fillA", 0);
+    _fillR = in.getInt(NumberKind::ColorChannel, "fillR", 0);
+    _fillG = in.getInt(NumberKind::ColorChannel, "fillG", 0);
+    _fillB = in.getInt(NumberKind::ColorChannel, "fillB", 0);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
+    _imagePlacement = static_cast<EnumPlacementType>(in.getInt(NumberKind::Selector, "imagePlacement"));
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "data/MemberRange.h"
 #include "data/RecordList.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
@@ -20,7 +19,7 @@ engine::RefPtr<FlowLinkData> FlowLinkData::create(const rapidjson::Value& json) 
 
 bool FlowLinkData::init(const rapidjson::Value& json) {
     int id = 0;
-    if (!RequiredMemberReader(json, OWNER).read("id", id)) return false;
+    if (!RequiredMemberReader(json, OWNER).read(NumberKind::Id, "id", id)) return false;
     if (!BaseSceneChangeEffectData::init(json, id, OWNER)) return false;
 
     const std::string kind = engine::Log::format("%s %d", OWNER, id);
@@ -32,9 +31,9 @@ bool FlowLinkData::init(const rapidjson::Value& json) {
         engine::Log::warning("%s: required member \"%s\" is missing; record not read", kind.c_str(), key);
         return false;
     };
-    if (!in.read("priority", _priority) || !readScreenIdPair(members)) return false;
-    if (!(in.read("startPointGroup", _startPointGroup) &&
-          in.read("changeConditionType", _changeConditionType) && in.read("noInput", _noInput) &&
+    if (!in.read(NumberKind::Whole, "priority", _priority) || !readScreenIdPair(members)) return false;
+    if (!(in.read(NumberKind::Selector, "startPointGroup", _startPointGroup) &&
+          in.read(NumberKind::Selector, "changeConditionType", _changeConditionType) && in.read("noInput", _noInput) &&
           in.read("useInput", _useInput)))
         return false;
 
@@ -52,7 +51,7 @@ bool FlowLinkData::init(const rapidjson::Value& json) {
     }
 
     if (!(in.read("sceneTerminated", _sceneTerminated) && in.read("timeElapsed", _timeElapsed) &&
-          in.readWithin("timeElapsed300", _timeElapsed300, 0, DURATION300_LIMIT) &&
+          in.read(NumberKind::Duration300, "timeElapsed300", _timeElapsed300) &&
           in.read("switchVariableChanged", _switchVariableChanged)))
         return false;
     if (!require("switchVariableConditionList")) return false;
@@ -67,14 +66,14 @@ bool FlowLinkData::readScreenIdPair(const JsonReader& in) {
     _screenIdPair.clear();
     // "typeIdPair" holds [type, id] pairs and wins over "screenIdPair".
     if (const rapidjson::Value* typeIdPair = in.find("typeIdPair")) {
-        for (const rapidjson::Value& pair : JsonReader::toArray(typeIdPair)) {
-            const auto typeAndId = JsonReader::toArray(&pair);
+        for (const rapidjson::Value& pair : in.toArray(typeIdPair, "typeIdPair")) {
+            const auto typeAndId = in.toArray(&pair, "typeIdPair");
             if (typeAndId.size() != 2) {
                 engine::Log::warning("%s %d: \"typeIdPair\" holds an entry that is not a [type, id] pair",
                                      OWNER, getId());
                 return false;
             }
-            _screenIdPair.push_back(JsonReader::toInt(&typeAndId[1]));
+            _screenIdPair.push_back(in.toInt(NumberKind::Id, &typeAndId[1], "typeIdPair"));
         }
         return true;
     }
@@ -84,7 +83,7 @@ bool FlowLinkData::readScreenIdPair(const JsonReader& in) {
         return false;
     }
     for (const rapidjson::Value& screenId : in.getArray("screenIdPair"))
-        _screenIdPair.push_back(JsonReader::toInt(&screenId));
+        _screenIdPair.push_back(in.toInt(NumberKind::Id, &screenId, "screenIdPair"));
     return true;
 }
 

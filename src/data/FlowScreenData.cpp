@@ -11,7 +11,7 @@ engine::RefPtr<FlowScreenData> FlowScreenData::create(const rapidjson::Value& js
 
 bool FlowScreenData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "transition flow screen");
-    return in.read("id", _id) && in.read("scene", _scene) && in.read("sceneMenuId", _sceneMenuId);
+    return in.read(NumberKind::Id, "id", _id) && in.read("scene", _scene) && in.read(NumberKind::Id, "sceneMenuId", _sceneMenuId);
 }
 
 }  // namespace zerv::data

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -49,8 +50,8 @@ public:
             }
             engine::RefPtr<T> record = T::create(element, extra...);
             if (!record) {
-                engine::Log::warning("%s %d (element %zu) failed to load; left out", kind,
-                                     JsonReader(element).getInt("id"), i);
+                engine::Log::warning("%s %.17g (element %zu) failed to load; left out", kind,
+                                     recordId(element), i);
                 continue;
             }
             const auto id = static_cast<int64_t>(record->getId());
@@ -65,6 +66,12 @@ public:
     static std::unique_ptr<IdTable<T>> readChildren(const JsonReader& folder, const char* kind,
                                                     const Extra&... extra) {
         return std::make_unique<IdTable<T>>(readTable<T>(folder.getArray("children"), kind, extra...));
+    }
+
+    // The record's "id" as the file gives it, for naming a record that was
+    // not read; NaN when it has none.
+    static double recordId(const rapidjson::Value& element) {
+        return JsonReader(element).getDouble(NumberKind::Real, "id", std::nan(""));
     }
 
     // Depth-first, pre-order: a record is compared before its children and a

@@ -17,8 +17,9 @@ engine::RefPtr<FontData> FontData::create(const rapidjson::Value& json) {
 }
 
 bool FontData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "font");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
@@ -26,7 +27,7 @@ bool FontData::init(const rapidjson::Value& json) {
         return true;
     }
     _imageFontFlag = in.getBool("imageFontFlag");
-    _imageId = in.getInt("imageId");
+    _imageId = in.getInt(NumberKind::Id, "imageId");
     _fontName = in.getString("fontName");
     // The font manager makes a path of the name under the fonts folder.
     if (!ProjectPath::isInside(_fontName)) {
@@ -35,10 +36,10 @@ bool FontData::init(const rapidjson::Value& json) {
         _fontName.clear();
     }
     _ttfName = in.getString("ttfName");
-    _fontSize = in.getInt("fontSize");
+    _fontSize = in.getInt(NumberKind::TextSize, "fontSize");
     _fixedWidth = in.getBool("fixedWidth");
-    _hankakuWidth = in.getInt("hankakuWidth");
-    _zenkakuWidth = in.getInt("zenkakuWidth");
+    _hankakuWidth = in.getInt(NumberKind::Extent, "hankakuWidth");
+    _zenkakuWidth = in.getInt(NumberKind::Extent, "zenkakuWidth");
     _letterLayout = in.getString("letterLayout");
     if (_imageFontFlag) deriveLetterGrid();
     return true;

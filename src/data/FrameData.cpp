@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 namespace {
@@ -17,7 +16,7 @@ float narrow(double value) {
 
 // Colour members keep the low 8 bits of the integer (256 reads as 0).
 uint8_t lowByte(const JsonReader& in, const char* key) {
-    return static_cast<uint8_t>(static_cast<uint32_t>(in.getInt(key)) & 0xFFu);
+    return static_cast<uint8_t>(static_cast<uint32_t>(in.getInt(NumberKind::Bits, key)) & 0xFFu);
 }
 
 }  // namespace
@@ -28,18 +27,18 @@ engine::RefPtr<FrameData> FrameData::create(const rapidjson::Value& json) {
 }
 
 bool FrameData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "animation frame " + std::to_string(_id);
-    _frameCount300 = readIntWithin(in, record, "frameCount300", 0, DURATION300_LIMIT, 0);
-    _interpType = static_cast<Interpolate>(in.getInt("interpType"));
+    JsonReader in(json, "animation frame");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
+    _frameCount300 = in.getInt(NumberKind::Duration300, "frameCount300", 0);
+    _interpType = static_cast<Interpolate>(in.getInt(NumberKind::Selector, "interpType"));
     _playSe = in.getBool("playSe");
-    _playSeId = in.getInt("playSeId");
+    _playSeId = in.getInt(NumberKind::Id, "playSeId");
     _playVoice = in.getBool("playVoice");
-    _playVoiceId = in.getInt("playVoiceId");
+    _playVoiceId = in.getInt(NumberKind::Id, "playVoiceId");
     _centerOrigin = in.getBool("centerOrigin");
     const auto place = [&](const char* key) {
-        return readDoubleWithin(in, record, key, -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+        return in.getDouble(NumberKind::Coordinate, key, 0.0);
     };
     _originX = place("originX");
     _originY = place("originY");
@@ -47,17 +46,17 @@ bool FrameData::init(const rapidjson::Value& json) {
     _offsetY = place("offsetY");
     _centerX = place("centerX");
     _centerY = place("centerY");
-    _scalingX = readDoubleWithin(in, record, "scalingX", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
-    _scalingY = readDoubleWithin(in, record, "scalingY", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _scalingX = in.getDouble(NumberKind::Percent, "scalingX", 0.0);
+    _scalingY = in.getDouble(NumberKind::Percent, "scalingY", 0.0);
     _flipX = in.getBool("flipX");
     _flipY = in.getBool("flipY");
-    _rotation = readDoubleWithin(in, record, "rotation", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _rotation = in.getDouble(NumberKind::Physics, "rotation", 0.0);
     _alpha = lowByte(in, "alpha");
     _r = lowByte(in, "r");
     _g = lowByte(in, "g");
     _b = lowByte(in, "b");
-    _imageTileX = in.getInt("imageTileX");
-    _imageTileY = in.getInt("imageTileY");
+    _imageTileX = in.getInt(NumberKind::Coordinate, "imageTileX");
+    _imageTileY = in.getInt(NumberKind::Coordinate, "imageTileY");
     return true;
 }
 

@@ -12,7 +12,7 @@ engine::RefPtr<GameInformationData> GameInformationData::create(const rapidjson:
 }
 
 bool GameInformationData::init(const rapidjson::Value& json, std::string_view currentLanguage) {
-    const JsonReader in(json);
+    JsonReader in(json, "game information");
     _title = in.getString("title");
     _author = in.getString("author");
     _genre = in.getString("genre");

@@ -13,8 +13,9 @@ engine::RefPtr<ImageData> ImageData::create(const rapidjson::Value& json, const 
 }
 
 bool ImageData::init(const rapidjson::Value& json, const std::string& projectPath) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "image");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
@@ -23,8 +24,8 @@ bool ImageData::init(const rapidjson::Value& json, const std::string& projectPat
     }
     _filename = ProjectPath::join(projectPath, in.getStringView("filename"), "image");
     _srcFilename = in.getString("srcFilename");
-    _horzDivCount = in.getInt("horzDivCount");
-    _vertDivCount = in.getInt("vertDivCount");
+    _horzDivCount = in.getInt(NumberKind::Count, "horzDivCount");
+    _vertDivCount = in.getInt(NumberKind::Count, "vertDivCount");
     measure();
     return true;
 }

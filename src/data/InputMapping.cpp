@@ -25,7 +25,7 @@ constexpr RowMember ROW_MEMBERS[] = {
 // What keeps a row of the settings file from being read; empty when nothing.
 std::string rowProblem(const rapidjson::Value& json) {
     if (!json.IsObject()) return "it is not an object";
-    const JsonReader in(json);
+    JsonReader in(json, "input mapping");
     for (const RowMember& member : ROW_MEMBERS) {
         const rapidjson::Value* value = in.find(member.key);
         if (!value) return std::string("it has no \"") + member.key + "\"";
@@ -85,14 +85,15 @@ rapidjson::Value InputMapping::serialize(rapidjson::Document::AllocatorType& all
 }
 
 bool InputMapping::deserialize(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "input mapping");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _system = in.getBool("system");
-    _keyId = in.getInt("keyId");
-    _custom1Input = in.getInt("custom1Input");
-    _custom2Input = in.getInt("custom2Input");
-    _diInput = in.getInt("diInput");
-    _pcInput = KeyCodeTable::toRuntime(in.getInt("pcInput"));
+    _keyId = in.getInt(NumberKind::Id, "keyId");
+    _custom1Input = in.getInt(NumberKind::Bits, "custom1Input");
+    _custom2Input = in.getInt(NumberKind::Bits, "custom2Input");
+    _diInput = in.getInt(NumberKind::Bits, "diInput");
+    _pcInput = KeyCodeTable::toRuntime(in.getInt(NumberKind::Bits, "pcInput"));
     return true;
 }
 

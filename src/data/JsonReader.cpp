@@ -1,3 +1,5 @@
+// The one place that reads rapidjson numbers, each through a kind.
+#define ZERV_JSON_RAW_NUMBERS
 #include "data/JsonReader.h"
 
 #include <rapidjson/encodedstream.h>
@@ -10,7 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -19,18 +21,6 @@
 
 namespace zerv::data {
 namespace {
-
-// Integers of any JSON width, clamped to [lo, hi]; nothing for NaN, which
-// has no place in the range.
-std::optional<int64_t> clampedInteger(const rapidjson::Value& v, int64_t lo, int64_t hi) {
-    if (v.IsInt64()) return std::clamp<int64_t>(v.GetInt64(), lo, hi);
-    if (v.IsUint64()) return hi;  // above INT64_MAX, so above any 32-bit range
-    const double d = v.GetDouble();
-    if (std::isnan(d)) return std::nullopt;
-    if (d <= static_cast<double>(lo)) return lo;
-    if (d >= static_cast<double>(hi)) return hi;
-    return static_cast<int64_t>(d);  // truncates toward zero
-}
 
 // Forwards the parser's events to the document and refuses nesting beyond
 // MAX_DEPTH, so the recursive parser stays shallow on hostile input.
@@ -201,45 +191,127 @@ const rapidjson::Value* JsonReader::find(std::string_view key) const {
     return nullptr;
 }
 
-int JsonReader::toInt(const rapidjson::Value* v, int fallback) {
-    if (!v || !v->IsNumber()) return fallback;
-    if (v->IsInt()) return v->GetInt();
-    const std::optional<int64_t> clamped = clampedInteger(*v, INT_MIN, INT_MAX);
-    return clamped ? static_cast<int>(*clamped) : fallback;
+std::string JsonReader::record() const {
+    std::string text = _kind;
+    if (_role) text += std::string(" ") + _role;
+    if (_hasId) text += " " + std::to_string(_id);
+    return text;
 }
 
-uint32_t JsonReader::toUint(const rapidjson::Value* v, uint32_t fallback) {
-    if (!v || !v->IsNumber()) return fallback;
-    if (v->IsUint()) return v->GetUint();
+bool JsonReader::accept(const rapidjson::Value* v, double lo, double hi, std::string_view what, double fallback,
+                        double& out) const {
+    if (!v || !v->IsNumber()) return false;
+    // 64-bit integers beyond 2^53 lose bits as doubles, but no range here
+    // comes near them, so they are told as outside all the same.
+    const double value = v->GetDouble();
+    if (value >= lo && value <= hi) {
+        out = value;
+        return true;
+    }
+    engine::Log::warning("%.*s: %s: \"%.*s\" %.17g is outside %.17g to %.17g; read as %.17g",
+                         static_cast<int>(_file.size()), _file.data(), record().c_str(),
+                         static_cast<int>(what.size()), what.data(), value, lo, hi, fallback);
+    return false;
+}
+
+int JsonReader::toInt(const NumberKind& kind, const rapidjson::Value* v, std::string_view what,
+                      int fallback) const {
+    double value = 0.0;
+    if (!accept(v, std::max(kind.lo, double{INT_MIN}), std::min(kind.hi, double{INT_MAX}), what, fallback, value))
+        return fallback;
+    return static_cast<int>(value);  // truncates toward zero
+}
+
+uint32_t JsonReader::toUint(const NumberKind& kind, const rapidjson::Value* v, std::string_view what,
+                            uint32_t fallback) const {
+    double value = 0.0;
     // Negative 32-bit values keep their bits (-1 is the "none" id).
-    const std::optional<int64_t> clamped = clampedInteger(*v, INT_MIN, UINT32_MAX);
-    return clamped ? static_cast<uint32_t>(*clamped) : fallback;
+    if (!accept(v, std::max(kind.lo, double{INT_MIN}), std::min(kind.hi, double{UINT32_MAX}), what, fallback,
+                value))
+        return fallback;
+    return value < 0.0 ? static_cast<uint32_t>(static_cast<int32_t>(value)) : static_cast<uint32_t>(value);
 }
 
-double JsonReader::toDouble(const rapidjson::Value* v, double fallback) {
-    return v && v->IsNumber() ? v->GetDouble() : fallback;
+double JsonReader::toDouble(const NumberKind& kind, const rapidjson::Value* v, std::string_view what,
+                            double fallback) const {
+    double value = 0.0;
+    return accept(v, kind.lo, kind.hi, what, fallback, value) ? value : fallback;
 }
 
-float JsonReader::toFloat(const rapidjson::Value* v, float fallback) {
-    if (!v || !v->IsNumber()) return fallback;
-    // Narrowed, but kept finite: a value beyond float's range becomes its limit.
-    return static_cast<float>(
-        std::clamp(v->GetDouble(), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+float JsonReader::toFloat(const NumberKind& kind, const rapidjson::Value* v, std::string_view what,
+                          float fallback) const {
+    double value = 0.0;
+    if (!accept(v, std::max(kind.lo, -double{FLT_MAX}), std::min(kind.hi, double{FLT_MAX}), what, fallback, value))
+        return fallback;
+    return static_cast<float>(value);
 }
 
-std::vector<int> JsonReader::getIntArray(std::string_view key) const {
+bool JsonReader::within(const NumberKind& kind, std::string_view key) const {
+    const rapidjson::Value* v = find(key);
+    if (!v || !v->IsNumber()) return true;
+    const double value = v->GetDouble();
+    if (kind.holds(value)) return true;
+    engine::Log::warning("%.*s: %s: \"%.*s\" %.17g is outside %.17g to %.17g; record not read",
+                         static_cast<int>(_file.size()), _file.data(), record().c_str(),
+                         static_cast<int>(key.size()), key.data(), value, kind.lo, kind.hi);
+    return false;
+}
+
+std::optional<int64_t> JsonReader::getWhole(const NumberKind& kind, std::string_view key) const {
+    const rapidjson::Value* v = find(key);
+    if (!v || !v->IsNumber()) return std::nullopt;
+    if (v->IsInt64()) {
+        const int64_t whole = v->GetInt64();
+        if (!kind.holds(static_cast<double>(whole))) return std::nullopt;
+        return whole;
+    }
+    const double d = std::trunc(v->GetDouble());
+    // Also false for NaN; no kind reaches past 2^53, where doubles skip
+    // whole numbers.
+    if (!kind.holds(d) || std::fabs(d) >= 9.0e15) return std::nullopt;
+    return static_cast<int64_t>(d);
+}
+
+std::span<const rapidjson::Value> JsonReader::toArray(const rapidjson::Value* v, std::string_view what) const {
+    if (!v || !v->IsArray()) return {};
+    size_t size = v->Size();
+    if (size > MAX_LIST_LENGTH) {
+        engine::Log::warning("%.*s: %s: \"%.*s\" lists %zu entries; the first %zu are read",
+                             static_cast<int>(_file.size()), _file.data(), record().c_str(),
+                             static_cast<int>(what.size()), what.data(), size, MAX_LIST_LENGTH);
+        size = MAX_LIST_LENGTH;
+    }
+    return {v->Begin(), size};
+}
+
+namespace {
+
+std::string elementName(std::string_view key, size_t index) {
+    return std::string(key) + "[" + std::to_string(index) + "]";
+}
+
+}  // namespace
+
+std::vector<int> JsonReader::getIntArray(const NumberKind& kind, std::string_view key, int fallback) const {
     const auto elements = getArray(key);
     std::vector<int> out;
     out.reserve(elements.size());
-    for (const auto& e : elements) out.push_back(toInt(&e));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const rapidjson::Value& e = elements[i];
+        out.push_back(e.IsNumber() ? toInt(kind, &e, elementName(key, i), fallback) : 0);
+    }
     return out;
 }
 
-std::vector<double> JsonReader::getDoubleArray(std::string_view key) const {
+std::vector<double> JsonReader::getDoubleArray(const NumberKind& kind, std::string_view key,
+                                               double fallback) const {
     const auto elements = getArray(key);
     std::vector<double> out;
     out.reserve(elements.size());
-    for (const auto& e : elements) out.push_back(toDouble(&e));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const rapidjson::Value& e = elements[i];
+        out.push_back(e.IsNumber() ? toDouble(kind, &e, elementName(key, i), fallback) : 0.0);
+    }
     return out;
 }
 

@@ -15,7 +15,7 @@ engine::RefPtr<LayerData> LayerData::create(const rapidjson::Value& json, int la
 }
 
 bool LayerData::init(const rapidjson::Value& json, int layerId) {
-    const JsonReader in(json);
+    JsonReader in(json, "layer");
     std::vector<engine::RefPtr<Tile>> tiles;
     const rapidjson::Value& tileMembers = in.get("tile");
     if (tileMembers.IsObject()) {

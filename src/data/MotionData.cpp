@@ -8,7 +8,6 @@
 
 #include "data/AnimationData.h"
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 namespace {
@@ -48,12 +47,12 @@ engine::RefPtr<MotionData> MotionData::create(const AnimationData& animation) {
 }
 
 bool MotionData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "motion " + std::to_string(_id);
+    JsonReader in(json, "motion");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _dispFrameCount300 = readIntWithin(in, record, "dispFrameCount300", 0, DURATION300_LIMIT, 0);
-    _loopCount = in.getUint("loopCount");
+    _dispFrameCount300 = in.getInt(NumberKind::Duration300, "dispFrameCount300", 0);
+    _loopCount = in.getUint(NumberKind::Count, "loopCount");
     _infiniteLoop = in.getBool("infiniteLoop");
     _reversePlay = in.getBool("reversePlay");
     _directionList =

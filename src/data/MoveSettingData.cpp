@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "data/MemberRange.h"
 #include "data/RecordList.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
@@ -25,8 +24,8 @@ bool MoveSettingData::init(const rapidjson::Value& json, int id, int abId) {
     const RequiredMemberReader in(json, kind.c_str());
     const JsonReader& members = in.reader();
 
-    if (!(in.read("preMoveConditionType", _preMoveConditionType) &&
-          in.readWithin("preMoveConditionDuration300", _preMoveConditionDuration300, 0, DURATION300_LIMIT) &&
+    if (!(in.read(NumberKind::Selector, "preMoveConditionType", _preMoveConditionType) &&
+          in.read(NumberKind::Duration300, "preMoveConditionDuration300", _preMoveConditionDuration300) &&
           in.read("preMoveSwitchVariableCondition", _preMoveSwitchVariableCondition)))
         return false;
     _preMoveSwitchVariableConditionList = readRecordList<SwitchVariableConditionData>(
@@ -40,7 +39,7 @@ bool MoveSettingData::init(const rapidjson::Value& json, int id, int abId) {
         members.getArray("preMoveSwitchVariableAssignList"), OWNER, id, "switch/variable assignment");
 
     if (!(in.read("preMoveKeyInput", _preMoveKeyInput) &&
-          in.read("preMoveOperationKeyId", _preMoveOperationKeyId) &&
+          in.read(NumberKind::Id, "preMoveOperationKeyId", _preMoveOperationKeyId) &&
           in.read("preMoveTouchedSwitchVariableCondition", _preMoveTouchedSwitchVariableCondition)))
         return false;
     _preMoveTouchedSwitchVariableConditionList = readRecordList<SwitchVariableConditionData>(
@@ -49,7 +48,7 @@ bool MoveSettingData::init(const rapidjson::Value& json, int id, int abId) {
     // The one member a setting may lack: absent reads as false.
     in.readOptional("postMoveOnlyTransportPlayersTouching", _postMoveOnlyTransportPlayersTouching);
     return in.read("postMoveShowPlayersInTouchedOrder", _postMoveShowPlayersInTouchedOrder) &&
-           in.readWithin("postMoveShowDuration300", _postMoveShowDuration300, 0, DURATION300_LIMIT);
+           in.read(NumberKind::Duration300, "postMoveShowDuration300", _postMoveShowDuration300);
 }
 
 }  // namespace zerv::data

@@ -11,8 +11,9 @@ engine::RefPtr<MovieData> MovieData::create(const rapidjson::Value& json, const 
 }
 
 bool MovieData::init(const rapidjson::Value& json, const std::string& projectPath) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "movie");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
@@ -21,9 +22,9 @@ bool MovieData::init(const rapidjson::Value& json, const std::string& projectPat
     }
     _filename = ProjectPath::join(projectPath, in.getStringView("filename"), "movie");
     _srcFilename = in.getString("srcFilename");
-    _volume = in.getInt("volume");
-    _width = in.getInt("width");
-    _height = in.getInt("height");
+    _volume = in.getInt(NumberKind::Percent, "volume");
+    _width = in.getInt(NumberKind::Extent, "width");
+    _height = in.getInt(NumberKind::Extent, "height");
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "data/ObjectActionData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,34 +12,34 @@ engine::RefPtr<ObjectActionData> ObjectActionData::create(const rapidjson::Value
 }
 
 bool ObjectActionData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "action " + std::to_string(_id);
+    JsonReader in(json, "action");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
-    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
-    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
-    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
+    _a = in.getInt(NumberKind::ColorChannel, "a", 0);
+    _r = in.getInt(NumberKind::ColorChannel, "r", 0);
+    _g = in.getInt(NumberKind::ColorChannel, "g", 0);
+    _b = in.getInt(NumberKind::ColorChannel, "b", 0);
     // Newer files name the motion "animActionId"; it wins over the older key.
-    _animMotionId = in.has("animActionId") ? in.getInt("animActionId") : in.getInt("animMotionId");
-    _animDirectionId = in.getInt("animDirectionId", _animDirectionId);
+    _animMotionId = in.has("animActionId") ? in.getInt(NumberKind::Id, "animActionId") : in.getInt(NumberKind::Id, "animMotionId");
+    _animDirectionId = in.getInt(NumberKind::Id, "animDirectionId", _animDirectionId);
     _takeOverMotion = in.getBool("takeOverMotion");
     _jumpable = in.getBool("jumpable");
     _enableCustomizedJump = in.getBool("enableCustomizedJump", _enableCustomizedJump);
     _ignoreMoveInput = in.getBool("ignoreMoveInput");
     _keepDirection = in.getBool("keepDirection");
     _ignoreGravity = in.getBool("ignoreGravity");
-    _gravity = in.getDouble("gravity");
-    _moveSpeed = in.getDouble("moveSpeed");
-    _upDownMoveSpeed = in.getDouble("upDownMoveSpeed");
-    _jumpSpeed = in.getDouble("jumpSpeed");
-    _turnSpeed = in.getDouble("turnSpeed");
+    _gravity = in.getDouble(NumberKind::Speed, "gravity");
+    _moveSpeed = in.getDouble(NumberKind::Speed, "moveSpeed");
+    _upDownMoveSpeed = in.getDouble(NumberKind::Speed, "upDownMoveSpeed");
+    _jumpSpeed = in.getDouble(NumberKind::Speed, "jumpSpeed");
+    _turnSpeed = in.getDouble(NumberKind::Speed, "turnSpeed");
     _objCommandList = ObjectCommandData::createList(in.getArray("objCommandList"));
     _memo = in.getString("memo");
-    _x = in.getFloat("x");
-    _y = in.getFloat("y");
-    _width = in.getFloat("width");
-    _height = in.getFloat("height");
+    _x = in.getFloat(NumberKind::Coordinate, "x");
+    _y = in.getFloat(NumberKind::Coordinate, "y");
+    _width = in.getFloat(NumberKind::Extent, "width");
+    _height = in.getFloat(NumberKind::Extent, "height");
     return true;
 }
 

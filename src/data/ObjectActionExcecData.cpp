@@ -11,9 +11,9 @@ engine::RefPtr<ObjectActionExcecData> ObjectActionExcecData::create(const rapidj
 
 bool ObjectActionExcecData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "object action call");
-    return in.read("actionBox", _actionBox) && in.read("actionId", _actionId) &&
-           in.read("commonActionId", _commonActionId) && in.read("objectId", _objectId) &&
-           in.read("qualifierId", _qualifierId);
+    return in.read("actionBox", _actionBox) && in.read(NumberKind::Id, "actionId", _actionId) &&
+           in.read(NumberKind::Id, "commonActionId", _commonActionId) && in.read(NumberKind::Id, "objectId", _objectId) &&
+           in.read(NumberKind::Id, "qualifierId", _qualifierId);
 }
 
 }  // namespace zerv::data

@@ -10,14 +10,15 @@ engine::RefPtr<ObjectActionGroupData> ObjectActionGroupData::create(const rapidj
 }
 
 bool ObjectActionGroupData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "object action group");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _actionIdList = in.getIntArray("actionIdList");
-    _x = in.getFloat("x");
-    _y = in.getFloat("y");
-    _width = in.getFloat("width");
-    _height = in.getFloat("height");
+    _actionIdList = in.getIntArray(NumberKind::Id, "actionIdList");
+    _x = in.getFloat(NumberKind::Coordinate, "x");
+    _y = in.getFloat(NumberKind::Coordinate, "y");
+    _width = in.getFloat(NumberKind::Extent, "width");
+    _height = in.getFloat(NumberKind::Extent, "height");
     return true;
 }
 

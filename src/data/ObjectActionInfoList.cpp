@@ -10,9 +10,10 @@ engine::RefPtr<ObjectActionInfoList> ObjectActionInfoList::create(const rapidjso
 }
 
 bool ObjectActionInfoList::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getInt("id");
-    _actionId = in.getInt("actionId");
+    JsonReader in(json, "object action info list");
+    _id = in.getInt(NumberKind::Id, "id");
+    in.setRecordId(_id);
+    _actionId = in.getInt(NumberKind::Id, "actionId");
     _disabled = in.getBool("disabled");
     return true;
 }

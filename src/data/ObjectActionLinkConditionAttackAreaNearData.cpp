@@ -29,14 +29,14 @@ bool ObjectActionLinkConditionAttackAreaNearData::init(const rapidjson::Value& j
     _otherDirections = in.getBool("otherDirections");
     _objectDirection = in.getBool("objectDirection");
     _directionBit = readDirectionBit(in, _directionBit);
-    _distanceType = static_cast<EnumDistanceType>(in.getInt("distanceType"));
-    _distance = in.getInt("distance");
-    _objectType = in.getInt("objectType");
-    _objectGroup = in.getInt("objectGroup");
-    _objectId = in.getInt("objectId");
-    _attributeType = static_cast<EnumAttackAttribute>(in.getInt("attributeType"));
-    _attributePresetId = in.getInt("attributePresetId");
-    _attributeValue = in.getInt("attributeValue");
+    _distanceType = static_cast<EnumDistanceType>(in.getInt(NumberKind::Selector, "distanceType"));
+    _distance = in.getInt(NumberKind::Extent, "distance");
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectGroup = in.getInt(NumberKind::Selector, "objectGroup");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _attributeType = static_cast<EnumAttackAttribute>(in.getInt(NumberKind::Selector, "attributeType"));
+    _attributePresetId = in.getInt(NumberKind::Id, "attributePresetId");
+    _attributeValue = in.getInt(NumberKind::Whole, "attributeValue");
     _attributeEqual = in.getBool("attributeEqual") ? 1 : 0;
     return true;
 }

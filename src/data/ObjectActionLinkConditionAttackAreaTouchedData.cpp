@@ -25,13 +25,13 @@ ObjectActionLinkConditionAttackAreaTouchedData::create(JSContext* cx, JS::Handle
 bool ObjectActionLinkConditionAttackAreaTouchedData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _wallBit = in.getInt("wallBit");
-    _objectType = in.getInt("objectType");
-    _objectGroup = in.getInt("objectGroup");
-    _objectId = in.getInt("objectId");
-    _attributeType = static_cast<EnumAttackAttribute>(in.getInt("attributeType"));
-    _attributePresetId = in.getInt("attributePresetId");
-    _attributeValue = in.getInt("attributeValue");
+    _wallBit = in.getInt(NumberKind::Bits, "wallBit");
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectGroup = in.getInt(NumberKind::Selector, "objectGroup");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _attributeType = static_cast<EnumAttackAttribute>(in.getInt(NumberKind::Selector, "attributeType"));
+    _attributePresetId = in.getInt(NumberKind::Id, "attributePresetId");
+    _attributeValue = in.getInt(NumberKind::Whole, "attributeValue");
     _attributeEqual = in.getBool("attributeEqual");
     return true;
 }

@@ -24,7 +24,7 @@ engine::RefPtr<ObjectActionLinkConditionBuriedInWallData> ObjectActionLinkCondit
 bool ObjectActionLinkConditionBuriedInWallData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _objectId = in.getInt("objectId");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     return true;
 }
 

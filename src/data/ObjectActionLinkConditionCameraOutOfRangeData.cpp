@@ -24,9 +24,9 @@ ObjectActionLinkConditionCameraOutOfRangeData::create(JSContext* cx, JS::HandleO
 bool ObjectActionLinkConditionCameraOutOfRangeData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _objectId = in.getInt("objectId");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     _distanceFlag = in.getBool("distanceFlag");
-    _distance = in.getInt("distance");
+    _distance = in.getInt(NumberKind::Extent, "distance");
     return true;
 }
 

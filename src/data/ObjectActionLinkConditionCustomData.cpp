@@ -13,7 +13,7 @@ engine::RefPtr<ObjectActionLinkConditionCustomData> ObjectActionLinkConditionCus
 bool ObjectActionLinkConditionCustomData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader custom = kindParameters(json, TYPE);
-    _customId = custom.getInt("customId");
+    _customId = custom.getInt(NumberKind::Id, "customId");
     _valueJson = custom.getString("valueJson");
     return true;
 }

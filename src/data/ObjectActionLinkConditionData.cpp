@@ -66,16 +66,16 @@ const KindInfo& kindInfo(Type type) {
 
 engine::RefPtr<ObjectActionLinkConditionData> ObjectActionLinkConditionData::create(
     const rapidjson::Value& json) {
-    const JsonReader in(json);
-    const auto type = static_cast<EnumObjActionLinkConditionType>(in.getInt("type"));
+    JsonReader in(json, "object action link condition");
+    const auto type = static_cast<EnumObjActionLinkConditionType>(in.getInt(NumberKind::Selector, "type"));
     const ObjectActionLinkConditionFactory::Builders* builders = ObjectActionLinkConditionFactory::find(type);
     if (!builders) {
         const int number = static_cast<int>(type);
         if (hasKind(type)) {
             engine::Log::warning("link condition %u: kind %d (%s) is not supported by this player; left out",
-                                 in.getUint("id"), number, kindInfo(type).key);
+                                 in.getUint(NumberKind::Id, "id"), number, kindInfo(type).key);
         } else {
-            engine::Log::warning("link condition %u: unknown kind %d; left out", in.getUint("id"), number);
+            engine::Log::warning("link condition %u: unknown kind %d; left out", in.getUint(NumberKind::Id, "id"), number);
         }
         return nullptr;
     }
@@ -126,9 +126,11 @@ bool ObjectActionLinkConditionData::isKindBuilt(EnumObjActionLinkConditionType t
 }
 
 bool ObjectActionLinkConditionData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    _type = static_cast<EnumObjActionLinkConditionType>(in.getInt("type"));
+    JsonReader in(json, "link condition");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
+    in.setRecordId(_id);
+    _type = static_cast<EnumObjActionLinkConditionType>(in.getInt(NumberKind::Selector, "type"));
     _ignored = in.getBool("ignored");
     // Read without a presence test: an absent "condAnd" closes the group.
     _condAnd = in.getBool("condAnd");
@@ -137,10 +139,12 @@ bool ObjectActionLinkConditionData::init(const rapidjson::Value& json) {
 }
 
 JsonReader ObjectActionLinkConditionData::kindParameters(const rapidjson::Value& json,
-                                                         EnumObjActionLinkConditionType type) {
+                                                         EnumObjActionLinkConditionType type) const {
     const char* key = getTypeKey(type);
-    if (!key[0]) return JsonReader();
-    return JsonReader(JsonReader(json).get(key));
+    JsonReader in(key[0] ? JsonReader(json).get(key) : JsonReader::nullValue(), key);
+    in.setRecordRole("condition");
+    in.setRecordId(_id);
+    return in;
 }
 
 bool ObjectActionLinkConditionData::readScriptObjectGroup(JSContext* cx, JS::HandleObject object,

@@ -124,7 +124,7 @@ protected:
     void initScript(EnumObjActionLinkConditionType type) { _type = type; }
     // The member holding the parameters of kind `type` (getTypeKey); reads
     // as an object whose members are all absent when it is missing.
-    static JsonReader kindParameters(const rapidjson::Value& json, EnumObjActionLinkConditionType type);
+    JsonReader kindParameters(const rapidjson::Value& json, EnumObjActionLinkConditionType type) const;
     // An object group from a script object: the integer property groupName
     // when it is defined; otherwise typeByTypeName (a name ending with a
     // colon, such as "objectTypeByType:") minus 1 when that is readable.

@@ -22,7 +22,7 @@ engine::RefPtr<ObjectActionLinkConditionHpZeroData> ObjectActionLinkConditionHpZ
 bool ObjectActionLinkConditionHpZeroData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _objectId = in.getInt("objectId");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     return true;
 }
 

@@ -22,10 +22,10 @@ engine::RefPtr<ObjectActionLinkConditionLockedData> ObjectActionLinkConditionLoc
 bool ObjectActionLinkConditionLockedData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _lockingObjectId = in.getInt("lockingObjectId");
-    _lockedObjectType = in.getInt("lockedObjectType");
-    _lockedObjectGroup = in.getInt("lockedObjectGroup");
-    _lockedObjectId = in.getInt("lockedObjectId");
+    _lockingObjectId = in.getInt(NumberKind::Id, "lockingObjectId");
+    _lockedObjectType = in.getInt(NumberKind::Selector, "lockedObjectType");
+    _lockedObjectGroup = in.getInt(NumberKind::Selector, "lockedObjectGroup");
+    _lockedObjectId = in.getInt(NumberKind::Id, "lockedObjectId");
     return true;
 }
 

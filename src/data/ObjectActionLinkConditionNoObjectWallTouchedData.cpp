@@ -14,10 +14,10 @@ ObjectActionLinkConditionNoObjectWallTouchedData::create(const rapidjson::Value&
 bool ObjectActionLinkConditionNoObjectWallTouchedData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _wallBit = in.getInt("wallBit");
-    _objectType = in.getInt("objectType");
-    _objectTypeByType = in.getInt("objectTypeByType");
-    _objectId = in.getInt("objectId");
+    _wallBit = in.getInt(NumberKind::Bits, "wallBit");
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectTypeByType = in.getInt(NumberKind::Selector, "objectTypeByType");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     return true;
 }
 

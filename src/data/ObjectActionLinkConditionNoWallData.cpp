@@ -13,7 +13,7 @@ engine::RefPtr<ObjectActionLinkConditionNoWallData> ObjectActionLinkConditionNoW
 bool ObjectActionLinkConditionNoWallData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _wallBit = in.getInt("wallBit");
+    _wallBit = in.getInt(NumberKind::Bits, "wallBit");
     return true;
 }
 

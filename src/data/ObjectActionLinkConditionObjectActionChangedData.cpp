@@ -24,8 +24,8 @@ ObjectActionLinkConditionObjectActionChangedData::create(JSContext* cx, JS::Hand
 bool ObjectActionLinkConditionObjectActionChangedData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _objectId = in.getInt("objectId");
-    _actionId = in.getInt("actionId");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _actionId = in.getInt(NumberKind::Id, "actionId");
     _otherActions = in.getBool("otherActions");
     return true;
 }

@@ -28,9 +28,9 @@ bool ObjectActionLinkConditionObjectFacingDirectionData::init(const rapidjson::V
     _otherDirections = in.getBool("otherDirections");
     _objectDirection = in.getBool("objectDirection");
     _directionBit = readDirectionBit(in, _directionBit);
-    _objectType = in.getInt("objectType");
-    _objectGroup = in.getInt("objectGroup");
-    _objectId = in.getInt("objectId");
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectGroup = in.getInt(NumberKind::Selector, "objectGroup");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     return true;
 }
 

@@ -24,10 +24,10 @@ engine::RefPtr<ObjectActionLinkConditionObjectFoundData> ObjectActionLinkConditi
 bool ObjectActionLinkConditionObjectFoundData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _viewportId = in.getInt("viewportId");
-    _objectType = in.getInt("objectType");
-    _objectGroup = in.getInt("objectGroup");
-    _objectId = in.getInt("objectId");
+    _viewportId = in.getInt(NumberKind::Id, "viewportId");
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectGroup = in.getInt(NumberKind::Selector, "objectGroup");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     return true;
 }
 

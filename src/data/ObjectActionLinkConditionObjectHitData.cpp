@@ -24,10 +24,10 @@ engine::RefPtr<ObjectActionLinkConditionObjectHitData> ObjectActionLinkCondition
 bool ObjectActionLinkConditionObjectHitData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _wallBit = in.getInt("wallBit");
-    _objectType = in.getInt("objectType");
-    _objectGroup = in.getInt("objectGroup");
-    _objectId = in.getInt("objectId");
+    _wallBit = in.getInt(NumberKind::Bits, "wallBit");
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectGroup = in.getInt(NumberKind::Selector, "objectGroup");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     return true;
 }
 

@@ -28,11 +28,11 @@ bool ObjectActionLinkConditionObjectNearData::init(const rapidjson::Value& json)
     _otherDirections = in.getBool("otherDirections");
     _objectDirection = in.getBool("objectDirection");
     _directionBit = readDirectionBit(in, _directionBit);
-    _distanceType = in.getInt("distanceType");
-    _distance = in.getInt("distance");
-    _objectType = in.getInt("objectType");
-    _objectGroup = in.getInt("objectGroup");
-    _objectId = in.getInt("objectId");
+    _distanceType = in.getInt(NumberKind::Selector, "distanceType");
+    _distance = in.getInt(NumberKind::Extent, "distance");
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectGroup = in.getInt(NumberKind::Selector, "objectGroup");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     return true;
 }
 

@@ -24,7 +24,7 @@ engine::RefPtr<ObjectActionLinkConditionProbabilityData> ObjectActionLinkConditi
 bool ObjectActionLinkConditionProbabilityData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _probability = in.getDouble("probability");
+    _probability = in.getDouble(NumberKind::Percent, "probability");
     return true;
 }
 

@@ -25,8 +25,8 @@ engine::RefPtr<ObjectActionLinkConditionSlopeTouchedData> ObjectActionLinkCondit
 bool ObjectActionLinkConditionSlopeTouchedData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _directionType = static_cast<EnumDirectionType>(in.getInt("directionType"));
-    _downwardType = static_cast<EnumDownwardType>(in.getInt("downwardType"));
+    _directionType = static_cast<EnumDirectionType>(in.getInt(NumberKind::Selector, "directionType"));
+    _downwardType = static_cast<EnumDownwardType>(in.getInt(NumberKind::Selector, "downwardType"));
     return true;
 }
 

@@ -26,19 +26,19 @@ bool ObjectActionLinkConditionSwitchVariableChangedData::init(const rapidjson::V
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
     _swtch = in.getBool("swtch");
-    _switchObjectId = in.getInt("switchObjectId");
-    _switchId = in.getInt("switchId");
-    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt("switchQualifierId"));
-    _switchCondition = static_cast<EnumSwitchCondition>(in.getInt("switchCondition"));
-    _variableObjectId = in.getInt("variableObjectId");
-    _variableId = in.getInt("variableId");
-    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt("variableQualifierId"));
-    _compareVariableOperator = in.getInt("compareVariableOperator");
-    _compareValueType = static_cast<EnumVariableCompareValueType>(in.getInt("compareValueType"));
-    _compareValue = in.getDouble("compareValue");
-    _compareVariableObjectId = in.getInt("compareVariableObjectId");
-    _compareVariableId = in.getInt("compareVariableId");
-    _compareVariableQualifierId = static_cast<EnumQualifierType>(in.getInt("compareVariableQualifierId"));
+    _switchObjectId = in.getInt(NumberKind::Id, "switchObjectId");
+    _switchId = in.getInt(NumberKind::Id, "switchId");
+    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "switchQualifierId"));
+    _switchCondition = static_cast<EnumSwitchCondition>(in.getInt(NumberKind::Selector, "switchCondition"));
+    _variableObjectId = in.getInt(NumberKind::Id, "variableObjectId");
+    _variableId = in.getInt(NumberKind::Id, "variableId");
+    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "variableQualifierId"));
+    _compareVariableOperator = in.getInt(NumberKind::Selector, "compareVariableOperator");
+    _compareValueType = static_cast<EnumVariableCompareValueType>(in.getInt(NumberKind::Selector, "compareValueType"));
+    _compareValue = in.getDouble(NumberKind::Real, "compareValue");
+    _compareVariableObjectId = in.getInt(NumberKind::Id, "compareVariableObjectId");
+    _compareVariableId = in.getInt(NumberKind::Id, "compareVariableId");
+    _compareVariableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "compareVariableQualifierId"));
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "data/ObjectActionLinkConditionWaitTimeData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -17,8 +16,7 @@ engine::RefPtr<ObjectActionLinkConditionWaitTimeData> ObjectActionLinkConditionW
 bool ObjectActionLinkConditionWaitTimeData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = "wait time condition " + std::to_string(getId());
-    _time = readDoubleWithin(in, record, "time", 0.0, DURATION_SECONDS_LIMIT, 0.0);
+    _time = in.getDouble(NumberKind::Seconds, "time", 0.0);
     return true;
 }
 

@@ -24,9 +24,9 @@ engine::RefPtr<ObjectActionLinkConditionWallAheadData> ObjectActionLinkCondition
 bool ObjectActionLinkConditionWallAheadData::init(const rapidjson::Value& json) {
     if (!ObjectActionLinkConditionData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _wallBit = in.getInt("wallBit");
+    _wallBit = in.getInt(NumberKind::Bits, "wallBit");
     _useTileGroup = in.getBool("useTileGroup");
-    _tileGroup = in.getInt("tileGroup");
+    _tileGroup = in.getInt(NumberKind::Selector, "tileGroup");
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "data/ObjectActionLinkData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -14,16 +13,16 @@ engine::RefPtr<ObjectActionLinkData> ObjectActionLinkData::create(const rapidjso
 }
 
 bool ObjectActionLinkData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "action link " + std::to_string(_id);
+    JsonReader in(json, "action link");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     readActionIdPair(in);
-    _priority = in.getInt("priority");
-    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
-    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
-    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
-    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
-    _changeConditionType = static_cast<EnumChangeConditionType>(in.getInt("changeConditionType"));
+    _priority = in.getInt(NumberKind::Whole, "priority");
+    _a = in.getInt(NumberKind::ColorChannel, "a", 0);
+    _r = in.getInt(NumberKind::ColorChannel, "r", 0);
+    _g = in.getInt(NumberKind::ColorChannel, "g", 0);
+    _b = in.getInt(NumberKind::ColorChannel, "b", 0);
+    _changeConditionType = static_cast<EnumChangeConditionType>(in.getInt(NumberKind::Selector, "changeConditionType"));
     _noInput = in.getBool("noInput");
     _useInput = in.getBool("useInput");
     readInputConditions(in.getArray("inputConditionList"));
@@ -31,8 +30,8 @@ bool ObjectActionLinkData::init(const rapidjson::Value& json) {
     _memo = in.getString("memo");
     for (const rapidjson::Value& line : in.getArray("coordList")) {
         std::vector<int> coords;
-        for (const rapidjson::Value& coord : JsonReader::toArray(&line))
-            coords.push_back(JsonReader::toInt(&coord));
+        for (const rapidjson::Value& coord : in.toArray(&line, "coordList"))
+            coords.push_back(in.toInt(NumberKind::Coordinate, &coord, "coordList"));
         _coordList.push_back(std::move(coords));
     }
     return initConditionGroupList();
@@ -42,13 +41,13 @@ void ObjectActionLinkData::readActionIdPair(const JsonReader& in) {
     _actionIdPair.clear();
     if (in.has("actionIdPair")) {
         for (const rapidjson::Value& id : in.getArray("actionIdPair"))
-            _actionIdPair.push_back(JsonReader::toInt(&id));
+            _actionIdPair.push_back(in.toInt(NumberKind::Id, &id, "actionIdPair"));
         return;
     }
     // Older files give [kind, id] pairs; the ids are the actions.
     for (const rapidjson::Value& pair : in.getArray("typeIdPair")) {
-        const auto kindAndId = JsonReader::toArray(&pair);
-        _actionIdPair.push_back(kindAndId.size() >= 2 ? JsonReader::toInt(&kindAndId[1]) : 0);
+        const auto kindAndId = in.toArray(&pair, "typeIdPair");
+        _actionIdPair.push_back(kindAndId.size() >= 2 ? in.toInt(NumberKind::Id, &kindAndId[1], "typeIdPair") : 0);
     }
 }
 

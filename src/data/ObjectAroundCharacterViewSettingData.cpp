@@ -11,18 +11,18 @@ engine::RefPtr<ObjectAroundCharacterViewSettingData> ObjectAroundCharacterViewSe
 }
 
 bool ObjectAroundCharacterViewSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "object around character view setting");
     _tileOn = in.getBool("tileOn");
     _objectOn = in.getBool("objectOn");
-    _viewType = static_cast<EnumViewType>(in.getInt("viewType"));
+    _viewType = static_cast<EnumViewType>(in.getInt(NumberKind::Selector, "viewType"));
     _multiplyFill = in.getBool("multiplyFill");
-    _fillA = in.getInt("fillA");
-    _fillR = in.getInt("fillR");
-    _fillG = in.getInt("fillG");
-    _fillB = in.getInt("fillB");
-    _transparency = in.getInt("transparency");
-    _width = in.getInt("width");
-    _height = in.getInt("height");
+    _fillA = in.getInt(NumberKind::ColorChannel, "fillA");
+    _fillR = in.getInt(NumberKind::ColorChannel, "fillR");
+    _fillG = in.getInt(NumberKind::ColorChannel, "fillG");
+    _fillB = in.getInt(NumberKind::ColorChannel, "fillB");
+    _transparency = in.getInt(NumberKind::Percent, "transparency");
+    _width = in.getInt(NumberKind::Extent, "width");
+    _height = in.getInt(NumberKind::Extent, "height");
     return true;
 }
 

@@ -23,9 +23,9 @@ engine::RefPtr<ObjectCommandActionExecData> ObjectCommandActionExecData::create(
 bool ObjectCommandActionExecData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _objectId = in.getInt("objectId");
-    _qualifierId = static_cast<EnumQualifierType>(in.getInt("qualifierId"));
-    _actionId = in.getInt("actionId");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _qualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "qualifierId"));
+    _actionId = in.getInt(NumberKind::Id, "actionId");
     return true;
 }
 

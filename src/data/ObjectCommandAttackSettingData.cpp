@@ -24,14 +24,14 @@ engine::RefPtr<ObjectCommandAttackSettingData> ObjectCommandAttackSettingData::c
 bool ObjectCommandAttackSettingData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _attackChange = in.getDouble("attackChange");
+    _attackChange = in.getDouble(NumberKind::Whole, "attackChange");
     _hitObjectFlag = in.getBool("hitObjectFlag");
-    _objectGroupBit = in.getInt("objectGroupBit");
+    _objectGroupBit = in.getInt(NumberKind::Bits, "objectGroupBit");
     _hitTileFlag = in.getBool("hitTileFlag");
-    _tileGroupBit = in.getInt("tileGroupBit");
-    _attributeType = in.getInt("attributeType");
-    _attributePresetId = in.getInt("attributePresetId");
-    _attributeValue = in.getInt("attributeValue");
+    _tileGroupBit = in.getInt(NumberKind::Bits, "tileGroupBit");
+    _attributeType = in.getInt(NumberKind::Selector, "attributeType");
+    _attributePresetId = in.getInt(NumberKind::Id, "attributePresetId");
+    _attributeValue = in.getInt(NumberKind::Whole, "attributeValue");
     return true;
 }
 

@@ -23,8 +23,8 @@ engine::RefPtr<ObjectCommandBulletFireData> ObjectCommandBulletFireData::create(
 bool ObjectCommandBulletFireData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _bulletId = in.getInt("bulletId");
-    _connectId = in.getInt("connectId");
+    _bulletId = in.getInt(NumberKind::Id, "bulletId");
+    _connectId = in.getInt(NumberKind::Id, "connectId");
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -25,10 +24,9 @@ engine::RefPtr<ObjectCommandCameraAreaChangeData> ObjectCommandCameraAreaChangeD
 bool ObjectCommandCameraAreaChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _xRate = readDoubleWithin(in, record, "xRate", -FACTOR_LIMIT, FACTOR_LIMIT, 0.0);
-    _yRate = readDoubleWithin(in, record, "yRate", -FACTOR_LIMIT, FACTOR_LIMIT, 0.0);
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _xRate = in.getDouble(NumberKind::Factor, "xRate", 0.0);
+    _yRate = in.getDouble(NumberKind::Factor, "yRate", 0.0);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _positionType = EnumPosition::Center;
     return true;
 }

@@ -12,7 +12,7 @@ engine::RefPtr<ObjectCommandCustomData> ObjectCommandCustomData::create(const ra
 bool ObjectCommandCustomData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader custom = kindParameters(json, TYPE);
-    _customId = custom.getInt("customId");
+    _customId = custom.getInt(NumberKind::Id, "customId");
     _valueJson = custom.getString("valueJson");
     return true;
 }

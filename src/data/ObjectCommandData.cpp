@@ -98,16 +98,16 @@ const KindInfo& kindInfo(Type type) {
 }  // namespace
 
 engine::RefPtr<ObjectCommandData> ObjectCommandData::create(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    const auto type = static_cast<EnumObjCommandType>(in.getInt("commandType"));
+    JsonReader in(json, "object command");
+    const auto type = static_cast<EnumObjCommandType>(in.getInt(NumberKind::Selector, "commandType"));
     const ObjectCommandFactory::Builders* builders = ObjectCommandFactory::find(type);
     if (!builders) {
         const int number = static_cast<int>(type);
         if (hasKind(type)) {
             engine::Log::warning("object command %u: kind %d (%s) is not supported by this player; left out",
-                                 in.getUint("id"), number, kindInfo(type).key);
+                                 in.getUint(NumberKind::Id, "id"), number, kindInfo(type).key);
         } else {
-            engine::Log::warning("object command %u: unknown kind %d; left out", in.getUint("id"), number);
+            engine::Log::warning("object command %u: unknown kind %d; left out", in.getUint(NumberKind::Id, "id"), number);
         }
         return nullptr;
     }
@@ -161,22 +161,22 @@ bool ObjectCommandData::isKindBuilt(EnumObjCommandType type) {
 }
 
 bool ObjectCommandData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    _commandType = static_cast<EnumObjCommandType>(in.getInt("commandType"));
+    JsonReader in(json, "object command");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
+    _commandType = static_cast<EnumObjCommandType>(in.getInt(NumberKind::Selector, "commandType"));
     _ignored = in.getBool("ignored");
     _instanceConfigurable = in.getBool("instanceConfigurable");
     return true;
 }
 
-JsonReader ObjectCommandData::kindParameters(const rapidjson::Value& json, EnumObjCommandType type) {
+JsonReader ObjectCommandData::kindParameters(const rapidjson::Value& json, EnumObjCommandType type) const {
     const char* key = getCommandTypeKey(type);
-    if (!key[0]) return JsonReader();
-    return JsonReader(JsonReader(json).get(key));
+    JsonReader in(key[0] ? JsonReader(json).get(key) : JsonReader::nullValue(), key);
+    in.setRecordRole("command");
+    in.setRecordId(_id);
+    return in;
 }
 
-std::string ObjectCommandData::recordName(EnumObjCommandType type) const {
-    return std::string(getCommandTypeKey(type)) + " command " + std::to_string(_id);
-}
 
 }  // namespace zerv::data

@@ -154,10 +154,9 @@ protected:
     void initScript(EnumObjCommandType type) { _commandType = type; }
     // The member holding the parameters of kind `type` (getCommandTypeKey);
     // reads as an object whose members are all absent when it is missing.
-    static JsonReader kindParameters(const rapidjson::Value& json, EnumObjCommandType type);
-    // How a warning about a parameter names this command: its kind's member
-    // and its id ("wait command 5").
-    std::string recordName(EnumObjCommandType type) const;
+    // Its refusals name the command by its kind's member and its id ("wait
+    // command 5").
+    JsonReader kindParameters(const rapidjson::Value& json, EnumObjCommandType type) const;
 
 private:
     uint32_t _id = 0;

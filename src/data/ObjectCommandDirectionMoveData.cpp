@@ -22,9 +22,9 @@ engine::RefPtr<ObjectCommandDirectionMoveData> ObjectCommandDirectionMoveData::c
 bool ObjectCommandDirectionMoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _direction = in.getDouble("direction");
-    _directionId = in.getInt("directionId");
-    _moveDistance = in.getInt("moveDistance", _moveDistance);
+    _direction = in.getDouble(NumberKind::Angle, "direction");
+    _directionId = in.getInt(NumberKind::Id, "directionId");
+    _moveDistance = in.getInt(NumberKind::Extent, "moveDistance", _moveDistance);
     _moveDistanceEnabled = in.getBool("moveDistanceEnabled", _moveDistanceEnabled);
     return true;
 }

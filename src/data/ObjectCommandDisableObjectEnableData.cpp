@@ -23,7 +23,7 @@ engine::RefPtr<ObjectCommandDisableObjectEnableData> ObjectCommandDisableObjectE
 bool ObjectCommandDisableObjectEnableData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _objectId = in.getInt("objectId", -1);
+    _objectId = in.getInt(NumberKind::Id, "objectId", -1);
     return true;
 }
 

@@ -24,7 +24,7 @@ engine::RefPtr<ObjectCommandDisplayDirectionMoveData> ObjectCommandDisplayDirect
 bool ObjectCommandDisplayDirectionMoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _moveDistance = in.getInt("moveDistance");
+    _moveDistance = in.getInt(NumberKind::Extent, "moveDistance");
     _reverse = in.getBool("reverse");
     _distanceOverride = in.getBool("distanceOverride", _distanceOverride);
     return true;

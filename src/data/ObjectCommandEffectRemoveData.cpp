@@ -23,10 +23,10 @@ engine::RefPtr<ObjectCommandEffectRemoveData> ObjectCommandEffectRemoveData::cre
 bool ObjectCommandEffectRemoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _effectId = in.getInt("effectId");
-    _targetObjectId = in.getInt("targetObjectId");
-    _targetObjectGroup = in.getInt("targetObjectGroup");
-    _targettingType = static_cast<EnumTargettingType>(in.getInt("targettingType"));
+    _effectId = in.getInt(NumberKind::Id, "effectId");
+    _targetObjectId = in.getInt(NumberKind::Id, "targetObjectId");
+    _targetObjectGroup = in.getInt(NumberKind::Selector, "targetObjectGroup");
+    _targettingType = static_cast<EnumTargettingType>(in.getInt(NumberKind::Selector, "targettingType"));
     return true;
 }
 

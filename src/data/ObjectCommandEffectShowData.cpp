@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -26,14 +25,13 @@ engine::RefPtr<ObjectCommandEffectShowData> ObjectCommandEffectShowData::create(
 bool ObjectCommandEffectShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _effectId = in.getInt("effectId");
-    _positionType = static_cast<EnumPosition>(in.getInt("positionType"));
+    _effectId = in.getInt(NumberKind::Id, "effectId");
+    _positionType = static_cast<EnumPosition>(in.getInt(NumberKind::Selector, "positionType"));
     _useConnect = in.getBool("useConnect");
-    _connectId = in.getInt("connectId");
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _connectId = in.getInt(NumberKind::Id, "connectId");
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     return true;
 }

@@ -22,9 +22,9 @@ engine::RefPtr<ObjectCommandForthBackMoveTurnData> ObjectCommandForthBackMoveTur
 bool ObjectCommandForthBackMoveTurnData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _moveType = in.getInt("moveType");
-    _turnType = in.getInt("turnType");
-    _directionId = in.getInt("directionId");
+    _moveType = in.getInt(NumberKind::Selector, "moveType");
+    _turnType = in.getInt(NumberKind::Selector, "turnType");
+    _directionId = in.getInt(NumberKind::Id, "directionId");
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -26,19 +25,18 @@ engine::RefPtr<ObjectCommandGameSpeedChangeData> ObjectCommandGameSpeedChangeDat
 bool ObjectCommandGameSpeedChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _gameSpeed = in.getDouble("gameSpeed");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _gameSpeed = in.getDouble(NumberKind::Percent, "gameSpeed");
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     _targetObject = in.getBool("targetObject");
     _targetEffect = in.getBool("targetEffect");
     _targetTile = in.getBool("targetTile");
     _targetMenu = in.getBool("targetMenu");
-    _targettingType = static_cast<EnumTargettingType>(in.getInt("targettingType"));
-    _targetObjectGroup = in.getInt("targetObjectGroup");
-    _targetObjectId = in.getInt("targetObjectId");
-    _targetQualifierId = static_cast<EnumQualifierType>(in.getInt("targetQualifierId"));
-    _excludeObjectGroupBit = in.getInt("excludeObjectGroupBit");
+    _targettingType = static_cast<EnumTargettingType>(in.getInt(NumberKind::Selector, "targettingType"));
+    _targetObjectGroup = in.getInt(NumberKind::Selector, "targetObjectGroup");
+    _targetObjectId = in.getInt(NumberKind::Id, "targetObjectId");
+    _targetQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "targetQualifierId"));
+    _excludeObjectGroupBit = in.getInt(NumberKind::Bits, "excludeObjectGroupBit");
     return true;
 }
 

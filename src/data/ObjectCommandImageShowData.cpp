@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/OverlayPriority.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
@@ -26,19 +25,18 @@ engine::RefPtr<ObjectCommandImageShowData> ObjectCommandImageShowData::create(JS
 bool ObjectCommandImageShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _imageId = in.getInt("imageId");
+    _imageId = in.getInt(NumberKind::Id, "imageId");
     _defaultSize = in.getBool("defaultSize");
-    _width = in.getInt("width");
-    _height = in.getInt("height");
-    _positionType = static_cast<EnumPosition>(in.getInt("positionType"));
+    _width = in.getInt(NumberKind::Extent, "width");
+    _height = in.getInt(NumberKind::Extent, "height");
+    _positionType = static_cast<EnumPosition>(in.getInt(NumberKind::Selector, "positionType"));
     _useConnect = in.getBool("useConnect");
-    _connectId = in.getInt("connectId");
-    _vertAlign = static_cast<EnumVertAlign>(in.getInt("vertAlign", static_cast<int>(_vertAlign)));
-    _horzAlign = static_cast<EnumHorzAlign>(in.getInt("horzAlign", static_cast<int>(_horzAlign)));
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _connectId = in.getInt(NumberKind::Id, "connectId");
+    _vertAlign = static_cast<EnumVertAlign>(in.getInt(NumberKind::Selector, "vertAlign", static_cast<int>(_vertAlign)));
+    _horzAlign = static_cast<EnumHorzAlign>(in.getInt(NumberKind::Selector, "horzAlign", static_cast<int>(_horzAlign)));
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     _hideOnObjectActionChange = in.getBool("hideOnObjectActionChange", _hideOnObjectActionChange);
     _closeByOk = in.getBool("closeByOk");

@@ -11,7 +11,7 @@ bool ObjectCommandLayerData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, _kind);
     _exceptFlag = in.getBool("exceptFlag");
-    _layerIndex = in.getInt("layerIndex");
+    _layerIndex = in.getInt(NumberKind::Selector, "layerIndex");
     return true;
 }
 

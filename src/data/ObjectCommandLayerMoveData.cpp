@@ -22,7 +22,7 @@ engine::RefPtr<ObjectCommandLayerMoveData> ObjectCommandLayerMoveData::create(JS
 bool ObjectCommandLayerMoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _layerIndex = in.getInt("layerIndex");
+    _layerIndex = in.getInt(NumberKind::Selector, "layerIndex");
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -24,12 +23,11 @@ engine::RefPtr<ObjectCommandMenuShowData> ObjectCommandMenuShowData::create(JSCo
 bool ObjectCommandMenuShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _layerId = in.getInt("layerId");
+    _layerId = in.getInt(NumberKind::Id, "layerId");
     _useEffect = in.getBool("useEffect");
-    _effectType = in.getInt("effectType");
+    _effectType = in.getInt(NumberKind::Selector, "effectType");
     _fadein = in.getBool("fadein");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/OverlayPriority.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
@@ -27,42 +26,41 @@ engine::RefPtr<ObjectCommandMessageShowData> ObjectCommandMessageShowData::creat
 bool ObjectCommandMessageShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
     _textFlag = in.getBool("textFlag");
-    _textId = in.getInt("textId");
-    _variableObjectId = in.getInt("variableObjectId");
-    _variableQualifierId = in.getInt("variableQualifierId");
-    _variableId = in.getInt("variableId");
-    _fontId = in.getInt("fontId");
+    _textId = in.getInt(NumberKind::Id, "textId");
+    _variableObjectId = in.getInt(NumberKind::Id, "variableObjectId");
+    _variableQualifierId = in.getInt(NumberKind::Id, "variableQualifierId");
+    _variableId = in.getInt(NumberKind::Id, "variableId");
+    _fontId = in.getInt(NumberKind::Id, "fontId");
     _digitFlag = in.getBool("digitFlag");
-    _digits = in.getInt("digits");
+    _digits = in.getInt(NumberKind::Count, "digits");
     _zeroPadding = in.getBool("zeroPadding");
     _comma = in.getBool("comma");
     _withoutDecimalPlaces = in.getBool("withoutDecimalPlaces", _withoutDecimalPlaces);
-    _colorA = readIntWithin(in, record, "colorA", 0, COLOR_CHANNEL_MAX, 0);
-    _colorR = readIntWithin(in, record, "colorR", 0, COLOR_CHANNEL_MAX, 0);
-    _colorG = readIntWithin(in, record, "colorG", 0, COLOR_CHANNEL_MAX, 0);
-    _colorB = readIntWithin(in, record, "colorB", 0, COLOR_CHANNEL_MAX, 0);
-    _windowType = static_cast<EnumWindow>(in.getInt("windowType"));
-    _templateId = static_cast<EnumWindowTemplate>(in.getInt("templateId"));
-    _imageId = in.getInt("imageId");
-    _windowTransparency = in.getInt("windowTransparency");
-    _windowWidth = in.getInt("windowWidth");
-    _windowHeight = in.getInt("windowHeight");
-    _positionType = static_cast<EnumPosition>(in.getInt("positionType"));
+    _colorA = in.getInt(NumberKind::ColorChannel, "colorA", 0);
+    _colorR = in.getInt(NumberKind::ColorChannel, "colorR", 0);
+    _colorG = in.getInt(NumberKind::ColorChannel, "colorG", 0);
+    _colorB = in.getInt(NumberKind::ColorChannel, "colorB", 0);
+    _windowType = static_cast<EnumWindow>(in.getInt(NumberKind::Selector, "windowType"));
+    _templateId = static_cast<EnumWindowTemplate>(in.getInt(NumberKind::Id, "templateId"));
+    _imageId = in.getInt(NumberKind::Id, "imageId");
+    _windowTransparency = in.getInt(NumberKind::Percent, "windowTransparency");
+    _windowWidth = in.getInt(NumberKind::Extent, "windowWidth");
+    _windowHeight = in.getInt(NumberKind::Extent, "windowHeight");
+    _positionType = static_cast<EnumPosition>(in.getInt(NumberKind::Selector, "positionType"));
     _useConnect = in.getBool("useConnect");
-    _connectId = in.getInt("connectId");
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
-    _topBottomMargin = in.getInt("topBottomMargin", _topBottomMargin);
-    _leftRightMargin = in.getInt("leftRightMargin", _leftRightMargin);
-    _horzAlign = static_cast<EnumHorzAlign>(in.getInt("horzAlign"));
-    _vertAlign = static_cast<EnumVertAlign>(in.getInt("vertAlign"));
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _connectId = in.getInt(NumberKind::Id, "connectId");
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
+    _topBottomMargin = in.getInt(NumberKind::Extent, "topBottomMargin", _topBottomMargin);
+    _leftRightMargin = in.getInt(NumberKind::Extent, "leftRightMargin", _leftRightMargin);
+    _horzAlign = static_cast<EnumHorzAlign>(in.getInt(NumberKind::Selector, "horzAlign"));
+    _vertAlign = static_cast<EnumVertAlign>(in.getInt(NumberKind::Selector, "vertAlign"));
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     _actionChangeHide = in.getBool("actionChangeHide");
     _closeByKey = in.getBool("closeByKey");
-    _keyId = in.getInt("keyId");
+    _keyId = in.getInt(NumberKind::Id, "keyId");
     _objectStop = in.getBool("objectStop");
     _gameStop = in.getBool("gameStop");
     readOverlayPriority(in, OverlayPriorityFamily::Message, _priority, _priorityType);

@@ -23,13 +23,13 @@ engine::RefPtr<ObjectCommandObjectCreateData> ObjectCommandObjectCreateData::cre
 bool ObjectCommandObjectCreateData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _objectId = in.getInt("objectId");
-    _createPosition = static_cast<EnumCreatePosition>(in.getInt("createPosition"));
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _createPosition = static_cast<EnumCreatePosition>(in.getInt(NumberKind::Selector, "createPosition"));
     _useConnect = in.getBool("useConnect");
-    _connectId = in.getInt("connectId");
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
-    _probability = in.getDouble("probability");
+    _connectId = in.getInt(NumberKind::Id, "connectId");
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
+    _probability = in.getDouble(NumberKind::Percent, "probability");
     _childObject = in.getBool("childObject");
     _useRotation = in.getBool("useRotation");
     _lowerPriority = in.getBool("lowerPriority");

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -27,9 +26,8 @@ engine::RefPtr<ObjectCommandObjectFilterEffectRemoveData> ObjectCommandObjectFil
 bool ObjectCommandObjectFilterEffectRemoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _removeBit = in.getInt("removeBit");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _removeBit = in.getInt(NumberKind::Bits, "removeBit");
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     return true;
 }
 

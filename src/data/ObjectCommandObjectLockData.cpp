@@ -28,19 +28,19 @@ bool ObjectCommandObjectLockData::init(const rapidjson::Value& json) {
     _lockViewportLightObject = in.getBool("lockViewportLightObject");
     _lockObjectOnScreen = in.getBool("lockObjectOnScreen");
     _lockObjectTouchedByThisObjectAttack = in.getBool("lockObjectTouchedByThisObjectAttack", false);
-    _objectType = in.getInt("objectType");
-    _objectGroup = in.getInt("objectGroup");
-    _objectId = in.getInt("objectId");
-    _useType = static_cast<EnumUseSwitchVariable>(in.getInt("useType"));
-    _switchId = in.getInt("switchId");
-    _switchCondition = static_cast<EnumSwitchCondition>(in.getInt("switchCondition"));
-    _variableId = in.getInt("variableId");
-    _compareVariableOperator = in.getInt("compareVariableOperator");
-    _compareValueType = static_cast<EnumVariableCompareValueType>(in.getInt("compareValueType"));
-    _compareValue = in.getDouble("compareValue");
-    _compareVariableObjectId = in.getInt("compareVariableObjectId");
-    _compareVariableId = in.getInt("compareVariableId");
-    _compareVariableQualifierId = static_cast<EnumQualifierType>(in.getInt("compareVariableQualifierId"));
+    _objectType = in.getInt(NumberKind::Selector, "objectType");
+    _objectGroup = in.getInt(NumberKind::Selector, "objectGroup");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _useType = static_cast<EnumUseSwitchVariable>(in.getInt(NumberKind::Selector, "useType"));
+    _switchId = in.getInt(NumberKind::Id, "switchId");
+    _switchCondition = static_cast<EnumSwitchCondition>(in.getInt(NumberKind::Selector, "switchCondition"));
+    _variableId = in.getInt(NumberKind::Id, "variableId");
+    _compareVariableOperator = in.getInt(NumberKind::Selector, "compareVariableOperator");
+    _compareValueType = static_cast<EnumVariableCompareValueType>(in.getInt(NumberKind::Selector, "compareValueType"));
+    _compareValue = in.getDouble(NumberKind::Real, "compareValue");
+    _compareVariableObjectId = in.getInt(NumberKind::Id, "compareVariableObjectId");
+    _compareVariableId = in.getInt(NumberKind::Id, "compareVariableId");
+    _compareVariableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "compareVariableQualifierId"));
     return true;
 }
 

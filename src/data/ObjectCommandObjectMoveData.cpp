@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ObjectCommandTargetProperties.h"
 #include "data/ScriptEnumProperty.h"
 #include "script/ScriptProperty.h"
@@ -27,24 +26,23 @@ engine::RefPtr<ObjectCommandObjectMoveData> ObjectCommandObjectMoveData::create(
 bool ObjectCommandObjectMoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _moveType = static_cast<EnumMoveType>(in.getInt("moveType"));
-    _angle = in.getDouble("angle");
-    _moveDistance = in.getInt("moveDistance");
-    _posX = in.getInt("posX");
-    _posY = in.getInt("posY");
-    _centerObjectId = in.getInt("centerObjectId");
-    _centerQualifierId = static_cast<EnumQualifierType>(in.getInt("centerQualifierId"));
-    _centerAdjustX = in.getInt("centerAdjustX");
-    _centerAdjustY = in.getInt("centerAdjustY");
+    _moveType = static_cast<EnumMoveType>(in.getInt(NumberKind::Selector, "moveType"));
+    _angle = in.getDouble(NumberKind::Angle, "angle");
+    _moveDistance = in.getInt(NumberKind::Extent, "moveDistance");
+    _posX = in.getInt(NumberKind::Coordinate, "posX");
+    _posY = in.getInt(NumberKind::Coordinate, "posY");
+    _centerObjectId = in.getInt(NumberKind::Id, "centerObjectId");
+    _centerQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "centerQualifierId"));
+    _centerAdjustX = in.getInt(NumberKind::Coordinate, "centerAdjustX");
+    _centerAdjustY = in.getInt(NumberKind::Coordinate, "centerAdjustY");
     _useObjectParameter = in.getBool("useObjectParameter");
-    _changeMoveSpeed = in.getDouble("changeMoveSpeed");
-    _moveDuration300 = readIntWithin(in, record, "moveDuration300", 0, DURATION300_LIMIT, 0);
-    _targettingType = static_cast<EnumTargettingType>(in.getInt("targettingType"));
-    _targetObjectGroup = in.getInt("targetObjectGroup");
-    _targetObjectId = in.getInt("targetObjectId");
-    _targetQualifierId = static_cast<EnumQualifierType>(in.getInt("targetQualifierId"));
-    _excludeObjectGroupBit = in.getInt("excludeObjectGroupBit");
+    _changeMoveSpeed = in.getDouble(NumberKind::Speed, "changeMoveSpeed");
+    _moveDuration300 = in.getInt(NumberKind::Duration300, "moveDuration300", 0);
+    _targettingType = static_cast<EnumTargettingType>(in.getInt(NumberKind::Selector, "targettingType"));
+    _targetObjectGroup = in.getInt(NumberKind::Selector, "targetObjectGroup");
+    _targetObjectId = in.getInt(NumberKind::Id, "targetObjectId");
+    _targetQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "targetQualifierId"));
+    _excludeObjectGroupBit = in.getInt(NumberKind::Bits, "excludeObjectGroupBit");
     _fitDispDirToMoveDir = in.getBool("fitDispDirToMoveDir");
     _dispWhileMoving = in.getBool("dispWhileMoving");
     _stopActionWhileMoving = in.getBool("stopActionWhileMoving");

@@ -24,28 +24,28 @@ engine::RefPtr<ObjectCommandObjectPushPullData> ObjectCommandObjectPushPullData:
 bool ObjectCommandObjectPushPullData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _directionType = static_cast<EnumDirection>(in.getInt("directionType"));
-    _angle = in.getDouble("angle");
+    _directionType = static_cast<EnumDirection>(in.getInt(NumberKind::Selector, "directionType"));
+    _angle = in.getDouble(NumberKind::Angle, "angle");
     _rectangle = in.getBool("rectangle");
-    _rectangleDistance = in.getInt("rectangleDistance");
-    _rectangleHeight = in.getInt("rectangleHeight");
-    _circleDistance = in.getInt("circleDistance");
-    _arcAngle = in.getInt("arcAngle");
+    _rectangleDistance = in.getInt(NumberKind::Extent, "rectangleDistance");
+    _rectangleHeight = in.getInt(NumberKind::Extent, "rectangleHeight");
+    _circleDistance = in.getInt(NumberKind::Extent, "circleDistance");
+    _arcAngle = in.getInt(NumberKind::Angle, "arcAngle");
     _effectRangeBaseConnect = in.getBool("effectRangeBaseConnect");
-    _effectRangeBaseConnectId = in.getInt("effectRangeBaseConnectId");
-    _effectDirectionType = static_cast<EnumEffectDirection>(in.getInt("effectDirectionType"));
-    _effectDirection = in.getDouble("effectDirection");
-    _connectId = in.getInt("connectId");
-    _effectValue = in.getInt("effectValue");
+    _effectRangeBaseConnectId = in.getInt(NumberKind::Id, "effectRangeBaseConnectId");
+    _effectDirectionType = static_cast<EnumEffectDirection>(in.getInt(NumberKind::Selector, "effectDirectionType"));
+    _effectDirection = in.getDouble(NumberKind::Angle, "effectDirection");
+    _connectId = in.getInt(NumberKind::Id, "connectId");
+    _effectValue = in.getInt(NumberKind::Whole, "effectValue");
     _distanceEffect = in.getBool("distanceEffect");
-    _nearValue = in.getDouble("nearValue");
-    _farValue = in.getDouble("farValue");
+    _nearValue = in.getDouble(NumberKind::Coordinate, "nearValue");
+    _farValue = in.getDouble(NumberKind::Coordinate, "farValue");
     _oneTimeEffect = in.getBool("oneTimeEffect");
-    _targettingType = static_cast<EnumTargettingType>(in.getInt("targettingType"));
-    _targetObjectGroup = in.getInt("targetObjectGroup");
-    _targetObjectId = in.getInt("targetObjectId");
-    _targetQualifierId = static_cast<EnumQualifierType>(in.getInt("targetQualifierId"));
-    _excludeObjectGroupBit = in.getInt("excludeObjectGroupBit");
+    _targettingType = static_cast<EnumTargettingType>(in.getInt(NumberKind::Selector, "targettingType"));
+    _targetObjectGroup = in.getInt(NumberKind::Selector, "targetObjectGroup");
+    _targetObjectId = in.getInt(NumberKind::Id, "targetObjectId");
+    _targetQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "targetQualifierId"));
+    _excludeObjectGroupBit = in.getInt(NumberKind::Bits, "excludeObjectGroupBit");
     return true;
 }
 

@@ -13,15 +13,15 @@ engine::RefPtr<ObjectCommandParentChildChangeData> ObjectCommandParentChildChang
 bool ObjectCommandParentChildChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _relation = in.getInt("relation");
-    _targettingType = in.getInt("targettingType");
-    _targetObjectId = in.getInt("targetObjectId");
+    _relation = in.getInt(NumberKind::Selector, "relation");
+    _targettingType = in.getInt(NumberKind::Selector, "targettingType");
+    _targetObjectId = in.getInt(NumberKind::Id, "targetObjectId");
     _ignorePlayerObject = in.getBool("ignorePlayerObject");
     _ignoreEnemyObject = in.getBool("ignoreEnemyObject");
     _changeTimingPosition = in.getBool("changeTimingPosition");
-    _connectId = in.getInt("connectId");
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
+    _connectId = in.getInt(NumberKind::Id, "connectId");
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
     return true;
 }
 

@@ -23,10 +23,10 @@ engine::RefPtr<ObjectCommandParticleRemoveData> ObjectCommandParticleRemoveData:
 bool ObjectCommandParticleRemoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _particleId = in.getInt("particleId");
-    _targetObjectId = in.getInt("targetObjectId");
-    _targetObjectGroup = in.getInt("targetObjectGroup");
-    _targettingType = static_cast<EnumTargettingType>(in.getInt("targettingType"));
+    _particleId = in.getInt(NumberKind::Id, "particleId");
+    _targetObjectId = in.getInt(NumberKind::Id, "targetObjectId");
+    _targetObjectGroup = in.getInt(NumberKind::Selector, "targetObjectGroup");
+    _targettingType = static_cast<EnumTargettingType>(in.getInt(NumberKind::Selector, "targettingType"));
     return true;
 }
 

@@ -23,7 +23,7 @@ engine::RefPtr<ObjectCommandSceneEffectData> ObjectCommandSceneEffectData::creat
 bool ObjectCommandSceneEffectData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _layerIndex = in.getInt("layerIndex");
+    _layerIndex = in.getInt(NumberKind::Selector, "layerIndex");
     _filterEffect = FilterEffect::create(in.get("filterEffect"));
     if (!_filterEffect) {
         engine::Log::warning("scene effect command %u: its filter effect cannot be read; left out", getId());

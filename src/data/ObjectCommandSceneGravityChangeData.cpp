@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -25,10 +24,9 @@ engine::RefPtr<ObjectCommandSceneGravityChangeData> ObjectCommandSceneGravityCha
 bool ObjectCommandSceneGravityChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _gravity = in.getDouble("gravity");
-    _direction = in.getDouble("direction");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _gravity = in.getDouble(NumberKind::Speed, "gravity");
+    _direction = in.getDouble(NumberKind::Angle, "direction");
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _durationUnlimited = in.getBool("durationUnlimited");
     return true;
 }

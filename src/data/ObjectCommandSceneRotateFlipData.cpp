@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -25,14 +24,13 @@ engine::RefPtr<ObjectCommandSceneRotateFlipData> ObjectCommandSceneRotateFlipDat
 bool ObjectCommandSceneRotateFlipData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _type = in.getInt("type", _type);
+    _type = in.getInt(NumberKind::Selector, "type", _type);
     _rotationFlag = in.getBool("rotationFlag");
-    _rotation = in.getDouble("rotation");
+    _rotation = in.getDouble(NumberKind::Angle, "rotation");
     _absoluteRotation = in.getBool("absoluteRotation", _absoluteRotation);
     _flipX = in.getBool("flipX");
     _flipY = in.getBool("flipY");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     return true;
 }
 

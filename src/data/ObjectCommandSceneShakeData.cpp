@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -25,15 +24,14 @@ engine::RefPtr<ObjectCommandSceneShakeData> ObjectCommandSceneShakeData::create(
 bool ObjectCommandSceneShakeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _fadeIn = in.getBool("fadeIn");
     _fadeOut = in.getBool("fadeOut");
-    _interval300 = readIntWithin(in, record, "interval300", 0, DURATION300_LIMIT, 0);
-    _height = in.getInt("height");
-    _heightDispersion = in.getInt("heightDispersion");
-    _width = in.getInt("width");
-    _widthDispersion = in.getInt("widthDispersion");
+    _interval300 = in.getInt(NumberKind::Duration300, "interval300", 0);
+    _height = in.getInt(NumberKind::Extent, "height");
+    _heightDispersion = in.getInt(NumberKind::Extent, "heightDispersion");
+    _width = in.getInt(NumberKind::Extent, "width");
+    _widthDispersion = in.getInt(NumberKind::Extent, "widthDispersion");
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/OverlayPriority.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
@@ -27,31 +26,30 @@ engine::RefPtr<ObjectCommandScrollMessageShowData> ObjectCommandScrollMessageSho
 bool ObjectCommandScrollMessageShowData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _textId = in.getInt("textId");
-    _colorA = readIntWithin(in, record, "colorA", 0, COLOR_CHANNEL_MAX, 0);
-    _colorR = readIntWithin(in, record, "colorR", 0, COLOR_CHANNEL_MAX, 0);
-    _colorG = readIntWithin(in, record, "colorG", 0, COLOR_CHANNEL_MAX, 0);
-    _colorB = readIntWithin(in, record, "colorB", 0, COLOR_CHANNEL_MAX, 0);
-    _backgroundType = static_cast<EnumBackground>(in.getInt("backgroundType"));
-    _templateId = static_cast<EnumBackgroundTemplate>(in.getInt("templateId"));
-    _imageId = in.getInt("imageId");
-    _backgroundTransparency = in.getInt("backgroundTransparency");
-    _backgroundWidth = in.getInt("backgroundWidth");
-    _backgroundHeight = in.getInt("backgroundHeight");
-    _positionType = static_cast<EnumPosition>(in.getInt("positionType"));
+    _textId = in.getInt(NumberKind::Id, "textId");
+    _colorA = in.getInt(NumberKind::ColorChannel, "colorA", 0);
+    _colorR = in.getInt(NumberKind::ColorChannel, "colorR", 0);
+    _colorG = in.getInt(NumberKind::ColorChannel, "colorG", 0);
+    _colorB = in.getInt(NumberKind::ColorChannel, "colorB", 0);
+    _backgroundType = static_cast<EnumBackground>(in.getInt(NumberKind::Selector, "backgroundType"));
+    _templateId = static_cast<EnumBackgroundTemplate>(in.getInt(NumberKind::Id, "templateId"));
+    _imageId = in.getInt(NumberKind::Id, "imageId");
+    _backgroundTransparency = in.getInt(NumberKind::Percent, "backgroundTransparency");
+    _backgroundWidth = in.getInt(NumberKind::Extent, "backgroundWidth");
+    _backgroundHeight = in.getInt(NumberKind::Extent, "backgroundHeight");
+    _positionType = static_cast<EnumPosition>(in.getInt(NumberKind::Selector, "positionType"));
     _useConnect = in.getBool("useConnect");
-    _connectId = in.getInt("connectId");
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
-    _topBottomMargin = in.getInt("topBottomMargin", _topBottomMargin);
-    _leftRightMargin = in.getInt("leftRightMargin", _leftRightMargin);
-    _horzAlign = static_cast<EnumHorzAlign>(in.getInt("horzAlign"));
-    _scrollSpeed = in.getDouble("scrollSpeed");
+    _connectId = in.getInt(NumberKind::Id, "connectId");
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
+    _topBottomMargin = in.getInt(NumberKind::Extent, "topBottomMargin", _topBottomMargin);
+    _leftRightMargin = in.getInt(NumberKind::Extent, "leftRightMargin", _leftRightMargin);
+    _horzAlign = static_cast<EnumHorzAlign>(in.getInt(NumberKind::Selector, "horzAlign"));
+    _scrollSpeed = in.getDouble(NumberKind::Speed, "scrollSpeed");
     _scrollUp = in.getBool("scrollUp");
     _actionChangeHide = in.getBool("actionChangeHide");
     _speedUpByKey = in.getBool("speedUpByKey");
-    _keyId = in.getInt("keyId");
+    _keyId = in.getInt(NumberKind::Id, "keyId");
     _objectStop = in.getBool("objectStop");
     _gameStop = in.getBool("gameStop");
     readOverlayPriority(in, OverlayPriorityFamily::Message, _priority, _priorityType);

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -25,23 +24,22 @@ engine::RefPtr<ObjectCommandSoundPlayData> ObjectCommandSoundPlayData::create(JS
 bool ObjectCommandSoundPlayData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _soundType = static_cast<EnumSound>(in.getInt("soundType"));
-    _seId = in.getInt("seId");
-    _voiceId = in.getInt("voiceId");
-    _bgmId = in.getInt("bgmId");
+    _soundType = static_cast<EnumSound>(in.getInt(NumberKind::Selector, "soundType"));
+    _seId = in.getInt(NumberKind::Id, "seId");
+    _voiceId = in.getInt(NumberKind::Id, "voiceId");
+    _bgmId = in.getInt(NumberKind::Id, "bgmId");
     _loop = in.getBool("loop", _loop);
     _fadein = in.getBool("fadein", _fadein);
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, _duration300);
-    _volume = in.getInt("volume", _volume);
-    _pan = in.getInt("pan", _pan);
-    _pitch = in.getInt("pitch", _pitch);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", _duration300);
+    _volume = in.getInt(NumberKind::Percent, "volume", _volume);
+    _pan = in.getInt(NumberKind::Percent, "pan", _pan);
+    _pitch = in.getInt(NumberKind::Percent, "pitch", _pitch);
     _specifyAudioPosition = in.getBool("specifyAudioPosition", _specifyAudioPosition);
     _audioPositionVariableObjectId =
-        in.getInt("audioPositionVariableObjectId", _audioPositionVariableObjectId);
+        in.getInt(NumberKind::Id, "audioPositionVariableObjectId", _audioPositionVariableObjectId);
     _audioPositionVariableQualifierId = static_cast<EnumQualifierType>(
-        in.getInt("audioPositionVariableQualifierId", static_cast<int>(_audioPositionVariableQualifierId)));
-    _audioPositionVariableId = in.getInt("audioPositionVariableId", _audioPositionVariableId);
+        in.getInt(NumberKind::Id, "audioPositionVariableQualifierId", static_cast<int>(_audioPositionVariableQualifierId)));
+    _audioPositionVariableId = in.getInt(NumberKind::Id, "audioPositionVariableId", _audioPositionVariableId);
     return true;
 }
 

@@ -25,10 +25,10 @@ engine::RefPtr<ObjectCommandSoundPositionRememberData> ObjectCommandSoundPositio
 bool ObjectCommandSoundPositionRememberData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _soundType = static_cast<EnumSound>(in.getInt("soundType"));
-    _variableObjectId = in.getInt("variableObjectId");
-    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt("variableQualifierId"));
-    _variableId = in.getInt("variableId");
+    _soundType = static_cast<EnumSound>(in.getInt(NumberKind::Selector, "soundType"));
+    _variableObjectId = in.getInt(NumberKind::Id, "variableObjectId");
+    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "variableQualifierId"));
+    _variableId = in.getInt(NumberKind::Id, "variableId");
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ScriptFieldReader.h"
 #include "script/ScriptProperty.h"
 
@@ -25,13 +24,12 @@ engine::RefPtr<ObjectCommandSoundStopData> ObjectCommandSoundStopData::create(JS
 bool ObjectCommandSoundStopData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _soundType = static_cast<EnumSound>(in.getInt("soundType"));
+    _soundType = static_cast<EnumSound>(in.getInt(NumberKind::Selector, "soundType"));
     _fadeout = in.getBool("fadeout", _fadeout);
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, _duration300);
-    _seId = in.getInt("seId", _seId);
-    _voiceId = in.getInt("voiceId", _voiceId);
-    _bgmId = in.getInt("bgmId", _bgmId);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", _duration300);
+    _seId = in.getInt(NumberKind::Id, "seId", _seId);
+    _voiceId = in.getInt(NumberKind::Id, "voiceId", _voiceId);
+    _bgmId = in.getInt(NumberKind::Id, "bgmId", _bgmId);
     _stopOnlySoundByThisObject = in.getBool("stopOnlySoundByThisObject", _stopOnlySoundByThisObject);
     return true;
 }

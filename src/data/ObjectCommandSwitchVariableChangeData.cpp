@@ -28,22 +28,22 @@ bool ObjectCommandSwitchVariableChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
     _swtch = in.getBool("swtch");
-    _switchObjectId = in.getInt("switchObjectId");
-    _switchId = in.getInt("switchId");
-    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt("switchQualifierId"));
-    _switchValue = static_cast<EnumSwitchAssignValue>(in.getInt("switchValue"));
-    _variableObjectId = in.getInt("variableObjectId");
-    _variableId = in.getInt("variableId");
-    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt("variableQualifierId"));
+    _switchObjectId = in.getInt(NumberKind::Id, "switchObjectId");
+    _switchId = in.getInt(NumberKind::Id, "switchId");
+    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "switchQualifierId"));
+    _switchValue = static_cast<EnumSwitchAssignValue>(in.getInt(NumberKind::Selector, "switchValue"));
+    _variableObjectId = in.getInt(NumberKind::Id, "variableObjectId");
+    _variableId = in.getInt(NumberKind::Id, "variableId");
+    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "variableQualifierId"));
     _variableAssignOperator =
-        static_cast<EnumVariableAssignOperatorType>(in.getInt("variableAssignOperator"));
-    _variableAssignValueType = static_cast<EnumVariableAssignValueType>(in.getInt("variableAssignValueType"));
-    _assignValue = in.getDouble("assignValue");
-    _assignVariableObjectId = in.getInt("assignVariableObjectId");
-    _assignVariableId = in.getInt("assignVariableId");
-    _assignVariableQualifierId = static_cast<EnumQualifierType>(in.getInt("assignVariableQualifierId"));
-    _randomMin = in.getInt("randomMin");
-    _randomMax = in.getInt("randomMax");
+        static_cast<EnumVariableAssignOperatorType>(in.getInt(NumberKind::Selector, "variableAssignOperator"));
+    _variableAssignValueType = static_cast<EnumVariableAssignValueType>(in.getInt(NumberKind::Selector, "variableAssignValueType"));
+    _assignValue = in.getDouble(NumberKind::Real, "assignValue");
+    _assignVariableObjectId = in.getInt(NumberKind::Id, "assignVariableObjectId");
+    _assignVariableId = in.getInt(NumberKind::Id, "assignVariableId");
+    _assignVariableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "assignVariableQualifierId"));
+    _randomMin = in.getInt(NumberKind::Whole, "randomMin");
+    _randomMax = in.getInt(NumberKind::Whole, "randomMax");
     // The operand's script: "javaScript" when "useCoffeeScript" is true, else
     // "assignScript". Files give it as a string; anything else reads as empty.
     const char* scriptKey = in.getBool("useCoffeeScript") ? "javaScript" : "assignScript";

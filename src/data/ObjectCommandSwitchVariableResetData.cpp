@@ -24,7 +24,7 @@ engine::RefPtr<ObjectCommandSwitchVariableResetData> ObjectCommandSwitchVariable
 bool ObjectCommandSwitchVariableResetData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     _switchVariableResetList.clear();
-    const JsonReader in(json);
+    JsonReader in(json, "switch variable reset");
     const char* key = getCommandTypeKey(TYPE);
     const rapidjson::Value* list = in.find(key);
     if (!list) return true;

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ScriptEnumProperty.h"
 #include "script/ScriptProperty.h"
 
@@ -26,17 +25,16 @@ engine::RefPtr<ObjectCommandTemplateMoveData> ObjectCommandTemplateMoveData::cre
 bool ObjectCommandTemplateMoveData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _moveType = static_cast<EnumMoveType>(in.getInt("moveType"));
+    _moveType = static_cast<EnumMoveType>(in.getInt(NumberKind::Selector, "moveType"));
     _horizontalMoveStartRight = in.getBool("horizontalMoveStartRight");
     _horizontalMoveDuration300 =
-        readIntWithin(in, record, "horizontalMoveDuration300", 0, DURATION300_LIMIT, 0);
+        in.getInt(NumberKind::Duration300, "horizontalMoveDuration300", 0);
     _horizontalInfinite = in.getBool("horizontalInfinite");
     _verticalMoveStartDown = in.getBool("verticalMoveStartDown");
-    _verticalMoveDuration300 = readIntWithin(in, record, "verticalMoveDuration300", 0, DURATION300_LIMIT, 0);
+    _verticalMoveDuration300 = in.getInt(NumberKind::Duration300, "verticalMoveDuration300", 0);
     _verticalInfinite = in.getBool("verticalInfinite");
-    _randomMoveDuration300 = readIntWithin(in, record, "randomMoveDuration300", 0, DURATION300_LIMIT, 0);
-    _randomMoveStop300 = readIntWithin(in, record, "randomMoveStop300", 0, DURATION300_LIMIT, 0);
+    _randomMoveDuration300 = in.getInt(NumberKind::Duration300, "randomMoveDuration300", 0);
+    _randomMoveStop300 = in.getInt(NumberKind::Duration300, "randomMoveStop300", 0);
     _nearPlayerLockedPlayerPrior = in.getBool("nearPlayerLockedPlayerPrior");
     _apartNearPlayerLockedPlayerPrior = in.getBool("apartNearPlayerLockedPlayerPrior");
     _fallFromStep = in.getBool("fallFromStep");

@@ -5,7 +5,6 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ScriptEnumProperty.h"
 #include "script/ScriptProperty.h"
 
@@ -25,17 +24,16 @@ engine::RefPtr<ObjectCommandTimerData> ObjectCommandTimerData::create(JSContext*
 bool ObjectCommandTimerData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
     _start = in.getBool("start");
-    _timerVariableObjectId = in.getInt("timerVariableObjectId");
-    _timerVariableQualifierId = in.getInt("timerVariableQualifierId", -1);
-    _timerVariableId = in.getInt("timerVariableId");
+    _timerVariableObjectId = in.getInt(NumberKind::Id, "timerVariableObjectId");
+    _timerVariableQualifierId = in.getInt(NumberKind::Id, "timerVariableQualifierId", -1);
+    _timerVariableId = in.getInt(NumberKind::Id, "timerVariableId");
     _countUp = in.getBool("countUp");
-    _secondType = in.getInt("secondType");
-    _second300 = readIntWithin(in, record, "second300", 0, DURATION300_LIMIT, 0);
-    _secondVariableObjectId = in.getInt("secondVariableObjectId");
-    _secondVariableQualifierId = in.getInt("secondVariableQualifierId", -1);
-    _secondVariableId = in.getInt("secondVariableId");
+    _secondType = in.getInt(NumberKind::Selector, "secondType");
+    _second300 = in.getInt(NumberKind::Duration300, "second300", 0);
+    _secondVariableObjectId = in.getInt(NumberKind::Id, "secondVariableObjectId");
+    _secondVariableQualifierId = in.getInt(NumberKind::Id, "secondVariableQualifierId", -1);
+    _secondVariableId = in.getInt(NumberKind::Id, "secondVariableId");
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -15,8 +14,7 @@ engine::RefPtr<ObjectCommandWaitData> ObjectCommandWaitData::create(const rapidj
 bool ObjectCommandWaitData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    const std::string record = recordName(TYPE);
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _stopGame = in.getBool("stopGame");
     return true;
 }

@@ -3,7 +3,6 @@
 #include "data/ObjectCommonActionGroupData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -14,19 +13,19 @@ engine::RefPtr<ObjectCommonActionGroupData> ObjectCommonActionGroupData::create(
 }
 
 bool ObjectCommonActionGroupData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "common action group " + std::to_string(_id);
+    JsonReader in(json, "common action group");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
-    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
-    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
-    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
-    _actionIdList = in.getIntArray("actionIdList");
-    _x = in.getInt("x");
-    _y = in.getInt("y");
-    _width = in.getInt("width");
-    _height = in.getInt("height");
+    _a = in.getInt(NumberKind::ColorChannel, "a", 0);
+    _r = in.getInt(NumberKind::ColorChannel, "r", 0);
+    _g = in.getInt(NumberKind::ColorChannel, "g", 0);
+    _b = in.getInt(NumberKind::ColorChannel, "b", 0);
+    _actionIdList = in.getIntArray(NumberKind::Id, "actionIdList");
+    _x = in.getInt(NumberKind::Coordinate, "x");
+    _y = in.getInt(NumberKind::Coordinate, "y");
+    _width = in.getInt(NumberKind::Extent, "width");
+    _height = in.getInt(NumberKind::Extent, "height");
     _collapsed = in.getBool("collapsed");
     return true;
 }

@@ -11,8 +11,9 @@ engine::RefPtr<ObjectCommonActionSettingData> ObjectCommonActionSettingData::cre
 }
 
 bool ObjectCommonActionSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "object common action setting");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     // The links are built as they stand: unlike the object's own links, a
     // "typeIdPair" naming other kinds does not keep them out.
     _objActionLink = ObjectActionLinkData::create(in.get("objActionLink"));

@@ -3,7 +3,6 @@
 #include "data/ObjectDamagedSettingData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,26 +12,26 @@ engine::RefPtr<ObjectDamagedSettingData> ObjectDamagedSettingData::create(const 
 }
 
 bool ObjectDamagedSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "damaged setting " + std::to_string(_id);
+    JsonReader in(json, "damaged setting");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _damagedRateFlag = in.getBool("damagedRateFlag");
-    _damagedRate = in.getInt("damagedRate");
+    _damagedRate = in.getInt(NumberKind::Percent, "damagedRate");
     _damagedScript = in.getString("damagedScript");
-    _attributeType = in.getInt("attributeType");
-    _attributePresetId = in.getInt("attributePresetId");
-    _attributeValue = in.getInt("attributeValue");
+    _attributeType = in.getInt(NumberKind::Selector, "attributeType");
+    _attributePresetId = in.getInt(NumberKind::Id, "attributePresetId");
+    _attributeValue = in.getInt(NumberKind::Whole, "attributeValue");
     _attributeEqual = in.getBool("attributeEqual");
     _critical = in.getBool("critical");
-    _criticalRate = in.getInt("criticalRate");
-    _duration300 = readDoubleWithin(in, record, "duration300", 0.0, DURATION300_LIMIT, 0.0);
+    _criticalRate = in.getInt(NumberKind::Percent, "criticalRate");
+    _duration300 = in.getDouble(NumberKind::Duration300, "duration300", 0.0);
     _filterEffectFlag = in.getBool("filterEffectFlag");
     if (_filterEffectFlag) _filterEffect = FilterEffect::create(in.get("filterEffect"));
     _wink = in.getBool("wink");
-    _winkInterval300 = readIntWithin(in, record, "winkInterval300", 0, DURATION300_LIMIT, 0);
-    _dioGameSpeed = readDoubleWithin(in, record, "dioGameSpeed", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
-    _dioEffectDuration = readDoubleWithin(in, record, "dioEffectDuration", 0.0, DURATION_SECONDS_LIMIT, 0.0);
+    _winkInterval300 = in.getInt(NumberKind::Duration300, "winkInterval300", 0);
+    _dioGameSpeed = in.getDouble(NumberKind::Percent, "dioGameSpeed", 0.0);
+    _dioEffectDuration = in.getDouble(NumberKind::Seconds, "dioEffectDuration", 0.0);
     _dioReceiving = in.getBool("dioReceiving");
     _dioRecvParent = in.getBool("dioRecvParent");
     _dioRecvChild = in.getBool("dioRecvChild");
@@ -40,10 +39,10 @@ bool ObjectDamagedSettingData::init(const rapidjson::Value& json) {
     _dioDealParent = in.getBool("dioDealParent");
     _dioDealChild = in.getBool("dioDealChild");
     _playSe = in.getBool("playSe");
-    _seId = in.getInt("seId");
+    _seId = in.getInt(NumberKind::Id, "seId");
     _objectSwitch = in.getBool("objectSwitch");
-    _objectSwitchId = in.getInt("objectSwitchId");
-    _systemSwitchId = in.getInt("systemSwitchId");
+    _objectSwitchId = in.getInt(NumberKind::Id, "objectSwitchId");
+    _systemSwitchId = in.getInt(NumberKind::Id, "systemSwitchId");
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "data/GroupBit.h"
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -41,8 +40,8 @@ T* findChildrenFirst(const IdTable<T>* table, const Match& match) {
 // action of the object itself. Links to anything else are not the object's.
 bool linksOwnActions(const JsonReader& link) {
     for (const rapidjson::Value& pair : link.getArray("typeIdPair")) {
-        const auto kindAndId = JsonReader::toArray(&pair);
-        if (!kindAndId.empty() && JsonReader::toInt(&kindAndId[0]) != 0) return false;
+        const auto kindAndId = link.toArray(&pair, "typeIdPair");
+        if (!kindAndId.empty() && link.toInt(NumberKind::Selector, &kindAndId[0], "typeIdPair") != 0) return false;
     }
     return true;
 }
@@ -75,8 +74,9 @@ std::vector<const rapidjson::Value*> ObjectData::flattenPhysicsParts(
 
 bool ObjectData::init(const rapidjson::Value& json) {
     // Members are read in the order of the project file's definition.
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "object");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
@@ -84,58 +84,57 @@ bool ObjectData::init(const rapidjson::Value& json) {
         return true;
     }
 
-    _group = static_cast<EnumObjGroup>(in.getInt("group"));
+    _group = static_cast<EnumObjGroup>(in.getInt(NumberKind::Selector, "group"));
     // The number stays (selectors compare it); only the bit is missing.
     if (!hasGroupBit(static_cast<int>(_group)))
         engine::Log::warning(
             "project.json: object %u \"%s\": \"group\" %d is outside 0 to 31, which group masks can name; "
             "no object collides with it or hits it by group",
             _id, _name.c_str(), static_cast<int>(_group));
-    _animationId = in.getInt("animationId");
+    _animationId = in.getInt(NumberKind::Id, "animationId");
     _operatable = in.getBool("operatable");
-    _priority = in.getInt("priority");
-    _dispPriority = in.getInt("dispPriority", _dispPriority);
-    _initialActionId = in.getInt("initialActionId");
-    _hitObjectGroupBit = in.getInt("hitObjectGroupBit");
-    _collideWithObjectGroupBit = in.getInt("collideWithObjectGroupBit");
-    _collideWithTileGroupBit = in.getInt("collideWithTileGroupBit");
+    _priority = in.getInt(NumberKind::Whole, "priority");
+    _dispPriority = in.getInt(NumberKind::Whole, "dispPriority", _dispPriority);
+    _initialActionId = in.getInt(NumberKind::Id, "initialActionId");
+    _hitObjectGroupBit = in.getInt(NumberKind::Bits, "hitObjectGroupBit");
+    _collideWithObjectGroupBit = in.getInt(NumberKind::Bits, "collideWithObjectGroupBit");
+    _collideWithTileGroupBit = in.getInt(NumberKind::Bits, "collideWithTileGroupBit");
     _initialDisplayDirectionFlag = in.getBool("initialDisplayDirectionFlag");
-    _initialDisplayDirection = in.getDouble("initialDisplayDirection");
+    _initialDisplayDirection = in.getDouble(NumberKind::Angle, "initialDisplayDirection");
     _actionList = FolderTree::readTable<ObjectActionData>(in.getArray("actionList"), "action");
     readActionLinks(in.getArray("actionLinkList"));
     _actionGroupList =
         FolderTree::readTable<ObjectActionGroupData>(in.getArray("actionGroupList"), "action group");
     _memo = in.getString("memo");
     _testplayOnly = in.getBool("testplayOnly");
-    _appearCondition = static_cast<EnumAppearCondition>(in.getInt("appearCondition"));
-    _appearConditionTileCount = in.getInt("appearConditionTileCount");
-    _reappearCondition = static_cast<EnumReappearCondition>(in.getInt("reappearCondition"));
-    _reappearConditionTileCount = in.getInt("reappearConditionTileCount");
-    _hp = in.getInt("hp");
-    _maxHp = in.getInt("maxHp");
+    _appearCondition = static_cast<EnumAppearCondition>(in.getInt(NumberKind::Selector, "appearCondition"));
+    _appearConditionTileCount = in.getInt(NumberKind::Count, "appearConditionTileCount");
+    _reappearCondition = static_cast<EnumReappearCondition>(in.getInt(NumberKind::Selector, "reappearCondition"));
+    _reappearConditionTileCount = in.getInt(NumberKind::Count, "reappearConditionTileCount");
+    _hp = in.getInt(NumberKind::Whole, "hp");
+    _maxHp = in.getInt(NumberKind::Whole, "maxHp");
     // Older files call the lowest attack "initialAttack".
-    _minAttack = in.has("minAttack") ? in.getInt("minAttack") : in.getInt("initialAttack");
-    _maxAttack = in.getInt("maxAttack");
-    _initialDamageRate = in.getInt("initialDamageRate");
-    _damageVariationValue = in.getInt("damageVariationValue", _damageVariationValue);
+    _minAttack = in.has("minAttack") ? in.getInt(NumberKind::Whole, "minAttack") : in.getInt(NumberKind::Whole, "initialAttack");
+    _maxAttack = in.getInt(NumberKind::Whole, "maxAttack");
+    _initialDamageRate = in.getInt(NumberKind::Percent, "initialDamageRate");
+    _damageVariationValue = in.getInt(NumberKind::Whole, "damageVariationValue", _damageVariationValue);
     _critical = in.getBool("critical");
-    _criticalIncidence = in.getDouble("criticalIncidence");
-    _criticalRatio = in.getDouble("criticalRatio");
+    _criticalIncidence = in.getDouble(NumberKind::Percent, "criticalIncidence");
+    _criticalRatio = in.getDouble(NumberKind::Percent, "criticalRatio");
     readMovement(in);
-    const std::string record = "object " + std::to_string(_id);
     _invincibleOnDamaged = in.getBool("invincibleOnDamaged");
-    _invincibleDuration300 = readIntWithin(in, record, "invincibleDuration300", 0, DURATION300_LIMIT, 0);
+    _invincibleDuration300 = in.getInt(NumberKind::Duration300, "invincibleDuration300", 0);
     _winkWhenInvincible = in.getBool("winkWhenInvincible");
     // Older files call the blink interval "winkDuration300".
     const char* const wink = in.has("winkInterval300") ? "winkInterval300" : "winkDuration300";
-    _winkInterval300 = readIntWithin(in, record, wink, 0, DURATION300_LIMIT, _winkInterval300);
+    _winkInterval300 = in.getInt(NumberKind::Duration300, wink, _winkInterval300);
     readAfterimageAndFollowing(in);
     _disappearWhenHp0 = in.getBool("disappearWhenHp0");
     _disappearWhenOutOfCamera = in.getBool("disappearWhenOutOfCamera");
-    _disappearCameraMarginTileCount = in.getInt("disappearCameraMarginTileCount");
+    _disappearCameraMarginTileCount = in.getInt(NumberKind::Count, "disappearCameraMarginTileCount");
     _fixedInCamera = in.getBool("fixedInCamera");
     _limitFalldownAmount = in.getBool("limitFalldownAmount");
-    _maxFalldownAmount = in.getDouble("maxFalldownAmount");
+    _maxFalldownAmount = in.getDouble(NumberKind::Speed, "maxFalldownAmount");
     _pushedbackByObject = in.getBool("pushedbackByObject", _pushedbackByObject);
     _takeoverStatesAtSceneEnd = in.getBool("takeoverStatesAtSceneEnd", _takeoverStatesAtSceneEnd);
 
@@ -146,74 +145,72 @@ bool ObjectData::init(const rapidjson::Value& json) {
 }
 
 void ObjectData::readMovement(const JsonReader& in) {
-    _moveType = static_cast<EnumMoveType>(in.getInt("moveType"));
+    _moveType = static_cast<EnumMoveType>(in.getInt(NumberKind::Selector, "moveType"));
     _normalAccelMove = in.getBool("normalAccelMove");
     _tankAccelMove = in.getBool("tankAccelMove");
     _carAccelMove = in.getBool("carAccelMove");
     _slipOnSlope = in.getBool("slipOnSlope");
     _diagonalMoveWithPolar = in.getBool("diagonalMoveWithPolar");
     _moveAroundWithinDots = in.getBool("moveAroundWithinDots", _moveAroundWithinDots);
-    _dotsToMoveAround = in.getInt("dotsToMoveAround", _dotsToMoveAround);
-    _upMoveKeyId = in.getInt("upMoveKeyId");
-    _downMoveKeyId = in.getInt("downMoveKeyId");
-    _leftMoveKeyId = in.getInt("leftMoveKeyId");
-    _rightMoveKeyId = in.getInt("rightMoveKeyId");
-    _forwardMoveKeyId = in.getInt("forwardMoveKeyId");
-    _backwardMoveKeyId = in.getInt("backwardMoveKeyId");
-    _leftTurnKeyId = in.getInt("leftTurnKeyId");
-    _rightTurnKeyId = in.getInt("rightTurnKeyId");
-    _horizontalMove = in.getDouble("horizontalMove");
-    _verticalMove = in.getDouble("verticalMove");
-    _horizontalAccel = in.getDouble("horizontalAccel");
-    _horizontalMaxMove = in.getDouble("horizontalMaxMove");
-    _horizontalDecel = in.getDouble("horizontalDecel");
-    _verticalAccel = in.getDouble("verticalAccel");
-    _verticalMaxMove = in.getDouble("verticalMaxMove");
-    _verticalDecel = in.getDouble("verticalDecel");
-    _forwardMove = in.getDouble("forwardMove");
-    _backwardMove = in.getDouble("backwardMove");
-    _forwardAccel = in.getDouble("forwardAccel");
-    _forwardMaxMove = in.getDouble("forwardMaxMove");
-    _forwardDecel = in.getDouble("forwardDecel");
-    _backwardAccel = in.getDouble("backwardAccel");
-    _backwardMaxMove = in.getDouble("backwardMaxMove");
-    _backwardDecel = in.getDouble("backwardDecel");
-    _leftTurn = in.getDouble("leftTurn");
-    _rightTurn = in.getDouble("rightTurn");
-    _jumpInitialSpeed = in.getDouble("jumpInitialSpeed");
-    _gravity = in.getDouble("gravity");
+    _dotsToMoveAround = in.getInt(NumberKind::Whole, "dotsToMoveAround", _dotsToMoveAround);
+    _upMoveKeyId = in.getInt(NumberKind::Id, "upMoveKeyId");
+    _downMoveKeyId = in.getInt(NumberKind::Id, "downMoveKeyId");
+    _leftMoveKeyId = in.getInt(NumberKind::Id, "leftMoveKeyId");
+    _rightMoveKeyId = in.getInt(NumberKind::Id, "rightMoveKeyId");
+    _forwardMoveKeyId = in.getInt(NumberKind::Id, "forwardMoveKeyId");
+    _backwardMoveKeyId = in.getInt(NumberKind::Id, "backwardMoveKeyId");
+    _leftTurnKeyId = in.getInt(NumberKind::Id, "leftTurnKeyId");
+    _rightTurnKeyId = in.getInt(NumberKind::Id, "rightTurnKeyId");
+    _horizontalMove = in.getDouble(NumberKind::Speed, "horizontalMove");
+    _verticalMove = in.getDouble(NumberKind::Speed, "verticalMove");
+    _horizontalAccel = in.getDouble(NumberKind::Speed, "horizontalAccel");
+    _horizontalMaxMove = in.getDouble(NumberKind::Speed, "horizontalMaxMove");
+    _horizontalDecel = in.getDouble(NumberKind::Speed, "horizontalDecel");
+    _verticalAccel = in.getDouble(NumberKind::Speed, "verticalAccel");
+    _verticalMaxMove = in.getDouble(NumberKind::Speed, "verticalMaxMove");
+    _verticalDecel = in.getDouble(NumberKind::Speed, "verticalDecel");
+    _forwardMove = in.getDouble(NumberKind::Speed, "forwardMove");
+    _backwardMove = in.getDouble(NumberKind::Speed, "backwardMove");
+    _forwardAccel = in.getDouble(NumberKind::Speed, "forwardAccel");
+    _forwardMaxMove = in.getDouble(NumberKind::Speed, "forwardMaxMove");
+    _forwardDecel = in.getDouble(NumberKind::Speed, "forwardDecel");
+    _backwardAccel = in.getDouble(NumberKind::Speed, "backwardAccel");
+    _backwardMaxMove = in.getDouble(NumberKind::Speed, "backwardMaxMove");
+    _backwardDecel = in.getDouble(NumberKind::Speed, "backwardDecel");
+    _leftTurn = in.getDouble(NumberKind::Speed, "leftTurn");
+    _rightTurn = in.getDouble(NumberKind::Speed, "rightTurn");
+    _jumpInitialSpeed = in.getDouble(NumberKind::Speed, "jumpInitialSpeed");
+    _gravity = in.getDouble(NumberKind::Speed, "gravity");
     _movableWhenJumping = in.getBool("movableWhenJumping");
     _movableWhenFalling = in.getBool("movableWhenFalling");
     _fallOnCollideWithWall = in.getBool("fallOnCollideWithWall", _fallOnCollideWithWall);
     _fallOnCollideWithHitbox = in.getBool("fallOnCollideWithHitbox", _fallOnCollideWithHitbox);
-    _jumpInputOperationKeyId = in.getInt("jumpInputOperationKeyId", _jumpInputOperationKeyId);
-    const std::string record = "object " + std::to_string(_id);
-    _affectInputDuration300 = readIntWithin(in, record, "affectInputDuration300", 0, DURATION300_LIMIT, 0);
+    _jumpInputOperationKeyId = in.getInt(NumberKind::Id, "jumpInputOperationKeyId", _jumpInputOperationKeyId);
+    _affectInputDuration300 = in.getInt(NumberKind::Duration300, "affectInputDuration300", 0);
 }
 
 void ObjectData::readAfterimageAndFollowing(const JsonReader& in) {
-    const std::string record = "object " + std::to_string(_id);
     _afterimage = in.getBool("afterimage");
-    _afterimageCount = in.getInt("afterimageCount");
+    _afterimageCount = in.getInt(NumberKind::Count, "afterimageCount");
     _afterimageInterval =
-        readDoubleWithin(in, record, "afterimageInterval", 0.0, DURATION_SECONDS_LIMIT, 0.0);
-    _afterimageDuration300 = readIntWithin(in, record, "afterimageDuration300", 0, DURATION300_LIMIT, 0);
+        in.getDouble(NumberKind::Seconds, "afterimageInterval", 0.0);
+    _afterimageDuration300 = in.getInt(NumberKind::Duration300, "afterimageDuration300", 0);
     _fillAfterimage = in.getBool("fillAfterimage");
     // The low 8 bits of each channel.
-    _fillAfterimageA = static_cast<uint8_t>(in.getInt("fillAfterimageA"));
-    _fillAfterimageR = static_cast<uint8_t>(in.getInt("fillAfterimageR"));
-    _fillAfterimageG = static_cast<uint8_t>(in.getInt("fillAfterimageG"));
-    _fillAfterimageB = static_cast<uint8_t>(in.getInt("fillAfterimageB"));
+    _fillAfterimageA = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "fillAfterimageA"));
+    _fillAfterimageR = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "fillAfterimageR"));
+    _fillAfterimageG = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "fillAfterimageG"));
+    _fillAfterimageB = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "fillAfterimageB"));
     _fadeoutAfterimage = in.getBool("fadeoutAfterimage");
     _fadeoutAfterimageStart300 =
-        readDoubleWithin(in, record, "fadeoutAfterimageStart300", 0.0, DURATION300_LIMIT, 0.0);
+        in.getDouble(NumberKind::Duration300, "fadeoutAfterimageStart300", 0.0);
     _useAnimationAfterimage = in.getBool("useAnimationAfterimage") ? 1 : 0;
-    _afterimageAnimationId = in.getInt("afterimageAnimationId");
-    _followType = static_cast<EnumFollowType>(in.getInt("followType"));
+    _afterimageAnimationId = in.getInt(NumberKind::Id, "afterimageAnimationId");
+    _followType = static_cast<EnumFollowType>(in.getInt(NumberKind::Selector, "followType"));
     _followIntervalByTime300 =
-        readDoubleWithin(in, record, "followIntervalByTime300", 0.0, DURATION300_LIMIT, 0.0);
-    _followIntervalByLocusLength = in.getDouble("followIntervalByLocusLength");
-    _childDamageType = static_cast<EnumChildDamageType>(in.getInt("childDamageType"));
+        in.getDouble(NumberKind::Duration300, "followIntervalByTime300", 0.0);
+    _followIntervalByLocusLength = in.getDouble(NumberKind::Extent, "followIntervalByLocusLength");
+    _childDamageType = static_cast<EnumChildDamageType>(in.getInt(NumberKind::Selector, "childDamageType"));
     _unattackableToParent = in.getBool("unattackableToParent");
     _takeoverDispDirection = in.getBool("takeoverDispDirection", _takeoverDispDirection);
     _takeoverAngle = in.getBool("takeoverAngle");
@@ -246,7 +243,7 @@ void ObjectData::readSettings(const JsonReader& in) {
         ObjectMoveDispDirectionSettingData::create(in.get("moveDispDirectionSetting"));
     _physicsSettingFlag = in.getBool("physicsSettingFlag");
     _physicsSetting = ObjectPhysicsSettingData::create(in.get("physicsSetting"));
-    _priorityInPhysics = in.getInt("priorityInPhysics", _priorityInPhysics);
+    _priorityInPhysics = in.getInt(NumberKind::Whole, "priorityInPhysics", _priorityInPhysics);
     _viewportLightSettingFlag = in.getBool("viewportLightSettingFlag");
     _viewportLightSettingList = FolderTree::readTable<ObjectViewportLightSettingData>(
         in.getArray("viewportLightSettingList"), "viewport light setting");

@@ -11,7 +11,7 @@ engine::RefPtr<ObjectDisappearSettingData> ObjectDisappearSettingData::create(co
 }
 
 bool ObjectDisappearSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "object disappear setting");
     // The setting is whole or absent: each of these must be present.
     for (const char* key : {"otherObjectDecrementHp", "decrement", "targetObjectType", "targetObjectGroup",
                             "targetObjectId", "damageRange", "cameraRangeAdjust"}) {
@@ -22,12 +22,12 @@ bool ObjectDisappearSettingData::init(const rapidjson::Value& json) {
         }
     }
     _otherObjectDecrementHp = in.getBool("otherObjectDecrementHp");
-    _decrement = in.getInt("decrement");
-    _targetObjectType = static_cast<EnumTargetObjectType>(in.getInt("targetObjectType"));
-    _targetObjectGroup = in.getInt("targetObjectGroup");
-    _targetObjectId = in.getInt("targetObjectId");
-    _damageRange = static_cast<EnumDamageRange>(in.getInt("damageRange"));
-    _cameraRangeAdjust = in.getInt("cameraRangeAdjust");
+    _decrement = in.getInt(NumberKind::Whole, "decrement");
+    _targetObjectType = static_cast<EnumTargetObjectType>(in.getInt(NumberKind::Selector, "targetObjectType"));
+    _targetObjectGroup = in.getInt(NumberKind::Selector, "targetObjectGroup");
+    _targetObjectId = in.getInt(NumberKind::Id, "targetObjectId");
+    _damageRange = static_cast<EnumDamageRange>(in.getInt(NumberKind::Selector, "damageRange"));
+    _cameraRangeAdjust = in.getInt(NumberKind::Whole, "cameraRangeAdjust");
     _objCommandList = ObjectCommandData::createList(in.getArray("objCommandList"));
     return true;
 }

@@ -3,7 +3,6 @@
 #include "data/ObjectEffectSettingData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,21 +12,21 @@ engine::RefPtr<ObjectEffectSettingData> ObjectEffectSettingData::create(const ra
 }
 
 bool ObjectEffectSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getInt("id");
-    const std::string record = "effect setting " + std::to_string(_id);
+    JsonReader in(json, "effect setting");
+    _id = in.getInt(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _animationType = static_cast<EnumAnimationType>(in.getInt("animationType"));
-    _effectId = in.getInt("effectId");
-    _particleId = in.getInt("particleId");
+    _animationType = static_cast<EnumAnimationType>(in.getInt(NumberKind::Selector, "animationType"));
+    _effectId = in.getInt(NumberKind::Id, "effectId");
+    _particleId = in.getInt(NumberKind::Id, "particleId");
     _objectSwitch = in.getBool("objectSwitch");
-    _objectSwitchId = in.getInt("objectSwitchId");
-    _systemSwitchId = in.getInt("systemSwitchId");
-    _positionType = static_cast<EnumPositionType>(in.getInt("positionType"));
-    _connectionId = in.getInt("connectionId");
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
-    _dispDuration300 = readIntWithin(in, record, "dispDuration300", 0, DURATION300_LIMIT, 0);
+    _objectSwitchId = in.getInt(NumberKind::Id, "objectSwitchId");
+    _systemSwitchId = in.getInt(NumberKind::Id, "systemSwitchId");
+    _positionType = static_cast<EnumPositionType>(in.getInt(NumberKind::Selector, "positionType"));
+    _connectionId = in.getInt(NumberKind::Id, "connectionId");
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
+    _dispDuration300 = in.getInt(NumberKind::Duration300, "dispDuration300", 0);
     _dispDurationUnlimited = in.getBool("dispDurationUnlimited");
     return true;
 }

@@ -11,22 +11,22 @@ engine::RefPtr<ObjectInputConditionData> ObjectInputConditionData::create(const 
 }
 
 bool ObjectInputConditionData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "object input condition");
     for (const char* key : {"id", "operationKeyId", "triggerType", "condAnd", "directionBit",
                             "directionInputType", "useKey", "acceptFrameCount"}) {
         if (!in.has(key)) {
-            engine::Log::warning("input condition %u has no \"%s\"; left out", in.getUint("id"), key);
+            engine::Log::warning("input condition %u has no \"%s\"; left out", in.getUint(NumberKind::Id, "id"), key);
             return false;
         }
     }
-    _id = in.getUint("id");
-    _operationKeyId = in.getInt("operationKeyId");
-    _triggerType = static_cast<EnumTriggerType>(in.getInt("triggerType"));
+    _id = in.getUint(NumberKind::Id, "id");
+    _operationKeyId = in.getInt(NumberKind::Id, "operationKeyId");
+    _triggerType = static_cast<EnumTriggerType>(in.getInt(NumberKind::Selector, "triggerType"));
     _condAnd = in.getBool("condAnd");
-    _directionBit = in.getUint("directionBit");
-    _directionInputType = static_cast<EnumDirectionInputType>(in.getInt("directionInputType"));
+    _directionBit = in.getUint(NumberKind::Bits, "directionBit");
+    _directionInputType = static_cast<EnumDirectionInputType>(in.getInt(NumberKind::Selector, "directionInputType"));
     _useKey = in.getBool("useKey");
-    _acceptFrameCount = in.getUint("acceptFrameCount");
+    _acceptFrameCount = in.getUint(NumberKind::Frames, "acceptFrameCount");
     return true;
 }
 

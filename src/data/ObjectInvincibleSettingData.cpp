@@ -3,7 +3,6 @@
 #include "data/ObjectInvincibleSettingData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -14,25 +13,25 @@ engine::RefPtr<ObjectInvincibleSettingData> ObjectInvincibleSettingData::create(
 }
 
 bool ObjectInvincibleSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "invincible setting " + std::to_string(_id);
+    JsonReader in(json, "invincible setting");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _duration300 = readIntWithin(in, record, "duration300", 0, DURATION300_LIMIT, 0);
+    _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _infinite = in.getBool("infinite");
     _wink = in.getBool("wink");
-    _winkInterval300 = readIntWithin(in, record, "winkInterval300", 0, DURATION300_LIMIT, 0);
+    _winkInterval300 = in.getInt(NumberKind::Duration300, "winkInterval300", 0);
     _finishWink = in.getBool("finishWink");
-    _finishWinkInterval300 = readIntWithin(in, record, "finishWinkInterval300", 0, DURATION300_LIMIT, 0);
-    _finishWinkDuration300 = readIntWithin(in, record, "finishWinkDuration300", 0, DURATION300_LIMIT, 0);
+    _finishWinkInterval300 = in.getInt(NumberKind::Duration300, "finishWinkInterval300", 0);
+    _finishWinkDuration300 = in.getInt(NumberKind::Duration300, "finishWinkDuration300", 0);
     _wallAreaAttack = in.getBool("wallAreaAttack");
     _playBgm = in.getBool("playBgm");
-    _bgmId = in.getInt("bgmId");
+    _bgmId = in.getInt(NumberKind::Id, "bgmId");
     _filterEffectFlag = in.getBool("filterEffectFlag");
     _filterEffect = FilterEffect::create(in.get("filterEffect"));
     _objectSwitch = in.getBool("objectSwitch");
-    _objectSwitchId = in.getInt("objectSwitchId");
-    _systemSwitchId = in.getInt("systemSwitchId");
+    _objectSwitchId = in.getInt(NumberKind::Id, "objectSwitchId");
+    _systemSwitchId = in.getInt(NumberKind::Id, "systemSwitchId");
     return true;
 }
 

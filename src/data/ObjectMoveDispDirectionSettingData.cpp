@@ -11,12 +11,12 @@ engine::RefPtr<ObjectMoveDispDirectionSettingData> ObjectMoveDispDirectionSettin
 }
 
 bool ObjectMoveDispDirectionSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "object move disp direction setting");
     if (in.has("upOperationKeyId")) {
-        _upOperationKeyId = in.getInt("upOperationKeyId");
-        _downOperationKeyId = in.getInt("downOperationKeyId");
-        _leftOperationKeyId = in.getInt("leftOperationKeyId");
-        _rightOperationKeyId = in.getInt("rightOperationKeyId");
+        _upOperationKeyId = in.getInt(NumberKind::Id, "upOperationKeyId");
+        _downOperationKeyId = in.getInt(NumberKind::Id, "downOperationKeyId");
+        _leftOperationKeyId = in.getInt(NumberKind::Id, "leftOperationKeyId");
+        _rightOperationKeyId = in.getInt(NumberKind::Id, "rightOperationKeyId");
     }
     _actionInfoList = FolderTree::readTable<ObjectActionInfoList>(in.getArray("actionInfoList"),
                                                                   "move display direction entry");

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -14,19 +13,18 @@ engine::RefPtr<ObjectMoveRestrictionSettingData> ObjectMoveRestrictionSettingDat
 }
 
 bool ObjectMoveRestrictionSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getInt("id");
+    JsonReader in(json, "move restriction");
+    _id = in.getInt(NumberKind::Id, "id");
     _name = in.getString("name");
     // Edges are places in the scene, which a float keeps to the pixel.
-    const std::string record = "move restriction " + std::to_string(_id);
-    constexpr int limit = static_cast<int>(COORDINATE_LIMIT);
-    _left = readIntWithin(in, record, "left", -limit, limit, 0);
-    _right = readIntWithin(in, record, "right", -limit, limit, 0);
-    _top = readIntWithin(in, record, "top", -limit, limit, 0);
-    _bottom = readIntWithin(in, record, "bottom", -limit, limit, 0);
+    in.setRecordId(_id);
+    _left = in.getInt(NumberKind::Coordinate, "left");
+    _right = in.getInt(NumberKind::Coordinate, "right");
+    _top = in.getInt(NumberKind::Coordinate, "top");
+    _bottom = in.getInt(NumberKind::Coordinate, "bottom");
     _objectSwitch = in.getBool("objectSwitch");
-    _objectSwitchId = in.getInt("objectSwitchId");
-    _systemSwitchId = in.getInt("systemSwitchId");
+    _objectSwitchId = in.getInt(NumberKind::Id, "objectSwitchId");
+    _systemSwitchId = in.getInt(NumberKind::Id, "systemSwitchId");
     return true;
 }
 

@@ -10,16 +10,16 @@ engine::RefPtr<ObjectPhysicsSettingData> ObjectPhysicsSettingData::create(const 
 }
 
 bool ObjectPhysicsSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "object physics setting");
     _physicsAffected = in.getBool("physicsAffected");
     _affectPhysics = in.getBool("affectPhysics");
     _followConnectedPhysics = in.getBool("followConnectedPhysics");
-    _templateId = in.getInt("templateId");
-    _density = in.getDouble("density");
-    _mass = in.getDouble("mass");
-    _friction = in.getDouble("friction");
-    _repulsion = in.getDouble("repulsion");
-    _nonCollisionGroup = in.getIntArray("nonCollisionGroup");
+    _templateId = in.getInt(NumberKind::Id, "templateId");
+    _density = in.getDouble(NumberKind::Physics, "density");
+    _mass = in.getDouble(NumberKind::Physics, "mass");
+    _friction = in.getDouble(NumberKind::Physics, "friction");
+    _repulsion = in.getDouble(NumberKind::Physics, "repulsion");
+    _nonCollisionGroup = in.getIntArray(NumberKind::Selector, "nonCollisionGroup");
     return true;
 }
 

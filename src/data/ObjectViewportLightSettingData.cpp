@@ -3,7 +3,6 @@
 #include "data/ObjectViewportLightSettingData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -14,35 +13,34 @@ engine::RefPtr<ObjectViewportLightSettingData> ObjectViewportLightSettingData::c
 }
 
 bool ObjectViewportLightSettingData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
-    const std::string record = "viewport light setting " + std::to_string(_id);
+    JsonReader in(json, "viewport light setting");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _viewport = in.getBool("viewport");
     _objectSwitch = in.getBool("objectSwitch");
-    _objectSwitchId = in.getInt("objectSwitchId");
-    _systemSwitchId = in.getInt("systemSwitchId");
-    _angleRange = in.getInt("angleRange");
-    _radius = in.getInt("radius");
-    constexpr int percent = static_cast<int>(PERCENT_LIMIT);
-    _scaleX = readIntWithin(in, record, "scaleX", -percent, percent, 0);
-    _scaleY = readIntWithin(in, record, "scaleY", -percent, percent, 0);
-    _rotation = in.getDouble("rotation");
+    _objectSwitchId = in.getInt(NumberKind::Id, "objectSwitchId");
+    _systemSwitchId = in.getInt(NumberKind::Id, "systemSwitchId");
+    _angleRange = in.getInt(NumberKind::Angle, "angleRange");
+    _radius = in.getInt(NumberKind::Extent, "radius");
+    _scaleX = in.getInt(NumberKind::Percent, "scaleX");
+    _scaleY = in.getInt(NumberKind::Percent, "scaleY");
+    _rotation = in.getDouble(NumberKind::Angle, "rotation");
     _coloring = in.getBool("coloring");
-    _a = readIntWithin(in, record, "a", 0, COLOR_CHANNEL_MAX, 0);
-    _r = readIntWithin(in, record, "r", 0, COLOR_CHANNEL_MAX, 0);
-    _g = readIntWithin(in, record, "g", 0, COLOR_CHANNEL_MAX, 0);
-    _b = readIntWithin(in, record, "b", 0, COLOR_CHANNEL_MAX, 0);
+    _a = in.getInt(NumberKind::ColorChannel, "a", 0);
+    _r = in.getInt(NumberKind::ColorChannel, "r", 0);
+    _g = in.getInt(NumberKind::ColorChannel, "g", 0);
+    _b = in.getInt(NumberKind::ColorChannel, "b", 0);
     _intensityFlag = false;
     _intensityOffset = 0;
     _defocusCircumferenceFlag = in.getBool("defocusCircumferenceFlag");
-    _defocusCircumference = in.getInt("defocusCircumference");
+    _defocusCircumference = in.getInt(NumberKind::Percent, "defocusCircumference");
     _defocusSideFlag = false;
     _defocusSide = 0;
-    _positionType = static_cast<EnumPositionType>(in.getInt("positionType"));
-    _connectionId = in.getInt("connectionId");
-    _adjustX = in.getInt("adjustX");
-    _adjustY = in.getInt("adjustY");
+    _positionType = static_cast<EnumPositionType>(in.getInt(NumberKind::Selector, "positionType"));
+    _connectionId = in.getInt(NumberKind::Id, "connectionId");
+    _adjustX = in.getInt(NumberKind::Coordinate, "adjustX");
+    _adjustY = in.getInt(NumberKind::Coordinate, "adjustY");
     return true;
 }
 

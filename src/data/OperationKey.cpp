@@ -19,8 +19,8 @@ engine::RefPtr<OperationKey> OperationKey::create(const OperationKey* other) {
 }
 
 engine::RefPtr<OperationKey> OperationKey::create(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    return create(in.getUint("id"), in.getString("name"));
+    JsonReader in(json, "operation key");
+    return create(in.getUint(NumberKind::Id, "id"), in.getString("name"));
 }
 
 void OperationKey::copy(const OperationKey& other) {

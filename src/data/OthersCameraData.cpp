@@ -1,7 +1,6 @@
 #include "data/OthersCameraData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -11,24 +10,22 @@ engine::RefPtr<OthersCameraData> OthersCameraData::create(const rapidjson::Value
 }
 
 bool OthersCameraData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "camera");
     _initialPlayerPosition = in.getBool("initialPlayerPosition");
-    constexpr int place = static_cast<int>(COORDINATE_LIMIT);
-    constexpr int extent = static_cast<int>(EXTENT_LIMIT);
-    _x = readIntWithin(in, "camera", "x", -place, place, 0);
-    _y = readIntWithin(in, "camera", "y", -place, place, 0);
-    _width = readIntWithin(in, "camera", "width", 0, extent, 0);
-    _height = readIntWithin(in, "camera", "height", 0, extent, 0);
-    _followTargetType = static_cast<EnumFollowTargetType>(in.getInt("followTargetType"));
-    _objectId = in.getInt("objectId");
-    _courseScenePartId = in.getInt("courseScenePartId");
-    _startPointId = in.getInt("startPointId");
+    _x = in.getInt(NumberKind::Coordinate, "x");
+    _y = in.getInt(NumberKind::Coordinate, "y");
+    _width = in.getInt(NumberKind::Extent, "width");
+    _height = in.getInt(NumberKind::Extent, "height");
+    _followTargetType = static_cast<EnumFollowTargetType>(in.getInt(NumberKind::Selector, "followTargetType"));
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _courseScenePartId = in.getInt(NumberKind::Id, "courseScenePartId");
+    _startPointId = in.getInt(NumberKind::Id, "startPointId");
     _scrollToShowAllPlayers = in.getBool("scrollToShowAllPlayers");
     _scaleToShowAllPlayers = in.getBool("scaleToShowAllPlayers");
-    _maxScaling = readDoubleWithin(in, "camera", "maxScaling", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
-    _switchObjectId = in.getInt("switchObjectId");
-    _switchQualifierId = in.getInt("switchQualifierId");
-    _switchId = in.getInt("switchId");
+    _maxScaling = in.getDouble(NumberKind::Percent, "maxScaling", 0.0);
+    _switchObjectId = in.getInt(NumberKind::Id, "switchObjectId");
+    _switchQualifierId = in.getInt(NumberKind::Id, "switchQualifierId");
+    _switchId = in.getInt(NumberKind::Id, "switchId");
     return true;
 }
 

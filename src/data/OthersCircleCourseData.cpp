@@ -1,6 +1,5 @@
 #include "data/OthersCircleCourseData.h"
 
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -10,12 +9,12 @@ engine::RefPtr<OthersCircleCourseData> OthersCircleCourseData::create(const rapi
 }
 
 bool OthersCircleCourseData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "circle course");
     readCourse(in);
     // A negative radius runs the circle the other way round; either stays
     // within the largest scene.
-    _radiusX = readDoubleWithin(in, "circle course", "radiusX", -EXTENT_LIMIT, EXTENT_LIMIT, 0.0);
-    _radiusY = readDoubleWithin(in, "circle course", "radiusY", -EXTENT_LIMIT, EXTENT_LIMIT, 0.0);
+    _radiusX = in.getDouble(NumberKind::SignedExtent, "radiusX");
+    _radiusY = in.getDouble(NumberKind::SignedExtent, "radiusY");
     _reverseCourse = in.getBool("reverseCourse", false);
     return true;
 }

@@ -1,17 +1,16 @@
 #include "data/OthersCourseData.h"
 
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
 void OthersCourseData::readCourse(const JsonReader& in) {
-    _r = static_cast<uint8_t>(in.getInt("r"));
-    _g = static_cast<uint8_t>(in.getInt("g"));
-    _b = static_cast<uint8_t>(in.getInt("b"));
-    _a = static_cast<uint8_t>(in.getInt("a"));
-    _x = readDoubleWithin(in, "course", "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _y = readDoubleWithin(in, "course", "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _loopCount = in.getInt("loopCount");
+    _r = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "r"));
+    _g = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "g"));
+    _b = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "b"));
+    _a = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "a"));
+    _x = in.getDouble(NumberKind::Coordinate, "x", 0.0);
+    _y = in.getDouble(NumberKind::Coordinate, "y", 0.0);
+    _loopCount = in.getInt(NumberKind::Count, "loopCount");
     _loopUnlimited = in.getBool("loopUnlimited");
     _endReverseMove = in.getBool("endReverseMove");
     _pointList.clear();

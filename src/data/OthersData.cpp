@@ -13,14 +13,15 @@ engine::RefPtr<OthersData::Point> OthersData::Point::create(const rapidjson::Val
 }
 
 bool OthersData::Point::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getInt("id");
-    _move = in.getDouble("move");
-    _offsetX = in.getInt("offsetX");
-    _offsetY = in.getInt("offsetY");
-    _switchId = in.getInt("switchId", -1);
-    _switchObjectId = in.getInt("switchObjectId", -1);
-    _switchQualifierId = in.getInt("switchQualifierId", -1);
+    JsonReader in(json, "others");
+    _id = in.getInt(NumberKind::Id, "id");
+    in.setRecordId(_id);
+    _move = in.getDouble(NumberKind::Speed, "move");
+    _offsetX = in.getInt(NumberKind::Coordinate, "offsetX");
+    _offsetY = in.getInt(NumberKind::Coordinate, "offsetY");
+    _switchId = in.getInt(NumberKind::Id, "switchId", -1);
+    _switchObjectId = in.getInt(NumberKind::Id, "switchObjectId", -1);
+    _switchQualifierId = in.getInt(NumberKind::Id, "switchQualifierId", -1);
     const auto elements = in.getArray("switchVariableAssignList");
     _switchVariableAssignList.clear();
     for (size_t i = 0; i < elements.size(); ++i) {

@@ -1,7 +1,6 @@
 #include "data/OthersLoopData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -11,17 +10,17 @@ engine::RefPtr<OthersLoopData> OthersLoopData::create(const rapidjson::Value& js
 }
 
 bool OthersLoopData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _x = readDoubleWithin(in, "loop", "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _y = readDoubleWithin(in, "loop", "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _rotation = in.getInt("rotation");
-    _radius = readDoubleWithin(in, "loop", "radius", 0.0, EXTENT_LIMIT, 0.0);
-    _startX = readDoubleWithin(in, "loop", "startX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _startY = readDoubleWithin(in, "loop", "startY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _endX = readDoubleWithin(in, "loop", "endX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _endY = readDoubleWithin(in, "loop", "endY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    JsonReader in(json, "loop");
+    _x = in.getDouble(NumberKind::Coordinate, "x", 0.0);
+    _y = in.getDouble(NumberKind::Coordinate, "y", 0.0);
+    _rotation = in.getInt(NumberKind::Angle, "rotation");
+    _radius = in.getDouble(NumberKind::Extent, "radius", 0.0);
+    _startX = in.getDouble(NumberKind::Coordinate, "startX", 0.0);
+    _startY = in.getDouble(NumberKind::Coordinate, "startY", 0.0);
+    _endX = in.getDouble(NumberKind::Coordinate, "endX", 0.0);
+    _endY = in.getDouble(NumberKind::Coordinate, "endY", 0.0);
     _needMoveFlag = in.getBool("needMoveFlag");
-    _needMove = in.getInt("needMove");
+    _needMove = in.getInt(NumberKind::Selector, "needMove");
     _moveToEnd = in.getBool("moveToEnd");
     _disabledFromRight = in.getBool("disabledFromRight");
     _disabledFromLeft = in.getBool("disabledFromLeft");

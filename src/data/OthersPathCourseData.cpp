@@ -3,7 +3,7 @@
 namespace zerv::data {
 
 bool OthersPathCourseData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "path course");
     readCourse(in);
     _connectEndAndStart = in.getBool("connectEndAndStart");
     return true;

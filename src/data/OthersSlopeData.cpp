@@ -1,7 +1,6 @@
 #include "data/OthersSlopeData.h"
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -11,39 +10,38 @@ engine::RefPtr<OthersSlopeData> OthersSlopeData::create(const rapidjson::Value& 
 }
 
 bool OthersSlopeData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "slope");
     // Ends are places in the scene, which a float keeps to the pixel.
-    _startX = readDoubleWithin(in, "slope", "startX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _startY = readDoubleWithin(in, "slope", "startY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _endX = readDoubleWithin(in, "slope", "endX", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _endY = readDoubleWithin(in, "slope", "endY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
+    _startX = in.getDouble(NumberKind::Coordinate, "startX", 0.0);
+    _startY = in.getDouble(NumberKind::Coordinate, "startY", 0.0);
+    _endX = in.getDouble(NumberKind::Coordinate, "endX", 0.0);
+    _endY = in.getDouble(NumberKind::Coordinate, "endY", 0.0);
     _passableFromUpper = in.getBool("passableFromUpper");
     _passableFromLower = in.getBool("passableFromLower");
-    _objectGroupBit = in.getInt("objectGroupBit", _objectGroupBit);
+    _objectGroupBit = in.getInt(NumberKind::Bits, "objectGroupBit", _objectGroupBit);
     // Changes given to objects on the slope: percents, speeds and friction a
     // frame can integrate, an HP step and a period; a value refused reads as
     // an absent one.
     _moveSpeedChanged = in.getBool("moveSpeedChanged");
-    _moveSpeedChange = readDoubleWithin(in, "slope", "moveSpeedChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _moveSpeedChange = in.getDouble(NumberKind::Percent, "moveSpeedChange", 0.0);
     _moveXFlag = in.getBool("moveXFlag");
-    _moveX = readDoubleWithin(in, "slope", "moveX", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _moveX = in.getDouble(NumberKind::Physics, "moveX", 0.0);
     _moveYFlag = in.getBool("moveYFlag");
-    _moveY = readDoubleWithin(in, "slope", "moveY", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _moveY = in.getDouble(NumberKind::Physics, "moveY", 0.0);
     _jumpChanged = in.getBool("jumpChanged");
-    _jumpChange = readDoubleWithin(in, "slope", "jumpChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _jumpChange = in.getDouble(NumberKind::Percent, "jumpChange", 0.0);
     _slipChanged = in.getBool("slipChanged");
-    _slipChange = readDoubleWithin(in, "slope", "slipChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _slipChange = in.getDouble(NumberKind::Percent, "slipChange", 0.0);
     _getDead = in.getBool("getDead");
     _hpChanged = in.getBool("hpChanged");
-    _hpChange = readDoubleWithin(in, "slope", "hpChange", -WHOLE_CHANGE_LIMIT, WHOLE_CHANGE_LIMIT, 0.0);
+    _hpChange = in.getDouble(NumberKind::Whole, "hpChange", 0.0);
     _triggerPeriodically = in.getBool("triggerPeriodically", _triggerPeriodically);
     _triggerPeriod =
-        readDoubleWithin(in, "slope", "triggerPeriod", 0.0, DURATION_SECONDS_LIMIT, _triggerPeriod);
+        in.getDouble(NumberKind::Seconds, "triggerPeriod", _triggerPeriod);
     _gravityEffectChanged = in.getBool("gravityEffectChanged");
-    constexpr int percent = static_cast<int>(PERCENT_LIMIT);
-    _gravityEffectChange = readIntWithin(in, "slope", "gravityEffectChange", -percent, percent, 0);
-    _physicsFriction = readDoubleWithin(in, "slope", "physicsFriction", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
-    _physicsRepulsion = readDoubleWithin(in, "slope", "physicsRepulsion", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _gravityEffectChange = in.getInt(NumberKind::Percent, "gravityEffectChange");
+    _physicsFriction = in.getDouble(NumberKind::Physics, "physicsFriction", 0.0);
+    _physicsRepulsion = in.getDouble(NumberKind::Physics, "physicsRepulsion", 0.0);
     return true;
 }
 

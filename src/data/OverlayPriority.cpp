@@ -23,7 +23,7 @@ void readOverlayPriority(const JsonReader& in, OverlayPriorityFamily family, boo
     priority =
         family == OverlayPriorityFamily::Message ? in.getBool("priority", priority) : in.getBool("priority");
     if (in.has("priorityType")) {
-        priorityType = in.getInt("priorityType");
+        priorityType = in.getInt(NumberKind::Selector, "priorityType");
         return;
     }
     applyMostFront(family, in.getBool("priorityMostFront"), priority, priorityType);

@@ -1,6 +1,5 @@
 #include "data/PhysicsAxisData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -13,34 +12,34 @@ engine::RefPtr<PhysicsAxisData> PhysicsAxisData::create(const rapidjson::Value& 
 bool PhysicsAxisData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics axis");
-    if (!(in.readWithin("width", _width, 0, EXTENT_LIMIT) &&
-          in.readWithin("height", _height, 0, EXTENT_LIMIT) &&
+    if (!(in.read(NumberKind::Extent, "width", _width) &&
+          in.read(NumberKind::Extent, "height", _height) &&
           in.read("addRightRotation", _addRightRotation) && in.read("reverseDirection", _reverseDirection) &&
           in.read("addBrakeFunction", _addBrakeFunction) && in.read("enableBySwitch", _enableBySwitch) &&
-          in.readWithin("rpm", _rpm, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.readWithin("torque", _torque, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.readWithin("dampingRatio", _dampingRatio, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.read("rightRotationSwitchId", _rightRotationSwitchId) &&
-          in.read("rightRotationSwitchObjectId", _rightRotationSwitchObjectId) &&
-          in.read("rightRotationSwitchQualifierId", _rightRotationSwitchQualifierId) &&
-          in.read("leftRotationSwitchId", _leftRotationSwitchId) &&
-          in.read("leftRotationSwitchObjectId", _leftRotationSwitchObjectId) &&
-          in.read("leftRotationSwitchQualifierId", _leftRotationSwitchQualifierId) &&
-          in.read("brakeSwitchId", _brakeSwitchId) && in.read("brakeSwitchObjectId", _brakeSwitchObjectId) &&
-          in.read("brakeSwitchQualifierId", _brakeSwitchQualifierId) && in.read("upperId", _upperId))) {
+          in.read(NumberKind::Physics, "rpm", _rpm) &&
+          in.read(NumberKind::Physics, "torque", _torque) &&
+          in.read(NumberKind::Physics, "dampingRatio", _dampingRatio) &&
+          in.read(NumberKind::Id, "rightRotationSwitchId", _rightRotationSwitchId) &&
+          in.read(NumberKind::Id, "rightRotationSwitchObjectId", _rightRotationSwitchObjectId) &&
+          in.read(NumberKind::Id, "rightRotationSwitchQualifierId", _rightRotationSwitchQualifierId) &&
+          in.read(NumberKind::Id, "leftRotationSwitchId", _leftRotationSwitchId) &&
+          in.read(NumberKind::Id, "leftRotationSwitchObjectId", _leftRotationSwitchObjectId) &&
+          in.read(NumberKind::Id, "leftRotationSwitchQualifierId", _leftRotationSwitchQualifierId) &&
+          in.read(NumberKind::Id, "brakeSwitchId", _brakeSwitchId) && in.read(NumberKind::Id, "brakeSwitchObjectId", _brakeSwitchObjectId) &&
+          in.read(NumberKind::Id, "brakeSwitchQualifierId", _brakeSwitchQualifierId) && in.read(NumberKind::Id, "upperId", _upperId))) {
         return false;
     }
-    in.readOptional("upperSubId", _upperSubId);
-    if (!(in.readWithin("upperX", _upperX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.readWithin("upperY", _upperY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.read("lowerId", _lowerId)))
+    in.readOptional(NumberKind::Id, "upperSubId", _upperSubId);
+    if (!(in.read(NumberKind::Coordinate, "upperX", _upperX) &&
+          in.read(NumberKind::Coordinate, "upperY", _upperY) &&
+          in.read(NumberKind::Id, "lowerId", _lowerId)))
         return false;
-    in.readOptional("lowerSubId", _lowerSubId);
-    return in.readWithin("lowerX", _lowerX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-           in.readWithin("lowerY", _lowerY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+    in.readOptional(NumberKind::Id, "lowerSubId", _lowerSubId);
+    return in.read(NumberKind::Coordinate, "lowerX", _lowerX) &&
+           in.read(NumberKind::Coordinate, "lowerY", _lowerY) &&
            in.read("useVerificationKey", _useVerificationKey) &&
-           in.read("rightRotationKeyId", _rightRotationKeyId) &&
-           in.read("leftRotationKeyId", _leftRotationKeyId) && in.read("brakeKeyId", _brakeKeyId);
+           in.read(NumberKind::Id, "rightRotationKeyId", _rightRotationKeyId) &&
+           in.read(NumberKind::Id, "leftRotationKeyId", _leftRotationKeyId) && in.read(NumberKind::Id, "brakeKeyId", _brakeKeyId);
 }
 
 }  // namespace zerv::data

@@ -1,6 +1,5 @@
 #include "data/PhysicsBaseData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -12,17 +11,17 @@ engine::RefPtr<PhysicsBaseData> PhysicsBaseData::create(const rapidjson::Value& 
 
 bool PhysicsBaseData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "physics part");
-    if (!(in.read("coloring", _coloring) && in.readWithin("a", _colorA, 0, COLOR_CHANNEL_MAX) &&
-          in.readWithin("r", _colorR, 0, COLOR_CHANNEL_MAX) &&
-          in.readWithin("g", _colorG, 0, COLOR_CHANNEL_MAX) &&
-          in.readWithin("b", _colorB, 0, COLOR_CHANNEL_MAX) && in.read("imageId", _imageId) &&
-          in.read("placementType", _placementType) &&
-          in.readWithin("placementX", _placementX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.readWithin("placementY", _placementY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.readWithin("scaling", _scaling, -PERCENT_LIMIT, PERCENT_LIMIT))) {
+    if (!(in.read("coloring", _coloring) && in.read(NumberKind::ColorChannel, "a", _colorA) &&
+          in.read(NumberKind::ColorChannel, "r", _colorR) &&
+          in.read(NumberKind::ColorChannel, "g", _colorG) &&
+          in.read(NumberKind::ColorChannel, "b", _colorB) && in.read(NumberKind::Id, "imageId", _imageId) &&
+          in.read(NumberKind::Selector, "placementType", _placementType) &&
+          in.read(NumberKind::Coordinate, "placementX", _placementX) &&
+          in.read(NumberKind::Coordinate, "placementY", _placementY) &&
+          in.read(NumberKind::Percent, "scaling", _scaling))) {
         return false;
     }
-    _nonCollisionGroup = in.reader().getIntArray("nonCollisionGroup");
+    _nonCollisionGroup = in.reader().getIntArray(NumberKind::Selector, "nonCollisionGroup");
     return in.read("invisible", _invisible);
 }
 

@@ -1,6 +1,5 @@
 #include "data/PhysicsDiskData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -13,15 +12,15 @@ engine::RefPtr<PhysicsDiskData> PhysicsDiskData::create(const rapidjson::Value& 
 bool PhysicsDiskData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics body");
-    return in.readWithin("x", _x, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-           in.readWithin("y", _y, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-           in.readWithin("width", _width, 0, EXTENT_LIMIT) &&
-           in.readWithin("height", _height, 0, EXTENT_LIMIT) &&
-           in.readWithin("rotation", _rotation, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-           in.readWithin("density", _density, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-           in.readWithin("mass", _mass, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-           in.readWithin("friction", _friction, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-           in.readWithin("repulsion", _repulsion, -PHYSICS_LIMIT, PHYSICS_LIMIT);
+    return in.read(NumberKind::Coordinate, "x", _x) &&
+           in.read(NumberKind::Coordinate, "y", _y) &&
+           in.read(NumberKind::Extent, "width", _width) &&
+           in.read(NumberKind::Extent, "height", _height) &&
+           in.read(NumberKind::Physics, "rotation", _rotation) &&
+           in.read(NumberKind::Physics, "density", _density) &&
+           in.read(NumberKind::Physics, "mass", _mass) &&
+           in.read(NumberKind::Physics, "friction", _friction) &&
+           in.read(NumberKind::Physics, "repulsion", _repulsion);
 }
 
 }  // namespace zerv::data

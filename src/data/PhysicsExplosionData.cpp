@@ -1,6 +1,5 @@
 #include "data/PhysicsExplosionData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -13,11 +12,11 @@ engine::RefPtr<PhysicsExplosionData> PhysicsExplosionData::create(const rapidjso
 bool PhysicsExplosionData::init(const rapidjson::Value& json) {
     if (!PhysicsForceBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics explosion");
-    return in.readWithin("duration300", _duration300, 0, DURATION300_LIMIT) &&
-           in.readWithin("effectiveDistance", _effectiveDistance, 0, COORDINATE_LIMIT) &&
-           in.read("effectiveInfinite", _effectiveInfinite) && in.read("switchId", _switchId) &&
-           in.read("switchObjectId", _switchObjectId) && in.read("switchQualifierId", _switchQualifierId) &&
-           in.read("keyId", _keyId);
+    return in.read(NumberKind::Duration300, "duration300", _duration300) &&
+           in.read(NumberKind::Extent, "effectiveDistance", _effectiveDistance) &&
+           in.read("effectiveInfinite", _effectiveInfinite) && in.read(NumberKind::Id, "switchId", _switchId) &&
+           in.read(NumberKind::Id, "switchObjectId", _switchObjectId) && in.read(NumberKind::Id, "switchQualifierId", _switchQualifierId) &&
+           in.read(NumberKind::Id, "keyId", _keyId);
 }
 
 }  // namespace zerv::data

@@ -1,6 +1,5 @@
 #include "data/PhysicsForceBaseData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -15,16 +14,16 @@ bool PhysicsForceBaseData::init(const rapidjson::Value& json) {
     if (!(in.read("rotateAccordingToConnectedObject", _rotateAccordingToConnectedObject) &&
           in.read("limitDirectionRange", _limitDirectionRange) &&
           in.read("enableBySwitch", _enableBySwitch) &&
-          in.readWithin("strength", _strength, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.readWithin("direction", _direction, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.read("rangeType", _rangeType) &&
-          in.readWithin("fanAngle", _fanAngle, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.readWithin("bandWidth", _bandWidth, 0, COORDINATE_LIMIT) && in.read("connectId", _connectId))) {
+          in.read(NumberKind::Physics, "strength", _strength) &&
+          in.read(NumberKind::Physics, "direction", _direction) &&
+          in.read(NumberKind::Selector, "rangeType", _rangeType) &&
+          in.read(NumberKind::Physics, "fanAngle", _fanAngle) &&
+          in.read(NumberKind::Extent, "bandWidth", _bandWidth) && in.read(NumberKind::Id, "connectId", _connectId))) {
         return false;
     }
-    in.readOptional("connectSubId", _connectSubId);
-    return in.readWithin("connectX", _connectX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-           in.readWithin("connectY", _connectY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
+    in.readOptional(NumberKind::Id, "connectSubId", _connectSubId);
+    return in.read(NumberKind::Coordinate, "connectX", _connectX) &&
+           in.read(NumberKind::Coordinate, "connectY", _connectY) &&
            in.read("useVerificationKey", _useVerificationKey);
 }
 

@@ -1,6 +1,5 @@
 #include "data/PhysicsForceData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -14,15 +13,15 @@ bool PhysicsForceData::init(const rapidjson::Value& json) {
     if (!PhysicsForceBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics force");
     return in.read("attractiveForce", _attractiveForce) && in.read("constantForce", _constantForce) &&
-           in.readWithin("distance", _distance, 0, COORDINATE_LIMIT) && in.read("infinite", _infinite) &&
-           in.read("attractiveForceSwitchId", _attractiveForceSwitchId) &&
-           in.read("attractiveForceSwitchObjectId", _attractiveForceSwitchObjectId) &&
-           in.read("attractiveForceSwitchQualifierId", _attractiveForceSwitchQualifierId) &&
-           in.read("repulsiveForceSwitchId", _repulsiveForceSwitchId) &&
-           in.read("repulsiveForceSwitchObjectId", _repulsiveForceSwitchObjectId) &&
-           in.read("repulsiveForceSwitchQualifierId", _repulsiveForceSwitchQualifierId) &&
-           in.read("attractiveForceKeyId", _attractiveForceKeyId) &&
-           in.read("repulsiveForceKeyId", _repulsiveForceKeyId);
+           in.read(NumberKind::Extent, "distance", _distance) && in.read("infinite", _infinite) &&
+           in.read(NumberKind::Id, "attractiveForceSwitchId", _attractiveForceSwitchId) &&
+           in.read(NumberKind::Id, "attractiveForceSwitchObjectId", _attractiveForceSwitchObjectId) &&
+           in.read(NumberKind::Id, "attractiveForceSwitchQualifierId", _attractiveForceSwitchQualifierId) &&
+           in.read(NumberKind::Id, "repulsiveForceSwitchId", _repulsiveForceSwitchId) &&
+           in.read(NumberKind::Id, "repulsiveForceSwitchObjectId", _repulsiveForceSwitchObjectId) &&
+           in.read(NumberKind::Id, "repulsiveForceSwitchQualifierId", _repulsiveForceSwitchQualifierId) &&
+           in.read(NumberKind::Id, "attractiveForceKeyId", _attractiveForceKeyId) &&
+           in.read(NumberKind::Id, "repulsiveForceKeyId", _repulsiveForceKeyId);
 }
 
 }  // namespace zerv::data

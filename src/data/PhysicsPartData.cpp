@@ -62,13 +62,13 @@ IdTable<PhysicsPartData> PhysicsPartData::createTableByPriority(std::span<const 
 bool PhysicsPartData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "physics part");
     int partType = 0;
-    if (!(in.read("id", _id) && in.read("partType", partType) && in.read("layerIndex", _layerIndex) &&
-          in.read("name", _name) && in.read("priority", _priority))) {
+    if (!(in.read(NumberKind::Id, "id", _id) && in.read(NumberKind::Selector, "partType", partType) && in.read(NumberKind::Selector, "layerIndex", _layerIndex) &&
+          in.read("name", _name) && in.read(NumberKind::Whole, "priority", _priority))) {
         return false;
     }
     _partType = partType != 0;
-    in.readOptional("dispPriority", _dispPriority);
-    if (!in.read("type", _type)) return false;
+    in.readOptional(NumberKind::Whole, "dispPriority", _dispPriority);
+    if (!in.read(NumberKind::Selector, "type", _type)) return false;
     _physicsData = createPhysicsData(_type, in.reader());
     if (!_physicsData && static_cast<int32_t>(_type) >= 0 && static_cast<int32_t>(_type) <= 7) {
         engine::Log::warning("physics part %d \"%s\": its body, joint or field could not be read", _id,

@@ -1,6 +1,5 @@
 #include "data/PhysicsPinData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -13,17 +12,17 @@ engine::RefPtr<PhysicsPinData> PhysicsPinData::create(const rapidjson::Value& js
 bool PhysicsPinData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics pin");
-    if (!(in.readWithin("width", _width, 0, EXTENT_LIMIT) &&
-          in.readWithin("height", _height, 0, EXTENT_LIMIT) && in.read("upperId", _upperId)))
+    if (!(in.read(NumberKind::Extent, "width", _width) &&
+          in.read(NumberKind::Extent, "height", _height) && in.read(NumberKind::Id, "upperId", _upperId)))
         return false;
-    in.readOptional("upperSubId", _upperSubId);
-    if (!(in.readWithin("upperX", _upperX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.readWithin("upperY", _upperY, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.read("lowerId", _lowerId)))
+    in.readOptional(NumberKind::Id, "upperSubId", _upperSubId);
+    if (!(in.read(NumberKind::Coordinate, "upperX", _upperX) &&
+          in.read(NumberKind::Coordinate, "upperY", _upperY) &&
+          in.read(NumberKind::Id, "lowerId", _lowerId)))
         return false;
-    in.readOptional("lowerSubId", _lowerSubId);
-    return in.readWithin("lowerX", _lowerX, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-           in.readWithin("lowerY", _lowerY, -COORDINATE_LIMIT, COORDINATE_LIMIT);
+    in.readOptional(NumberKind::Id, "lowerSubId", _lowerSubId);
+    return in.read(NumberKind::Coordinate, "lowerX", _lowerX) &&
+           in.read(NumberKind::Coordinate, "lowerY", _lowerY);
 }
 
 }  // namespace zerv::data

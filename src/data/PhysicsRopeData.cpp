@@ -1,6 +1,5 @@
 #include "data/PhysicsRopeData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 #include "engine/base/Log.h"
 
@@ -14,20 +13,20 @@ engine::RefPtr<PhysicsRopeData> PhysicsRopeData::create(const rapidjson::Value& 
 bool PhysicsRopeData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics rope");
-    if (!(in.readWithin("length", _length, 0, EXTENT_LIMIT) &&
-          in.readWithin("width", _width, 0, EXTENT_LIMIT)))
+    if (!(in.read(NumberKind::Extent, "length", _length) &&
+          in.read(NumberKind::Extent, "width", _width)))
         return false;
     readPoints(in.reader().find("pointList"));
-    if (!in.read("connectId1", _connectId1)) return false;
-    in.readOptional("connectSubId1", _connectSubId1);
-    if (!(in.readWithin("connectX1", _connectX1, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.readWithin("connectY1", _connectY1, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.read("connectId2", _connectId2))) {
+    if (!in.read(NumberKind::Id, "connectId1", _connectId1)) return false;
+    in.readOptional(NumberKind::Id, "connectSubId1", _connectSubId1);
+    if (!(in.read(NumberKind::Coordinate, "connectX1", _connectX1) &&
+          in.read(NumberKind::Coordinate, "connectY1", _connectY1) &&
+          in.read(NumberKind::Id, "connectId2", _connectId2))) {
         return false;
     }
-    in.readOptional("connectSubId2", _connectSubId2);
-    return in.readWithin("connectX2", _connectX2, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-           in.readWithin("connectY2", _connectY2, -COORDINATE_LIMIT, COORDINATE_LIMIT);
+    in.readOptional(NumberKind::Id, "connectSubId2", _connectSubId2);
+    return in.read(NumberKind::Coordinate, "connectX2", _connectX2) &&
+           in.read(NumberKind::Coordinate, "connectY2", _connectY2);
 }
 
 void PhysicsRopeData::readPoints(const rapidjson::Value* points) {
@@ -35,11 +34,12 @@ void PhysicsRopeData::readPoints(const rapidjson::Value* points) {
     // fewer than two numbers has 0 in place of each missing one.
     _pointList.clear();
     size_t shortPoints = 0;
-    for (const rapidjson::Value& element : JsonReader::toArray(points)) {
-        const auto numbers = JsonReader::toArray(&element);
+    const JsonReader in(JsonReader::nullValue(), "physics rope");
+    for (const rapidjson::Value& element : in.toArray(points, "pointList")) {
+        const auto numbers = in.toArray(&element, "pointList");
         Point point{0.0, 0.0};
         for (size_t i = 0; i < point.size() && i < numbers.size(); ++i)
-            point[i] = JsonReader::toDouble(&numbers[i]);
+            point[i] = in.toDouble(NumberKind::Coordinate, &numbers[i], "pointList");
         if (numbers.size() < point.size()) ++shortPoints;
         _pointList.push_back(point);
     }

@@ -1,6 +1,5 @@
 #include "data/PhysicsSpringData.h"
 
-#include "data/MemberRange.h"
 #include "data/RequiredMemberReader.h"
 
 namespace zerv::data {
@@ -14,21 +13,21 @@ bool PhysicsSpringData::init(const rapidjson::Value& json) {
     if (!PhysicsBaseData::init(json)) return false;
     const RequiredMemberReader in(json, "physics spring");
     if (!(in.read("fixConnectAngle1", _fixConnectAngle1) && in.read("fixConnectAngle2", _fixConnectAngle2) &&
-          in.readWithin("springConstant", _springConstant, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.readWithin("dampingCoefficient", _dampingCoefficient, -PHYSICS_LIMIT, PHYSICS_LIMIT) &&
-          in.readWithin("naturalLength", _naturalLength, 0, EXTENT_LIMIT) &&
-          in.readWithin("width", _width, 0, EXTENT_LIMIT) && in.read("connectId1", _connectId1))) {
+          in.read(NumberKind::Physics, "springConstant", _springConstant) &&
+          in.read(NumberKind::Physics, "dampingCoefficient", _dampingCoefficient) &&
+          in.read(NumberKind::Extent, "naturalLength", _naturalLength) &&
+          in.read(NumberKind::Extent, "width", _width) && in.read(NumberKind::Id, "connectId1", _connectId1))) {
         return false;
     }
-    in.readOptional("connectSubId1", _connectSubId1);
-    if (!(in.readWithin("connectX1", _connectX1, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.readWithin("connectY1", _connectY1, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-          in.read("connectId2", _connectId2))) {
+    in.readOptional(NumberKind::Id, "connectSubId1", _connectSubId1);
+    if (!(in.read(NumberKind::Coordinate, "connectX1", _connectX1) &&
+          in.read(NumberKind::Coordinate, "connectY1", _connectY1) &&
+          in.read(NumberKind::Id, "connectId2", _connectId2))) {
         return false;
     }
-    in.readOptional("connectSubId2", _connectSubId2);
-    return in.readWithin("connectX2", _connectX2, -COORDINATE_LIMIT, COORDINATE_LIMIT) &&
-           in.readWithin("connectY2", _connectY2, -COORDINATE_LIMIT, COORDINATE_LIMIT);
+    in.readOptional(NumberKind::Id, "connectSubId2", _connectSubId2);
+    return in.read(NumberKind::Coordinate, "connectX2", _connectX2) &&
+           in.read(NumberKind::Coordinate, "connectY2", _connectY2);
 }
 
 }  // namespace zerv::data

@@ -86,7 +86,7 @@ std::span<const rapidjson::Value> listOf(const JsonReader& in, const char* key) 
                              list ? "not an array" : "missing");
         return {};
     }
-    return JsonReader::toArray(list);
+    return in.toArray(list, key);
 }
 
 // The kept record takes the state of the one read from a save (value, type,
@@ -108,7 +108,7 @@ bool isRecord(const rapidjson::Value& element, const char* key, size_t index) {
         engine::Log::warning("save data: \"%s\" element %zu is not an object; skipped", key, index);
         return false;
     }
-    if (!WholeNumber::in(JsonReader(element).find("id"), 0, INT_MAX)) {
+    if (!JsonReader(element).getWhole(SAVED_RECORD_ID, "id")) {
         engine::Log::warning("save data: \"%s\" element %zu has no whole-number \"id\" from 0 to %d; skipped",
                              key, index, INT_MAX);
         return false;
@@ -249,7 +249,7 @@ bool PlayData::loadData(const rapidjson::Value& playData, bool loadSwitches, boo
         engine::Log::warning("save data: \"playData\" is not an object; nothing loaded");
         return false;
     }
-    const JsonReader in(playData);
+    const JsonReader in(playData, "playData", "save data");
     if (loadSwitches) {
         const auto list = listOf(in, "switchList");
         for (size_t i = 0; i < list.size(); ++i) {
@@ -269,7 +269,7 @@ bool PlayData::loadData(const rapidjson::Value& playData, bool loadSwitches, boo
         for (size_t i = 0; i < list.size(); ++i) {
             if (!isRecord(list[i], "variableList", i)) continue;
             // The players' controllers stay as they are now.
-            if (isControllerVariable(JsonReader(list[i]).getUint("id"))) continue;
+            if (isControllerVariable(JsonReader(list[i]).getUint(NumberKind::Id, "id"))) continue;
             engine::RefPtr<PlayVariableData> record = PlayVariableData::create(list[i]);
             // Kept too: a timer counting the variable goes on counting it.
             if (PlayVariableData* old = getCommonVariableData(static_cast<int>(record->getId()))) {

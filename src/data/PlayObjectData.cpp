@@ -203,7 +203,7 @@ std::span<const rapidjson::Value> listOf(const JsonReader& in, const char* key, 
                              list ? "not an array" : "missing");
         return {};
     }
-    return JsonReader::toArray(list);
+    return in.toArray(list, key);
 }
 
 }  // namespace
@@ -281,14 +281,14 @@ bool PlayObjectData::init(ObjectData* objectData) {
 }
 
 bool PlayObjectData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "saved object state", "save data");
     if (!in.isObject()) {
         engine::Log::warning("save data: an object state is not a JSON object; skipped");
         return false;
     }
     // An id that is no whole number within int range would take the place
     // of another kind's state.
-    const std::optional<int64_t> id = WholeNumber::in(in.find("id"), 0, INT_MAX);
+    const std::optional<int64_t> id = in.getWhole(SAVED_RECORD_ID, "id");
     if (!id) {
         engine::Log::warning("save data: an object state without a whole-number \"id\" from 0 to %d; skipped",
                              INT_MAX);
@@ -302,7 +302,7 @@ bool PlayObjectData::init(const rapidjson::Value& json) {
             engine::Log::warning("save data: object %u: %s %zu is not an object; skipped", _id, kind, index);
             return false;
         }
-        if (!WholeNumber::in(JsonReader(element).find("id"), 0, INT_MAX)) {
+        if (!JsonReader(element).getWhole(SAVED_RECORD_ID, "id")) {
             engine::Log::warning(
                 "save data: object %u: %s %zu has no whole-number \"id\" from 0 to %d; skipped", _id, kind,
                 index, INT_MAX);

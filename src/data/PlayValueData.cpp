@@ -1,5 +1,6 @@
 #include "data/PlayValueData.h"
 
+#include <limits>
 #include <type_traits>
 
 #include "data/JsonReader.h"
@@ -8,6 +9,14 @@
 #include "engine/base/Log.h"
 
 namespace zerv::data {
+namespace {
+
+// A variable's value in a save: any number, infinities too (the player
+// writes what its variables hold); only NaN is refused.
+constexpr NumberKind SAVED_VALUE{"saved value", -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::infinity()};
+
+}  // namespace
 
 template <class T, class Definition>
 PlayValueData<T, Definition>::~PlayValueData() {
@@ -122,12 +131,12 @@ void PlayValueData<T, Definition>::initFromDefinition(Definition* definition) {
 
 template <class T, class Definition>
 void PlayValueData<T, Definition>::initFromJson(const rapidjson::Value& json, const char* kind) {
-    const JsonReader in(json);
+    const JsonReader in(json, kind, "save data");
     const rapidjson::Value* id = in.find("id");
     if (!id || !(id->IsUint() || id->IsInt())) {
         engine::Log::warning("save data: a %s without an integer \"id\"; read as id 0", kind);
     }
-    _id = JsonReader::toUint(id);
+    _id = in.toUint(NumberKind::Id, id, "id");
 
     const rapidjson::Value* value = in.find("value");
     constexpr bool isSwitch = std::is_same_v<T, bool>;
@@ -139,7 +148,7 @@ void PlayValueData<T, Definition>::initFromJson(const rapidjson::Value& json, co
     if constexpr (isSwitch) {
         _value = JsonReader::toBool(value);
     } else {
-        _value = JsonReader::toDouble(value);
+        _value = in.toDouble(SAVED_VALUE, value, "value");
     }
     _oldValue = _value;
 
@@ -147,7 +156,7 @@ void PlayValueData<T, Definition>::initFromJson(const rapidjson::Value& json, co
     if (type && !type->IsInt()) {
         engine::Log::warning("save data: %s %u: \"type\" is not an integer; left plain", kind, _id);
     }
-    _type = static_cast<EnumType>(JsonReader::toInt(type));
+    _type = static_cast<EnumType>(in.toInt(NumberKind::Selector, type, "type"));
 
     const rapidjson::Value* readOnly = in.find("readOnly");
     if (readOnly && !readOnly->IsBool()) {

@@ -11,7 +11,8 @@ engine::RefPtr<PlayerCharacterData> PlayerCharacterData::create(const rapidjson:
 }
 
 bool PlayerCharacterData::init(const rapidjson::Value& json) {
-    const auto players = JsonReader::toArray(&json);
+    const JsonReader in(json, "player characters");
+    const auto players = in.elements();
     if (!json.IsArray()) {
         engine::Log::warning("\"playerCharacter\" is not a list; every player's list is empty");
     } else if (players.size() < PLAYER_COUNT) {
@@ -19,9 +20,9 @@ bool PlayerCharacterData::init(const rapidjson::Value& json) {
                              players.size(), PLAYER_COUNT);
     }
     for (size_t p = 0; p < PLAYER_COUNT && p < players.size(); ++p) {
-        const auto ids = JsonReader::toArray(&players[p]);
+        const auto ids = in.toArray(&players[p], "playerCharacter");
         _lists[p].reserve(ids.size());
-        for (const auto& id : ids) _lists[p].push_back(JsonReader::toInt(&id));
+        for (const auto& id : ids) _lists[p].push_back(in.toInt(NumberKind::Id, &id, "playerCharacter"));
     }
     return true;
 }

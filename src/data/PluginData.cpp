@@ -15,8 +15,9 @@ engine::RefPtr<PluginData> PluginData::create(const rapidjson::Value& json, cons
 }
 
 bool PluginData::init(const rapidjson::Value& json, const std::string& projectPath) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "plugin");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {

@@ -11,7 +11,6 @@
 
 #include "data/GroupBit.h"
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 #include "data/ProjectPath.h"
 #include "data/RunningGameTextVariables.h"
 #include "data/TextTagExpander.h"
@@ -32,7 +31,7 @@ std::span<const rapidjson::Value> listMember(const JsonReader& in, const char* k
     const rapidjson::Value* member = in.find(key);
     if (member && !member->IsArray())
         engine::Log::warning("project file: \"%s\" is not a list; read as empty", key);
-    return JsonReader::toArray(member);
+    return in.toArray(member, key);
 }
 
 // The largest scene the runtime plays. Along either axis a scene is at most
@@ -108,7 +107,12 @@ const rapidjson::Value& objectMember(const JsonReader& in, const char* key) {
 }
 
 // The largest tile side taken.
-constexpr int MAX_TILE_SIDE = 4096;
+constexpr NumberKind TILE_SIDE{"tile side", 1.0, 4096.0};
+constexpr NumberKind PLAYER_COUNT{"player count", 1.0, PlayerCharacterData::PLAYER_COUNT};
+// A window is at least its design size, and at most what a desktop shows.
+constexpr NumberKind WINDOW_MAGNIFICATION{"window magnification", 1.0, 16.0};
+// Refusals of the settings file name it so.
+constexpr const char* SETTINGS_FILE = "config.json";
 
 // The members whose absence makes the project unloadable.
 bool requireMember(const JsonReader& in, const char* key) {
@@ -129,27 +133,27 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
                        std::string_view currentLanguage) {
     // Members are read in the order of the project file's definition; each
     // later kind of record takes its place in this sequence.
-    const JsonReader in(json);
+    const JsonReader in(json, "project");
     _gameIcon = in.getString("gameIcon");
-    _gameType = static_cast<EnumGameType>(in.getInt("gameType"));
+    _gameType = static_cast<EnumGameType>(in.getInt(NumberKind::Selector, "gameType"));
     // Sizes the window, the grids and the render targets can hold; a size
     // refused reads as an absent one.
-    _playerCount = readIntWithin(in, "project", "playerCount", 1, PlayerCharacterData::PLAYER_COUNT, 1);
-    _tileWidth = readIntWithin(in, "project", "tileWidth", 1, MAX_TILE_SIDE, 0);
-    _tileHeight = readIntWithin(in, "project", "tileHeight", 1, MAX_TILE_SIDE, 0);
+    _playerCount = in.getInt(PLAYER_COUNT, "playerCount", 1);
+    _tileWidth = in.getInt(TILE_SIDE, "tileWidth");
+    _tileHeight = in.getInt(TILE_SIDE, "tileHeight");
     // Start-up refuses a screen no window can hold, naming the member.
-    _screenWidth = in.getInt("screenWidth");
-    _screenHeight = in.getInt("screenHeight");
-    _screenSettings = in.getInt("screenSettings");
+    _screenWidth = in.getInt(NumberKind::Extent, "screenWidth");
+    _screenHeight = in.getInt(NumberKind::Extent, "screenHeight");
+    _screenSettings = in.getInt(NumberKind::Selector, "screenSettings");
     _initScreenSettings = _screenSettings;
     _magnifyWindow = in.getBool("magnifyWindow", false);
     _initMagnifyWindow = _magnifyWindow;
-    _windowMagnification = in.getInt("windowMagnification", 1);
+    _windowMagnification = in.getInt(WINDOW_MAGNIFICATION, "windowMagnification", 1);
     _initWindowMagnification = _windowMagnification;
     _displayMenuBar = in.getBool("displayMenuBar");
     _displayMousePointer = in.getBool("displayMousePointer", true);
-    _loadingSceneId = in.getInt("loadingSceneId", -1);
-    _screenEffectValueList = in.getDoubleArray("screenEffectValueList");
+    _loadingSceneId = in.getInt(NumberKind::Id, "loadingSceneId", -1);
+    _screenEffectValueList = in.getDoubleArray(NumberKind::Percent, "screenEffectValueList");
     _screenEffectFlagList = in.getBoolArray("screenEffectFlagList");
 
     _gameInformation = GameInformationData::create(objectMember(in, "gameInformation"), currentLanguage);
@@ -352,34 +356,25 @@ const rapidjson::Value* configMember(const JsonReader& in, const char* section, 
 }  // namespace
 
 void ProjectData::deserializeConfig(const rapidjson::Value& config) {
-    const JsonReader in(config);
+    const JsonReader in(config, "settings", SETTINGS_FILE);
     if (!in.isObject()) {
         engine::Log::warning("settings file is not an object; the current settings stay");
         return;
     }
     if (const rapidjson::Value* display =
             configMember(in, "settings", "displayData", &rapidjson::Value::IsObject, "an object")) {
-        const JsonReader displayData(*display);
-        if (const rapidjson::Value* v = configMember(displayData, "displayData", "screenSettings",
-                                                     &rapidjson::Value::IsInt, "an integer"))
-            _screenSettings = v->GetInt();
+        const JsonReader displayData(*display, "displayData", SETTINGS_FILE);
+        if (configMember(displayData, "displayData", "screenSettings", &rapidjson::Value::IsInt, "an integer"))
+            _screenSettings = displayData.getInt(NumberKind::Selector, "screenSettings", _screenSettings);
         if (const rapidjson::Value* v = configMember(displayData, "displayData", "magnifyWindow",
                                                      &rapidjson::Value::IsBool, "a boolean"))
             _magnifyWindow = v->GetBool();
-        if (const rapidjson::Value* v = configMember(displayData, "displayData", "windowMagnification",
-                                                     &rapidjson::Value::IsInt, "an integer")) {
-            // A window is at least its design size.
-            if (v->GetInt() >= 1) {
-                _windowMagnification = v->GetInt();
-            } else {
-                engine::Log::warning("settings file: window magnification %d refused; %d stays", v->GetInt(),
-                                     _windowMagnification);
-            }
-        }
-        if (const rapidjson::Value* v = configMember(displayData, "displayData", "language",
-                                                     &rapidjson::Value::IsInt, "an integer")) {
-            applyConfigLanguage(v->GetInt());
-        }
+        if (configMember(displayData, "displayData", "windowMagnification", &rapidjson::Value::IsInt,
+                         "an integer"))
+            _windowMagnification =
+                displayData.getInt(WINDOW_MAGNIFICATION, "windowMagnification", _windowMagnification);
+        if (configMember(displayData, "displayData", "language", &rapidjson::Value::IsInt, "an integer"))
+            applyConfigLanguage(displayData.getInt(NumberKind::Selector, "language", -1));
     }
     if (const rapidjson::Value* sound =
             configMember(in, "settings", "soundData", &rapidjson::Value::IsObject, "an object")) {

@@ -10,12 +10,13 @@ engine::RefPtr<ResourceInfoData> ResourceInfoData::create(const rapidjson::Value
 }
 
 bool ResourceInfoData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "resource info");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _image = in.getBool("image");
-    _imageId = in.getInt("imageId");
-    _hdivCount = in.getUint("hdivCount");
-    _vdivCount = in.getUint("vdivCount");
+    _imageId = in.getInt(NumberKind::Id, "imageId");
+    _hdivCount = in.getUint(NumberKind::Count, "hdivCount");
+    _vdivCount = in.getUint(NumberKind::Count, "vdivCount");
     return true;
 }
 

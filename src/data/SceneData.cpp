@@ -8,7 +8,6 @@
 
 #include "data/JsonReader.h"
 #include "data/LeadingNumber.h"
-#include "data/MemberRange.h"
 #include "engine/base/Log.h"
 
 namespace zerv::data {
@@ -18,26 +17,8 @@ namespace {
 constexpr const char* HUD_LAYER_JSON = R"({"name": "HUD", "tile": {}})";
 constexpr const char* TOPMOST_LAYER_JSON = R"({"name": "TOPMOST", "tile": {}})";
 
-// Places and extents of the limit area and camera, in pixels.
-constexpr int PLACE_LIMIT = static_cast<int>(COORDINATE_LIMIT);
-
 uint8_t lowByte(int value) {
     return static_cast<uint8_t>(value);
-}
-
-// The layers' scroll speeds (percent of the camera's), one per layer; a
-// speed outside the percent range is refused by its index and reads as 0,
-// as a missing one does.
-std::vector<double> readLayerMoveSpeeds(const JsonReader& in, const std::string& record) {
-    std::vector<double> speeds = in.getDoubleArray("layerMoveSpeed");
-    for (size_t i = 0; i < speeds.size(); ++i) {
-        if (speeds[i] >= -PERCENT_LIMIT && speeds[i] <= PERCENT_LIMIT) continue;
-        engine::Log::warning(
-            "project.json: %s: \"layerMoveSpeed\"[%zu] %.17g is outside %.17g to %.17g; read as 0",
-            record.c_str(), i, speeds[i], -PERCENT_LIMIT, PERCENT_LIMIT);
-        speeds[i] = 0.0;
-    }
-    return speeds;
 }
 
 }  // namespace
@@ -48,8 +29,9 @@ engine::RefPtr<SceneData> SceneData::create(const rapidjson::Value& json, const 
 }
 
 bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize) {
-    const JsonReader in(json);
-    _id = in.getInt("id");
+    JsonReader in(json, "scene");
+    _id = in.getInt(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
@@ -57,43 +39,44 @@ bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize)
         return true;
     }
 
-    _horzScreenCount = in.getInt("horzScreenCount");
-    _vertScreenCount = in.getInt("vertScreenCount");
-    _tileset = in.getIntArray("tileset");
+    // The scene's size is checked as a whole where its grids are made.
+    _horzScreenCount = in.getInt(NumberKind::Whole, "horzScreenCount");
+    _vertScreenCount = in.getInt(NumberKind::Whole, "vertScreenCount");
+    _tileset = in.getIntArray(NumberKind::Id, "tileset");
     _memo = in.getString("memo");
-    _playBgmType = static_cast<EnumPlayBgmType>(in.getInt("playBgmType"));
-    _bgmId = in.getInt("bgmId", _bgmId);
+    _playBgmType = static_cast<EnumPlayBgmType>(in.getInt(NumberKind::Selector, "playBgmType"));
+    _bgmId = in.getInt(NumberKind::Id, "bgmId", _bgmId);
     _loopBgmFlag = in.getBool("loopBgmFlag");
-    const uint8_t blue = lowByte(in.getInt("bgColorB"));
-    const uint8_t green = lowByte(in.getInt("bgColorG"));
-    const uint8_t red = lowByte(in.getInt("bgColorR"));
+    const uint8_t blue = lowByte(in.getInt(NumberKind::Bits, "bgColorB"));
+    const uint8_t green = lowByte(in.getInt(NumberKind::Bits, "bgColorG"));
+    const uint8_t red = lowByte(in.getInt(NumberKind::Bits, "bgColorR"));
     _bgColor = engine::Color3B(red, green, blue);
     _setBgImageFlag = in.getBool("setBgImageFlag");
-    _bgImageId = in.getInt("bgImageId");
-    _bgImagePlacement = static_cast<EnumBgImagePlacement>(in.getInt("bgImagePlacement"));
+    _bgImageId = in.getInt(NumberKind::Id, "bgImageId");
+    _bgImagePlacement = static_cast<EnumBgImagePlacement>(in.getInt(NumberKind::Selector, "bgImagePlacement"));
     // Speeds and physics quantities a frame can integrate, places and sizes
     // a float keeps to the pixel; a value refused reads as an absent one.
-    const std::string record = "scene " + std::to_string(_id);
-    _bgImageMoveSpeed = readDoubleWithin(in, record, "bgImageMoveSpeed", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
-    _bgImageMoveDirection = in.getDouble("bgImageMoveDirection");
-    _layerMoveSpeed = readLayerMoveSpeeds(in, record);
-    _airResistance = readDoubleWithin(in, record, "airResistance", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
-    _gravityAccel = readDoubleWithin(in, record, "gravityAccel", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
-    _gravityDirection = in.getDouble("gravityDirection");
+    _bgImageMoveSpeed = in.getDouble(NumberKind::Physics, "bgImageMoveSpeed", 0.0);
+    _bgImageMoveDirection = in.getDouble(NumberKind::Angle, "bgImageMoveDirection");
+    // The layers' scroll speeds, percent of the camera's, one per layer.
+    _layerMoveSpeed = in.getDoubleArray(NumberKind::Percent, "layerMoveSpeed");
+    _airResistance = in.getDouble(NumberKind::Physics, "airResistance", 0.0);
+    _gravityAccel = in.getDouble(NumberKind::Physics, "gravityAccel", 0.0);
+    _gravityDirection = in.getDouble(NumberKind::Angle, "gravityDirection");
     _screenAutoScroll = in.getBool("screenAutoScroll");
     _screenAutoScrollSpeed =
-        readDoubleWithin(in, record, "screenAutoScrollSpeed", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
-    _screenAutoScrollDirection = in.getDouble("screenAutoScrollDirection");
-    _screenAutoScrollSwitchObjectId = in.getInt("screenAutoScrollSwitchObjectId");
-    _screenAutoScrollSwitchQualifierId = in.getInt("screenAutoScrollSwitchQualifierId");
-    _screenAutoScrollSwitchId = in.getInt("screenAutoScrollSwitchId");
+        in.getDouble(NumberKind::Physics, "screenAutoScrollSpeed", 0.0);
+    _screenAutoScrollDirection = in.getDouble(NumberKind::Angle, "screenAutoScrollDirection");
+    _screenAutoScrollSwitchObjectId = in.getInt(NumberKind::Id, "screenAutoScrollSwitchObjectId");
+    _screenAutoScrollSwitchQualifierId = in.getInt(NumberKind::Id, "screenAutoScrollSwitchQualifierId");
+    _screenAutoScrollSwitchId = in.getInt(NumberKind::Id, "screenAutoScrollSwitchId");
     _verticalLoop = false;
     _horizontalLoop = false;
     const auto place = [&](const char* key) {
-        return static_cast<float>(readIntWithin(in, record, key, -PLACE_LIMIT, PLACE_LIMIT, 0));
+        return static_cast<float>(in.getInt(NumberKind::Coordinate, key));
     };
     const auto extent = [&](const char* key) {
-        return static_cast<float>(readIntWithin(in, record, key, 0, PLACE_LIMIT, 0));
+        return static_cast<float>(in.getInt(NumberKind::Extent, key));
     };
     _limitAreaX = place("limitAreaX");
     _limitAreaY = place("limitAreaY");
@@ -106,11 +89,11 @@ bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize)
     const float cameraX = place("limitCameraX");
     _limitCameraRect = engine::Rect(cameraX, cameraY, cameraWidth, cameraHeight);
     _disableLimitCamera = in.getBool("disableLimitCamera", _disableLimitCamera);
-    _initialMenuLayerId = in.getInt("initialMenuLayerId", _initialMenuLayerId);
+    _initialMenuLayerId = in.getInt(NumberKind::Id, "initialMenuLayerId", _initialMenuLayerId);
     if (in.has("preloadMenuLayerIdList")) {
         // Zeros name no layer and are dropped.
         std::vector<int> ids;
-        for (int id : in.getIntArray("preloadMenuLayerIdList")) {
+        for (int id : in.getIntArray(NumberKind::Id, "preloadMenuLayerIdList")) {
             if (id != 0) ids.push_back(id);
         }
         _preloadMenuLayerIdList = std::move(ids);
@@ -128,7 +111,7 @@ bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize)
     if (singleIds.IsObject()) {
         for (const auto& member : singleIds.GetObject()) {
             const std::string_view name(member.name.GetString(), member.name.GetStringLength());
-            _objectSingleIdHash.set(LeadingNumber::toInt(name), JsonReader::toInt(&member.value));
+            _objectSingleIdHash.set(LeadingNumber::toInt(name), in.toInt(NumberKind::Id, &member.value, "objectSingleIdHash"));
         }
     }
 

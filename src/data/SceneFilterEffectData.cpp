@@ -11,9 +11,10 @@ engine::RefPtr<SceneFilterEffectData> SceneFilterEffectData::create(const rapidj
 }
 
 bool SceneFilterEffectData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getInt("id");
-    _layerIndex = in.getInt("layerIndex");
+    JsonReader in(json, "scene filter effect");
+    _id = in.getInt(NumberKind::Id, "id");
+    in.setRecordId(_id);
+    _layerIndex = in.getInt(NumberKind::Selector, "layerIndex");
     _disabled = in.getBool("disabled");
     _filterEffect = FilterEffect::create(in.get("filterEffect"));
     if (!_filterEffect) {

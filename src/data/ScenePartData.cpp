@@ -9,17 +9,18 @@ ScenePartData::ScenePartData() = default;
 ScenePartData::~ScenePartData() = default;
 
 bool ScenePartData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "scene part");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (!_folder) {
-        _partType = static_cast<EnumPartType>(in.getInt("partType"));
-        _layerIndex = in.getInt("layerIndex");
+        _partType = static_cast<EnumPartType>(in.getInt(NumberKind::Selector, "partType"));
+        _layerIndex = in.getInt(NumberKind::Selector, "layerIndex");
         _visible = in.getBool("visible");
         _locked = in.getBool("locked");
-        _priority = in.getInt("priority");
-        _dispPriority = in.getInt("dispPriority", _dispPriority);
+        _priority = in.getInt(NumberKind::Whole, "priority");
+        _dispPriority = in.getInt(NumberKind::Whole, "dispPriority", _dispPriority);
         return true;
     }
     // A folder read on its own keeps its contents by kind, unflattened.

@@ -7,7 +7,6 @@
 
 #include "data/JsonReader.h"
 #include "data/LeadingNumber.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -18,25 +17,25 @@ engine::RefPtr<ScenePartObjectData> ScenePartObjectData::create(const rapidjson:
 
 bool ScenePartObjectData::init(const rapidjson::Value& json) {
     ScenePartData::init(json);
-    const JsonReader in(json);
-    _objectId = in.getInt("objectId");
+    JsonReader in(json, "scene part");
+    in.setRecordId(getId());
+    _objectId = in.getInt(NumberKind::Id, "objectId");
     if (isStartPointObject()) {
-        _startPointGroupIndex = in.getInt("startPointGroupIndex");
-        _startPointPlayerBit = in.getInt("startPointPlayerBit");
+        _startPointGroupIndex = in.getInt(NumberKind::Selector, "startPointGroupIndex");
+        _startPointPlayerBit = in.getInt(NumberKind::Bits, "startPointPlayerBit");
     }
-    _initialActionId = in.getInt("initialActionId");
+    _initialActionId = in.getInt(NumberKind::Id, "initialActionId");
     if (in.has("initialDisplayDirectionFlag")) {
         _initialDisplayDirectionFlag = in.getBool("initialDisplayDirectionFlag");
-        _initialDisplayDirection = in.getDouble("initialDisplayDirection");
+        _initialDisplayDirection = in.getDouble(NumberKind::Angle, "initialDisplayDirection");
     }
     // Places a float keeps to the pixel and scales up to a thousandfold;
     // a value refused reads as an absent one.
-    const std::string record = "scene part " + std::to_string(getId());
-    _x = readDoubleWithin(in, record, "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _y = readDoubleWithin(in, record, "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _scalingX = readDoubleWithin(in, record, "scalingX", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
-    _scalingY = readDoubleWithin(in, record, "scalingY", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
-    _rotation = in.getDouble("rotation");
+    _x = in.getDouble(NumberKind::Coordinate, "x", 0.0);
+    _y = in.getDouble(NumberKind::Coordinate, "y", 0.0);
+    _scalingX = in.getDouble(NumberKind::Percent, "scalingX", 0.0);
+    _scalingY = in.getDouble(NumberKind::Percent, "scalingY", 0.0);
+    _rotation = in.getDouble(NumberKind::Angle, "rotation");
     _actionCommandListObject = readActionCommandLists(in.get("actionCommandListObject"));
     _commonActionCommandListObject = readActionCommandLists(in.get("commonActionCommandListObject"));
     _disappearActionCommandList = ObjectCommandData::createList(in.getArray("disappearActionCommandList"));
@@ -44,8 +43,8 @@ bool ScenePartObjectData::init(const rapidjson::Value& json) {
         _physicsPartList = std::make_unique<IdTable<PhysicsPartData>>(
             PhysicsPartData::createTableByPriority(in.getArray("physicsPartList")));
     }
-    _courseScenePartId = in.getInt("courseScenePartId");
-    _courseStartPointId = in.getInt("courseStartPointId");
+    _courseScenePartId = in.getInt(NumberKind::Id, "courseScenePartId");
+    _courseStartPointId = in.getInt(NumberKind::Id, "courseStartPointId");
     if (_courseStartPointId < 0) _courseScenePartId = -1;
     return true;
 }
@@ -55,10 +54,11 @@ ScenePartObjectData::ActionCommandLists ScenePartObjectData::readActionCommandLi
     // Member names are action ids, read as their leading decimal number.
     ActionCommandLists out;
     if (!lists.IsObject()) return out;
+    const JsonReader in(lists, "scene part");
     for (const auto& member : lists.GetObject()) {
         const std::string_view name(member.name.GetString(), member.name.GetStringLength());
         auto commands = std::make_shared<const CommandList>(
-            ObjectCommandData::createList(JsonReader::toArray(&member.value)));
+            ObjectCommandData::createList(in.toArray(&member.value, "actionCommandLists")));
         out.set(LeadingNumber::toInt(name), std::move(commands));
     }
     return out;

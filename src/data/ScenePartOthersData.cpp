@@ -17,8 +17,8 @@ engine::RefPtr<ScenePartOthersData> ScenePartOthersData::create(const rapidjson:
 
 bool ScenePartOthersData::init(const rapidjson::Value& json) {
     ScenePartData::init(json);
-    const JsonReader in(json);
-    _othersType = static_cast<OthersType>(in.getInt("othersType"));
+    JsonReader in(json, "scene part others");
+    _othersType = static_cast<OthersType>(in.getInt(NumberKind::Selector, "othersType"));
     // Slopes and loops take the part's display priority when it has one.
     const bool hasDispPriority = in.has("dispPriority");
     engine::RefPtr<OthersData> part;

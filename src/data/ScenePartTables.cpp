@@ -13,7 +13,7 @@ void ScenePartTables::add(const rapidjson::Value& element) {
         engine::Log::warning("scene part list: an entry that is not an object is left out");
         return;
     }
-    const int partType = in.getInt("partType");
+    const int partType = in.getInt(NumberKind::Selector, "partType");
     switch (static_cast<ScenePartData::EnumPartType>(partType)) {
         case ScenePartData::EnumPartType::Object:
             if (auto part = ScenePartObjectData::create(element)) {
@@ -26,7 +26,7 @@ void ScenePartTables::add(const rapidjson::Value& element) {
                 const int64_t id = part->getId();
                 _physics.set(id, std::move(part));
             } else {
-                engine::Log::warning("scene part %d: physics part left out", in.getInt("id"));
+                engine::Log::warning("scene part %d: physics part left out", in.getInt(NumberKind::Id, "id"));
             }
             return;
         case ScenePartData::EnumPartType::Others:
@@ -39,7 +39,7 @@ void ScenePartTables::add(const rapidjson::Value& element) {
     // Portal parts are not placed through this list; any other kind is not
     // one the player knows.
     if (partType != PORTAL_PART_TYPE)
-        engine::Log::warning("scene part %d: part type %d is unknown; left out", in.getInt("id"), partType);
+        engine::Log::warning("scene part %d: part type %d is unknown; left out", in.getInt(NumberKind::Id, "id"), partType);
 }
 
 void ScenePartTables::addFlattened(std::span<const rapidjson::Value> elements) {

@@ -66,8 +66,9 @@ protected:
 
 private:
     bool init(const rapidjson::Value& json, const std::string& projectPath) {
-        const JsonReader in(json);
-        _id = in.getUint("id");
+        JsonReader in(json, T::KIND);
+        _id = in.getUint(NumberKind::Id, "id");
+        in.setRecordId(_id);
         _name = in.getString("name");
         _folder = in.getBool("folder");
         if (_folder) {
@@ -76,9 +77,9 @@ private:
         }
         _filename = ProjectPath::join(projectPath, in.getStringView("filename"), T::KIND);
         _srcFilename = in.getString("srcFilename");
-        _volume = in.getInt("volume");
-        _pan = in.getInt("pan");
-        _pitch = in.getInt("pitch");
+        _volume = in.getInt(NumberKind::Percent, "volume");
+        _pan = in.getInt(NumberKind::Percent, "pan");
+        _pitch = in.getInt(NumberKind::Percent, "pitch");
         _loop = in.getBool("loop");
         _srcLoop = in.getBool("srcLoop");
         return true;

@@ -4,6 +4,11 @@
 #include "engine/base/Log.h"
 
 namespace zerv::data {
+namespace {
+
+constexpr NumberKind VOLUME{"volume", SoundSettingData::MIN_VOLUME, SoundSettingData::MAX_VOLUME};
+
+}  // namespace
 
 engine::RefPtr<SoundSettingData> SoundSettingData::create(const rapidjson::Value& json) {
     engine::RefPtr<SoundSettingData> record(new SoundSettingData());
@@ -13,10 +18,10 @@ engine::RefPtr<SoundSettingData> SoundSettingData::create(const rapidjson::Value
 bool SoundSettingData::init(const rapidjson::Value& json) {
     // Absent volumes read as 0 here, not as the constructor's 100: the
     // project file always carries them.
-    const JsonReader in(json);
-    _bgmVolume = in.getInt("bgmVolume");
-    _seVolume = in.getInt("seVolume");
-    _voiceVolume = in.getInt("voiceVolume");
+    const JsonReader in(json, "sound setting");
+    _bgmVolume = in.getInt(VOLUME, "bgmVolume");
+    _seVolume = in.getInt(VOLUME, "seVolume");
+    _voiceVolume = in.getInt(VOLUME, "voiceVolume");
     _initBgmVolume = _bgmVolume;
     _initSeVolume = _seVolume;
     _initVoiceVolume = _voiceVolume;
@@ -42,19 +47,13 @@ int settingsVolume(const JsonReader& in, const char* key, int current) {
                              key);
         return current;
     }
-    const int volume = value->GetInt();
-    if (volume < SoundSettingData::MIN_VOLUME || volume > SoundSettingData::MAX_VOLUME) {
-        engine::Log::warning("settings file: \"soundData\".\"%s\" %d is outside %d to %d; %d stays", key,
-                             volume, SoundSettingData::MIN_VOLUME, SoundSettingData::MAX_VOLUME, current);
-        return current;
-    }
-    return volume;
+    return in.getInt(VOLUME, key, current);
 }
 
 }  // namespace
 
 bool SoundSettingData::deserialize(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    const JsonReader in(json, "soundData", "config.json");
     _bgmVolume = settingsVolume(in, "bgmVolume", _bgmVolume);
     _seVolume = settingsVolume(in, "seVolume", _seVolume);
     _voiceVolume = settingsVolume(in, "voiceVolume", _voiceVolume);

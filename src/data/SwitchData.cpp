@@ -26,8 +26,9 @@ bool SwitchData::init(uint32_t id, const std::string& name, bool initialValue, b
 }
 
 bool SwitchData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "switch");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {

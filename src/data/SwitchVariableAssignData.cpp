@@ -12,17 +12,17 @@ engine::RefPtr<SwitchVariableAssignData> SwitchVariableAssignData::create(const 
 
 bool SwitchVariableAssignData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "switch/variable assignment");
-    return in.read("swtch", _swtch) && in.read("switchId", _switchId) &&
-           in.read("switchObjectId", _switchObjectId) && in.read("switchQualifierId", _switchQualifierId) &&
-           in.read("switchValue", _switchValue) && in.read("variableId", _variableId) &&
-           in.read("variableObjectId", _variableObjectId) &&
-           in.read("variableQualifierId", _variableQualifierId) &&
-           in.read("variableAssignValueType", _variableAssignValueType) &&
-           in.read("variableAssignOperator", _variableAssignOperator) &&
-           in.read("assignValue", _assignValue) && in.read("assignVariableId", _assignVariableId) &&
-           in.read("assignVariableObjectId", _assignVariableObjectId) &&
-           in.read("assignVariableQualifierId", _assignVariableQualifierId) &&
-           in.read("randomMin", _randomMin) && in.read("randomMax", _randomMax) &&
+    return in.read("swtch", _swtch) && in.read(NumberKind::Id, "switchId", _switchId) &&
+           in.read(NumberKind::Id, "switchObjectId", _switchObjectId) && in.read(NumberKind::Id, "switchQualifierId", _switchQualifierId) &&
+           in.read(NumberKind::Selector, "switchValue", _switchValue) && in.read(NumberKind::Id, "variableId", _variableId) &&
+           in.read(NumberKind::Id, "variableObjectId", _variableObjectId) &&
+           in.read(NumberKind::Id, "variableQualifierId", _variableQualifierId) &&
+           in.read(NumberKind::Selector, "variableAssignValueType", _variableAssignValueType) &&
+           in.read(NumberKind::Selector, "variableAssignOperator", _variableAssignOperator) &&
+           in.read(NumberKind::Whole, "assignValue", _assignValue) && in.read(NumberKind::Id, "assignVariableId", _assignVariableId) &&
+           in.read(NumberKind::Id, "assignVariableObjectId", _assignVariableObjectId) &&
+           in.read(NumberKind::Id, "assignVariableQualifierId", _assignVariableQualifierId) &&
+           in.read(NumberKind::Whole, "randomMin", _randomMin) && in.read(NumberKind::Whole, "randomMax", _randomMax) &&
            in.read("assignScript", _assignScript);
 }
 

@@ -15,15 +15,15 @@ engine::RefPtr<SwitchVariableConditionData> SwitchVariableConditionData::create(
 
 bool SwitchVariableConditionData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "switch/variable condition");
-    return in.read("compareOperator", _compareOperator) && in.read("compareValueType", _compareValueType) &&
-           in.read("comparedValue", _comparedValue) && in.read("comparedVariableId", _comparedVariableId) &&
-           in.read("comparedVariableObjectId", _comparedVariableObjectId) &&
-           in.read("comparedVariableQualifierId", _comparedVariableQualifierId) &&
-           in.read("switchId", _switchId) && in.read("switchObjectId", _switchObjectId) &&
-           in.read("switchQualifierId", _switchQualifierId) && in.read("switchValue", _switchValue) &&
-           in.read("swtch", _swtch) && in.read("variableId", _variableId) &&
-           in.read("variableObjectId", _variableObjectId) &&
-           in.read("variableQualifierId", _variableQualifierId);
+    return in.read(NumberKind::Selector, "compareOperator", _compareOperator) && in.read(NumberKind::Selector, "compareValueType", _compareValueType) &&
+           in.read(NumberKind::Whole, "comparedValue", _comparedValue) && in.read(NumberKind::Id, "comparedVariableId", _comparedVariableId) &&
+           in.read(NumberKind::Id, "comparedVariableObjectId", _comparedVariableObjectId) &&
+           in.read(NumberKind::Id, "comparedVariableQualifierId", _comparedVariableQualifierId) &&
+           in.read(NumberKind::Id, "switchId", _switchId) && in.read(NumberKind::Id, "switchObjectId", _switchObjectId) &&
+           in.read(NumberKind::Id, "switchQualifierId", _switchQualifierId) && in.read(NumberKind::Selector, "switchValue", _switchValue) &&
+           in.read("swtch", _swtch) && in.read(NumberKind::Id, "variableId", _variableId) &&
+           in.read(NumberKind::Id, "variableObjectId", _variableObjectId) &&
+           in.read(NumberKind::Id, "variableQualifierId", _variableQualifierId);
 }
 
 bool SwitchVariableConditionData::testSwitch(bool value, SwitchChange change) const {

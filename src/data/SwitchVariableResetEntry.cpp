@@ -19,10 +19,10 @@ engine::RefPtr<SwitchVariableResetEntry> SwitchVariableResetEntry::create(JSCont
 }
 
 bool SwitchVariableResetEntry::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "switch variable reset entry");
     _swtch = in.getBool("swtch");
-    _objectId = in.getInt("objectId");
-    _itemId = in.getInt("itemId");
+    _objectId = in.getInt(NumberKind::Id, "objectId");
+    _itemId = in.getInt(NumberKind::Id, "itemId");
     return true;
 }
 

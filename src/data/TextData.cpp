@@ -19,17 +19,18 @@ engine::RefPtr<TextData> TextData::create() {
 }
 
 bool TextData::init(const rapidjson::Value& json, const std::vector<std::string>& languages) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "text");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
         _children = FolderTree::readChildren<TextData>(in, "text", languages);
         return true;
     }
-    _fontId = in.getUint("fontId");
-    _letterSpacing = in.getInt("letterSpacing");
-    _lineSpacing = in.getInt("lineSpacing");
+    _fontId = in.getUint(NumberKind::Id, "fontId");
+    _letterSpacing = in.getInt(NumberKind::Coordinate, "letterSpacing");
+    _lineSpacing = in.getInt(NumberKind::Coordinate, "lineSpacing");
 
     // Walk the project's languages, not the members: a text in a language
     // the project does not have is never shown, so it is not kept.

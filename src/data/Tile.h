@@ -2,6 +2,8 @@
 
 #include <rapidjson/fwd.h>
 
+#include "data/JsonReader.h"
+
 #include <string>
 #include <string_view>
 
@@ -45,7 +47,7 @@ public:
 private:
     Tile() = default;
     bool init(const rapidjson::Value& json, std::string_view key);
-    void readSubtiles(const rapidjson::Value& info);
+    void readSubtiles(const JsonReader& in);
 
     int _tilesetId = 0;
     int _x = 0;

@@ -13,13 +13,14 @@ engine::RefPtr<TileAnimationData> TileAnimationData::create(const rapidjson::Val
 }
 
 bool TileAnimationData::init(const rapidjson::Value& json) {
-    const auto values = JsonReader::toArray(&json);
+    const JsonReader in(json, "tile animation frame");
+    const auto values = in.elements();
     if (values.size() < 3)
         engine::Log::warning("tile animation frame holds %zu of its 3 numbers; the rest read as 0",
                              values.size());
-    _x = values.size() > 0 ? JsonReader::toInt(&values[0]) : 0;
-    _y = values.size() > 1 ? JsonReader::toInt(&values[1]) : 0;
-    _frame300 = values.size() > 2 ? JsonReader::toInt(&values[2]) : 0;
+    _x = values.size() > 0 ? in.toInt(NumberKind::Coordinate, &values[0], "x") : 0;
+    _y = values.size() > 1 ? in.toInt(NumberKind::Coordinate, &values[1], "y") : 0;
+    _frame300 = values.size() > 2 ? in.toInt(NumberKind::Duration300, &values[2], "frame300") : 0;
     return true;
 }
 

@@ -8,7 +8,6 @@
 
 #include "data/GroupBit.h"
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 namespace {
@@ -33,48 +32,48 @@ engine::RefPtr<TileData> TileData::create(const rapidjson::Value& json) {
 bool TileData::init(const rapidjson::Value& json) {
     // Members marked optional by the format keep their defaults when absent
     // (the getters' fallbacks); the others read as 0 / false / "".
-    const JsonReader in(json);
-    _group = in.getInt("tileGroup", _group);
-    _conditionType = static_cast<EnumConditionType>(in.getInt("conditionType"));
-    _targetObjectGroupBit = in.getInt("objectGroupBit", _targetObjectGroupBit);
+    JsonReader in(json, "tile");
+    _group = in.getInt(NumberKind::Selector, "tileGroup", _group);
+    _conditionType = static_cast<EnumConditionType>(in.getInt(NumberKind::Selector, "conditionType"));
+    _targetObjectGroupBit = in.getInt(NumberKind::Bits, "objectGroupBit", _targetObjectGroupBit);
     _areaAttributeFlag = in.getBool("areaAttributeFlag");
-    _areaAttribute = in.getInt("areaAttribute");
+    _areaAttribute = in.getInt(NumberKind::Selector, "areaAttribute");
 
     _moveSpeedChanged = in.getBool("moveSpeedChanged");
-    _moveSpeedChange = readDoubleWithin(in, "tile", "moveSpeedChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _moveSpeedChange = in.getDouble(NumberKind::Percent, "moveSpeedChange", 0.0);
     _jumpChanged = in.getBool("jumpChanged");
-    _jumpChange = readDoubleWithin(in, "tile", "jumpChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _jumpChange = in.getDouble(NumberKind::Percent, "jumpChange", 0.0);
     _moveXFlag = in.getBool("moveXFlag", _moveXFlag);
-    _moveX = readDoubleWithin(in, "tile", "moveX", -PHYSICS_LIMIT, PHYSICS_LIMIT, _moveX);
+    _moveX = in.getDouble(NumberKind::Physics, "moveX", _moveX);
     _moveYFlag = in.getBool("moveYFlag", _moveYFlag);
-    _moveY = readDoubleWithin(in, "tile", "moveY", -PHYSICS_LIMIT, PHYSICS_LIMIT, _moveY);
+    _moveY = in.getDouble(NumberKind::Physics, "moveY", _moveY);
     _slipChanged = in.getBool("slipChanged");
-    _slipChange = readDoubleWithin(in, "tile", "slipChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+    _slipChange = in.getDouble(NumberKind::Percent, "slipChange", 0.0);
 
     _getDead = in.getBool("getDead");
     _hpChanged = in.getBool("hpChanged");
-    _hpChange = readDoubleWithin(in, "tile", "hpChange", -WHOLE_CHANGE_LIMIT, WHOLE_CHANGE_LIMIT, 0.0);
+    _hpChange = in.getDouble(NumberKind::Whole, "hpChange", 0.0);
     _triggerPeriodically = in.getBool("triggerPeriodically", _triggerPeriodically);
     _triggerPeriod =
-        readDoubleWithin(in, "tile", "triggerPeriod", 0.0, DURATION_SECONDS_LIMIT, _triggerPeriod);
+        in.getDouble(NumberKind::Seconds, "triggerPeriod", _triggerPeriod);
     _gravityEffectChanged = in.getBool("gravityEffectChanged");
     _gravityEffectChange =
-        readDoubleWithin(in, "tile", "gravityEffectChange", -PERCENT_LIMIT, PERCENT_LIMIT, 0.0);
+        in.getDouble(NumberKind::Percent, "gravityEffectChange", 0.0);
 
-    _a = readIntWithin(in, "tile", "a", 0, COLOR_CHANNEL_MAX, 0);
-    _r = readIntWithin(in, "tile", "r", 0, COLOR_CHANNEL_MAX, 0);
-    _g = readIntWithin(in, "tile", "g", 0, COLOR_CHANNEL_MAX, 0);
-    _b = readIntWithin(in, "tile", "b", 0, COLOR_CHANNEL_MAX, 0);
-    _physicsRepulsion = readDoubleWithin(in, "tile", "physicsRepulsion", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
-    _physicsFriction = readDoubleWithin(in, "tile", "physicsFriction", -PHYSICS_LIMIT, PHYSICS_LIMIT, 0.0);
+    _a = in.getInt(NumberKind::ColorChannel, "a", 0);
+    _r = in.getInt(NumberKind::ColorChannel, "r", 0);
+    _g = in.getInt(NumberKind::ColorChannel, "g", 0);
+    _b = in.getInt(NumberKind::ColorChannel, "b", 0);
+    _physicsRepulsion = in.getDouble(NumberKind::Physics, "physicsRepulsion", 0.0);
+    _physicsFriction = in.getDouble(NumberKind::Physics, "physicsFriction", 0.0);
     _tileAnimationData = readList<TileAnimationData>(in.getArray("tileAnimation"));
 
     _memo = in.getString("memo");
     _gimmickDescription = in.getString("gimmickDescription");
-    _playerMoveType = static_cast<EnumPlayerMoveType>(in.getInt("playerMoveType"));
+    _playerMoveType = static_cast<EnumPlayerMoveType>(in.getInt(NumberKind::Selector, "playerMoveType"));
     _tileAttackAreaTouched = in.getBool("tileAttackAreaTouched");
     _timePassed = in.getBool("timePassed");
-    _passedTime = readIntWithin(in, "tile", "passedTime", 0, DURATION300_LIMIT, 0);
+    _passedTime = in.getInt(NumberKind::Duration300, "passedTime", 0);
 
     _switchVariableCondition = in.getBool("switchVariableCondition");
     if (_switchVariableCondition) {
@@ -82,18 +81,18 @@ bool TileData::init(const rapidjson::Value& json) {
             readList<TileSwitchVariableConditionData>(in.getArray("switchVariableConditionList"));
     }
 
-    _gimmickTargetObjectGroupBit = in.getInt("gimmickObjectGroupBit", _gimmickTargetObjectGroupBit);
-    _changeTileType = static_cast<EnumChangeTileType>(in.getInt("changeTileType"));
-    _changeTileX = in.getInt("changeTileX");
-    _changeTileY = in.getInt("changeTileY");
+    _gimmickTargetObjectGroupBit = in.getInt(NumberKind::Bits, "gimmickObjectGroupBit", _gimmickTargetObjectGroupBit);
+    _changeTileType = static_cast<EnumChangeTileType>(in.getInt(NumberKind::Selector, "changeTileType"));
+    _changeTileX = in.getInt(NumberKind::Coordinate, "changeTileX");
+    _changeTileY = in.getInt(NumberKind::Coordinate, "changeTileY");
     _playSe = in.getBool("playSe");
-    _playSeId = in.getInt("playSeId");
+    _playSeId = in.getInt(NumberKind::Id, "playSeId");
     _appearObject = in.getBool("appearObject");
-    _appearObjectId = in.getInt("appearObjectId");
+    _appearObjectId = in.getInt(NumberKind::Id, "appearObjectId");
     _showEffect = in.getBool("showEffect");
-    _showEffectId = in.getInt("showEffectId");
+    _showEffectId = in.getInt(NumberKind::Id, "showEffectId");
     _showParticle = in.getBool("showParticle");
-    _showParticleId = in.getInt("showParticleId");
+    _showParticleId = in.getInt(NumberKind::Id, "showParticleId");
 
     _switchVariableAssign = in.getBool("switchVariableAssign") ? 1 : 0;
     if (_switchVariableAssign) {

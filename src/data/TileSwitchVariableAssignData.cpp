@@ -12,24 +12,24 @@ engine::RefPtr<TileSwitchVariableAssignData> TileSwitchVariableAssignData::creat
 }
 
 bool TileSwitchVariableAssignData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "tile switch variable assign");
     _swtch = in.getBool("swtch");
-    _switchObjectId = in.getInt("switchObjectId");
-    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt("switchQualifierId"));
-    _switchId = in.getInt("switchId");
-    _switchValue = in.getInt("switchValue");
-    _variableObjectId = in.getInt("variableObjectId");
-    _variableId = in.getInt("variableId");
-    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt("variableQualifierId"));
-    _variableAssignValueType = static_cast<EnumVariableAssignValueType>(in.getInt("variableAssignValueType"));
+    _switchObjectId = in.getInt(NumberKind::Id, "switchObjectId");
+    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "switchQualifierId"));
+    _switchId = in.getInt(NumberKind::Id, "switchId");
+    _switchValue = in.getInt(NumberKind::Selector, "switchValue");
+    _variableObjectId = in.getInt(NumberKind::Id, "variableObjectId");
+    _variableId = in.getInt(NumberKind::Id, "variableId");
+    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "variableQualifierId"));
+    _variableAssignValueType = static_cast<EnumVariableAssignValueType>(in.getInt(NumberKind::Selector, "variableAssignValueType"));
     _variableAssignOperator =
-        static_cast<EnumVariableAssignOperatorType>(in.getInt("variableAssignOperator"));
-    _assignValue = in.getDouble("assignValue");
-    _assignVariableObjectId = in.getInt("assignVariableObjectId");
-    _assignVariableId = in.getInt("assignVariableId");
-    _assignVariableQualifierId = static_cast<EnumQualifierType>(in.getInt("assignVariableQualifierId"));
-    _randomMin = in.getInt("randomMin");
-    _randomMax = in.getInt("randomMax");
+        static_cast<EnumVariableAssignOperatorType>(in.getInt(NumberKind::Selector, "variableAssignOperator"));
+    _assignValue = in.getDouble(NumberKind::Real, "assignValue");
+    _assignVariableObjectId = in.getInt(NumberKind::Id, "assignVariableObjectId");
+    _assignVariableId = in.getInt(NumberKind::Id, "assignVariableId");
+    _assignVariableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "assignVariableQualifierId"));
+    _randomMin = in.getInt(NumberKind::Whole, "randomMin");
+    _randomMax = in.getInt(NumberKind::Whole, "randomMax");
     // The editor keeps scripts written in CoffeeScript together with their
     // JavaScript form; only the JavaScript runs.
     _assignScript = in.getBool("useCoffeeScript") ? in.getString("javaScript") : in.getString("assignScript");

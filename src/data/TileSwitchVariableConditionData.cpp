@@ -14,21 +14,21 @@ engine::RefPtr<TileSwitchVariableConditionData> TileSwitchVariableConditionData:
 }
 
 bool TileSwitchVariableConditionData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "tile switch variable condition");
     _swtch = in.getBool("swtch");
-    _switchObjectId = in.getInt("switchObjectId");
-    _switchId = in.getInt("switchId");
-    _switchValue = in.getInt("switchValue");
-    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt("switchQualifierId"));
-    _variableObjectId = in.getInt("variableObjectId");
-    _variableId = in.getInt("variableId");
-    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt("variableQualifierId"));
-    _compareOperator = in.getInt("compareOperator");
-    _compareValueType = static_cast<EnumCompareValueType>(in.getInt("compareValueType"));
-    _comparedValue = in.getDouble("comparedValue");
-    _comparedVariableObjectId = in.getInt("comparedVariableObjectId");
-    _comparedVariableId = in.getInt("comparedVariableId");
-    _comparedVariableQualifierId = static_cast<EnumQualifierType>(in.getInt("comparedVariableQualifierId"));
+    _switchObjectId = in.getInt(NumberKind::Id, "switchObjectId");
+    _switchId = in.getInt(NumberKind::Id, "switchId");
+    _switchValue = in.getInt(NumberKind::Selector, "switchValue");
+    _switchQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "switchQualifierId"));
+    _variableObjectId = in.getInt(NumberKind::Id, "variableObjectId");
+    _variableId = in.getInt(NumberKind::Id, "variableId");
+    _variableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "variableQualifierId"));
+    _compareOperator = in.getInt(NumberKind::Selector, "compareOperator");
+    _compareValueType = static_cast<EnumCompareValueType>(in.getInt(NumberKind::Selector, "compareValueType"));
+    _comparedValue = in.getDouble(NumberKind::Real, "comparedValue");
+    _comparedVariableObjectId = in.getInt(NumberKind::Id, "comparedVariableObjectId");
+    _comparedVariableId = in.getInt(NumberKind::Id, "comparedVariableId");
+    _comparedVariableQualifierId = static_cast<EnumQualifierType>(in.getInt(NumberKind::Id, "comparedVariableQualifierId"));
     return true;
 }
 

@@ -17,20 +17,21 @@ engine::RefPtr<TilesetData> TilesetData::create(const rapidjson::Value& json) {
 }
 
 bool TilesetData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getInt("id");
+    JsonReader in(json, "tileset");
+    _id = in.getInt(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
         _children = FolderTree::readChildren<TilesetData>(in, "tileset");
         return true;
     }
-    _tilesetType = static_cast<EnumTilesetType>(in.getInt("tilesetType"));
-    _imageId = in.getInt("imageId");
+    _tilesetType = static_cast<EnumTilesetType>(in.getInt(NumberKind::Selector, "tilesetType"));
+    _imageId = in.getInt(NumberKind::Id, "imageId");
     _memo = in.getString("memo");
-    _horzTileCount = in.getInt("horzTileCount");
-    _vertTileCount = in.getInt("vertTileCount");
-    _wallSetting = in.getIntArray("wallSetting");
+    _horzTileCount = in.getInt(NumberKind::Count, "horzTileCount");
+    _vertTileCount = in.getInt(NumberKind::Count, "vertTileCount");
+    _wallSetting = in.getIntArray(NumberKind::Bits, "wallSetting");
     readTileData(in.find("tileData"));
     return true;
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "data/JsonReader.h"
-#include "data/MemberRange.h"
 
 namespace zerv::data {
 
@@ -13,18 +12,18 @@ engine::RefPtr<TimelineInfoAreaData> TimelineInfoAreaData::create(const rapidjso
 }
 
 bool TimelineInfoAreaData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _frame = in.getInt("frame");
+    JsonReader in(json, "animation area of frame");
+    _frame = in.getInt(NumberKind::Frames, "frame");
     // Areas are drawn from their corner either way, so a negative extent
     // is kept; both stay within the largest scene.
-    const std::string record = "animation area of frame " + std::to_string(_frame);
-    _x = readDoubleWithin(in, record, "x", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _y = readDoubleWithin(in, record, "y", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0.0);
-    _width = readDoubleWithin(in, record, "width", -EXTENT_LIMIT, EXTENT_LIMIT, 0.0);
-    _height = readDoubleWithin(in, record, "height", -EXTENT_LIMIT, EXTENT_LIMIT, 0.0);
+    in.setRecordId(_frame);
+    _x = in.getDouble(NumberKind::Coordinate, "x", 0.0);
+    _y = in.getDouble(NumberKind::Coordinate, "y", 0.0);
+    _width = in.getDouble(NumberKind::SignedExtent, "width");
+    _height = in.getDouble(NumberKind::SignedExtent, "height");
     _backside = in.getBool("backside");
     _valid = in.getBool("valid");
-    _interpType = static_cast<EnumInterpType>(in.getInt("interpType"));
+    _interpType = static_cast<EnumInterpType>(in.getInt(NumberKind::Selector, "interpType"));
     return true;
 }
 

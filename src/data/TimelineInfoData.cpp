@@ -12,10 +12,11 @@ engine::RefPtr<TimelineInfoData> TimelineInfoData::create(const rapidjson::Value
 }
 
 bool TimelineInfoData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "timeline info");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
-    _timelineType = static_cast<EnumTimelineType>(in.getInt("timelineType"));
+    _timelineType = static_cast<EnumTimelineType>(in.getInt(NumberKind::Selector, "timelineType"));
     for (const rapidjson::Value& element : in.getArray("areaList")) {
         engine::RefPtr<TimelineInfoAreaData> area = TimelineInfoAreaData::create(element);
         if (!area) return false;

@@ -15,11 +15,13 @@ namespace {
 bool joinsScenes(const JsonReader& link) {
     const rapidjson::Value* typeIdPair = link.find("typeIdPair");
     if (!typeIdPair) return true;
-    const auto pairs = JsonReader::toArray(typeIdPair);
+    const auto pairs = link.toArray(typeIdPair, "typeIdPair");
     if (pairs.size() != 2) return false;
     for (const rapidjson::Value& pair : pairs) {
-        const auto typeAndId = JsonReader::toArray(&pair);
-        if (typeAndId.empty() || !typeAndId[0].IsInt() || typeAndId[0].GetInt() != 0) return false;
+        const auto typeAndId = link.toArray(&pair, "typeIdPair");
+        if (typeAndId.empty() || !typeAndId[0].IsInt() ||
+            link.toInt(NumberKind::Selector, &typeAndId[0], "typeIdPair") != 0)
+            return false;
     }
     return true;
 }
@@ -32,7 +34,7 @@ engine::RefPtr<TransitionFlowData> TransitionFlowData::create(const rapidjson::V
 }
 
 bool TransitionFlowData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
+    JsonReader in(json, "transition flow");
     _flowLinkList.clear();
     const auto links = in.getArray("flowLinkList");
     for (size_t i = 0; i < links.size(); ++i) {

@@ -22,7 +22,7 @@ engine::RefPtr<TransitionPortalData> TransitionPortalData::create(const rapidjso
 
 bool TransitionPortalData::init(const rapidjson::Value& json) {
     const RequiredMemberReader in(json, "portal");
-    if (!(in.read("id", _id) && in.read("name", _name) && in.read("folder", _folder))) return false;
+    if (!(in.read(NumberKind::Id, "id", _id) && in.read("name", _name) && in.read("folder", _folder))) return false;
     if (_folder) {
         _children.clear();
         const auto children = in.reader().getArray("children");

@@ -26,15 +26,16 @@ bool VariableData::init(uint32_t id, const std::string& name, double initialValu
 }
 
 bool VariableData::init(const rapidjson::Value& json) {
-    const JsonReader in(json);
-    _id = in.getUint("id");
+    JsonReader in(json, "variable");
+    _id = in.getUint(NumberKind::Id, "id");
+    in.setRecordId(_id);
     _name = in.getString("name");
     _folder = in.getBool("folder");
     if (_folder) {
         _children = FolderTree::readChildren<VariableData>(in, "variable");
         return true;
     }
-    _initialValue = in.getDouble("initialValue");
+    _initialValue = in.getDouble(NumberKind::Real, "initialValue");
     _toBeSaved = in.getBool("toBeSaved");
     _memo = in.getString("memo");
     return true;

@@ -1,35 +1,30 @@
 #pragma once
 
-#include <rapidjson/document.h>
-
-#include <cstdint>
-#include <optional>
 #include <span>
 
 #include "data/JsonReader.h"
 
 namespace zerv::data {
 
-// The whole numbers of a record that must not be read clamped: the ids and
-// counters of a save, which a hand-edited file may set to NaN, an infinity
-// or 1e300. JsonReader clamps such numbers (or, for NaN, gives the
-// fallback); a record holding one is refused instead, so that it cannot
-// take the place of another entry or run a counter past its end.
+// The whole numbers of a record that must not be read in place of their
+// fallback: the ids and counters of a save, which a hand-edited file may set
+// to NaN, an infinity or 1e300. A record holding one that is no whole number
+// of its kind is refused instead, so that it cannot take the place of
+// another entry or run a counter past its end.
+// The id of a switch, variable or object state in a save: a whole number
+// within int range.
+inline constexpr NumberKind SAVED_RECORD_ID{"saved record id", 0.0, 2147483647.0};
+
 class WholeNumber {
 public:
-    // A whole-number member and the range it must lie in.
+    // A whole-number member and the kind it must be of.
     struct Member {
         const char* name;
-        int64_t lo;
-        int64_t hi;
+        const NumberKind& kind;
     };
 
-    // The number as a whole number (a fraction truncated toward zero) when
-    // it is one within [lo, hi]; nothing when absent, not a number, not
-    // finite or out of range.
-    static std::optional<int64_t> in(const rapidjson::Value* v, int64_t lo, int64_t hi);
     // The name of the first member present that holds a number but no whole
-    // number within its range; null when there is none. Absent members and
+    // number of its kind; null when there is none. Absent members and
     // members of another type pass: they read as their fallbacks.
     static const char* firstOutOfRange(const JsonReader& record, std::span<const Member> members);
 };

@@ -34,7 +34,7 @@ const std::string kTree =
 
 IdTable<VariableData> readTree(const std::string& json) {
     const rapidjson::Document doc = parseJson(json);
-    return FolderTree::readTable<VariableData>(JsonReader::toArray(&doc), "variable");
+    return FolderTree::readTable<VariableData>(JsonReader(doc).elements(), "variable");
 }
 
 std::vector<int64_t> keys(const IdTable<VariableData>& table) {
@@ -118,7 +118,7 @@ public:
         const JsonReader in(json);
         if (in.getBool("broken")) return nullptr;
         engine::RefPtr<FragileRecord> record(new FragileRecord());
-        record->_id = in.getInt("id");
+        record->_id = in.getInt(NumberKind::Id, "id");
         if (in.getBool("folder")) record->_children = FolderTree::readChildren<FragileRecord>(in, "fragile");
         return record;
     }
@@ -138,7 +138,7 @@ TEST(FolderTree, RecordsThatFailToBuildAreLeftOutWithTheirId) {
     const rapidjson::Document doc = parseJson(R"([{"id": 1}, {"id": 2, "broken": true},
         {"id": 3, "folder": true, "children": [{"id": 4, "broken": true}, {"id": 5}]}])");
     const IdTable<FragileRecord> table =
-        FolderTree::readTable<FragileRecord>(JsonReader::toArray(&doc), "fragile");
+        FolderTree::readTable<FragileRecord>(JsonReader(doc).elements(), "fragile");
     EXPECT_EQ(FolderTree::collectIds(&table), (std::vector<int>{1, 3, 5}));
     for (const auto& entry : table) EXPECT_NE(entry.second, nullptr);
     EXPECT_TRUE(log.contains("fragile 2 (element 1) failed to load"));

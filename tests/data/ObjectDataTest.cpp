@@ -283,7 +283,7 @@ TEST(ObjectData, PhysicsPartFoldersAreFlattened) {
         {"id": 7, "priority": 5}])");
     std::vector<int> ids;
     for (const rapidjson::Value* part : ObjectData::flattenPhysicsParts({doc.Begin(), doc.Size()}))
-        ids.push_back(JsonReader(*part).getInt("id"));
+        ids.push_back(JsonReader(*part).getInt(NumberKind::Id, "id"));
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 5, 7}));
 }
 

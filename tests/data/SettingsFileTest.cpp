@@ -170,7 +170,7 @@ TEST(SettingsFile, VolumesOutsideZeroToHundredOrOfAnotherTypeKeepTheCurrentOne) 
     const Case cases[] = {
         {R"({"bgmVolume": 0})", 0, nullptr},
         {R"({"bgmVolume": 100})", 100, nullptr},
-        {R"({"bgmVolume": 101})", 80, R"("soundData"."bgmVolume" 101 is outside 0 to 100; 80 stays)"},
+        {R"({"bgmVolume": 101})", 80, R"(config.json: soundData: "bgmVolume" 101 is outside 0 to 100; read as 80)"},
         {R"({"bgmVolume": -1})", 80, R"("bgmVolume" -1 is outside 0 to 100)"},
         {R"({"bgmVolume": 2147483647})", 80, "is outside 0 to 100"},
         {R"({"bgmVolume": 1e300})", 80, R"("bgmVolume" is not an integer)"},

@@ -16,7 +16,7 @@
 #include "app/SceneResourceList.h"
 #include "data/AnimationData.h"
 #include "data/DirectionData.h"
-#include "data/MemberRange.h"
+#include "data/NumberKind.h"
 #include "data/ObjectActionData.h"
 #include "data/ObjectCommandWaitData.h"
 #include "data/ObjectData.h"
@@ -347,8 +347,8 @@ TEST_P(HostileNumbersTest, IsRefusedAtReadAndRunsWithoutFault) {
 
     // What a refused placement keeps is a place a float holds exactly.
     for (const auto& entry : project->getSceneData(1)->getScenePartObjectList()) {
-        EXPECT_LE(std::abs(entry.second->getX()), zerv::data::COORDINATE_LIMIT);
-        EXPECT_LE(std::abs(entry.second->getY()), zerv::data::COORDINATE_LIMIT);
+        EXPECT_LE(std::abs(entry.second->getX()), zerv::data::NumberKind::Coordinate.hi);
+        EXPECT_LE(std::abs(entry.second->getY()), zerv::data::NumberKind::Coordinate.hi);
     }
     SceneResourceList(*project, *project->getSceneData(1)).collectSoundEffects();
     for (int frame = 0; frame < 10; ++frame) {

@@ -1,0 +1,13 @@
+#include "data/NumberKind.h"
+
+namespace zerv::data {
+
+std::span<const NumberKind> NumberKind::all() {
+    static constexpr NumberKind kinds[] = {Id,      Selector, Bits,  Count,       Extent,     SignedExtent,
+                                           Coordinate, Speed, Physics, Angle,     Percent,    Factor,
+                                           Duration300, Seconds, Frames, ColorChannel, Whole, Real,
+                                           TextSize};
+    return kinds;
+}
+
+}  // namespace zerv::data

@@ -1,0 +1,380 @@
+// Every number of the demo's project.json, set in turn to values no game
+// means, through the player: the project is loaded again, each scene is
+// started and played a few frames. Whatever a number holds, the player
+// neither crashes nor stalls, stays within a memory budget, and tells each
+// refusal once.
+//
+// Members are taken once per kind of record: their paths in the document,
+// with list positions, tile keys and layer numbers left out, so that
+// "sceneList[].layer#.tile.#.x" stands for the x of every placed tile. A case
+// sets the member in every record that holds it, and may log one line for
+// each.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "app/GameScene.h"
+#include "data/SceneData.h"
+#include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "scene/Scene.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+// Frames each scene plays once it shows.
+constexpr int FRAMES_PER_SCENE = 4;
+// Frames a scene may take to show after its start was asked for.
+constexpr int FRAMES_TO_SHOW = 30;
+
+// What one case may take beyond the unchanged demo: the peak of resident
+// memory above where the case started, and the processor time of loading
+// the project and playing every scene. A loaded machine and the address
+// sanitizer stay far inside both; a member that sizes or loops by what it
+// holds does not.
+constexpr long MEMORY_BUDGET_KB = 384 * 1024;
+constexpr double TIME_BUDGET_S = 30.0;
+// Past these the case is stopped at once (a runaway would take the machine
+// down before its end).
+constexpr long MEMORY_HARD_KB = 3 * 1024 * 1024;
+constexpr double TIME_HARD_S = 120.0;
+
+struct Hostile {
+    const char* name;
+    double value;
+    bool whole;
+};
+const Hostile kValues[] = {
+    {"IntMax", 2147483647.0, true},
+    {"IntMin", -2147483648.0, true},
+    {"Huge", 1e18, false},
+    {"MinusHuge", -1e18, false},
+    {"Tiny", 1e-9, false},
+};
+
+std::string demoFolder() {
+    return std::string(ZERV_SOURCE_DIR) + "/games/demo/";
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The member path of a document position: list positions dropped, tile keys
+// ("3,5") and layer numbers ("layer2") generalised.
+std::string generalised(const std::string& key) {
+    static const std::regex tileKey("-?[0-9]+(,-?[0-9]+)*");
+    static const std::regex layerKey("layer[0-9]+");
+    if (std::regex_match(key, tileKey)) return "#";
+    if (std::regex_match(key, layerKey)) return "layer#";
+    return key;
+}
+
+// JSON pointer tokens escape '~' and '/'.
+std::string pointerToken(const std::string& key) {
+    std::string token;
+    for (const char c : key) {
+        if (c == '~') token += "~0";
+        else if (c == '/') token += "~1";
+        else token += c;
+    }
+    return token;
+}
+
+struct Member {
+    std::string path;                   // generalised, for the case's name
+    std::vector<std::string> pointers;  // every place that holds it
+};
+
+void collect(const rapidjson::Value& value, const std::string& path, const std::string& pointer,
+             std::map<std::string, std::vector<std::string>>& out) {
+    if (value.IsObject()) {
+        for (const auto& m : value.GetObject()) {
+            const std::string key(m.name.GetString(), m.name.GetStringLength());
+            collect(m.value, path + "." + generalised(key), pointer + "/" + pointerToken(key), out);
+        }
+    } else if (value.IsArray()) {
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
+            collect(value[i], path + "[]", pointer + "/" + std::to_string(i), out);
+    } else if (value.IsNumber()) {
+        out[path.substr(1)].push_back(pointer);
+    }
+}
+
+const std::vector<Member>& members() {
+    static const std::vector<Member> list = [] {
+        rapidjson::Document doc;
+        doc.Parse(readText(demoFolder() + "data/project.json").c_str());
+        std::map<std::string, std::vector<std::string>> paths;
+        if (!doc.HasParseError()) collect(doc, "", "", paths);
+        std::vector<Member> out;
+        for (auto& [path, pointers] : paths) out.push_back({path, std::move(pointers)});
+        return out;
+    }();
+    return list;
+}
+
+struct Case {
+    size_t member;
+    size_t value;
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> out;
+    for (size_t m = 0; m < members().size(); ++m)
+        for (size_t v = 0; v < std::size(kValues); ++v) out.push_back({m, v});
+    return out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char c : members()[info.param.member].path) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + kValues[info.param.value].name;
+}
+
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+    }
+    return 0;
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Ends the process with the case's name when a case runs away, so that the
+// sweep fails on it instead of taking the machine's memory or time.
+class Watchdog {
+public:
+    Watchdog()
+        : _thread([this] { watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+    void begin(std::string name) {
+        std::lock_guard lock(_mutex);
+        _name = std::move(name);
+        _start = cpuSeconds();
+        _running = true;
+    }
+    void end() {
+        std::lock_guard lock(_mutex);
+        _running = false;
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(_mutex);
+        while (!_stop) {
+            _wake.wait_for(lock, std::chrono::milliseconds(50));
+            if (!_running) continue;
+            const long rss = statusKb("VmRSS");
+            const double spent = cpuSeconds() - _start;
+            if (rss > MEMORY_HARD_KB || spent > TIME_HARD_S) {
+                std::fprintf(stderr, "\nnumber sweep: %s ran away (%ld kB resident, %.1f s of processor time)\n",
+                             _name.c_str(), rss, spent);
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::string _name;
+    double _start = 0.0;
+    bool _running = false;
+    bool _stop = false;
+    std::thread _thread;
+};
+
+// One player for the whole program, on a copy of the demo folder whose
+// project.json each case writes anew.
+class SweptPlayer {
+public:
+    SweptPlayer() {
+        GameManager::setApplicationPath(_dir.path());
+        for (const char* folder : {"anim", "img", "plugins", "snd", "data"})
+            std::filesystem::copy(demoFolder() + folder, _dir.path() + "demo/" + folder,
+                                  std::filesystem::copy_options::recursive);
+        _project = _dir.path() + "demo/data/project.json";
+        _original = readText(_project);
+        _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", _project});
+        _app->initGLContextAttrs();
+        _started = _app->applicationDidFinishLaunching();
+        rapidjson::Document doc;
+        doc.Parse(_original.c_str());
+        for (const auto& scene : doc["sceneList"].GetArray()) {
+            if (!(scene.HasMember("folder") && scene["folder"].IsTrue())) _scenes.push_back(scene["id"].GetInt());
+        }
+    }
+    ~SweptPlayer() {
+        _app.reset();
+        GameManager::purge();
+        engine::Renderer::destroyInstance();
+        engine::Director::purge();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        GameManager::setApplicationPath("");
+    }
+
+    bool started() const { return _started; }
+    const std::string& original() const { return _original; }
+
+    // Loads `text` as the project and plays each scene of the demo a few
+    // frames.
+    void play(const std::string& text) {
+        apptest::writeFile(_project, text);
+        bool load = true;
+        for (const int id : _scenes) {
+            GameManager* manager = GameManager::getInstance();
+            if (load) manager->loadAndStartScene(_project, id);
+            else manager->startScene(id);
+            load = false;
+            for (int frame = 0; frame < FRAMES_TO_SHOW && currentSceneId() != id; ++frame) runFrames(1);
+            runFrames(FRAMES_PER_SCENE);
+        }
+    }
+
+private:
+    static void runFrames(int count) {
+        for (int frame = 0; frame < count; ++frame) engine::Director::getInstance()->mainLoop(FRAME);
+    }
+    static int currentSceneId() {
+        const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        return scene && scene->getSceneData() ? scene->getSceneData()->getId() : -1;
+    }
+
+    apptest::TempDir _dir;
+    apptest::EnvOverride _dataHome{"XDG_DATA_HOME", _dir.path() + "xdg"};
+    std::string _project;
+    std::string _original;
+    std::unique_ptr<AppDelegate> _app;
+    std::vector<int> _scenes;
+    bool _started = false;
+};
+
+class NumberSweepTest : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) return;
+        _watchdog = new Watchdog();
+        _player = new SweptPlayer();
+        // What the unchanged demo logs, which no case is charged for.
+        testsupport::WarningCapture log;
+        _player->play(_player->original());
+        _baseline = new std::vector<std::string>(log.lines);
+    }
+    static void TearDownTestSuite() {
+        delete _player;
+        delete _watchdog;
+        delete _baseline;
+        _player = nullptr;
+        _watchdog = nullptr;
+        _baseline = nullptr;
+    }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(_player && _player->started());
+    }
+
+    // The document with every place of the member set to the value.
+    static std::string edited(const Member& member, const Hostile& value) {
+        rapidjson::Document doc;
+        doc.Parse(_player->original().c_str());
+        for (const std::string& pointer : member.pointers) {
+            rapidjson::Value* place = rapidjson::Pointer(pointer.c_str()).Get(doc);
+            if (!place) continue;
+            if (value.whole) place->SetInt64(static_cast<int64_t>(value.value));
+            else place->SetDouble(value.value);
+        }
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        doc.Accept(writer);
+        return text.GetString();
+    }
+    // The lines of `lines` that the unchanged demo does not log.
+    static std::vector<std::string> beyondBaseline(std::vector<std::string> lines) {
+        for (const std::string& known : *_baseline) {
+            const auto it = std::find(lines.begin(), lines.end(), known);
+            if (it != lines.end()) lines.erase(it);
+        }
+        return lines;
+    }
+
+    static SweptPlayer* _player;
+    static Watchdog* _watchdog;
+    static std::vector<std::string>* _baseline;
+};
+
+SweptPlayer* NumberSweepTest::_player = nullptr;
+Watchdog* NumberSweepTest::_watchdog = nullptr;
+std::vector<std::string>* NumberSweepTest::_baseline = nullptr;
+
+TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
+    const Member& member = members()[GetParam().member];
+    const Hostile& value = kValues[GetParam().value];
+    const std::string text = edited(member, value);
+
+    testsupport::WarningCapture log;
+    const long residentBefore = statusKb("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    _watchdog->begin(member.path + " = " + value.name);
+    const double start = cpuSeconds();
+    _player->play(text);
+    const double spent = cpuSeconds() - start;
+    _watchdog->end();
+    const long peakGrowth = statusKb("VmHWM") - residentBefore;
+
+    EXPECT_LE(peakGrowth, MEMORY_BUDGET_KB) << member.path << " = " << value.name;
+    EXPECT_LE(spent, TIME_BUDGET_S) << member.path << " = " << value.name;
+    const std::vector<std::string> lines = beyondBaseline(log.lines);
+    std::string shown;
+    for (const std::string& line : lines) shown += line + "\n";
+    EXPECT_LE(lines.size(), member.pointers.size())
+        << member.path << " = " << value.name << " in " << member.pointers.size() << " records:\n" << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoMembers, NumberSweepTest, ::testing::ValuesIn(cases()), caseName);
+
+}  // namespace
