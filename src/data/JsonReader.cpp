@@ -204,7 +204,10 @@ bool JsonReader::accept(const rapidjson::Value* v, double lo, double hi, std::st
     // 64-bit integers beyond 2^53 lose bits as doubles, but no range here
     // comes near them, so they are told as outside all the same.
     const double value = v->GetDouble();
-    if (value >= lo && value <= hi) {
+    // A range open at both ends takes every number the player writes,
+    // not-a-number included (a variable may hold it, and a save keeps it).
+    const bool unbounded = lo == -HUGE_VAL && hi == HUGE_VAL;
+    if ((value >= lo && value <= hi) || (unbounded && std::isnan(value))) {
         out = value;
         return true;
     }

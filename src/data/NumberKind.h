@@ -62,7 +62,7 @@ struct NumberKind {
     // A colour channel or an opacity.
     static const NumberKind ColorChannel;
     // Whole game quantities (hit points, attack, priorities, values set to
-    // or compared with variables): any int.
+    // or compared with variables): any int whose negation is one too.
     static const NumberKind Whole;
     // Values of variables: any finite number.
     static const NumberKind Real;
@@ -89,7 +89,7 @@ inline constexpr NumberKind NumberKind::Duration300{"duration (1/300 s)", 0.0, 3
 inline constexpr NumberKind NumberKind::Seconds{"duration (s)", 0.0, 60.0 * 60 * 60};
 inline constexpr NumberKind NumberKind::Frames{"duration (frames)", 0.0, 60.0 * 60 * 60 * 60};
 inline constexpr NumberKind NumberKind::ColorChannel{"colour channel", 0.0, 255.0};
-inline constexpr NumberKind NumberKind::Whole{"whole number", -2147483648.0, 2147483647.0};
+inline constexpr NumberKind NumberKind::Whole{"whole number", -2147483647.0, 2147483647.0};
 inline constexpr NumberKind NumberKind::Real{"number", -1.7976931348623157e308, 1.7976931348623157e308};
 inline constexpr NumberKind NumberKind::TextSize{"text size", 0.0, 2048.0};
 

@@ -109,8 +109,9 @@ const rapidjson::Value& objectMember(const JsonReader& in, const char* key) {
 // The largest tile side taken.
 constexpr NumberKind TILE_SIDE{"tile side", 1.0, 4096.0};
 constexpr NumberKind PLAYER_COUNT{"player count", 1.0, PlayerCharacterData::PLAYER_COUNT};
-// A window is at least its design size, and at most what a desktop shows.
-constexpr NumberKind WINDOW_MAGNIFICATION{"window magnification", 1.0, 16.0};
+// A window is at least its design size; how large it may grow is the
+// display's to say, and the start-up check says it naming the member.
+constexpr NumberKind WINDOW_MAGNIFICATION{"window magnification", 1.0, 2147483647.0};
 // Refusals of the settings file name it so.
 constexpr const char* SETTINGS_FILE = "config.json";
 
@@ -141,9 +142,10 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _playerCount = in.getInt(PLAYER_COUNT, "playerCount", 1);
     _tileWidth = in.getInt(TILE_SIDE, "tileWidth");
     _tileHeight = in.getInt(TILE_SIDE, "tileHeight");
-    // Start-up refuses a screen no window can hold, naming the member.
-    _screenWidth = in.getInt(NumberKind::Extent, "screenWidth");
-    _screenHeight = in.getInt(NumberKind::Extent, "screenHeight");
+    // Any whole number: start-up refuses a screen no window can hold and
+    // stops, naming the member, rather than playing at a size made up here.
+    _screenWidth = in.getInt(NumberKind::Whole, "screenWidth");
+    _screenHeight = in.getInt(NumberKind::Whole, "screenHeight");
     _screenSettings = in.getInt(NumberKind::Selector, "screenSettings");
     _initScreenSettings = _screenSettings;
     _magnifyWindow = in.getBool("magnifyWindow", false);

@@ -285,12 +285,12 @@ TEST_F(HostileInputTest, SettingsFileValuesAreCheckedAndWhatTheFileBreaksKeepsTh
         {"WrongTypes",
          R"({"displayData": {"magnifyWindow": 1, "windowMagnification": "3"}})",
          {R"("displayData"."magnifyWindow" is not a boolean)", R"("windowMagnification" is not an integer)"}},
-        {"Negative", R"({"displayData": {"windowMagnification": -3}})", {"window magnification -3 refused"}},
+        {"Negative", R"({"displayData": {"windowMagnification": -3}})", {R"(config.json: displayData: "windowMagnification" -3 is outside 1 to 2147483647; read as 2)"}},
         {"NonUtf8", "{\"displayData\": {\"windowMagnification\": 3}, \"\xff\xfe\": \"\xc3\x28\x80\"}", {}, 3},
         {"Volumes",
          R"({"soundData": {"bgmVolume": 500, "seVolume": "x", "voiceVolume": -1}})",
-         {R"("soundData"."bgmVolume" 500 is outside 0 to 100; 80 stays)", R"("seVolume" is not an integer)",
-          R"("voiceVolume" -1 is outside 0 to 100; 60 stays)"}},
+         {R"(config.json: soundData: "bgmVolume" 500 is outside 0 to 100; read as 80)", R"("seVolume" is not an integer)",
+          R"(config.json: soundData: "voiceVolume" -1 is outside 0 to 100; read as 60)"}},
         {"GoodVolume", R"({"soundData": {"bgmVolume": 0}})", {}, 2, 0},
         {"NullRow",
          R"({"inputMapping": {"inputMappingList": [null]}})",
@@ -317,7 +317,7 @@ TEST_F(HostileInputTest, SettingsFileValuesAreCheckedAndWhatTheFileBreaksKeepsTh
         apptest::LogCapture log;
         zerv::data::ProjectData* data = load(c.game);
         ASSERT_NE(data, nullptr);
-        for (const std::string& line : c.logged) EXPECT_TRUE(log.contains(line)) << line;
+        for (const std::string& line : c.logged) EXPECT_TRUE(log.contains(line)) << line << ::testing::PrintToString(log.lines);
         if (c.logged.empty()) {
             EXPECT_FALSE(log.contains("settings file")) << ::testing::PrintToString(log.lines);
         }

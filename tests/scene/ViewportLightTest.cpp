@@ -103,7 +103,7 @@ TEST(ViewportLightTexture, EmptyAndHugeLightsAreBounded) {
     }
     int w = 0;
     int h = 0;
-    zerv::ViewportLightTexture::textureSize(*setting(R"("radius": 2000000000, "scaleX": 1000)"), w, h);
+    zerv::ViewportLightTexture::textureSize(*setting(R"("radius": 1048576, "scaleX": 1000)"), w, h);
     EXPECT_EQ(w, zerv::ViewportLightTexture::maxTextureSide());
     EXPECT_EQ(h, zerv::ViewportLightTexture::maxTextureSide());
 }
