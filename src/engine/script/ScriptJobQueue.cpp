@@ -1,0 +1,88 @@
+#include "engine/script/ScriptJobQueue.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <js/CallAndConstruct.h>
+#include <js/ErrorReport.h>
+#include <js/GlobalObject.h>
+#include <js/Utility.h>
+#include <jsapi.h>
+
+#include "engine/script/ScriptingCore.h"
+
+namespace engine {
+
+// Holds a queue put aside and gives it back when it goes.
+class ScriptJobQueue::Saved final : public JS::JobQueue::SavedJobQueue {
+public:
+    explicit Saved(ScriptJobQueue& owner) : _owner(owner), _jobs(std::exchange(owner._jobs, {})) {
+        _owner._saved.push_back(&_jobs);
+    }
+    ~Saved() override {
+        std::erase(_owner._saved, &_jobs);
+        _owner._jobs = std::move(_jobs);
+    }
+
+private:
+    ScriptJobQueue& _owner;
+    std::deque<JS::Heap<JSObject*>> _jobs;
+};
+
+JSObject* ScriptJobQueue::getIncumbentGlobal(JSContext* cx) {
+    return JS::CurrentGlobalOrNull(cx);
+}
+
+bool ScriptJobQueue::enqueuePromiseJob(JSContext* cx, JS::HandleObject, JS::HandleObject job, JS::HandleObject,
+                                       JS::HandleObject) {
+    if (_jobs.size() >= MAX_PENDING_JOBS) {
+        JS_ReportErrorUTF8(cx, "more than %zu promise jobs are waiting; no more are taken", MAX_PENDING_JOBS);
+        return false;
+    }
+    _jobs.emplace_back(job.get());
+    return true;
+}
+
+void ScriptJobQueue::runJobs(JSContext* cx) {
+    if (_draining) return;
+    _draining = true;
+    _dropRequested = false;
+    ScriptingCore* core = ScriptingCore::fromContext(cx);
+    JS::RootedObject job(cx);
+    JS::RootedValue result(cx);
+    while (!_jobs.empty() && !_dropRequested) {
+        job = _jobs.front().get();
+        _jobs.pop_front();
+        JSAutoRealm realm(cx, job);
+        if (JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result)) continue;
+        // A stopped job ends without an exception; the host has told it.
+        if (core) {
+            core->reportPendingException();
+        } else {
+            JS_ClearPendingException(cx);
+        }
+    }
+    _draining = false;
+}
+
+size_t ScriptJobQueue::dropAll() {
+    const size_t dropped = _jobs.size();
+    _jobs.clear();
+    _dropRequested = true;
+    return dropped;
+}
+
+void ScriptJobQueue::trace(JSTracer* trc) {
+    for (JS::Heap<JSObject*>& job : _jobs) JS::TraceEdge(trc, &job, "promise job");
+    for (auto* saved : _saved) {
+        for (JS::Heap<JSObject*>& job : *saved) JS::TraceEdge(trc, &job, "saved promise job");
+    }
+}
+
+js::UniquePtr<JS::JobQueue::SavedJobQueue> ScriptJobQueue::saveJobQueue(JSContext* cx) {
+    auto saved = js::MakeUnique<Saved>(*this);
+    if (!saved) JS_ReportOutOfMemory(cx);
+    return saved;
+}
+
+}  // namespace engine
