@@ -21,7 +21,7 @@ namespace engine {
 // Main thread only. The host traces the jobs at every collection.
 class ScriptJobQueue final : public JS::JobQueue {
 public:
-    static constexpr size_t MAX_PENDING_JOBS = 100000;
+    static constexpr size_t MAX_PENDING_JOBS = 10000;
 
     ScriptJobQueue() = default;
     ~ScriptJobQueue() override = default;

@@ -99,6 +99,9 @@ void reportLogged(const std::string& text) {
 // After a collection that found the scripts within the heap limit, the next
 // one waits until they hold this part of the limit more.
 constexpr size_t COLLECTION_STEP_DIVISOR = 16;
+// The collected heap counts as full when a collection leaves it within this
+// part of its limit.
+constexpr size_t GC_HEAP_FULL_DIVISOR = 8;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
@@ -117,6 +120,10 @@ ScriptingCore::CallScope::~CallScope() {
     if (_core) _core->leaveCall();
 }
 
+bool ScriptingCore::CallScope::finish() {
+    return !_core || _core->finishCall();
+}
+
 void ScriptingCore::enterCall() {
     if (!_watchdog) return;
     const bool outermost = !_watchdog->isInCall();
@@ -128,16 +135,21 @@ void ScriptingCore::leaveCall() {
     // Looked up again: a restart during the call may have made a new
     // watchdog, which ignores a leave without an enter.
     if (!_watchdog) return;
-    if (_watchdog->isOutermostCall()) {
-        // A call that overran where no look stopped it (in a native, or just
-        // before it returned) is told and counted all the same.
-        Overrun overrun = findOverrun(true);
-        if (overrun == Overrun::None && _watchdog->checkNow(_watchdog->callTime() > SLOW_NATIVE))
-            overrun = _watchdog->isCallOverMemoryBudget() ? Overrun::Memory : Overrun::Time;
-        if (overrun != Overrun::None) stopCall(overrun);
-    }
+    finishCall();
     _watchdog->leave();
     if (!_watchdog->isInCall()) _stopWarningDue = false;
+}
+
+bool ScriptingCore::finishCall() {
+    if (!_watchdog || !_watchdog->isOutermostCall()) return true;
+    // A call that overran where no look stopped it (in a native, or just
+    // before it returned) is told and counted all the same, once.
+    Overrun overrun = findOverrun(true);
+    if (overrun == Overrun::None && _watchdog->checkNow(_watchdog->callTime() > SLOW_NATIVE))
+        overrun = _watchdog->isCallOverMemoryBudget() ? Overrun::Memory : Overrun::Time;
+    if (overrun == Overrun::None) return true;
+    stopCall(overrun);
+    return false;
 }
 
 ScriptingCore::ScriptingCore() = default;
@@ -245,6 +257,7 @@ bool ScriptingCore::start() {
     JS_AddExtraGCRootsTracer(cx, traceRoots, this);
     JS_AddInterruptCallback(cx, interruptCallback);
     JS::SetOutOfMemoryCallback(cx, outOfMemory, this);
+    JS_SetGCCallback(cx, collected, this);
     _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget);
     _heapOverrunSequence = 0;
     _heldAfterCollection = 0;
@@ -338,6 +351,26 @@ bool ScriptingCore::interruptCallback(JSContext* cx) {
     return false;
 }
 
+void ScriptingCore::collected(JSContext* cx, JSGCStatus status, JS::GCReason, void* data) {
+    // The engine collects as a script's allocations grow; the heap is weighed
+    // at the next look of the running call (not here, where no script may
+    // run), so a call that allocates fast is found as it grows.
+    auto* core = static_cast<ScriptingCore*>(data);
+    if (status != JSGC_END || !core || !core->_watchdog || !core->_watchdog->isInCall()) return;
+    // What the collection left is what the scripts hold in the collected
+    // heap. Nearly full, it would make the engine collect again at every few
+    // allocations: the call that filled it is stopped instead.
+    const uint64_t sequence = core->_watchdog->callSequence();
+    if (JS_GetGCParameter(cx, JSGC_BYTES) > GC_HEAP_LIMIT - GC_HEAP_LIMIT / GC_HEAP_FULL_DIVISOR &&
+        core->_heapOverrunSequence != sequence) {
+        core->_heapOverrunSequence = sequence;
+        core->_heapOverrun = Overrun::GcHeap;
+        core->_heapOverrunFile.clear();
+        core->_heapOverrunLine = 0;
+    }
+    if (!core->_weighing) JS_RequestInterruptCallback(cx);
+}
+
 void ScriptingCore::outOfMemory(JSContext* cx, void* data) {
     // The collected heap is full. The script may catch the error; it is
     // stopped at its next look all the same, and told where it allocated.
@@ -379,8 +412,10 @@ bool ScriptingCore::isHeapOverLimit() {
     // is collected before anyone is blamed, at most once per step of growth.
     if (held <= _callHeldStart) return false;
     if (held <= std::max(_heapLimit, _heldAfterCollection + _heapLimit / COLLECTION_STEP_DIVISOR)) return false;
+    _weighing = true;
     JS::PrepareForFullGC(_cx);
     JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
+    _weighing = false;
     _heldAfterCollection = getHeldBytes();
     return _heldAfterCollection > _heapLimit;
 }
@@ -390,9 +425,15 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     JS::AutoFilename file;
     unsigned line = 0;
     std::string where;
-    if (JS::DescribeScriptedCaller(_cx, &file, &line) && file.get()) {
+    const bool recorded = _heapOverrun == overrun && _heapOverrunSequence == _watchdog->callSequence() &&
+                          !_heapOverrunFile.empty();
+    if (overrun == Overrun::GcHeap && recorded) {
+        // Told where the allocation failed, not where the script was caught.
+        where = _heapOverrunFile;
+        line = _heapOverrunLine;
+    } else if (JS::DescribeScriptedCaller(_cx, &file, &line) && file.get()) {
         where = file.get();
-    } else if (_heapOverrun == overrun && _heapOverrunSequence == _watchdog->callSequence()) {
+    } else if (recorded) {
         where = _heapOverrunFile;
         line = _heapOverrunLine;
     } else {
@@ -539,9 +580,9 @@ bool ScriptingCore::evalString(const std::string& source, JS::MutableHandleValue
         reportPendingException();
         return false;
     }
-    const bool ok = JS::Evaluate(_cx, options, text, result);
+    bool ok = JS::Evaluate(_cx, options, text, result);
     if (!ok) reportPendingException();
-    return ok;
+    return scope.finish() && ok;
 }
 
 bool ScriptingCore::evalString(const std::string& source) {
@@ -629,7 +670,7 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
     JSAutoRealm realm(_cx, _global.get());
     const bool ok = JS::Call(_cx, thisValue, function, args, result);
     if (!ok) reportPendingException();
-    return ok;
+    return scope.finish() && ok;
 }
 
 bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,

@@ -44,8 +44,9 @@ class ScriptWatchdog;
 // look stopped it is still told and counted as stopped.
 //
 // The script heap has two limits. The engine's collected heap (objects)
-// holds at most GC_HEAP_LIMIT: an allocation past it fails, and the script
-// that made it is stopped even if it catches the error. Everything the
+// holds at most GC_HEAP_LIMIT: a call running when a collection leaves it
+// within an eighth of that, or when an allocation past it fails, is stopped
+// (even if the script catches the error). Everything the
 // scripts hold (that heap and the memory the engine keeps for it: string
 // characters, array elements, buffers) may not pass the heap limit
 // (HEAP_LIMIT): a call that leaves the scripts holding more than that, and
@@ -89,6 +90,9 @@ public:
     public:
         explicit CallScope(ScriptingCore* core);
         ~CallScope();
+        // For the outermost scope: weighs the call as it ends (as the
+        // destructor would); false when it is stopped now.
+        bool finish();
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
@@ -224,6 +228,8 @@ private:
     void reportUnhandledRejections();
     void enterCall();
     void leaveCall();
+    // The end-of-call look of an outermost call; false when it stops it.
+    bool finishCall();
     // Why the running call is to be stopped, or None. weighHeap weighs the
     // scripts' heap (and collects before it blames the call).
     Overrun findOverrun(bool weighHeap);
@@ -235,6 +241,7 @@ private:
     static void reportWarning(JSContext* cx, JSErrorReport* report);
     static bool interruptCallback(JSContext* cx);
     static void outOfMemory(JSContext* cx, void* data);
+    static void collected(JSContext* cx, JSGCStatus status, JS::GCReason reason, void* data);
     static void trackRejection(JSContext* cx, bool mutedErrors, JS::HandleObject promise,
                                JS::PromiseRejectionHandlingState state, void* data);
 
@@ -267,6 +274,8 @@ private:
     // last collection made to weigh them.
     size_t _callHeldStart = 0;
     size_t _heldAfterCollection = 0;
+    // Set while the host collects to weigh the heap.
+    bool _weighing = false;
     // The call (watchdog sequence) found past a heap limit, and for a full
     // collected heap where the allocation failed.
     uint64_t _heapOverrunSequence = 0;
