@@ -276,8 +276,8 @@ void loadJsPlugins() {
                             record->getParamValueJson() + ")");
             // The console line carries the whole source; the log names the
             // plugin (its error line is there already while plugins start).
-            engine::Log::warning("Plugin %s is not loaded: its script failed or was stopped",
-                                 pluginName(id, sourceName).c_str());
+            engine::Log::warning("Plugin %d (%s) is not loaded: its script failed or was stopped", id,
+                                 sourceName.c_str());
         }
     }
     s_pluginsLoaded = true;

@@ -1,6 +1,7 @@
 #include "engine/script/ScriptJobQueue.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include <js/CallAndConstruct.h>
@@ -50,19 +51,26 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
     ScriptingCore* core = ScriptingCore::fromContext(cx);
     JS::RootedObject job(cx);
     JS::RootedValue result(cx);
+    size_t untold = 0;
     while (!_jobs.empty() && !_dropRequested) {
         job = _jobs.front().get();
         _jobs.pop_front();
         JSAutoRealm realm(cx, job);
         if (JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result)) continue;
-        // A stopped job ends without an exception; the host has told it.
-        if (core) {
+        // A stopped job ends without an exception; the host has told it. Of
+        // the errors, the first few of a drain are told one by one.
+        if (!JS_IsExceptionPending(cx)) continue;
+        if (core && ++_told <= MAX_ERROR_LINES) {
             core->reportPendingException();
         } else {
             JS_ClearPendingException(cx);
+            ++untold;
         }
     }
     _draining = false;
+    _told = 0;
+    if (untold > 0)
+        ScriptingCore::reportError(nullptr, 0, "and " + std::to_string(untold) + " more errors of promise jobs");
 }
 
 size_t ScriptJobQueue::dropAll() {

@@ -13,7 +13,8 @@ namespace engine {
 
 // The promise job queue of the script host. It holds at most MAX_PENDING_JOBS
 // jobs: a script that queues more gets an error it can catch, so an endless
-// fan of promises cannot grow the queue without end. The host drains it once
+// fan of promises cannot grow the queue without end (and a drain tells only
+// the first few of its jobs' errors one by one). The host drains it once
 // a frame (runJobs); a drain the host stops over its budget is told so
 // (dropAll), and the jobs still waiting are dropped rather than left for the
 // next frame, so an endless chain of jobs costs the game one budget.
@@ -22,6 +23,9 @@ namespace engine {
 class ScriptJobQueue final : public JS::JobQueue {
 public:
     static constexpr size_t MAX_PENDING_JOBS = 10000;
+    // A drain tells this many errors of its jobs one by one, the rest in
+    // one line.
+    static constexpr size_t MAX_ERROR_LINES = 16;
 
     ScriptJobQueue() = default;
     ~ScriptJobQueue() override = default;
@@ -52,6 +56,7 @@ private:
     // Queues put aside by the engine while it runs debugger code; traced too.
     std::vector<std::deque<JS::Heap<JSObject*>>*> _saved;
     bool _draining = false;
+    size_t _told = 0;
     bool _dropRequested = false;
 };
 
