@@ -86,9 +86,6 @@ public:
         platform::ElfFile::Dynamic dynamic;
         if (std::string reason = platform::ElfFile::readDynamic(path, dynamic); !reason.empty()) return reason;
         if (dynamic.needed.empty()) return {};
-        if (depth >= NativeLibraryCheck::MAX_DEPTH)
-            return "its libraries need libraries more than " + std::to_string(NativeLibraryCheck::MAX_DEPTH) +
-                   " deep";
 
         const std::string origin = folderOf(path);
         std::vector<std::string> runPath;
@@ -171,6 +168,9 @@ private:
                 return {};
             }
             if (!S_ISREG(info.st_mode)) return "its library " + fileNameOf(candidate) + " is not a file";
+            if (depth + 1 > NativeLibraryCheck::MAX_DEPTH)
+                return "its libraries need libraries more than " + std::to_string(NativeLibraryCheck::MAX_DEPTH) +
+                       " deep";
             return visit(candidate, depth + 1, rpath);
         }
         return {};

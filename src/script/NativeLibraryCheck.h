@@ -20,8 +20,8 @@
 // reads. Main thread only.
 class NativeLibraryCheck {
 public:
-    // How deep the needs of needs are followed, and how many libraries of
-    // the game folder one plugin may pull in (itself included).
+    // How many levels of libraries of the game folder a plugin may pull in
+    // below itself, and how many libraries in all (itself included).
     static constexpr int MAX_DEPTH = 8;
     static constexpr size_t MAX_LIBRARIES = 64;
     // The most folders one search path may list, and the most places the
