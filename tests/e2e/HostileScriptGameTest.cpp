@@ -377,7 +377,9 @@ TEST_F(HostileScriptGameTest, ANativePluginWhoseLibraryBesideItIsCutIsRefusedWit
         const std::vector<std::string> lines = console();
         EXPECT_EQ(count(lines, "Native plugin pipe.so is not loaded: it is a FIFO."), 1u)
             << ::testing::PrintToString(lines);
-        if (c.line) EXPECT_EQ(count(lines, c.line), 1u) << ::testing::PrintToString(lines);
+        if (c.line) {
+            EXPECT_EQ(count(lines, c.line), 1u) << ::testing::PrintToString(lines);
+        }
         EXPECT_EQ(count(lines, std::string("native: ") + c.answer), 1u) << ::testing::PrintToString(lines);
     }
 }

@@ -2,11 +2,14 @@
 // test plugin that needs libdep.so.1 beside it (run path $ORIGIN) and on
 // copies of it with a name of their dynamic section changed in place.
 
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +127,59 @@ TEST_F(NativeLibraryCheckTest, EachLibraryFoundInTheGameFolderMustBeWholeAndAFil
     // The plugin itself is checked whole as well.
     writeText(lib("withdep.so"), plugin.substr(0, 4096));
     EXPECT_NE(check(), "");
+}
+
+// The dynamic entries of an ELF image held in bytes, to be changed in place.
+Elf64_Dyn* dynamicEntries(std::string& bytes, size_t* count) {
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type != PT_DYNAMIC) continue;
+        *count = segment.p_filesz / sizeof(Elf64_Dyn);
+        return reinterpret_cast<Elf64_Dyn*>(bytes.data() + segment.p_offset);
+    }
+    *count = 0;
+    return nullptr;
+}
+
+// A dynamic section whose numbers point past the file or its string table is
+// refused with its reason before anything of it is read as a name.
+TEST_F(NativeLibraryCheckTest, AGarbledDynamicSectionIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(Elf64_Dyn&)> change;
+        int64_t tag;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"string table larger than the file", [](Elf64_Dyn& entry) { entry.d_un.d_val = 0x7fffffff; }, DT_STRSZ,
+         "the string table of "},
+        {"string table outside the file", [](Elf64_Dyn& entry) { entry.d_un.d_ptr = 0x7fff0000; }, DT_STRTAB,
+         "the string table of "},
+        {"a name past the string table", [](Elf64_Dyn& entry) { entry.d_un.d_val = 0x7fff0000; }, DT_NEEDED,
+         "a name in the dynamic section of "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = plugin;
+        size_t count = 0;
+        Elf64_Dyn* entries = dynamicEntries(bytes, &count);
+        ASSERT_NE(entries, nullptr);
+        bool changed = false;
+        for (size_t i = 0; i < count && !changed; ++i) {
+            if (entries[i].d_tag != c.tag) continue;
+            c.change(entries[i]);
+            changed = true;
+        }
+        ASSERT_TRUE(changed);
+        fs::remove_all(game + "plugins");
+        writeText(lib("withdep.so"), bytes);
+        writeText(lib("libdep.so.1"), dependency);
+        const std::string reason = check();
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+    }
 }
 
 // A chain of libraries, each needing the next beside it, is followed to

@@ -52,6 +52,7 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
     JS::RootedObject job(cx);
     JS::RootedValue result(cx);
     size_t untold = 0;
+    runDispatched(cx);
     while (!_jobs.empty() && !_dropRequested) {
         job = _jobs.front().get();
         _jobs.pop_front();
@@ -71,6 +72,33 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
     _told = 0;
     if (untold > 0)
         ScriptingCore::reportError(nullptr, 0, "and " + std::to_string(untold) + " more errors of promise jobs");
+}
+
+bool ScriptJobQueue::dispatchToEventLoop(void* closure, JS::Dispatchable* task) {
+    auto* queue = static_cast<ScriptJobQueue*>(closure);
+    std::lock_guard lock(queue->_dispatchMutex);
+    if (queue->_shutDown) return false;
+    queue->_dispatched.push_back(task);
+    return true;
+}
+
+void ScriptJobQueue::runDispatched(JSContext* cx) {
+    std::vector<JS::Dispatchable*> tasks;
+    {
+        std::lock_guard lock(_dispatchMutex);
+        tasks.swap(_dispatched);
+    }
+    for (JS::Dispatchable* task : tasks) task->run(cx, JS::Dispatchable::NotShuttingDown);
+}
+
+void ScriptJobQueue::shutDown(JSContext* cx) {
+    std::vector<JS::Dispatchable*> tasks;
+    {
+        std::lock_guard lock(_dispatchMutex);
+        _shutDown = true;
+        tasks.swap(_dispatched);
+    }
+    for (JS::Dispatchable* task : tasks) task->run(cx, JS::Dispatchable::ShuttingDown);
 }
 
 size_t ScriptJobQueue::dropAll() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <js/Promise.h>
@@ -19,7 +20,13 @@ namespace engine {
 // (dropAll), and the jobs still waiting are dropped rather than left for the
 // next frame, so an endless chain of jobs costs the game one budget.
 //
-// Main thread only. The host traces the jobs at every collection.
+// Tasks the engine's helper threads hand back (asynchronous compilation,
+// Atomics.waitAsync) are taken on any thread and run on the main thread at
+// the start of the next drain, where the promises they settle queue their
+// jobs.
+//
+// Main thread only but for dispatch. The host traces the jobs at every
+// collection.
 class ScriptJobQueue final : public JS::JobQueue {
 public:
     static constexpr size_t MAX_PENDING_JOBS = 10000;
@@ -44,6 +51,13 @@ public:
     // Drops every waiting job and ends the running drain; gives how many
     // were dropped.
     size_t dropAll();
+
+    // The engine's DispatchToEventLoopCallback (closure: the queue); any
+    // thread. False once the queue is shut down.
+    static bool dispatchToEventLoop(void* closure, JS::Dispatchable* task);
+    // Before the context goes: takes no more tasks and lets those waiting
+    // know.
+    void shutDown(JSContext* cx);
     size_t size() const { return _jobs.size(); }
 
     void trace(JSTracer* trc);
@@ -52,7 +66,12 @@ private:
     class Saved;
     js::UniquePtr<SavedJobQueue> saveJobQueue(JSContext* cx) override;
 
+    void runDispatched(JSContext* cx);
+
     std::deque<JS::Heap<JSObject*>> _jobs;
+    std::mutex _dispatchMutex;
+    std::vector<JS::Dispatchable*> _dispatched;
+    bool _shutDown = false;
     // Queues put aside by the engine while it runs debugger code; traced too.
     std::vector<std::deque<JS::Heap<JSObject*>>*> _saved;
     bool _draining = false;

@@ -242,6 +242,7 @@ bool ScriptingCore::start() {
     // The job queue must exist before the self-hosted code is set up.
     auto jobQueue = std::make_unique<ScriptJobQueue>();
     JS::SetJobQueue(cx, jobQueue.get());
+    JS::InitDispatchToEventLoop(cx, ScriptJobQueue::dispatchToEventLoop, jobQueue.get());
     auto& cache = selfHostedCache();
     if (!JS::InitSelfHostedCode(cx, JS::SelfHostedCache(cache.data(), cache.size()),
                                 cache.empty() ? saveSelfHostedCode : nullptr)) {
@@ -306,7 +307,11 @@ void ScriptingCore::stop() {
     // The watchdog thread is joined before the context it may interrupt goes.
     _watchdog.reset();
     JS_ClearPendingException(_cx);
-    if (_jobQueue) _jobQueue->dropAll();
+    JS::ShutdownAsyncTasks(_cx);
+    if (_jobQueue) {
+        _jobQueue->shutDown(_cx);
+        _jobQueue->dropAll();
+    }
     _unhandledRejections.clear();
     _untoldRejections = 0;
     _nodeBinding.reset();

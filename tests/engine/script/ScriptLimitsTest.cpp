@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <js/CallArgs.h>
@@ -28,7 +29,7 @@ using testsupport::PeakResident;
 constexpr size_t MB = size_t{1} << 20;
 
 // Runs on the host's clock until the running call is past its time budget.
-bool spinPastBudget(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool spinPastBudget(JSContext*, unsigned argc, JS::Value* vp) {
     const auto budget = engine::ScriptingCore::getInstance()->getTimeBudget();
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < budget + 20ms) {
@@ -203,6 +204,22 @@ TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABou
     EXPECT_EQ(core()->getPendingJobCount(), engine::ScriptJobQueue::MAX_PENDING_JOBS);
     core()->runPendingJobs();
     EXPECT_EQ(eval("taken"), bound);
+}
+
+// The host's own queue still takes what the engine's helper threads hand
+// back: an asynchronous compilation settles its promise at a drain.
+TEST_F(ScriptLimitsTest, AnAsynchronousCompilationSettlesItsPromiseAtADrain) {
+    run("var compiled = 'waiting';\n"
+        "WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))\n"
+        "  .then(function (module) { compiled = module instanceof WebAssembly.Module; },\n"
+        "        function (error) { compiled = String(error); });");
+    // However long the helper thread takes, some drain after it finishes
+    // settles the promise.
+    for (int drain = 0; drain < 100000 && eval("compiled") == "\"waiting\""; ++drain) {
+        core()->runPendingJobs();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(eval("compiled"), "true");
 }
 
 TEST_F(ScriptLimitsTest, UnhandledRejectionsBeyondTheFirstFewAreToldInOneLine) {
