@@ -1,5 +1,9 @@
 #include "script/DllPluginManagerLinux.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/GameManager.h"
@@ -7,6 +11,9 @@
 #include "engine/base/Log.h"
 #include "engine/script/ScriptingCore.h"
 #include "script/GameFolder.h"
+#include "script/NativeLibraryCheck.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,12 +61,46 @@ std::string DllPluginManagerLinux::pluginFolder() {
 
 std::vector<std::string> DllPluginManagerLinux::findPluginFiles(const std::string& folder,
                                                                 const std::string& root) {
+    std::vector<std::string> named;
+    std::error_code ec;
+    size_t entries = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (++entries > MAX_FOLDER_ENTRIES) {
+            reportFolder(folder, "it holds more than " + std::to_string(MAX_FOLDER_ENTRIES) +
+                                     " entries; those past them are not looked at");
+            break;
+        }
+        if (it->path().extension() == ".so") named.push_back(it->path().string());
+    }
+    std::sort(named.begin(), named.end());
     std::vector<std::string> kept;
-    for (std::string& path : platform::DynamicLibrary::listLibraries(folder)) {
+    for (std::string& path : named) {
+        std::error_code typeError;
+        const fs::file_status status = fs::status(path, typeError);
+        if (!fs::exists(status)) {
+            reportLeftOut(path, "it is a link that leads nowhere");
+            continue;
+        }
         // A link may point anywhere: only libraries that really lie in the
         // game folder are opened.
         if (!GameFolder::contains(root, path)) {
             reportLeftOut(path, "it lies outside the game folder");
+            continue;
+        }
+        if (fs::is_directory(status)) {
+            reportLeftOut(path, "it is a folder");
+            continue;
+        }
+        if (fs::is_fifo(status)) {
+            reportLeftOut(path, "it is a FIFO");
+            continue;
+        }
+        if (!fs::is_regular_file(status)) {
+            reportLeftOut(path, "it is not a file");
+            continue;
+        }
+        if (kept.size() >= MAX_PLUGINS) {
+            reportLeftOut(path, "the folder holds more than " + std::to_string(MAX_PLUGINS) + " libraries");
             continue;
         }
         kept.push_back(std::move(path));
@@ -91,6 +132,15 @@ bool DllPluginManagerLinux::load() {
 
 bool DllPluginManagerLinux::loadPlugin(const std::string& path, JSContext* cx, JS::HandleObject global) {
     Plugin plugin;
+    plugin.name = fileNameOf(path);
+    // What it pulls in from the game folder is checked before the loader
+    // maps any of it.
+    if (const std::string game = GameFolder::path(); !game.empty()) {
+        if (std::string reason = NativeLibraryCheck::check(path, game); !reason.empty()) {
+            reportLeftOut(path, reason);
+            return false;
+        }
+    }
     if (!plugin.library.open(path)) {
         reportLeftOut(path, plugin.library.errorText());
         return false;
@@ -132,13 +182,22 @@ void DllPluginManagerLinux::update(float dt) {
     if (!core) return;
     JSContext* cx = core->getGlobalContext();
     JSAutoRealm realm(cx, core->getGlobalObject());
-    for (const Plugin& plugin : _plugins) {
+    for (Plugin& plugin : _plugins) {
         if (!plugin.update) continue;
+        const uint64_t stops = core->getStopCount();
         {
             engine::ScriptingCore::CallScope scope(core);
             plugin.update(dt, cx, core->getGlobalHandle());
         }
         reportLeftException(core);
+        if (core->getStopCount() != stops) {
+            // Each later frame would cost the budget again.
+            plugin.update = nullptr;
+            const std::string line = "Runtime error: the update of native plugin " + plugin.name +
+                                     " was stopped; it is turned off.";
+            engine::Log::warning("%s", line.c_str());
+            appendToConsole(line);
+        }
     }
 }
 
@@ -168,6 +227,12 @@ void DllPluginManagerLinux::unload() {
         // unmapped code. Loading it again opens the same mapping.
         plugin.library.release();
     }
+}
+
+void DllPluginManagerLinux::reportFolder(const std::string& folder, const std::string& reason) {
+    const std::string line = "Native plugins of " + std::string(PLUGIN_FOLDER) + ": " + reason + ".";
+    engine::Log::warning("%s (%s)", line.c_str(), folder.c_str());
+    appendToConsole(line);
 }
 
 void DllPluginManagerLinux::reportLeftOut(const std::string& path, const std::string& reason) {

@@ -13,9 +13,14 @@
 // The native plugin libraries of Linux: the ".so" files directly inside the
 // game folder's "plugins/linux/", loaded in name order. A library that does
 // not open (a file that is not a whole shared object for this machine among
-// them), lacks "initialize" or "finalize", or whose "initialize" answers
-// false is named with the reason in the console and the engine log and left
-// out. A library whose "initialize" has run is never unmapped (neither when
+// them, or one that pulls in such a library from the game folder: see
+// NativeLibraryCheck), lacks "initialize" or "finalize", or whose
+// "initialize" answers false is named with the reason in the console and the
+// engine log and left out; so is an entry named ".so" that is no file (a
+// folder, a FIFO, a link that leads nowhere or out of the game folder). At
+// most MAX_PLUGINS libraries load, of the first MAX_FOLDER_ENTRIES entries
+// of the folder. A library whose "update" runs a script the host stops has
+// its update turned off, with a line. A library whose "initialize" has run is never unmapped (neither when
 // it refuses nor after its "finalize"): the script functions it defined may
 // outlive it on the global object. Every call into a library runs in the
 // script host's global realm on the main thread.
@@ -23,6 +28,8 @@ class DllPluginManagerLinux : public DllPluginManager {
 public:
     // The folder under the game folder that holds the libraries.
     static constexpr const char* PLUGIN_FOLDER = "plugins/linux/";
+    static constexpr size_t MAX_PLUGINS = 64;
+    static constexpr size_t MAX_FOLDER_ENTRIES = 4096;
 
     static engine::RefPtr<DllPluginManagerLinux> create();
     // The factory installed as DllPluginManager::createPlatformManager.
@@ -57,6 +64,7 @@ public:
 
 private:
     struct Plugin {
+        std::string name;
         platform::DynamicLibrary library;
         ZervPluginInitializeFunc initialize = nullptr;
         ZervPluginUpdateFunc update = nullptr;
@@ -65,6 +73,7 @@ private:
 
     DllPluginManagerLinux() = default;
     static void reportLeftOut(const std::string& path, const std::string& reason);
+    static void reportFolder(const std::string& folder, const std::string& reason);
 
     std::vector<Plugin> _plugins;
 };

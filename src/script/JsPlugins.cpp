@@ -31,6 +31,11 @@ struct TurnedOff {
     std::set<std::string> hooks;
     std::set<int> plugins;
     std::map<std::string, int> pluginFiles;
+    std::set<std::string> scripts;
+    // The host's stop count when the plugins were loaded, and whether the
+    // end of the stop allowance has been told.
+    uint64_t stopsAtLoad = 0;
+    bool allowanceTold = false;
 };
 
 TurnedOff& turnedOff() {
@@ -123,7 +128,7 @@ void turnOffAfterStop(const engine::ScriptingCore& core, const std::string& hook
 template <class... Args>
 bool callPluginsWithResult(const char* name, JS::MutableHandleValue result, const Args&... args) {
     engine::ScriptingCore* core = runningHost();
-    if (!core || turnedOff().hooks.count(name) > 0) return false;
+    if (!core || turnedOff().hooks.count(name) > 0 || !mayCallScripts()) return false;
     JSContext* cx = core->getGlobalContext();
     const uint64_t stops = core->getStopCount();
     bool ok = false;
@@ -232,10 +237,13 @@ void loadJsPlugins() {
     if (project && project->getGameInformation()) locale = project->getGameInformation()->getMainLanguage();
 
     turnedOff() = TurnedOff();
+    turnedOff().stopsAtLoad = core->getStopCount();
     const auto records =
         project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
     for (const auto& record : records) {
         if (!record->getEnabled()) continue;
+        // Past the stop allowance the rest is not loaded (told once).
+        if (!mayCallScripts()) break;
         const int id = static_cast<int>(record->getId());
         if (record->getFilename().empty()) {
             // The record's name climbs out of the project folder (refused
@@ -266,6 +274,10 @@ void loadJsPlugins() {
             appendToConsole("Runtime error: Zerv.plugins.reload(" + source + ", " + std::to_string(id) +
                             ", \"" + locale + "\", " + record->getInternalJson() + ", " +
                             record->getParamValueJson() + ")");
+            // The console line carries the whole source; the log names the
+            // plugin (its error line is there already while plugins start).
+            engine::Log::warning("Plugin %d (%s) is not loaded: its script failed or was stopped", id,
+                                 sourceName.c_str());
         }
     }
     s_pluginsLoaded = true;
@@ -273,6 +285,8 @@ void loadJsPlugins() {
 
 void updateJsPlugins(float seconds) {
     if (!s_pluginsLoaded) return;
+    // The start is over: from now on script errors go to the console only.
+    if (engine::ScriptingCore::areErrorsLogged()) engine::ScriptingCore::setErrorsLogged(false);
     callPlugins("updatePlugins", static_cast<double>(seconds));
 }
 
@@ -280,6 +294,8 @@ void unloadJsPlugins() {
     if (!s_pluginsLoaded || !engine::ScriptingCore::hasInstance()) return;
     callPlugins("unloadPlugins");
     s_pluginsLoaded = false;
+    // What follows (a restart's start) is logged again.
+    engine::ScriptingCore::setErrorsLogged(true);
 }
 
 void setJsPluginsLocale(const std::string& locale) {
@@ -295,9 +311,22 @@ std::string getJsPluginInternals() {
     JSAutoRealm realm(cx, core->getGlobalObject());
     JS::RootedValue result(cx);
     if (!callPluginsWithResult("getPluginInternals", &result)) return EMPTY_INTERNALS;
+    if (!result.isString()) return EMPTY_INTERNALS;
+    // More than a save keeps is refused before it is copied; the save then
+    // keeps none rather than failing as a whole.
+    const size_t length = engine::scriptStringLength(result);
     std::string text;
-    if (!result.isString() || !engine::fromScript(cx, result, text)) {
+    if (length <= MAX_PLUGIN_INTERNALS_BYTES && !engine::fromScript(cx, result, text)) {
         JS_ClearPendingException(cx);
+        return EMPTY_INTERNALS;
+    }
+    if (length > MAX_PLUGIN_INTERNALS_BYTES || text.size() > MAX_PLUGIN_INTERNALS_BYTES) {
+        const std::string line = engine::Log::format(
+            "Runtime error: the plugins' internal data of %zu characters is more than the %zu bytes a save "
+            "keeps; the save keeps none.",
+            length, MAX_PLUGIN_INTERNALS_BYTES);
+        engine::Log::warning("%s", line.c_str());
+        appendToConsole(line);
         return EMPTY_INTERNALS;
     }
     return text;
@@ -312,9 +341,44 @@ bool isJsPluginTurnedOff(int pluginId) {
     return turnedOff().plugins.count(pluginId) > 0;
 }
 
+bool mayCallScripts() {
+    engine::ScriptingCore* core = runningHost();
+    if (!core) return false;
+    TurnedOff& state = turnedOff();
+    if (core->getStopCount() - state.stopsAtLoad < MAX_SCRIPT_STOPS) return true;
+    if (!state.allowanceTold) {
+        state.allowanceTold = true;
+        const std::string line = engine::Log::format(
+            "Runtime error: scripts have been stopped %llu times; no plugin or project script runs until the "
+            "game restarts.",
+            static_cast<unsigned long long>(MAX_SCRIPT_STOPS));
+        engine::Log::warning("%s", line.c_str());
+        appendToConsole(line);
+    }
+    return false;
+}
+
+int jsPluginOfFile(const std::string& file) {
+    const auto& files = turnedOff().pluginFiles;
+    const auto found = files.find(file);
+    return found == files.end() ? -1 : found->second;
+}
+
+void turnOffJsPlugin(int pluginId) {
+    turnedOff().plugins.insert(pluginId);
+}
+
+bool isScriptTurnedOff(const std::string& name) {
+    return turnedOff().scripts.count(name) > 0;
+}
+
+void turnOffScript(const std::string& name) {
+    turnedOff().scripts.insert(name);
+}
+
 bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& call) {
     engine::ScriptingCore* core = runningHost();
-    if (!core || isJsPluginTurnedOff(pluginId)) return false;
+    if (!core || isJsPluginTurnedOff(pluginId) || !mayCallScripts()) return false;
     const uint64_t stops = core->getStopCount();
     const bool ok = call();
     if (core->getStopCount() != stops) turnOffAfterStop(*core, hook, pluginId);

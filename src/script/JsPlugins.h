@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,10 +21,26 @@
 // script was stopped in, when that lies in a plugin's file, whose commands
 // and conditions are then no longer called either. A plugin stopped while
 // it loads fails to load, as any plugin whose loading fails. So a runaway
-// plugin costs the game one budget, not one a frame. Main thread only.
+// plugin costs the game one budget, not one a frame.
+//
+// Project scripts (the snippets of Zerv.scriptFunctions) are turned off the
+// same way (see ScriptFunctions.h), and every such script counts: once
+// scripts have been stopped MAX_SCRIPT_STOPS times since the plugins were
+// loaded, no plugin and no project script is called any more until they are
+// loaded again, told in one line. So however many scripts run away, the
+// game loses at most that many budgets.
+//
+// While the plugins start (from their stop, or the player's start, to the
+// first frame update) every script error line also goes to the engine log.
+// Main thread only.
 
 bool isJsPluginsLoaded();
 void setJsPluginsLoaded(bool loaded);
+
+// How many stops of scripts the game takes before it calls none.
+constexpr uint64_t MAX_SCRIPT_STOPS = 4;
+// The bytes of internal data the plugins may keep in a save.
+constexpr size_t MAX_PLUGIN_INTERNALS_BYTES = size_t{1} << 20;
 
 // Loads each enabled plugin record of the project, in order. A plugin file
 // holds one script expression giving the plugin object; unless that is null
@@ -56,3 +74,15 @@ bool isJsPluginTurnedOff(int pluginId);
 // Runs call, a call into the plugin of this id through Zerv.plugins[hook];
 // when the host stops it, the plugin is turned off with a console line.
 bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& call);
+
+// False when no script may be called any more (MAX_SCRIPT_STOPS reached;
+// the first time with its line) or no script host runs.
+bool mayCallScripts();
+// The id of the loaded plugin whose file the host names this way, or -1.
+int jsPluginOfFile(const std::string& file);
+// Turns off the plugin of this id (its commands and conditions).
+void turnOffJsPlugin(int pluginId);
+// Project scripts turned off by name (a snippet's source name, or an
+// executor of Zerv.scriptFunctions), until the plugins are next loaded.
+bool isScriptTurnedOff(const std::string& name);
+void turnOffScript(const std::string& name);

@@ -7,6 +7,7 @@
 #include "debug/DebugManager.h"
 #include "engine/base/Log.h"
 #include "engine/script/ScriptConversions.h"
+#include "engine/script/ScriptNatives.h"
 #include "engine/script/ScriptingCore.h"
 #include "script/ScriptCommonObjects.h"
 #include "script/ScriptDefinitionObjects.h"
@@ -28,7 +29,11 @@ constexpr Registration FURTHER_REGISTRATIONS[] = {
     registerSes,      registerVoices,          registerAnimations,
     registerPortals,  registerObjectInstances, registerSceneInstances};
 
-const JSFunctionSpec kZervFunctions[] = {JS_FN("log", scriptLog, 0, 0), JS_FS_END};
+// The most text of one Zerv.log line that is put together (the console
+// keeps less).
+constexpr size_t MAX_LOG_TEXT = 4096;
+
+const JSFunctionSpec kZervFunctions[] = {ENGINE_FN("log", scriptLog, 0, 0), JS_FS_END};
 
 void appendToConsole(std::string_view text) {
     if (zerv::DebugExecuteLogWindow* console = zerv::DebugManager::getInstance()->getDebugExecuteLogWindow())
@@ -94,6 +99,12 @@ bool scriptLog(JSContext* cx, unsigned argc, JS::Value* vp) {
     std::string text;
     for (unsigned i = 0; i < args.length(); ++i) {
         const JS::HandleValue value = args[i];
+        // The console keeps the start of a line only: past it nothing more is
+        // converted, however many arguments follow.
+        if (text.size() > MAX_LOG_TEXT) {
+            if (value.isSymbol() || value.isBigInt()) ok = false;
+            continue;
+        }
         text += ", ";
         if (value.isString()) {
             std::string utf8;

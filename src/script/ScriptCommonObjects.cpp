@@ -208,8 +208,8 @@ struct CommonKind;
 template <>
 struct CommonKind<data::PlaySwitchData> {
     static inline const JSClass valueClass = {"switch", 0, nullptr, nullptr, nullptr, nullptr};
-    static inline const JSFunctionSpec valueFunctions[] = {JS_FN("getValue", switchGetValue, 0, 0),
-                                                           JS_FN("setValue", switchSetValue, 0, 0), JS_FS_END};
+    static inline const JSFunctionSpec valueFunctions[] = {ENGINE_FN("getValue", switchGetValue, 0, 0),
+                                                           ENGINE_FN("setValue", switchSetValue, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "switchId";
     static data::PlaySwitchData* find(int id) { return findSwitch(id); }
     static const data::PlayData::SwitchList* list() {
@@ -224,8 +224,8 @@ struct CommonKind<data::PlaySwitchData> {
 template <>
 struct CommonKind<data::PlayVariableData> {
     static inline const JSClass valueClass = {"variable", 0, nullptr, nullptr, nullptr, nullptr};
-    static inline const JSFunctionSpec valueFunctions[] = {JS_FN("getValue", variableGetValue, 0, 0),
-                                                           JS_FN("setValue", variableSetValue, 0, 0), JS_FS_END};
+    static inline const JSFunctionSpec valueFunctions[] = {ENGINE_FN("getValue", variableGetValue, 0, 0),
+                                                           ENGINE_FN("setValue", variableSetValue, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "variableId";
     static data::PlayVariableData* find(int id) { return findVariable(id); }
     static const data::PlayData::VariableList* list() {
@@ -287,17 +287,17 @@ void setConstants(JSContext* cx, JS::HandleObject object, std::initializer_list<
 
 bool registerActionCommands(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"actionCommands", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("objectCreate", objectCreate, 0, 0),
-                                                JS_FN("objectDestroy", objectDestroy, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("objectCreate", objectCreate, 0, 0),
+                                                ENGINE_FN("objectDestroy", objectDestroy, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }
 
 bool registerControllers(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"controllers", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("getOperationKeyPressed", getOperationKeyPressed, 0, 0),
-                                                JS_FN("getKeyValue", getKeyValue, 0, 0),
-                                                JS_FN("isConnected", isConnected, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("getOperationKeyPressed", getOperationKeyPressed, 0, 0),
+                                                ENGINE_FN("getKeyValue", getKeyValue, 0, 0),
+                                                ENGINE_FN("isConnected", isConnected, 0, 0), JS_FS_END};
     JS::RootedObject object(cx, defineScriptSubObject(cx, zerv, &kClass, kFunctions));
     setConstants(cx, object, {{"MaxControllerId", MAX_CONTROLLER_ID}});
     return true;
@@ -305,8 +305,8 @@ bool registerControllers(JSContext* cx, JS::HandleObject zerv) {
 
 bool registerSwitches(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"switches", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", commonGet<data::PlaySwitchData>, 0, 0),
-                                                JS_FN("getIdByName", commonGetIdByName<data::PlaySwitchData>, 0, 0),
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", commonGet<data::PlaySwitchData>, 0, 0),
+                                                ENGINE_FN("getIdByName", commonGetIdByName<data::PlaySwitchData>, 0, 0),
                                                 JS_FS_END};
     JS::RootedObject object(cx, defineScriptSubObject(cx, zerv, &kClass, kFunctions));
     setConstants(cx, object,
@@ -324,8 +324,8 @@ bool registerSwitches(JSContext* cx, JS::HandleObject zerv) {
 
 bool registerVariables(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"variables", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", commonGet<data::PlayVariableData>, 0, 0),
-                                                JS_FN("getIdByName", commonGetIdByName<data::PlayVariableData>, 0, 0),
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", commonGet<data::PlayVariableData>, 0, 0),
+                                                ENGINE_FN("getIdByName", commonGetIdByName<data::PlayVariableData>, 0, 0),
                                                 JS_FS_END};
     JS::RootedObject object(cx, defineScriptSubObject(cx, zerv, &kClass, kFunctions));
     // The three volumes are named without "Id".

@@ -88,8 +88,8 @@ bool playerCharactersGetCount(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool playerCharactersGet(JSContext* cx, unsigned argc, JS::Value* vp) {
     static const JSClass kClass = {"playerCharacter", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("getCount", playerCharacterGetCount, 0, 0),
-                                                JS_FN("get", playerCharacterGet, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("getCount", playerCharacterGetCount, 0, 0),
+                                                ENGINE_FN("get", playerCharacterGet, 0, 0), JS_FS_END};
     ScriptNativeCall call(cx, argc, vp);
     call.setNull();
     int index = 0;
@@ -257,9 +257,9 @@ bool objectPartGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 template <ObjectPart P>
 bool buildObjectPart(JSContext* cx, JS::HandleObject value) {
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", objectPartGet<P>, 0, 0),
-                                                JS_FN("getIdByName", objectPartGetIdByName<P>, 0, 0),
-                                                JS_FN("getIdList", objectPartGetIdList<P>, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", objectPartGet<P>, 0, 0),
+                                                ENGINE_FN("getIdByName", objectPartGetIdByName<P>, 0, 0),
+                                                ENGINE_FN("getIdList", objectPartGetIdList<P>, 0, 0), JS_FS_END};
     JS::RootedObject nested(cx, defineScriptSubObject(cx, value, &infoOf(P).listClass, kFunctions));
     return nested && copyScriptOwnerIds(cx, value, nested, {{"objectId", "id"}});
 }
@@ -468,9 +468,9 @@ bool sceneGetLayerIndexById(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool sceneGetLayerById(JSContext* cx, unsigned argc, JS::Value* vp) {
     static const JSClass kClass = {"layer", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("getTileInfo", layerGetTileInfo, 0, 0),
-                                                JS_FN("getSlopeIdList", layerGetSlopeIdList, 0, 0),
-                                                JS_FN("getSlopeById", layerGetSlopeById, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("getTileInfo", layerGetTileInfo, 0, 0),
+                                                ENGINE_FN("getSlopeIdList", layerGetSlopeIdList, 0, 0),
+                                                ENGINE_FN("getSlopeById", layerGetSlopeById, 0, 0), JS_FS_END};
     ScriptNativeCall call(cx, argc, vp);
     call.setNull();
     int layerId = 0;
@@ -500,8 +500,8 @@ struct SceneKind {
     using Record = data::SceneData;
     static inline const JSClass resultClass = {"scene", 0, nullptr, nullptr, nullptr, nullptr};
     static inline const JSFunctionSpec functions[] = {
-        JS_FN("getLayerIdList", sceneGetLayerIdList, 0, 0), JS_FN("getLayerIdByName", sceneGetLayerIdByName, 0, 0),
-        JS_FN("getLayerIndexById", sceneGetLayerIndexById, 0, 0), JS_FN("getLayerById", sceneGetLayerById, 0, 0),
+        ENGINE_FN("getLayerIdList", sceneGetLayerIdList, 0, 0), ENGINE_FN("getLayerIdByName", sceneGetLayerIdByName, 0, 0),
+        ENGINE_FN("getLayerIndexById", sceneGetLayerIndexById, 0, 0), ENGINE_FN("getLayerById", sceneGetLayerById, 0, 0),
         JS_FS_END};
     static constexpr const char* ID_PROPERTY = "sceneId";
     static const Record* byId(const data::ProjectData& p, int id) { return p.getSceneData(id); }
@@ -517,7 +517,7 @@ struct TilesetKind {
     static constexpr const char* LIST_NAME = "tilesets";
     using Record = data::TilesetData;
     static inline const JSClass resultClass = {"tileset", 0, nullptr, nullptr, nullptr, nullptr};
-    static inline const JSFunctionSpec functions[] = {JS_FN("getWallBits", tilesetGetWallBits, 0, 0), JS_FS_END};
+    static inline const JSFunctionSpec functions[] = {ENGINE_FN("getWallBits", tilesetGetWallBits, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "tilesetId";
     static const Record* byId(const data::ProjectData& p, int id) { return p.getTilesetData(id); }
     static const Record* byName(const data::ProjectData& p, const std::string& n) {
@@ -533,7 +533,7 @@ struct TextKind {
     static constexpr const char* LIST_NAME = "texts";
     using Record = data::TextData;
     static inline const JSClass resultClass = {"text", 0, nullptr, nullptr, nullptr, nullptr};
-    static inline const JSFunctionSpec functions[] = {JS_FN("getText", textGetText, 0, 0), JS_FS_END};
+    static inline const JSFunctionSpec functions[] = {ENGINE_FN("getText", textGetText, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "textId";
     static const Record* byId(const data::ProjectData& p, int id) { return p.getTextData(static_cast<uint32_t>(id)); }
     static const Record* byName(const data::ProjectData& p, const std::string& n) { return p.getTextDataByName(n); }
@@ -701,7 +701,7 @@ bool isSceneLayer(engine::Node* node) {
 // above. Without the binding or its Layer type the wrappers stay plain
 // layers.
 void registerSceneLayerType(JSContext* cx) {
-    static const JSFunctionSpec kMethods[] = {JS_FN("setVisible", sceneLayerSetVisible, 1, JSPROP_ENUMERATE),
+    static const JSFunctionSpec kMethods[] = {ENGINE_FN("setVisible", sceneLayerSetVisible, 1, JSPROP_ENUMERATE),
                                               JS_FS_END};
     engine::ScriptingCore* core = engine::ScriptingCore::fromContext(cx);
     engine::NodeBinding* binding = core ? core->getNodeBinding() : nullptr;
@@ -750,8 +750,8 @@ bool sceneInstanceGetMenuLayerById(JSContext* cx, unsigned argc, JS::Value* vp) 
 
 bool sceneInstancesGetCurrent(JSContext* cx, unsigned argc, JS::Value* vp) {
     static const JSClass kClass = {"sceneInstance", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("getLayerByIndex", sceneInstanceGetLayerByIndex, 0, 0),
-                                                JS_FN("getMenuLayerById", sceneInstanceGetMenuLayerById, 0, 0),
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("getLayerByIndex", sceneInstanceGetLayerByIndex, 0, 0),
+                                                ENGINE_FN("getMenuLayerById", sceneInstanceGetMenuLayerById, 0, 0),
                                                 JS_FS_END};
     ScriptNativeCall call(cx, argc, vp);
     call.setNull();
@@ -771,7 +771,7 @@ bool registerSettings(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"settings", 0, nullptr, nullptr, nullptr, nullptr};
     static const JSClass kPlayerCharacters = {"playerCharacters", 0, nullptr, nullptr, nullptr, nullptr};
     static const JSFunctionSpec kPlayerCharacterFunctions[] = {
-        JS_FN("getCount", playerCharactersGetCount, 0, 0), JS_FN("get", playerCharactersGet, 0, 0), JS_FS_END};
+        ENGINE_FN("getCount", playerCharactersGetCount, 0, 0), ENGINE_FN("get", playerCharactersGet, 0, 0), JS_FS_END};
     JS::RootedObject settings(cx, defineScriptSubObject(cx, zerv, &kClass, kNoFunctions));
     if (!settings) return true;
     defineScriptSubObject(cx, settings, &kPlayerCharacters, kPlayerCharacterFunctions);
@@ -798,9 +798,9 @@ bool registerTilesets(JSContext* cx, JS::HandleObject zerv) {
 
 bool registerObjects(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"objects", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", objectsGet, 0, 0),
-                                                JS_FN("getIdByName", scriptRecordGetIdByName<ObjectNames>, 0, 0),
-                                                JS_FN("getIdList", objectsGetIdList, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", objectsGet, 0, 0),
+                                                ENGINE_FN("getIdByName", scriptRecordGetIdByName<ObjectNames>, 0, 0),
+                                                ENGINE_FN("getIdList", objectsGetIdList, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }
@@ -819,9 +819,9 @@ bool registerVoices(JSContext* cx, JS::HandleObject zerv) {
 
 bool registerPortals(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"portals", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", scriptRecordGet<PortalKind>, 0, 0),
-                                                JS_FN("getIdList", portalsGetIdList, 0, 0),
-                                                JS_FN("getIdByName", scriptRecordGetIdByName<PortalKind>, 0, 0),
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", scriptRecordGet<PortalKind>, 0, 0),
+                                                ENGINE_FN("getIdList", portalsGetIdList, 0, 0),
+                                                ENGINE_FN("getIdByName", scriptRecordGetIdByName<PortalKind>, 0, 0),
                                                 JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
@@ -829,7 +829,7 @@ bool registerPortals(JSContext* cx, JS::HandleObject zerv) {
 
 bool registerSceneInstances(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"sceneInstances", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("getCurrent", sceneInstancesGetCurrent, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("getCurrent", sceneInstancesGetCurrent, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     registerSceneLayerType(cx);
     return true;

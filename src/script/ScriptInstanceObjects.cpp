@@ -347,7 +347,7 @@ bool instanceFunction(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 template <size_t... I>
 std::array<JSFunctionSpec, sizeof...(I) + 1> makeInstanceFunctionSpecs(std::index_sequence<I...>) {
-    return {{JS_FN(kInstanceFunctions[I].name, instanceFunction<I>, 0, 0)..., JS_FS_END}};
+    return {{ENGINE_FN(kInstanceFunctions[I].name, instanceFunction<I>, 0, 0)..., JS_FS_END}};
 }
 
 const JSFunctionSpec* instanceFunctionSpecs() {
@@ -495,7 +495,7 @@ template <>
 struct InstanceKind<data::PlaySwitchData> {
     static inline const JSClass valueClass = {"switch", 0, nullptr, nullptr, nullptr, nullptr};
     static inline const JSFunctionSpec valueFunctions[] = {
-        JS_FN("getValue", switchGetValue, 0, 0), JS_FN("setValue", switchSetValue, 0, 0), JS_FS_END};
+        ENGINE_FN("getValue", switchGetValue, 0, 0), ENGINE_FN("setValue", switchSetValue, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "switchId";
     static inline const JSClass listClass = {"switches", 0, nullptr, nullptr, nullptr, nullptr};
     static constexpr std::span<const Constant> constants = kSwitchConstants;
@@ -511,7 +511,7 @@ template <>
 struct InstanceKind<data::PlayVariableData> {
     static inline const JSClass valueClass = {"variable", 0, nullptr, nullptr, nullptr, nullptr};
     static inline const JSFunctionSpec valueFunctions[] = {
-        JS_FN("getValue", variableGetValue, 0, 0), JS_FN("setValue", variableSetValue, 0, 0), JS_FS_END};
+        ENGINE_FN("getValue", variableGetValue, 0, 0), ENGINE_FN("setValue", variableSetValue, 0, 0), JS_FS_END};
     static constexpr const char* ID_PROPERTY = "variableId";
     static inline const JSClass listClass = {"variables", 0, nullptr, nullptr, nullptr, nullptr};
     static constexpr std::span<const Constant> constants = kVariableConstants;
@@ -569,8 +569,8 @@ bool instanceValueGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
 template <class Entry>
 bool defineInstanceValues(JSContext* cx, JS::HandleObject instanceObject) {
     using Kind = InstanceKind<Entry>;
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", instanceValueGet<Entry>, 0, 0),
-                                                JS_FN("getIdByName", instanceValueGetIdByName<Entry>, 0, 0),
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", instanceValueGet<Entry>, 0, 0),
+                                                ENGINE_FN("getIdByName", instanceValueGetIdByName<Entry>, 0, 0),
                                                 JS_FS_END};
     JS::RootedObject list(cx, defineScriptSubObject(cx, instanceObject, &Kind::listClass, kFunctions));
     if (!list) return false;
@@ -618,8 +618,8 @@ bool objectInstancesGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool registerObjectInstances(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"objectInstances", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", objectInstancesGet, 0, 0),
-                                                JS_FN("getIdByName", objectInstancesGetIdByName, 0, 0),
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", objectInstancesGet, 0, 0),
+                                                ENGINE_FN("getIdByName", objectInstancesGetIdByName, 0, 0),
                                                 JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;

@@ -10,6 +10,7 @@
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptingCore.h"
 #include "script/JsPlugins.h"
+#include "script/ScriptFunctions.h"
 
 namespace {
 
@@ -49,9 +50,15 @@ std::optional<bool> callObjectLinkConditionScript(int objectId, int instanceId, 
     if (!engine::ScriptingCore::hasInstance() || !engine::ScriptingCore::getInstance()->isStarted())
         return std::nullopt;
     JS::RootedValue result(engine::ScriptingCore::getInstance()->getGlobalContext());
-    if (!callZerv("scriptFunctions", "execObjectLinkConditionScript", &result, objectId, instanceId, linkId,
-                  conditionId))
-        return std::nullopt;
+    const int args[] = {objectId, instanceId, linkId, conditionId};
+    switch (callScriptFunction("execObjectLinkConditionScript", args, &result)) {
+        case ScriptCallOutcome::Failed:
+            return std::nullopt;
+        case ScriptCallOutcome::TurnedOff:
+            return false;
+        case ScriptCallOutcome::Done:
+            break;
+    }
     if (result.isNumber()) {
         const double value = result.toNumber();
         // The integer part decides (0.5 does not hold); NaN does not hold.

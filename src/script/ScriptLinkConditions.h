@@ -11,7 +11,8 @@
 
 // Zerv.scriptFunctions.execObjectLinkConditionScript(objectId, instanceId,
 // linkId, conditionId): a number holds when its integer part is not 0, a
-// boolean is its value, anything else does not hold.
+// boolean is its value, anything else does not hold. A snippet turned off
+// (see ScriptFunctions.h) does not hold.
 std::optional<bool> callObjectLinkConditionScript(int objectId, int instanceId, int linkId, int conditionId);
 
 // Zerv.plugins.execLinkCondition(pluginId, index, valueJson, objectId,

@@ -109,9 +109,9 @@ bool scriptRecordGetIdByName(JSContext* cx, unsigned argc, JS::Value* vp) {
 template <class Kind>
 bool registerScriptRecordKind(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {Kind::LIST_NAME, 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", scriptRecordGet<Kind>, 0, 0),
-                                                JS_FN("getIdList", scriptRecordGetIdList<Kind>, 0, 0),
-                                                JS_FN("getIdByName", scriptRecordGetIdByName<Kind>, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", scriptRecordGet<Kind>, 0, 0),
+                                                ENGINE_FN("getIdList", scriptRecordGetIdList<Kind>, 0, 0),
+                                                ENGINE_FN("getIdByName", scriptRecordGetIdByName<Kind>, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }

@@ -247,9 +247,9 @@ bool nestedGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 template <Level L>
 const JSFunctionSpec* nestedFunctions() {
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", nestedGet<L>, 0, 0),
-                                                JS_FN("getIdByName", nestedGetIdByName<L>, 0, 0),
-                                                JS_FN("getIdList", nestedGetIdList<L>, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", nestedGet<L>, 0, 0),
+                                                ENGINE_FN("getIdByName", nestedGetIdByName<L>, 0, 0),
+                                                ENGINE_FN("getIdList", nestedGetIdList<L>, 0, 0), JS_FS_END};
     return kFunctions;
 }
 
@@ -314,9 +314,9 @@ bool animationsGetIdList(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool registerAnimations(JSContext* cx, JS::HandleObject zerv) {
     static const JSClass kClass = {"animations", 0, nullptr, nullptr, nullptr, nullptr};
-    static const JSFunctionSpec kFunctions[] = {JS_FN("get", animationsGet, 0, 0),
-                                                JS_FN("getIdByName", zerv::scriptRecordGetIdByName<AnimationNames>, 0, 0),
-                                                JS_FN("getIdList", animationsGetIdList, 0, 0), JS_FS_END};
+    static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", animationsGet, 0, 0),
+                                                ENGINE_FN("getIdByName", zerv::scriptRecordGetIdByName<AnimationNames>, 0, 0),
+                                                ENGINE_FN("getIdList", animationsGetIdList, 0, 0), JS_FS_END};
     defineScriptSubObject(cx, zerv, &kClass, kFunctions);
     return true;
 }

@@ -194,6 +194,10 @@ std::string ScriptSnippets::keyText(std::span<const int> key) {
     return text;
 }
 
+std::string ScriptSnippets::sourceName(Table table, std::span<const int> key) {
+    return std::string(formOf(table).name) + "['" + keyText(key) + "']";
+}
+
 bool ScriptSnippets::compile(Table table, std::span<const int> key, const std::string& snippet) {
     engine::ScriptingCore* core = runningHost();
     if (!core) {
@@ -202,7 +206,7 @@ bool ScriptSnippets::compile(Table table, std::span<const int> key, const std::s
     }
     const TableForm& form = formOf(table);
     const std::string keyName = keyText(key);
-    const std::string sourceName = std::string(form.name) + "['" + keyName + "']";
+    const std::string sourceName = ScriptSnippets::sourceName(table, key);
     // The line feed closes a last line comment before the closing text.
     const std::string body = form.returnsValue ? "return (" + snippet + "\n);" : snippet + "\n";
 

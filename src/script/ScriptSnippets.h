@@ -35,6 +35,8 @@ public:
     static const char* tableName(Table table);
     // The key text of key numbers: the decimals joined by commas.
     static std::string keyText(std::span<const int> key);
+    // The name a snippet's code is reported under: "<table>['<key text>']".
+    static std::string sourceName(Table table, std::span<const int> key);
 
     // Compiles one snippet into Zerv.scriptFunctions[table][key]. False when
     // the script host is not running, the snippet does not compile or the

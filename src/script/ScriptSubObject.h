@@ -6,6 +6,8 @@
 
 #include <jsapi.h>
 
+#include "engine/script/ScriptNatives.h"
+
 // How every sub-object of the script object `Zerv` is made, at any depth:
 // defined on its parent under the name of its class (enumerable, read-only,
 // permanent), then assigned once more to the same name, which leaves the
@@ -15,7 +17,7 @@
 // in every entry, so no function is enumerable.
 //
 //   static const JSClass kClass = {"bgms", 0, nullptr, nullptr, nullptr, nullptr};
-//   static const JSFunctionSpec kFunctions[] = {JS_FN("get", bgmsGet, 0, 0), JS_FS_END};
+//   static const JSFunctionSpec kFunctions[] = {ENGINE_FN("get", bgmsGet, 0, 0), JS_FS_END};
 //   defineScriptSubObject(cx, zerv, &kClass, kFunctions);
 //
 // Gives the new object, or null when the parent refuses it (for example a

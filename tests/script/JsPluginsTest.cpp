@@ -158,6 +158,45 @@ TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrAnEmptyObject)
     EXPECT_EQ(console()[0], "no filename:1:TypeError: no\n");
 }
 
+// What a save keeps of the plugins' data is bounded: more is refused before
+// it is copied (a rope of many megabytes costs nothing), with one line, and
+// the save keeps none; the most it keeps goes through whole.
+TEST_F(JsPluginsTest, InternalsPastWhatASaveKeepsAreRefusedWithOneLine) {
+    loadProject("");
+    loadJsPlugins();
+    const std::string most = std::to_string(MAX_PLUGIN_INTERNALS_BYTES);
+    struct Case {
+        const char* name;
+        std::string internals;
+        size_t size;  // of the text given; 0: refused
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the most", "'x'.repeat(" + most + ")", MAX_PLUGIN_INTERNALS_BYTES, nullptr},
+        {"a rope of 200 MB", "'x'.repeat(200 << 20)", 0,
+         "Runtime error: the plugins' internal data of 209715200 characters is more than the 1048576 bytes a save "
+         "keeps; the save keeps none."},
+        // Fewer characters than bytes.
+        {"wide characters", "'\\u00e9'.repeat(600000)", 0,
+         "Runtime error: the plugins' internal data of 600000 characters is more than the 1048576 bytes a save "
+         "keeps; the save keeps none."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("Zerv.plugins.internals = " + c.internals + ";");
+        const size_t lines = console().size();
+        const std::string text = getJsPluginInternals();
+        EXPECT_EQ(text.size(), c.size == 0 ? 2u : c.size);
+        if (c.line) {
+            EXPECT_EQ(text, "{}");
+            ASSERT_EQ(console().size(), lines + 1);
+            EXPECT_EQ(console().back(), c.line);
+        } else {
+            EXPECT_EQ(console().size(), lines);
+        }
+    }
+}
+
 // Script hazards in a plugin: each is stopped once, with the host's line, and
 // what ran away is turned off with one console line, so three frames cost
 // one budget; a plugin that only throws stays on. The manager counts the

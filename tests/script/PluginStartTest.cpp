@@ -1,4 +1,5 @@
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,11 +175,13 @@ TEST_F(PluginStartTest, NativeLibrariesLoadInNameOrderAndTheUnfitOnesAreLoggedAn
     EXPECT_EQ(eval("record"),
               R"(["a initialize","b initialize","noupdate initialize","refuses initialize"])");
     EXPECT_EQ(manager->getLoadedCount(), 3u);
+    // The folder named like a library is told as the folder is read.
     const std::vector<std::string> lines = consoleLinesStartingWith(console(), "Native plugin ");
-    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[0].rfind("Native plugin junk.so is not loaded: ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], "Native plugin nofinalize.so is not loaded: it does not export \"finalize\".");
-    EXPECT_EQ(lines[2], "Native plugin refuses.so is not loaded: its \"initialize\" returned false.");
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "Native plugin x.so is not loaded: it is a folder.");
+    EXPECT_EQ(lines[1].rfind("Native plugin junk.so is not loaded: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "Native plugin nofinalize.so is not loaded: it does not export \"finalize\".");
+    EXPECT_EQ(lines[3], "Native plugin refuses.so is not loaded: its \"initialize\" returned false.");
     EXPECT_TRUE(isMapped(nativePath("a.so")));
     // Never initialised, the library is freed; the refusing one ran its code
     // and defined its function, which stays callable.
@@ -199,23 +202,36 @@ TEST_F(PluginStartTest, NativeLibrariesLoadInNameOrderAndTheUnfitOnesAreLoggedAn
     EXPECT_EQ(eval("native_a() + ', ' + native_b()"), R"("a answers, b answers")");
 }
 
-TEST_F(PluginStartTest, ALibraryOutsideTheGameFolderIsRefusedAndAnEmptyFolderLoadsNothing) {
+// Every entry named like a library that is no library file of the game
+// folder is told by name and passed over; a link to a library inside the
+// folder loads it.
+TEST_F(PluginStartTest, EntriesThatAreNoLibraryFileOfTheGameFolderAreEachToldAndAnEmptyFolderLoadsNothing) {
     loadGame("");
     engine::RefPtr<DllPluginManagerLinux> manager = DllPluginManagerLinux::create();
     // No folder at all.
     EXPECT_TRUE(manager->load());
 
-    // A link out of the game folder.
     fs::create_directories(folder + "plugins/linux");
     const std::string outside =
         fs::temp_directory_path().string() + "/zerv-outside-" + std::to_string(::getpid()) + ".so";
     fs::copy_file(std::string(ZERV_TEST_PLUGIN_DIR) + "/a.so", outside, fs::copy_options::overwrite_existing);
-    fs::create_symlink(outside, folder + "plugins/linux/a.so");
+    fs::create_symlink(outside, nativePath("out.so"));
+    fs::create_symlink(folder + "plugins/linux/missing", nativePath("dangling.so"));
+    ASSERT_EQ(::mkfifo(nativePath("pipe.so").c_str(), 0600), 0);
+    fs::create_directories(nativePath("dir.so"));
+    fs::create_directories(folder + "lib");
+    fs::copy_file(std::string(ZERV_TEST_PLUGIN_DIR) + "/b.so", folder + "lib/b.so");
+    fs::create_symlink(folder + "lib/b.so", nativePath("inside.so"));
+
     run("var record = [];");
     EXPECT_TRUE(manager->load());
-    EXPECT_EQ(eval("record"), "[]");
-    EXPECT_EQ(consoleLinesStartingWith(console(), "Native plugin a.so"),
-              std::vector<std::string>{"Native plugin a.so is not loaded: it lies outside the game folder."});
+    EXPECT_EQ(eval("record"), R"(["b initialize"])");
+    EXPECT_EQ(consoleLinesStartingWith(console(), "Native plugin "),
+              (std::vector<std::string>{"Native plugin dangling.so is not loaded: it is a link that leads nowhere.",
+                                        "Native plugin dir.so is not loaded: it is a folder.",
+                                        "Native plugin out.so is not loaded: it lies outside the game folder.",
+                                        "Native plugin pipe.so is not loaded: it is a FIFO."}));
+    manager->unload();
     fs::remove(outside);
 }
 

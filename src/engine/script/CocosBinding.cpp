@@ -17,15 +17,25 @@ namespace engine {
 
 namespace {
 
-// cc.log(...): the arguments' string forms joined by blanks, to the engine log.
+// The most text of one cc.log line.
+constexpr size_t MAX_LOG_LINE = 4096;
+
+// cc.log(...): the arguments' string forms joined by blanks, to the engine
+// log; a line is cut at MAX_LOG_LINE bytes, and nothing past it is converted.
 bool ccLog(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     std::string line;
-    for (unsigned i = 0; i < args.length(); ++i) {
+    for (unsigned i = 0; i < args.length() && line.size() < MAX_LOG_LINE; ++i) {
         std::string part;
         if (!scriptValueToString(cx, args[i], part)) return false;
         if (i > 0) line += ' ';
         line += part;
+    }
+    if (line.size() > MAX_LOG_LINE) {
+        // Cut between characters.
+        size_t cut = MAX_LOG_LINE;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.resize(cut);
     }
     Log::info("%s", line.c_str());
     args.rval().setUndefined();
@@ -120,9 +130,9 @@ bool ccColor(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 const JSFunctionSpec kCocosFunctions[] = {
-    JS_FN("log", ccLog, 0, JSPROP_ENUMERATE),     JS_FN("p", ccP, 2, JSPROP_ENUMERATE),
-    JS_FN("size", ccSize, 2, JSPROP_ENUMERATE),   JS_FN("rect", ccRect, 4, JSPROP_ENUMERATE),
-    JS_FN("color", ccColor, 4, JSPROP_ENUMERATE), JS_FS_END,
+    ENGINE_FN("log", ccLog, 0, JSPROP_ENUMERATE),     ENGINE_FN("p", ccP, 2, JSPROP_ENUMERATE),
+    ENGINE_FN("size", ccSize, 2, JSPROP_ENUMERATE),   ENGINE_FN("rect", ccRect, 4, JSPROP_ENUMERATE),
+    ENGINE_FN("color", ccColor, 4, JSPROP_ENUMERATE), JS_FS_END,
 };
 
 }  // namespace

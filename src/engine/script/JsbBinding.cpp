@@ -40,7 +40,7 @@ bool require(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 const JSFunctionSpec kGlobalFunctions[] = {
-    JS_FN("require", require, 1, 0),
+    ENGINE_FN("require", require, 1, 0),
     JS_FS_END,
 };
 

@@ -194,21 +194,21 @@ bool createLabel(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 const JSFunctionSpec kLabelMethods[] = {
-    JS_FN("initWithString", nativeInitWithString, 3, JSPROP_ENUMERATE),
-    JS_FN("initWithStringAndTextDefinition", nativeInitWithStringAndTextDefinition, 2, JSPROP_ENUMERATE),
-    JS_FN("setFontName", nativeSetFontName, 1, JSPROP_ENUMERATE),
-    JS_FN("getFontName", nativeGetFontName, 0, JSPROP_ENUMERATE),
-    JS_FN("getString", nativeGetString, 0, JSPROP_ENUMERATE),
-    JS_FN("setString", nativeSetString, 1, JSPROP_ENUMERATE),
-    JS_FN("getFontSize", nativeGetFontSize, 0, JSPROP_ENUMERATE),
-    JS_FN("setFontSize", nativeSetFontSize, 1, JSPROP_ENUMERATE),
-    JS_FN("getDimensions", nativeGetDimensions, 0, JSPROP_ENUMERATE),
-    JS_FN("setDimensions", nativeSetDimensions, 1, JSPROP_ENUMERATE),
+    ENGINE_FN("initWithString", nativeInitWithString, 3, JSPROP_ENUMERATE),
+    ENGINE_FN("initWithStringAndTextDefinition", nativeInitWithStringAndTextDefinition, 2, JSPROP_ENUMERATE),
+    ENGINE_FN("setFontName", nativeSetFontName, 1, JSPROP_ENUMERATE),
+    ENGINE_FN("getFontName", nativeGetFontName, 0, JSPROP_ENUMERATE),
+    ENGINE_FN("getString", nativeGetString, 0, JSPROP_ENUMERATE),
+    ENGINE_FN("setString", nativeSetString, 1, JSPROP_ENUMERATE),
+    ENGINE_FN("getFontSize", nativeGetFontSize, 0, JSPROP_ENUMERATE),
+    ENGINE_FN("setFontSize", nativeSetFontSize, 1, JSPROP_ENUMERATE),
+    ENGINE_FN("getDimensions", nativeGetDimensions, 0, JSPROP_ENUMERATE),
+    ENGINE_FN("setDimensions", nativeSetDimensions, 1, JSPROP_ENUMERATE),
     JS_FS_END,
 };
 
 const JSFunctionSpec kLabelStatics[] = {
-    JS_FN("create", createLabel, 3, JSPROP_ENUMERATE),
+    ENGINE_FN("create", createLabel, 3, JSPROP_ENUMERATE),
     JS_FS_END,
 };
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/base/Log.h"
@@ -48,20 +49,50 @@ bool LocalStorage::open(const std::string& fullPath) {
     }
     if (!prepare("SELECT value FROM data WHERE key=?;", &_select) ||
         !prepare("REPLACE INTO data (key, value) VALUES (?,?);", &_replace) ||
-        !prepare("DELETE FROM data WHERE key=?;", &_remove) || !prepare("DELETE FROM data;", &_clear)) {
+        !prepare("DELETE FROM data WHERE key=?;", &_remove) || !prepare("DELETE FROM data;", &_clear) ||
+        !prepare("SELECT length(CAST(key AS BLOB)) + length(CAST(value AS BLOB)) FROM data WHERE key=?;",
+                 &_size) ||
+        !countStore()) {
         close();
         return false;
     }
     return true;
 }
 
+bool LocalStorage::countStore() {
+    sqlite3_stmt* count = nullptr;
+    if (!prepare("SELECT count(*), total(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))) FROM data;",
+                 &count))
+        return false;
+    const bool ok = sqlite3_step(count) == SQLITE_ROW;
+    if (ok) {
+        _itemCount = sqlite3_column_int64(count, 0);
+        _totalBytes = static_cast<size_t>(sqlite3_column_double(count, 1));
+    } else {
+        Log::error("local storage: cannot measure %s: %s", _path.c_str(), sqlite3_errmsg(_db));
+    }
+    sqlite3_finalize(count);
+    return ok;
+}
+
+bool LocalStorage::storedBytes(const std::string& key, size_t& bytes) {
+    if (!bindText(_size, 1, key)) return false;
+    const bool found = sqlite3_step(_size) == SQLITE_ROW;
+    if (found) bytes = static_cast<size_t>(sqlite3_column_int64(_size, 0));
+    sqlite3_reset(_size);
+    sqlite3_clear_bindings(_size);
+    return found;
+}
+
 void LocalStorage::close() {
-    for (sqlite3_stmt** statement : {&_select, &_replace, &_remove, &_clear}) {
+    for (sqlite3_stmt** statement : {&_select, &_replace, &_remove, &_clear, &_size}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
     if (_db) sqlite3_close(_db);
     _db = nullptr;
+    _totalBytes = 0;
+    _itemCount = 0;
 }
 
 bool LocalStorage::prepare(const char* sql, sqlite3_stmt** statement) {
@@ -79,13 +110,22 @@ bool LocalStorage::runWrite(sqlite3_stmt* statement, const char* operation) {
     return false;
 }
 
-bool LocalStorage::setItem(const std::string& key, const std::string& value) {
-    if (!_db) return false;
+LocalStorage::SetResult LocalStorage::setItem(const std::string& key, const std::string& value) {
+    if (!_db) return SetResult::Failed;
+    if (key.size() > MAX_ITEM_BYTES || value.size() > MAX_ITEM_BYTES) return SetResult::TooLong;
+    size_t oldBytes = 0;
+    const bool replaces = storedBytes(key, oldBytes);
+    if (!replaces && _itemCount >= MAX_ITEMS) return SetResult::TooMany;
+    const size_t newTotal = _totalBytes - std::min(oldBytes, _totalBytes) + key.size() + value.size();
+    if (newTotal > MAX_TOTAL_BYTES && newTotal > _totalBytes) return SetResult::OverQuota;
     if (!bindText(_replace, 1, key) || !bindText(_replace, 2, value)) {
         sqlite3_clear_bindings(_replace);
-        return false;
+        return SetResult::Failed;
     }
-    return runWrite(_replace, "setItem");
+    if (!runWrite(_replace, "setItem")) return SetResult::Failed;
+    _totalBytes = newTotal;
+    if (!replaces) ++_itemCount;
+    return SetResult::Stored;
 }
 
 bool LocalStorage::getItem(const std::string& key, std::string& value) {
@@ -108,13 +148,23 @@ bool LocalStorage::getItem(const std::string& key, std::string& value) {
 
 bool LocalStorage::removeItem(const std::string& key) {
     if (!_db) return false;
+    size_t bytes = 0;
+    const bool stored = storedBytes(key, bytes);
     if (!bindText(_remove, 1, key)) return false;
-    return runWrite(_remove, "removeItem");
+    if (!runWrite(_remove, "removeItem")) return false;
+    if (stored) {
+        _totalBytes -= std::min(bytes, _totalBytes);
+        if (_itemCount > 0) --_itemCount;
+    }
+    return true;
 }
 
 bool LocalStorage::clear() {
     if (!_db) return false;
-    return runWrite(_clear, "clear");
+    if (!runWrite(_clear, "clear")) return false;
+    _totalBytes = 0;
+    _itemCount = 0;
+    return true;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct sqlite3;
@@ -12,8 +14,20 @@ namespace engine {
 // has its own prepared statement; keys and values are bound, never pasted
 // into SQL. A file that is not a usable database is left untouched and the
 // store stays closed.
+//
+// The store has a quota: a key and a value hold at most MAX_ITEM_BYTES each
+// (as UTF-8), and the store at most MAX_ITEMS items and MAX_TOTAL_BYTES of
+// keys and values together. A write past it is refused and leaves the store
+// as it was; writes that make the store smaller are always taken, so a store
+// over its quota (written before it had one) can be emptied.
 class LocalStorage {
 public:
+    static constexpr size_t MAX_ITEM_BYTES = size_t{1} << 20;
+    static constexpr size_t MAX_TOTAL_BYTES = size_t{16} << 20;
+    static constexpr int64_t MAX_ITEMS = 65536;
+
+    enum class SetResult { Stored, TooLong, OverQuota, TooMany, Failed };
+
     LocalStorage() = default;
     ~LocalStorage();
     LocalStorage(const LocalStorage&) = delete;
@@ -23,15 +37,22 @@ public:
     void close();
     bool isOpen() const { return _db != nullptr; }
 
-    bool setItem(const std::string& key, const std::string& value);
+    SetResult setItem(const std::string& key, const std::string& value);
     // False when the key is not stored (or the store is closed).
     bool getItem(const std::string& key, std::string& value);
     bool removeItem(const std::string& key);
     bool clear();
 
+    // The bytes of keys and values stored, and the items.
+    size_t getTotalBytes() const { return _totalBytes; }
+    int64_t getItemCount() const { return _itemCount; }
+
 private:
     bool prepare(const char* sql, sqlite3_stmt** statement);
     bool runWrite(sqlite3_stmt* statement, const char* operation);
+    // The bytes of the key and its value when the key is stored.
+    bool storedBytes(const std::string& key, size_t& bytes);
+    bool countStore();
 
     sqlite3* _db = nullptr;
     std::string _path;
@@ -39,6 +60,9 @@ private:
     sqlite3_stmt* _replace = nullptr;
     sqlite3_stmt* _remove = nullptr;
     sqlite3_stmt* _clear = nullptr;
+    sqlite3_stmt* _size = nullptr;
+    size_t _totalBytes = 0;
+    int64_t _itemCount = 0;
 };
 
 }  // namespace engine

@@ -10,11 +10,18 @@
 #include <js/JSON.h>
 #include <js/String.h>
 
+#include "engine/base/Log.h"
+#include "engine/script/ScriptingCore.h"
+
 namespace engine {
 
 namespace {
 
 bool stringToUtf8(JSContext* cx, JSString* string, std::string& out) {
+    // Told before the string is flattened or copied: a rope of many
+    // megabytes costs nothing until then.
+    if (JS_GetStringLength(string) > MAX_NATIVE_TEXT)
+        return refuseLongText(cx, JS_GetStringLength(string), MAX_NATIVE_TEXT);
     JS::RootedString rooted(cx, string);
     JSLinearString* linear = JS_EnsureLinearString(cx, rooted);
     if (!linear) return false;
@@ -136,6 +143,24 @@ bool fromScript(JSContext* cx, JS::HandleValue value, Color4B& out) {
     return true;
 }
 
+size_t scriptStringLength(JS::HandleValue value) {
+    return value.isString() ? JS_GetStringLength(value.toString()) : 0;
+}
+
+bool refuseLongText(JSContext* cx, size_t length, size_t limit) {
+    ScriptingCore::reportRefusal(
+        cx, Log::format("a text of %zu characters is refused: a native takes at most %zu", length, limit));
+    JS_ClearPendingException(cx);
+    return false;
+}
+
+bool refuseLongArray(JSContext* cx, uint32_t length) {
+    ScriptingCore::reportRefusal(cx, Log::format("an array of %u elements is refused: a native takes at most %u",
+                                                 length, MAX_NATIVE_ARRAY));
+    JS_ClearPendingException(cx);
+    return false;
+}
+
 bool scriptValueToString(JSContext* cx, JS::HandleValue value, std::string& out) {
     JSString* string = JS::ToString(cx, value);
     return string && stringToUtf8(cx, string, out);
@@ -235,6 +260,8 @@ bool stringifyJson(JSContext* cx, JS::HandleValue value, std::string& out) {
     } sink{&buffer, &produced};
     auto write = [](const char16_t* chars, uint32_t length, void* data) {
         auto* s = static_cast<Sink*>(data);
+        // Bounded as any text a native takes; the stringify then fails.
+        if (s->buffer->size() + length > MAX_NATIVE_TEXT) return false;
         s->buffer->append(chars, length);
         *s->produced = true;
         return true;

@@ -22,6 +22,13 @@
 namespace engine {
 
 // --- reading -------------------------------------------------------------
+// The most characters a native takes from one string, and the most elements
+// from one array. A longer one is refused before anything is copied, with an
+// error line at the place in the script that passed it, and the reader
+// gives false with no exception pending.
+constexpr size_t MAX_NATIVE_TEXT = size_t{1} << 20;
+constexpr uint32_t MAX_NATIVE_ARRAY = 65536;
+
 // A string, as UTF-8 (lone surrogates become U+FFFD).
 bool fromScript(JSContext* cx, JS::HandleValue value, std::string& out);
 // A number. Doubles are truncated toward zero; NaN and doubles outside the
@@ -45,6 +52,12 @@ bool fromScript(JSContext* cx, JS::HandleValue value, std::vector<T>& out);
 // Any value through the script's String(value); false with a pending
 // exception when that throws.
 bool scriptValueToString(JSContext* cx, JS::HandleValue value, std::string& out);
+// The characters of a string (or of a string value), without copying it.
+size_t scriptStringLength(JS::HandleValue value);
+// Reports a text or an array over its bound (see MAX_NATIVE_TEXT) where the
+// script called the native; always false.
+bool refuseLongText(JSContext* cx, size_t length, size_t limit);
+bool refuseLongArray(JSContext* cx, uint32_t length);
 
 // --- writing -------------------------------------------------------------
 bool toScript(JSContext* cx, const std::string& value, JS::MutableHandleValue out);
@@ -97,6 +110,7 @@ bool fromScript(JSContext* cx, JS::HandleValue value, std::vector<T>& out) {
     if (!JS::IsArrayObject(cx, array, &isArray) || !isArray) return false;
     uint32_t length = 0;
     if (!JS::GetArrayLength(cx, array, &length)) return false;
+    if (length > MAX_NATIVE_ARRAY) return refuseLongArray(cx, length);
     std::vector<T> result;
     result.reserve(length);
     JS::RootedValue element(cx);

@@ -33,7 +33,7 @@ size_t residentBytes() {
 
 ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget)
     : _cx(cx), _budget(budget.count()), _memoryBudget(memoryBudget) {
-    _lastResident = residentBytes();
+    _lastResident.store(residentBytes(), std::memory_order_relaxed);
     _thread = std::thread([this] { run(); });
 }
 
@@ -85,10 +85,35 @@ bool ScriptWatchdog::isCallOverMemoryBudget() const {
 }
 
 bool ScriptWatchdog::takeStopReport() {
-    if (!isCallOverBudget()) return false;
     const uint64_t sequence = _sequence.load(std::memory_order_relaxed);
-    if (_reportedSequence == sequence) return false;
+    if ((sequence & 1) == 0 || _reportedSequence == sequence) return false;
     _reportedSequence = sequence;
+    return true;
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::callTime() const {
+    if ((_sequence.load(std::memory_order_acquire) & 1) == 0) return Clock::duration::zero();
+    const Clock::time_point start{Clock::duration(_callStart.load(std::memory_order_relaxed))};
+    return Clock::now() - start;
+}
+
+bool ScriptWatchdog::checkNow(bool measureMemory) {
+    const uint64_t sequence = _sequence.load(std::memory_order_acquire);
+    if ((sequence & 1) == 0) return false;
+    if (isCallOverBudget()) return true;
+    if (callTime() >= getBudget()) {
+        _overBudgetSequence.store(sequence, std::memory_order_release);
+        return true;
+    }
+    if (!measureMemory) return false;
+    // The growth counts from the watchdog's look before the call began, as
+    // the watchdog thread counts it.
+    const size_t start = _measuredSequence.load(std::memory_order_acquire) == sequence
+                             ? _callResidentStart.load(std::memory_order_relaxed)
+                             : _lastResident.load(std::memory_order_relaxed);
+    const size_t resident = residentBytes();
+    if (resident <= start || resident - start <= getMemoryBudget()) return false;
+    _overMemorySequence.store(sequence, std::memory_order_release);
     return true;
 }
 
@@ -102,15 +127,16 @@ ScriptWatchdog::Clock::duration ScriptWatchdog::pollInterval() const {
 
 bool ScriptWatchdog::isOverMemoryBudget(uint64_t sequence, size_t resident) {
     if ((sequence & 1) == 0) {
-        _measuredSequence = 0;
+        _measuredSequence.store(0, std::memory_order_relaxed);
         return false;
     }
-    if (sequence != _measuredSequence) {
+    if (sequence != _measuredSequence.load(std::memory_order_relaxed)) {
         // A call not seen before began after the previous look.
-        _measuredSequence = sequence;
-        _callResidentStart = _lastResident;
+        _callResidentStart.store(_lastResident.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        _measuredSequence.store(sequence, std::memory_order_release);
     }
-    return resident > _callResidentStart && resident - _callResidentStart > getMemoryBudget();
+    const size_t start = _callResidentStart.load(std::memory_order_relaxed);
+    return resident > start && resident - start > getMemoryBudget();
 }
 
 void ScriptWatchdog::run() {
@@ -121,11 +147,17 @@ void ScriptWatchdog::run() {
         const uint64_t sequence = _sequence.load(std::memory_order_acquire);
         const size_t resident = residentBytes();
         const bool overMemory = isOverMemoryBudget(sequence, resident);
-        _lastResident = resident;
+        _lastResident.store(resident, std::memory_order_relaxed);
+        const bool seenBefore = sequence == _seenSequence;
+        _seenSequence = sequence;
         if ((sequence & 1) == 0) continue;
         const Clock::time_point start{Clock::duration(_callStart.load(std::memory_order_relaxed))};
         const bool overTime = Clock::now() - start >= getBudget();
-        if (!overTime && !overMemory) continue;
+        if (!overTime && !overMemory) {
+            // A long call: the host weighs the script heap at the interrupt.
+            if (seenBefore) JS_RequestInterruptCallback(_cx);
+            continue;
+        }
         // Asked again at every poll while the same call runs on, in case a
         // native swallowed the first stop and the script went on.
         if (overMemory && _overBudgetSequence.load(std::memory_order_relaxed) != sequence) {

@@ -25,6 +25,9 @@ namespace engine {
 // small, and this bounds what it allocates beside it (array elements,
 // string characters), which that limit does not count.
 //
+// A call that runs on past one look is interrupted at every later look too,
+// so the host can weigh the script heap while the call runs.
+//
 // The main thread only writes two atomics per call and never waits for the
 // watchdog thread. A request that lands after its call ended is ignored by
 // the next call: calls are told apart by a sequence number.
@@ -49,6 +52,7 @@ public:
     void enter();
     void leave();
     bool isInCall() const { return _depth > 0; }
+    bool isOutermostCall() const { return _depth == 1; }
 
     // Main thread, from the interrupt callback: the running call has been
     // found past its budget.
@@ -56,9 +60,18 @@ public:
     // The same, for a call stopped for the memory it took rather than its
     // time.
     bool isCallOverMemoryBudget() const;
-    // Main thread: true the first time it is asked during an over-budget
-    // call, so the stop is reported once however often the engine asks.
+    // Main thread: true the first time it is asked during a call that is to
+    // be stopped, so the stop is reported once however often it is found.
     bool takeStopReport();
+    // Main thread: looks at the running call now rather than at the next
+    // look of the watchdog thread: true (and the call is marked over its
+    // budget) when it has run its time budget out or, with measureMemory
+    // (a read of /proc), grown the process by more than its memory budget.
+    bool checkNow(bool measureMemory);
+    // Main thread: how long the running call has run (zero outside a call).
+    Clock::duration callTime() const;
+    // The number of the running call (odd), or an even number outside one.
+    uint64_t callSequence() const { return _sequence.load(std::memory_order_acquire); }
 
 private:
     void run();
@@ -77,11 +90,14 @@ private:
     std::atomic<Clock::rep> _budget;
     std::atomic<size_t> _memoryBudget;
     std::atomic<uint64_t> _overMemorySequence{0};
-    // Watchdog thread only: the resident size at the previous look, and the
-    // call whose growth is measured from _callResidentStart.
-    size_t _lastResident = 0;
-    uint64_t _measuredSequence = 0;
-    size_t _callResidentStart = 0;
+    // Written by the watchdog thread: the resident size at the previous
+    // look, and the call whose growth is measured from _callResidentStart
+    // (published after it). The main thread reads them in checkNow.
+    std::atomic<size_t> _lastResident{0};
+    std::atomic<uint64_t> _measuredSequence{0};
+    std::atomic<size_t> _callResidentStart{0};
+    // Watchdog thread only: the call seen at the previous look.
+    uint64_t _seenSequence = 0;
 
     std::mutex _mutex;
     std::condition_variable _wake;

@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <js/BuildId.h>
 #include <js/CompilationAndEvaluation.h>
@@ -10,7 +12,9 @@
 #include <js/Exception.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
+#include <js/GCAPI.h>
 #include <js/Interrupt.h>
+#include <js/MemoryCallbacks.h>
 #include <js/SourceText.h>
 #include <js/Warnings.h>
 #include <jsfriendapi.h>
@@ -19,6 +23,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/script/LocalStorage.h"
 #include "engine/script/NodeBinding.h"
+#include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptWatchdog.h"
 
 namespace engine {
@@ -71,6 +76,33 @@ ScriptingCore::ErrorSink& errorSink() {
     return sink;
 }
 
+bool& errorsLogged() {
+    static bool logged = true;
+    return logged;
+}
+
+std::string withoutLineFeed(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// A line that always reaches the engine log, and the sink when there is one.
+void reportLogged(const std::string& text) {
+    if (errorSink()) {
+        errorSink()(text);
+        Log::warning("%s", withoutLineFeed(text).c_str());
+    } else {
+        Log::error("%s", withoutLineFeed(text).c_str());
+    }
+}
+
+// After a collection that found the scripts within the heap limit, the next
+// one waits until they hold this part of the limit more.
+constexpr size_t COLLECTION_STEP_DIVISOR = 16;
+// The collected heap counts as full when a collection leaves it within this
+// part of its limit.
+constexpr size_t GC_HEAP_FULL_DIVISOR = 8;
+
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -81,15 +113,43 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 ScriptingCore* ScriptingCore::s_instance = nullptr;
 
 ScriptingCore::CallScope::CallScope(ScriptingCore* core) : _core(core) {
-    if (_core && _core->_watchdog) _core->_watchdog->enter();
+    if (_core) _core->enterCall();
 }
 
 ScriptingCore::CallScope::~CallScope() {
+    if (_core) _core->leaveCall();
+}
+
+bool ScriptingCore::CallScope::finish() {
+    return !_core || _core->finishCall();
+}
+
+void ScriptingCore::enterCall() {
+    if (!_watchdog) return;
+    const bool outermost = !_watchdog->isInCall();
+    _watchdog->enter();
+    if (outermost) _callHeldStart = getHeldBytes();
+}
+
+void ScriptingCore::leaveCall() {
     // Looked up again: a restart during the call may have made a new
     // watchdog, which ignores a leave without an enter.
-    if (!_core || !_core->_watchdog) return;
-    _core->_watchdog->leave();
-    if (!_core->_watchdog->isInCall()) _core->_stopWarningDue = false;
+    if (!_watchdog) return;
+    finishCall();
+    _watchdog->leave();
+    if (!_watchdog->isInCall()) _stopWarningDue = false;
+}
+
+bool ScriptingCore::finishCall() {
+    if (!_watchdog || !_watchdog->isOutermostCall()) return true;
+    // A call that overran where no look stopped it (in a native, or just
+    // before it returned) is told and counted all the same, once.
+    Overrun overrun = findOverrun(true);
+    if (overrun == Overrun::None && _watchdog->checkNow(_watchdog->callTime() > SLOW_NATIVE))
+        overrun = _watchdog->isCallOverMemoryBudget() ? Overrun::Memory : Overrun::Time;
+    if (overrun == Overrun::None) return true;
+    stopCall(overrun);
+    return false;
 }
 
 ScriptingCore::ScriptingCore() = default;
@@ -124,13 +184,45 @@ ScriptingCore::ErrorSink ScriptingCore::setErrorSink(ErrorSink sink) {
 
 void ScriptingCore::reportError(const char* filename, unsigned line, const std::string& message) {
     const char* file = filename && *filename ? filename : "no filename";
-    std::string text = Log::format("%s:%u:%s\n", file, line, message.c_str());
+    const std::string text = Log::format("%s:%u:%s\n", file, line, message.c_str());
     if (errorSink()) {
         errorSink()(text);
+        if (errorsLogged()) Log::warning("%s", withoutLineFeed(text).c_str());
     } else {
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        Log::error("%s", text.c_str());
+        Log::error("%s", withoutLineFeed(text).c_str());
     }
+}
+
+void ScriptingCore::reportNotice(const std::string& text) {
+    reportLogged(text + "\n");
+}
+
+void ScriptingCore::setErrorsLogged(bool logged) {
+    errorsLogged() = logged;
+}
+
+bool ScriptingCore::areErrorsLogged() {
+    return errorsLogged();
+}
+
+void ScriptingCore::reportRefusal(JSContext* cx, const std::string& message) {
+    JS::AutoFilename file;
+    unsigned line = 0;
+    if (!cx || !JS::DescribeScriptedCaller(cx, &file, &line)) line = 0;
+    reportError(file.get(), line, message);
+}
+
+bool ScriptingCore::checkAfterNative(JSContext* cx, std::chrono::steady_clock::time_point nativeStart) {
+    ScriptingCore* core = fromContext(cx);
+    if (!core || !core->_watchdog || !core->_watchdog->isInCall()) return true;
+    const bool slow = std::chrono::steady_clock::now() - nativeStart > SLOW_NATIVE;
+    Overrun overrun = core->findOverrun(slow);
+    if (overrun == Overrun::None && core->_watchdog->checkNow(slow))
+        overrun = core->_watchdog->isCallOverMemoryBudget() ? Overrun::Memory : Overrun::Time;
+    if (overrun == Overrun::None) return true;
+    // The stop cannot be caught: whatever the native threw goes with it.
+    JS_ClearPendingException(cx);
+    return core->stopCall(overrun);
 }
 
 void ScriptingCore::addRegisterCallback(RegisterCallback callback) {
@@ -141,27 +233,35 @@ bool ScriptingCore::start() {
     if (_cx) return true;
     if (!initialiseEngine()) return false;
 
-    JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+    // The collected heap's limit is the context's maximum.
+    JSContext* cx = JS_NewContext(static_cast<uint32_t>(GC_HEAP_LIMIT));
     if (!cx) {
         Log::error("cannot create the script context");
         return false;
     }
     // The job queue must exist before the self-hosted code is set up.
+    auto jobQueue = std::make_unique<ScriptJobQueue>();
+    JS::SetJobQueue(cx, jobQueue.get());
+    JS::InitDispatchToEventLoop(cx, ScriptJobQueue::dispatchToEventLoop, jobQueue.get());
     auto& cache = selfHostedCache();
-    if (!js::UseInternalJobQueues(cx) ||
-        !JS::InitSelfHostedCode(cx, JS::SelfHostedCache(cache.data(), cache.size()),
+    if (!JS::InitSelfHostedCode(cx, JS::SelfHostedCache(cache.data(), cache.size()),
                                 cache.empty() ? saveSelfHostedCode : nullptr)) {
         Log::error("cannot initialise the script context");
         JS_DestroyContext(cx);
         return false;
     }
     _cx = cx;
+    _jobQueue = std::move(jobQueue);
     JS_SetContextPrivate(cx, this);
     JS::SetWarningReporter(cx, reportWarning);
     JS::SetPromiseRejectionTrackerCallback(cx, trackRejection, this);
     JS_AddExtraGCRootsTracer(cx, traceRoots, this);
     JS_AddInterruptCallback(cx, interruptCallback);
+    JS::SetOutOfMemoryCallback(cx, outOfMemory, this);
+    JS_SetGCCallback(cx, collected, this);
     _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget);
+    _heapOverrunSequence = 0;
+    _heldAfterCollection = 0;
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -182,6 +282,7 @@ bool ScriptingCore::start() {
         stop();
         return false;
     }
+    _memoryInfo = js::gc::NewMemoryInfoObject(cx);
     _nodeBinding = std::make_unique<NodeBinding>(cx);
 
     for (size_t i = 0; i < _registerCallbacks.size(); ++i) {
@@ -206,7 +307,13 @@ void ScriptingCore::stop() {
     // The watchdog thread is joined before the context it may interrupt goes.
     _watchdog.reset();
     JS_ClearPendingException(_cx);
+    JS::ShutdownAsyncTasks(_cx);
+    if (_jobQueue) {
+        _jobQueue->shutDown(_cx);
+        _jobQueue->dropAll();
+    }
     _unhandledRejections.clear();
+    _untoldRejections = 0;
     _nodeBinding.reset();
     _localStorage.reset();
     _localStorageTried = false;
@@ -217,6 +324,8 @@ void ScriptingCore::stop() {
     JS_RemoveExtraGCRootsTracer(_cx, traceRoots, this);
     JS_DestroyContext(_cx);
     _cx = nullptr;
+    // The engine does not own the queue; it goes after the context.
+    _jobQueue.reset();
 }
 
 JSObject* ScriptingCore::getGlobalObject() const {
@@ -234,31 +343,144 @@ void ScriptingCore::setMemoryBudget(size_t bytes) {
 }
 
 bool ScriptingCore::interruptCallback(JSContext* cx) {
-    // The engine also interrupts for its own work (collections); only a call
-    // that the watchdog found over budget is stopped.
+    // The engine also interrupts for its own work (collections), and the
+    // watchdog for a long call to be weighed; only a call found past a
+    // budget or limit is stopped.
     ScriptingCore* core = fromContext(cx);
-    if (!core || !core->_watchdog || !core->_watchdog->isCallOverBudget()) return true;
-    if (core->_watchdog->takeStopReport()) {
-        JS::AutoFilename file;
-        unsigned line = 0;
-        if (!JS::DescribeScriptedCaller(cx, &file, &line)) line = 0;
-        ++core->_stopCount;
-        core->_lastStopFile = file.get() ? file.get() : "";
-        if (core->_watchdog->isCallOverMemoryBudget()) {
-            const double megabytes = static_cast<double>(core->_memoryBudget) / (1 << 20);
-            reportError(file.get(), line, Log::format("script stopped: it took more than %g MB", megabytes));
-        } else {
-            const double seconds = std::chrono::duration<double>(core->_timeBudget).count();
-            reportError(file.get(), line, Log::format("script stopped after %g s", seconds));
-        }
-    }
+    if (!core || !core->_watchdog) return true;
+    const Overrun overrun = core->findOverrun(true);
+    if (overrun == Overrun::None) return true;
+    core->stopCall(overrun);
     // False without an exception ends the script as an uncatchable error.
     core->_stopWarningDue = true;
     return false;
 }
 
-void ScriptingCore::traceRoots(JSTracer* trc, void*) {
+void ScriptingCore::collected(JSContext* cx, JSGCStatus status, JS::GCReason, void* data) {
+    // The engine collects as a script's allocations grow; the heap is weighed
+    // at the next look of the running call (not here, where no script may
+    // run), so a call that allocates fast is found as it grows.
+    auto* core = static_cast<ScriptingCore*>(data);
+    if (status != JSGC_END || !core || !core->_watchdog || !core->_watchdog->isInCall()) return;
+    // What the collection left is what the scripts hold in the collected
+    // heap. Nearly full, it would make the engine collect again at every few
+    // allocations: the call that filled it is stopped instead.
+    const uint64_t sequence = core->_watchdog->callSequence();
+    if (JS_GetGCParameter(cx, JSGC_BYTES) > GC_HEAP_LIMIT - GC_HEAP_LIMIT / GC_HEAP_FULL_DIVISOR &&
+        core->_heapOverrunSequence != sequence) {
+        core->_heapOverrunSequence = sequence;
+        core->_heapOverrun = Overrun::GcHeap;
+        core->_heapOverrunFile.clear();
+        core->_heapOverrunLine = 0;
+    }
+    if (!core->_weighing) JS_RequestInterruptCallback(cx);
+}
+
+void ScriptingCore::outOfMemory(JSContext* cx, void* data) {
+    // The collected heap is full. The script may catch the error; it is
+    // stopped at its next look all the same, and told where it allocated.
+    auto* core = static_cast<ScriptingCore*>(data);
+    if (!core || cx != core->_cx || !core->_watchdog) return;
+    const uint64_t sequence = core->_watchdog->callSequence();
+    if ((sequence & 1) == 0 || core->_heapOverrunSequence == sequence) return;
+    core->_heapOverrunSequence = sequence;
+    core->_heapOverrun = Overrun::GcHeap;
+    JS::AutoFilename file;
+    unsigned line = 0;
+    if (!JS::DescribeScriptedCaller(cx, &file, &line)) line = 0;
+    core->_heapOverrunFile = file.get() ? file.get() : "";
+    core->_heapOverrunLine = line;
+    JS_RequestInterruptCallback(cx);
+}
+
+ScriptingCore::Overrun ScriptingCore::findOverrun(bool weighHeap) {
+    if (!_watchdog) return Overrun::None;
+    const uint64_t sequence = _watchdog->callSequence();
+    if ((sequence & 1) == 0) return Overrun::None;
+    if (_heapOverrunSequence == sequence) return _heapOverrun;
+    if (_watchdog->isCallOverMemoryBudget()) return Overrun::Memory;
+    if (_watchdog->isCallOverBudget()) return Overrun::Time;
+    if (weighHeap && isHeapOverLimit()) {
+        _heapOverrunSequence = sequence;
+        _heapOverrun = Overrun::Heap;
+        _heapOverrunFile.clear();
+        _heapOverrunLine = 0;
+        return Overrun::Heap;
+    }
+    return Overrun::None;
+}
+
+bool ScriptingCore::isHeapOverLimit() {
+    if (!_cx || JS_IsExceptionPending(_cx)) return false;
+    const size_t held = getHeldBytes();
+    // A call that took nothing is not to blame for a full heap; and garbage
+    // is collected before anyone is blamed, at most once per step of growth.
+    if (held <= _callHeldStart) return false;
+    if (held <= std::max(_heapLimit, _heldAfterCollection + _heapLimit / COLLECTION_STEP_DIVISOR)) return false;
+    _weighing = true;
+    JS::PrepareForFullGC(_cx);
+    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
+    _weighing = false;
+    _heldAfterCollection = getHeldBytes();
+    return _heldAfterCollection > _heapLimit;
+}
+
+bool ScriptingCore::stopCall(Overrun overrun) {
+    if (!_watchdog || !_watchdog->takeStopReport()) return false;
+    JS::AutoFilename file;
+    unsigned line = 0;
+    std::string where;
+    const bool recorded = _heapOverrun == overrun && _heapOverrunSequence == _watchdog->callSequence() &&
+                          !_heapOverrunFile.empty();
+    if (overrun == Overrun::GcHeap && recorded) {
+        // Told where the allocation failed, not where the script was caught.
+        where = _heapOverrunFile;
+        line = _heapOverrunLine;
+    } else if (JS::DescribeScriptedCaller(_cx, &file, &line) && file.get()) {
+        where = file.get();
+    } else if (recorded) {
+        where = _heapOverrunFile;
+        line = _heapOverrunLine;
+    } else {
+        line = 0;
+    }
+    ++_stopCount;
+    _lastStopFile = where;
+    const double megabytes = 1.0 / (1 << 20);
+    std::string message;
+    switch (overrun) {
+        case Overrun::Time:
+            message = Log::format("script stopped after %g s", std::chrono::duration<double>(_timeBudget).count());
+            break;
+        case Overrun::Memory:
+            message = Log::format("script stopped: it took more than %g MB",
+                                  static_cast<double>(_memoryBudget) * megabytes);
+            break;
+        case Overrun::Heap:
+            message = Log::format("script stopped: the scripts hold more than %g MB",
+                                  static_cast<double>(_heapLimit) * megabytes);
+            break;
+        case Overrun::GcHeap:
+            message = Log::format("script stopped: its objects filled the %g MB script heap",
+                                  static_cast<double>(GC_HEAP_LIMIT) * megabytes);
+            break;
+        case Overrun::None:
+            break;
+    }
+    reportLogged(Log::format("%s:%u:%s\n", where.empty() ? "no filename" : where.c_str(), line, message.c_str()));
+    if (_drainingJobs && _jobQueue) {
+        const size_t dropped = _jobQueue->dropAll();
+        if (dropped > 0)
+            reportNotice(Log::format("Runtime error: the promise jobs were stopped, and the %zu still waiting are dropped.",
+                                     dropped));
+    }
+    return false;
+}
+
+void ScriptingCore::traceRoots(JSTracer* trc, void* data) {
     ScriptTracedRoot::traceAll(trc);
+    auto* core = static_cast<ScriptingCore*>(data);
+    if (core && core->_jobQueue) core->_jobQueue->trace(trc);
 }
 
 void ScriptingCore::reportWarning(JSContext* cx, JSErrorReport* report) {
@@ -277,7 +499,12 @@ void ScriptingCore::trackRejection(JSContext*, bool, JS::HandleObject promise,
     auto* core = static_cast<ScriptingCore*>(data);
     auto& list = core->_unhandledRejections;
     if (state == JS::PromiseRejectionHandlingState::Unhandled) {
-        list.push_back(std::make_unique<ScriptHeapObject>(promise.get()));
+        // Only the first few are kept to be told; the rest are counted.
+        if (list.size() < MAX_REJECTION_LINES) {
+            list.push_back(std::make_unique<ScriptHeapObject>(promise.get()));
+        } else {
+            ++core->_untoldRejections;
+        }
         return;
     }
     for (auto it = list.begin(); it != list.end(); ++it) {
@@ -286,10 +513,17 @@ void ScriptingCore::trackRejection(JSContext*, bool, JS::HandleObject promise,
             return;
         }
     }
+    if (core->_untoldRejections > 0) --core->_untoldRejections;
 }
 
 bool ScriptingCore::reportPendingException() {
     if (!_cx || !JS_IsExceptionPending(_cx)) return false;
+    // The collected heap filled up: the stop says so, where it happened.
+    if (JS_IsThrowingOutOfMemory(_cx) && _watchdog && _heapOverrunSequence == _watchdog->callSequence()) {
+        JS_ClearPendingException(_cx);
+        stopCall(_heapOverrun);
+        return true;
+    }
     JS::ExceptionStack exception(_cx);
     if (!JS::StealPendingExceptionStack(_cx, &exception)) {
         JS_ClearPendingException(_cx);
@@ -315,6 +549,7 @@ bool ScriptingCore::reportPendingException() {
 void ScriptingCore::reportUnhandledRejections() {
     auto list = std::move(_unhandledRejections);
     _unhandledRejections.clear();
+    const size_t untold = std::exchange(_untoldRejections, 0);
     for (const auto& entry : list) {
         JS::RootedObject promise(_cx, entry->get());
         JS::RootedValue reason(_cx, JS::GetPromiseResult(promise));
@@ -331,6 +566,7 @@ void ScriptingCore::reportUnhandledRejections() {
         reportError(builder.report()->filename, builder.report()->lineno,
                     std::string("unhandled promise rejection: ") + message);
     }
+    if (untold > 0) reportError(nullptr, 0, Log::format("%zu more unhandled promise rejections", untold));
 }
 
 bool ScriptingCore::evalString(const std::string& source, JS::MutableHandleValue result,
@@ -349,9 +585,9 @@ bool ScriptingCore::evalString(const std::string& source, JS::MutableHandleValue
         reportPendingException();
         return false;
     }
-    const bool ok = JS::Evaluate(_cx, options, text, result);
+    bool ok = JS::Evaluate(_cx, options, text, result);
     if (!ok) reportPendingException();
-    return ok;
+    return scope.finish() && ok;
 }
 
 bool ScriptingCore::evalString(const std::string& source) {
@@ -439,7 +675,7 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
     JSAutoRealm realm(_cx, _global.get());
     const bool ok = JS::Call(_cx, thisValue, function, args, result);
     if (!ok) reportPendingException();
-    return ok;
+    return scope.finish() && ok;
 }
 
 bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,
@@ -466,12 +702,33 @@ void ScriptingCore::garbageCollect() {
 }
 
 void ScriptingCore::runPendingJobs() {
-    if (!_cx) return;
+    if (!_cx || !_jobQueue) return;
     CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
-    js::RunJobs(_cx);
+    _drainingJobs = true;
+    _jobQueue->runJobs(_cx);
+    _drainingJobs = false;
     reportPendingException();
     reportUnhandledRejections();
+}
+
+size_t ScriptingCore::getHeldBytes() const {
+    if (!_cx || !_memoryInfo.get()) return 0;
+    JS::RootedObject info(_cx, _memoryInfo.get());
+    JS::RootedValue value(_cx);
+    double total = 0;
+    for (const char* counter : {"gcBytes", "mallocBytes"}) {
+        if (JS_GetProperty(_cx, info, counter, &value) && value.isNumber()) {
+            total += value.toNumber();
+        } else {
+            JS_ClearPendingException(_cx);
+        }
+    }
+    return static_cast<size_t>(total);
+}
+
+size_t ScriptingCore::getPendingJobCount() const {
+    return _jobQueue ? _jobQueue->size() : 0;
 }
 
 LocalStorage* ScriptingCore::getLocalStorage() {

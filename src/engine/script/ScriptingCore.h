@@ -19,6 +19,7 @@ namespace engine {
 
 class LocalStorage;
 class NodeBinding;
+class ScriptJobQueue;
 class ScriptWatchdog;
 
 // The script host: one SpiderMonkey context with the standard classes and one
@@ -37,9 +38,24 @@ class ScriptWatchdog;
 // memory budget far beyond what any normal script needs. A script that
 // overruns one is stopped: the line "file:line:script stopped after N s" or
 // "file:line:script stopped: it took more than N MB" goes to the error sink
-// and the call returns false like any failed call. The engine's collected
-// heap has a limit of its own (JS::DefaultHeapMaxBytes, 32 MB); an
-// allocation past it fails with an "out of memory" error.
+// and the call returns false like any failed call. The time spent in natives
+// counts: every native of the bindings looks at the budget when it returns
+// (see budgetedNative), and a call that ends past its budget before any
+// look stopped it is still told and counted as stopped.
+//
+// The script heap has two limits. The engine's collected heap (objects)
+// holds at most GC_HEAP_LIMIT: a call running when a collection leaves it
+// within an eighth of that, or when an allocation past it fails, is stopped
+// (even if the script catches the error). Everything the
+// scripts hold (that heap and the memory the engine keeps for it: string
+// characters, array elements, buffers) may not pass the heap limit
+// (HEAP_LIMIT): a call that leaves the scripts holding more than that, and
+// more than when it began, is stopped, weighed when it ends and while it
+// runs long. Either stop is told as "script stopped: ..." like the others.
+//
+// Stops, and every error line while the errors are logged (setErrorsLogged:
+// while plugins start), go to the engine log too. Promise jobs still waiting
+// when a drain is stopped are dropped with one line.
 //
 // Main thread only.
 class ScriptingCore {
@@ -54,6 +70,17 @@ public:
     static constexpr std::chrono::seconds TIME_BUDGET{5};
     // The memory one outermost call into script may add to the process.
     static constexpr size_t MEMORY_BUDGET = size_t{256} << 20;
+    // What all scripts together may hold (collected heap and what the engine
+    // keeps beside it for them).
+    static constexpr size_t HEAP_LIMIT = size_t{256} << 20;
+    // The engine's collected heap alone.
+    static constexpr size_t GC_HEAP_LIMIT = size_t{32} << 20;
+    // A drain of the promise jobs tells this many unhandled rejections one
+    // by one and the rest in one line.
+    static constexpr size_t MAX_REJECTION_LINES = 16;
+    // A native that took longer than this also weighs the process's memory
+    // when it returns.
+    static constexpr std::chrono::milliseconds SLOW_NATIVE{1};
 
     // Marks an outermost call into script for the time budget while it
     // lives (nested scopes count as part of the outer one). The host's own
@@ -63,6 +90,9 @@ public:
     public:
         explicit CallScope(ScriptingCore* core);
         ~CallScope();
+        // For the outermost scope: weighs the call as it ends (as the
+        // destructor would); false when it is stopped now.
+        bool finish();
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
@@ -81,8 +111,23 @@ public:
     // empty sink sends the lines to the engine log.
     static ErrorSink setErrorSink(ErrorSink sink);
     // Formats "file:line:message\n" ("no filename" for a null or empty
-    // file) and hands it to the sink.
+    // file) and hands it to the sink (and to the engine log while errors are
+    // logged).
     static void reportError(const char* filename, unsigned line, const std::string& message);
+    // A line of the host's own ("text\n"): to the sink and the engine log.
+    static void reportNotice(const std::string& text);
+    // Whether every error line also goes to the engine log (true at first;
+    // the plugin host turns it off once the game runs, on again when the
+    // plugins stop). Lines of stops always go there.
+    static void setErrorsLogged(bool logged);
+    static bool areErrorsLogged();
+    // Reports a refused native argument as an error line at the place in
+    // the script that called the native.
+    static void reportRefusal(JSContext* cx, const std::string& message);
+    // Called by every native of the bindings when it returns (see
+    // budgetedNative): false (with no exception pending, which ends the
+    // script) when the call it runs in is to be stopped.
+    static bool checkAfterNative(JSContext* cx, std::chrono::steady_clock::time_point nativeStart);
 
     // Callbacks run at every start, in the order they were added.
     void addRegisterCallback(RegisterCallback callback);
@@ -106,6 +151,13 @@ public:
     // the call was stopped.
     uint64_t getStopCount() const { return _stopCount; }
     const std::string& getLastStopFile() const { return _lastStopFile; }
+    // The heap limit of all scripts together (HEAP_LIMIT unless changed;
+    // kept across restarts), and what the scripts hold now.
+    void setHeapLimit(size_t bytes) { _heapLimit = bytes; }
+    size_t getHeapLimit() const { return _heapLimit; }
+    size_t getHeldBytes() const;
+    // The promise jobs waiting for the next drain.
+    size_t getPendingJobCount() const;
 
     JSContext* getGlobalContext() const { return _cx; }
     JSObject* getGlobalObject() const;
@@ -170,11 +222,26 @@ private:
     ScriptingCore(const ScriptingCore&) = delete;
     ScriptingCore& operator=(const ScriptingCore&) = delete;
 
+    enum class Overrun { None, Time, Memory, Heap, GcHeap };
+
     void stop();
     void reportUnhandledRejections();
+    void enterCall();
+    void leaveCall();
+    // The end-of-call look of an outermost call; false when it stops it.
+    bool finishCall();
+    // Why the running call is to be stopped, or None. weighHeap weighs the
+    // scripts' heap (and collects before it blames the call).
+    Overrun findOverrun(bool weighHeap);
+    bool isHeapOverLimit();
+    // Tells the stop of the running call once (at the scripted caller's
+    // place when there is one) and counts it; false to end the script.
+    bool stopCall(Overrun overrun);
     static void traceRoots(JSTracer* trc, void* data);
     static void reportWarning(JSContext* cx, JSErrorReport* report);
     static bool interruptCallback(JSContext* cx);
+    static void outOfMemory(JSContext* cx, void* data);
+    static void collected(JSContext* cx, JSGCStatus status, JS::GCReason reason, void* data);
     static void trackRejection(JSContext* cx, bool mutedErrors, JS::HandleObject promise,
                                JS::PromiseRejectionHandlingState state, void* data);
 
@@ -186,6 +253,7 @@ private:
     ScriptHeapObject _global;
     std::vector<RegisterCallback> _registerCallbacks;
     std::vector<std::unique_ptr<ScriptHeapObject>> _unhandledRejections;
+    size_t _untoldRejections = 0;
     std::unique_ptr<NodeBinding> _nodeBinding;
     std::unique_ptr<LocalStorage> _localStorage;
     bool _localStorageTried = false;
@@ -194,9 +262,26 @@ private:
     uint64_t _stopCount = 0;
     std::string _lastStopFile;
     std::unique_ptr<ScriptWatchdog> _watchdog;
+    std::unique_ptr<ScriptJobQueue> _jobQueue;
+    bool _drainingJobs = false;
     // Set when the interrupt callback stops a script, until the engine's
     // warning about it has been swallowed.
     bool _stopWarningDue = false;
+    size_t _heapLimit = HEAP_LIMIT;
+    // The engine's memory counters, read through their getters.
+    ScriptHeapObject _memoryInfo;
+    // What the scripts held when the running call began, and after the
+    // last collection made to weigh them.
+    size_t _callHeldStart = 0;
+    size_t _heldAfterCollection = 0;
+    // Set while the host collects to weigh the heap.
+    bool _weighing = false;
+    // The call (watchdog sequence) found past a heap limit, and for a full
+    // collected heap where the allocation failed.
+    uint64_t _heapOverrunSequence = 0;
+    Overrun _heapOverrun = Overrun::None;
+    std::string _heapOverrunFile;
+    unsigned _heapOverrunLine = 0;
 };
 
 template <class... Args>

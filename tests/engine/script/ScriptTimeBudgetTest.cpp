@@ -91,8 +91,12 @@ TEST_F(ScriptTimeBudgetTest, EndlessFunctionCallsAndPromiseJobsAreStoppedToo) {
 
     run("var after = 0; Promise.resolve().then(spin); Promise.resolve().then(function () { after = 1; });");
     core()->runPendingJobs();
-    ASSERT_EQ(errors.size(), 2u);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[1], "spin.js:2:script stopped after 0.15 s\n");
+    // The jobs still waiting behind the stopped one go with it.
+    EXPECT_EQ(errors[2], "Runtime error: the promise jobs were stopped, and the 1 still waiting are dropped.\n");
+    EXPECT_EQ(eval("after"), "0");
+    EXPECT_EQ(core()->getPendingJobCount(), 0u);
     // The next frame's jobs run as usual.
     run("Promise.resolve().then(function () { after = 2; });");
     core()->runPendingJobs();

@@ -1,0 +1,387 @@
+// Game folders whose scripts are made to take the player down, run through
+// the player: project scripts and plugins that run away or fill the heap,
+// a 200 MB local storage write, start-up scripts that are stopped or do not
+// compile, and a native plugin whose library beside it is cut short. Each is
+// stopped or refused with its line, what ran away is turned off, and the
+// game goes on; the time (main-thread CPU, counted stops) and the memory
+// (peak resident) each takes are bounded.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "PlayerFixture.h"
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "debug/DebugManager.h"
+#include "engine/script/ScriptingCore.h"
+#include "object/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
+#include "script/JsPlugins.h"
+#include "support/LogCapture.h"
+#include "support/PeakResident.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::PeakResident;
+
+constexpr size_t MB = size_t{1} << 20;
+// The time budget of a script call in these cases.
+constexpr auto BUDGET = 1s;
+// Main-thread CPU that frames without a runaway script stay well below: half
+// a budget for a second of frames, on a loaded machine and under the
+// sanitizers.
+constexpr double FAST_FRAMES_SECONDS = 0.5;
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The guard (object 1) of scene 20, in its action 1, with one link to
+// action 2 per condition script: link 4 + i with script condition 6 + i.
+std::string projectJson(const std::vector<std::string>& conditions) {
+    std::string links;
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        if (i > 0) links += ",";
+        links += R"({"id": )" + std::to_string(4 + i) +
+                 R"(, "actionIdPair": [1, 2], "priority": 1, "changeConditionType": 0, "linkConditionList": [
+            {"id": )" + std::to_string(6 + i) +
+                 R"(, "type": 24, "condAnd": false, "script": {"script": )" + jsonString(conditions[i]) + "}}]}";
+    }
+    return e2etest::projectOpening("Hostile", 320, 180) + R"(,
+      "pluginList": [{"id": 1, "name": "p", "folder": false, "filename": "plugins/p.js", "enabled": true}],
+      "objectList": [{"id": 1, "name": "Guard", "folder": false, "group": 1, "appearCondition": 1,
+        "initialActionId": 1, "actionList": [{"id": 1, "name": "Idle"}, {"id": 2, "name": "Alert"}],
+        "actionLinkList": [)" + links + R"(]}],
+      "sceneList": [{"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+        "layer1": {"name": "front", "tile": {}},
+        "scenePartList": [{"id": 5, "name": "guard", "folder": false, "partType": 0, "layerIndex": 0,
+          "visible": true, "locked": false, "priority": 1, "objectId": 1, "x": 50, "y": 50,
+          "scalingX": 100, "scalingY": 100}]}]})";
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The main thread's CPU time in seconds: what a script running on it costs,
+// whatever else the machine does.
+double mainThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class HostileScriptGameTest : public e2etest::PlayerFixture {
+protected:
+    HostileScriptGameTest() : PlayerFixture("Hostile", projectJson({"false"})) {}
+
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        if (IsSkipped()) return;
+        writeStartup("", "");
+        writePlugin("({ name: 'p' })");
+    }
+    void TearDown() override {
+        _app.reset();
+        PlayerFixture::TearDown();
+    }
+
+    std::string game() const { return dir.path() + "Hostile/"; }
+    void writeProject(const std::vector<std::string>& conditions) const {
+        apptest::writeFile(project, projectJson(conditions));
+    }
+    void writePlugin(const std::string& source) const { apptest::writeFile(game() + "plugins/p.js", source); }
+    // The demo game's start-up pair with text put before prepare.js and at
+    // the top of init.js.
+    void writeStartup(const std::string& beforePrepare, const std::string& topOfInit) const {
+        const std::string demo = std::string(ZERV_SOURCE_DIR) + "/games/demo/plugins/";
+        apptest::writeFile(game() + "plugins/prepare.js", beforePrepare + readText(demo + "prepare.js"));
+        apptest::writeFile(game() + "plugins/init.js", topOfInit + readText(demo + "init.js"));
+    }
+    void addNative(const std::string& file, const std::string& name) const {
+        fs::create_directories(game() + "plugins/linux");
+        fs::copy_file(std::string(ZERV_TEST_PLUGIN_DIR) + "/" + file, game() + "plugins/linux/" + name,
+                      fs::copy_options::overwrite_existing);
+    }
+
+    // Starts the player on the fixture under a budget of BUDGET and runs
+    // past its logo into scene 20.
+    void startPlayer() {
+        _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+        _app->initGLContextAttrs();
+        engine::ScriptingCore::getInstance()->setTimeBudget(BUDGET);
+        ASSERT_TRUE(_app->applicationDidFinishLaunching());
+        runFrames(101);
+    }
+    void restartCase() {
+        TearDown();
+        SetUp();
+    }
+
+    static uint64_t stops() { return engine::ScriptingCore::getInstance()->getStopCount(); }
+    static std::vector<std::string> console() {
+        std::vector<std::string> lines =
+            zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList();
+        for (std::string& line : lines) line.erase(0, line.find(' ') + 1);
+        return lines;
+    }
+    static size_t count(const std::vector<std::string>& lines, const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    static int guardAction() {
+        zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        zerv::SceneLayer* layer = scene ? scene->getSceneLayer(1) : nullptr;
+        if (!layer) return -1;
+        for (const auto& object : layer->getObjectList()) {
+            if (object->getScenePartObjectData() && object->getScenePartObjectData()->getId() == 5)
+                return object->getCurrentObjectAction() ? object->getCurrentObjectAction()->getId() : -1;
+        }
+        return -1;
+    }
+    // Runs 60 frames; the main-thread CPU seconds they took.
+    static double timedSecond() {
+        const double start = mainThreadSeconds();
+        runFrames(60);
+        return mainThreadSeconds() - start;
+    }
+
+private:
+    std::unique_ptr<AppDelegate> _app;
+};
+
+// A project script that runs away is stopped once and turned off with one
+// line naming it; what it ran in goes with it (a plugin, or the executor of
+// the start-up scripts). The later frames cost no budget: the watchdog
+// fires once over the whole run.
+TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndTheLaterFramesAreFast) {
+    struct Case {
+        const char* name;
+        const char* condition;
+        const char* plugin;
+        const char* topOfInit;
+        const char* turnOffLine;
+        const char* stopLine;  // where it was stopped (the engine's line of a loop may be its function's)
+        const char* stopMessage;
+    };
+    const Case cases[] = {
+        {"endless loop", "(function(){for(;;){}})()", "({ name: 'p' })", "",
+         "Runtime error: the condition script of object 1, link 4, condition 6 was stopped; it is turned off.",
+         "objectLinkConditionScript['1,4,6']:", "script stopped after 1 s"},
+        {"endless allocation", "(function(){ var kept = []; for (;;) kept.push(new Uint8Array(1 << 20)); })()",
+         "({ name: 'p' })", "",
+         "Runtime error: the condition script of object 1, link 4, condition 6 was stopped; it is turned off.",
+         "", "script stopped: the scripts hold more than 256 MB"},
+        {"endless loop in a plugin it calls", "Zerv.spin()",
+         "({ name: 'p', load: function () { Zerv.spin = function () {\n for (;;) {} }; } })", "",
+         "Runtime error: the condition script of object 1, link 4, condition 6 was stopped in plugin 1 "
+         "(plugins/p.js); it and plugin 1 are turned off.",
+         "plugins/p.js:", "script stopped after 1 s"},
+        // The start-up scripts' executor itself, which every condition
+        // script passes, runs away.
+        {"endless executor", "true", "({ name: 'p' })",
+         "Zerv.scriptFunctions.execObjectLinkConditionScript = function () {\n  for (;;) {}\n};\n",
+         "Runtime error: the condition script of object 1, link 4, condition 6 was stopped in plugins/init.js; "
+         "it and Zerv.scriptFunctions.execObjectLinkConditionScript are turned off.",
+         "plugins/init.js:", "script stopped after 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartCase();
+        writeProject({c.condition});
+        writePlugin(c.plugin);
+        writeStartup("", c.topOfInit);
+        ASSERT_TRUE(PeakResident::restart());
+        const size_t before = PeakResident::residentBytes();
+        startPlayer();
+        ASSERT_EQ(currentSceneId(), 20);
+        const uint64_t stopsAtScene = stops();
+        const double seconds = timedSecond();
+        EXPECT_LT(seconds, FAST_FRAMES_SECONDS + 1.5) << "the second with the stop";
+        const double later = timedSecond();
+        EXPECT_LT(later, FAST_FRAMES_SECONDS) << "a later second";
+        EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
+        RecordProperty(std::string(c.name) + ": main-thread seconds of the second with the stop / a later one",
+                       std::to_string(seconds) + " / " + std::to_string(later));
+        EXPECT_EQ(stops(), 1u);
+        EXPECT_LE(stopsAtScene, 1u);
+        const std::vector<std::string> lines = console();
+        EXPECT_EQ(count(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.rfind(c.stopLine, 0) == 0 &&
+                                           line.find(c.stopMessage) != std::string::npos;
+                                }),
+                  1)
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(count(lines, c.turnOffLine), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(count(lines, "Runtime error in linkConditionScript"), 0u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(guardAction(), 1);
+        EXPECT_EQ(currentSceneId(), 20);
+        // The heap's own limit, not the process's growth, ends the
+        // allocation: the buffers are never touched.
+        EXPECT_LT(PeakResident::peakBytes() - before, 128 * MB);
+        RecordProperty(std::string(c.name) + ": peak resident growth MB",
+                       std::to_string((PeakResident::peakBytes() - before) / MB));
+    }
+}
+
+// However many project scripts run away, the game loses MAX_SCRIPT_STOPS
+// budgets: then every script is turned off with one line.
+TEST_F(HostileScriptGameTest, ScriptsStoppedFourTimesTurnEveryScriptOff) {
+    writeProject(std::vector<std::string>(8, "(function(){for(;;){}})()"));
+    writePlugin("({ name: 'p', update: function () { Zerv.updates = (Zerv.updates || 0) + 1; } })");
+    startPlayer();
+    ASSERT_EQ(currentSceneId(), 20);
+    runFrames(10);
+    EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
+    EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS);
+    EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
+    const std::vector<std::string> lines = console();
+    EXPECT_EQ(count(lines, "was stopped; it is turned off."), MAX_SCRIPT_STOPS) << ::testing::PrintToString(lines);
+    EXPECT_EQ(count(lines, "Runtime error: scripts have been stopped 4 times; no plugin or project script runs "
+                           "until the game restarts."),
+              1u)
+        << ::testing::PrintToString(lines);
+    // The plugins' update is off as well.
+    engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
+    JS::RootedValue before(core->getGlobalContext());
+    ASSERT_TRUE(core->evalString("Zerv.updates || 0", &before));
+    runFrames(5);
+    JS::RootedValue after(core->getGlobalContext());
+    ASSERT_TRUE(core->evalString("Zerv.updates || 0", &after));
+    ASSERT_TRUE(before.isNumber() && after.isNumber());
+    EXPECT_EQ(before.toNumber(), after.toNumber());
+    EXPECT_EQ(currentSceneId(), 20);
+}
+
+// The write is refused before the string is copied: the start takes no
+// more memory than the player's own, and no budget.
+TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALine) {
+    writePlugin(R"(({ name: 'p', load: function () {
+  var big = 'x'.repeat(200 * 1024 * 1024);
+  sys.localStorage.setItem('save', big);
+  sys.localStorage.setItem('small', 'kept');
+  Zerv.log('loaded: ' + sys.localStorage.getItem('small') + ', ' + sys.localStorage.getItem('save'));
+} }))");
+    ASSERT_TRUE(PeakResident::restart());
+    const size_t before = PeakResident::residentBytes();
+    const double start = mainThreadSeconds();
+    startPlayer();
+    const double seconds = mainThreadSeconds() - start;
+    ASSERT_EQ(currentSceneId(), 20);
+    EXPECT_LT(PeakResident::peakBytes() - before, 64 * MB);
+    EXPECT_LT(seconds, 5.0);
+    RecordProperty("start: peak resident growth MB / main-thread seconds",
+                   std::to_string((PeakResident::peakBytes() - before) / MB) + " / " + std::to_string(seconds));
+    EXPECT_EQ(stops(), 0u);
+    const std::vector<std::string> lines = console();
+    EXPECT_EQ(count(lines, "plugins/p.js:3:sys.localStorage.setItem: a value of 209715200 characters is refused; "
+                           "an item holds at most 1048576 bytes"),
+              1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(count(lines, "loaded: kept, null"), 1u) << ::testing::PrintToString(lines);
+}
+
+// What stops or refuses a script while the plugins start is told on the log
+// (as an error of plugins/prepare.js is), and the game starts all the same.
+TEST_F(HostileScriptGameTest, ScriptsStoppedOrRefusedWhileThePluginsStartAreToldOnTheLog) {
+    struct Case {
+        const char* name;
+        const char* topOfInit;
+        const char* plugin;
+        std::vector<const char*> logLines;
+        uint64_t stops;
+    };
+    const Case cases[] = {
+        {"endless loop at the top of init.js", "for (;;) {}\n", "({ name: 'p' })",
+         {"plugins/init.js:1:script stopped after 1 s"}, 1},
+        {"endless loop in load", "", "({ name: 'p', load: function () { for (;;) {} } })",
+         {"plugins/p.js:1:script stopped after 1 s", "Plugin 1 (plugins/p.js) is not loaded"}, 1},
+        {"syntax error", "", "({ name: 'p', load: function () { ) })",
+         {"plugins/p.js:1:SyntaxError", "Plugin 1 (plugins/p.js) is not loaded"}, 0},
+        // Each job queues two more: jobs are waiting when the drain stops.
+        {"endless promise chain", "",
+         "({ name: 'p', load: function () { (function f() { Promise.resolve().then(f); Promise.resolve().then(f); "
+         "})(); } })",
+         {"script stopped after 1 s", "Runtime error: the promise jobs were stopped, and the "}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartCase();
+        writeStartup("", c.topOfInit);
+        writePlugin(c.plugin);
+        testsupport::WarningCapture log;
+        startPlayer();
+        ASSERT_EQ(currentSceneId(), 20);
+        EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS);
+        for (const char* line : c.logLines) EXPECT_EQ(log.count(line), 1) << line << "\n" << log.all();
+        EXPECT_EQ(stops(), c.stops);
+    }
+}
+
+// A native plugin's library beside it, found through $ORIGIN, is checked
+// whole before the loader sees either: cut at 4 KB it refuses the plugin by
+// name (the loader would fault on it); whole, the plugin loads and uses it.
+// A FIFO named like a library is told, not opened.
+TEST_F(HostileScriptGameTest, ANativePluginWhoseLibraryBesideItIsCutIsRefusedWithItsLine) {
+    struct Case {
+        const char* name;
+        bool cut;
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"cut", true, "Native plugin withdep.so is not loaded: its library libdep.so.1 is not whole: ", "none"},
+        {"whole", false, nullptr, "withdep answers 42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartCase();
+        addNative("withdep.so", "withdep.so");
+        const std::string dependency = readText(std::string(ZERV_TEST_PLUGIN_DIR) + "/libdep.so.1");
+        ASSERT_GT(dependency.size(), 4096u);
+        apptest::writeFile(game() + "plugins/linux/libdep.so.1", c.cut ? dependency.substr(0, 4096) : dependency);
+        fs::remove(game() + "plugins/linux/pipe.so");
+        ASSERT_EQ(::mkfifo((game() + "plugins/linux/pipe.so").c_str(), 0600), 0);
+        writePlugin(R"(({ name: 'p', update: function () {
+  if (this.said) return;
+  this.said = true;
+  Zerv.log('native: ' + (typeof native_withdep === 'function' ? native_withdep() : 'none'));
+} }))");
+        startPlayer();
+        ASSERT_EQ(currentSceneId(), 20);
+        runFrames(5);
+        const std::vector<std::string> lines = console();
+        EXPECT_EQ(count(lines, "Native plugin pipe.so is not loaded: it is a FIFO."), 1u)
+            << ::testing::PrintToString(lines);
+        if (c.line) {
+            EXPECT_EQ(count(lines, c.line), 1u) << ::testing::PrintToString(lines);
+        }
+        EXPECT_EQ(count(lines, std::string("native: ") + c.answer), 1u) << ::testing::PrintToString(lines);
+    }
+}
+
+}  // namespace

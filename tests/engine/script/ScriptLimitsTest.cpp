@@ -1,0 +1,328 @@
+// The script host's bounds: the script heap, the time natives take, the
+// promise job queue, the texts natives take and sys.localStorage's quota.
+// Each overrun is stopped or refused with its one line, and the host goes
+// on. Budgets are far below the real ones to keep the cases short; the
+// outcome of each case does not depend on the machine's speed.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <js/CallArgs.h>
+#include <js/PropertySpec.h>
+
+#include "ScriptTestFixture.h"
+#include "engine/base/Log.h"
+#include "engine/script/LocalStorage.h"
+#include "engine/script/ScriptJobQueue.h"
+#include "engine/script/ScriptNatives.h"
+#include "support/LogCapture.h"
+#include "support/PeakResident.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using script_test::ScriptTest;
+using testsupport::PeakResident;
+
+constexpr size_t MB = size_t{1} << 20;
+
+// Runs on the host's clock until the running call is past its time budget.
+bool spinPastBudget(JSContext*, unsigned argc, JS::Value* vp) {
+    const auto budget = engine::ScriptingCore::getInstance()->getTimeBudget();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < budget + 20ms) {
+    }
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+const JSFunctionSpec kTestNatives[] = {
+    ENGINE_FN("spinPastBudget", spinPastBudget, 0, 0),
+    // As a native plugin's function would be: not counted when it returns.
+    JS_FN("uncountedSpinPastBudget", spinPastBudget, 0, 0),
+    JS_FS_END,
+};
+
+class ScriptLimitsTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        engine::ScriptingCore::cleanup();
+        startHost([](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kTestNatives); });
+        // Only the cases on time run under a short budget.
+        core()->setTimeBudget(60s);
+        core()->setHeapLimit(64 * MB);
+    }
+
+    bool evalIn(const std::string& source, const std::string& file) {
+        JS::RootedValue ignored(cx());
+        return core()->evalString(source, &ignored, file);
+    }
+
+    size_t countErrors(const std::string& text) const {
+        size_t n = 0;
+        for (const std::string& line : errors) n += line.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(ScriptLimitsTest, AScriptThatHoldsMoreThanTheHeapLimitIsStoppedOnceAndGarbageIsNot) {
+    struct Case {
+        const char* name;
+        const char* source;
+        bool stopped;
+    };
+    // Buffers are kept beside the collected heap, which its own limit does
+    // not count; they are counted against the heap limit all the same.
+    const Case cases[] = {
+        {"kept in one call", "var kept = [];\nfor (;;) kept.push(new Uint8Array(1 << 20));", true},
+        {"kept and caught", "var kept = [];\ntry { for (;;) kept.push(new Uint8Array(1 << 20)); } catch (e) {}\nvar after = 1;",
+         true},
+        {"garbage only", "for (var i = 0; i < 256; i++) { var garbage = new Uint8Array(1 << 20); }", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const uint64_t stops = core()->getStopCount();
+        const bool ok = evalIn(c.source, "heap.js");
+        EXPECT_EQ(ok, !c.stopped);
+        EXPECT_EQ(core()->getStopCount() - stops, c.stopped ? 1u : 0u);
+        if (c.stopped) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("heap.js:", 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find(":script stopped: the scripts hold more than 64 MB\n"), std::string::npos)
+                << errors[0];
+        } else {
+            EXPECT_TRUE(errors.empty()) << lastError();
+        }
+        run("kept = null;");
+        core()->garbageCollect();
+    }
+    EXPECT_EQ(eval("typeof after"), "\"undefined\"");
+    EXPECT_EQ(eval("1 + 1"), "2");
+}
+
+TEST_F(ScriptLimitsTest, CallsThatEachKeepALittleAreStoppedWhenTheHeapIsFullAndCallsThatKeepNothingRunOn) {
+    run("var kept = []; function keep() { kept.push(new Uint8Array(4 << 20)); return kept.length; }\n"
+        "function count() { return kept.length; }");
+    JS::RootedObject global(cx(), core()->getGlobalObject());
+    int calls = 0;
+    bool ok = true;
+    for (; ok && calls < 100; ++calls) {
+        JS::RootedValue result(cx());
+        ok = core()->callName(global, "keep", &result);
+    }
+    EXPECT_FALSE(ok);
+    // 64 MB in calls of 4 MB: stopped once the heap is found past its limit,
+    // at most one collection step (a sixteenth of the limit) late.
+    EXPECT_GE(calls, 16);
+    EXPECT_LE(calls, 18);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("script stopped: the scripts hold more than 64 MB"), std::string::npos) << errors[0];
+    // The heap is still full, but a call that keeps nothing is not to blame.
+    JS::RootedValue result(cx());
+    EXPECT_TRUE(core()->callName(global, "count", &result));
+    EXPECT_EQ(errors.size(), 1u) << lastError();
+}
+
+TEST_F(ScriptLimitsTest, AScriptThatFillsTheCollectedHeapIsStoppedEvenWhenItCatchesTheError) {
+    const uint64_t stops = core()->getStopCount();
+    EXPECT_FALSE(evalIn(
+        "var objects = [], caught = false;\n"
+        "try { for (;;) objects.push({ n: objects.length, next: null }); } catch (e) { caught = true; }\n"
+        "for (;;) { objects.push({}); }",
+        "objects.js"));
+    EXPECT_EQ(core()->getStopCount() - stops, 1u);
+    ASSERT_EQ(errors.size(), 1u) << lastError();
+    EXPECT_EQ(errors[0], "objects.js:2:script stopped: its objects filled the 32 MB script heap\n");
+    run("objects = null;");
+    core()->garbageCollect();
+    EXPECT_EQ(eval("[1, 2, 3].length"), "3");
+}
+
+TEST_F(ScriptLimitsTest, TheTimeANativeTakesCountsAgainstTheBudgetOfItsCall) {
+    core()->setTimeBudget(150ms);
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* line;
+        const char* done;  // how far the script got
+    };
+    const Case cases[] = {
+        // Stopped where the native returns, though the script ends there.
+        {"last statement", "var done = 0;\nspinPastBudget();", "native.js:2:script stopped after 0.15 s\n", "0"},
+        // The stop cannot be caught.
+        {"caught", "try { spinPastBudget(); } catch (e) {}\ndone = 1;", "native.js:1:script stopped after 0.15 s\n",
+         "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const uint64_t stops = core()->getStopCount();
+        EXPECT_FALSE(evalIn(c.source, "native.js"));
+        EXPECT_EQ(core()->getStopCount() - stops, 1u);
+        ASSERT_EQ(errors.size(), 1u) << lastError();
+        EXPECT_EQ(errors[0], c.line);
+        EXPECT_EQ(eval("done"), c.done);
+        run("done = 0;");
+    }
+
+    // Called by the host itself (as a native plugin's function would be),
+    // with no script to stop: the call is told and counted as it ends.
+    errors.clear();
+    const uint64_t stops = core()->getStopCount();
+    JS::RootedObject global(cx(), core()->getGlobalObject());
+    JS::RootedValue result(cx());
+    core()->callName(global, "uncountedSpinPastBudget", &result);
+    EXPECT_EQ(core()->getStopCount() - stops, 1u);
+    EXPECT_EQ(errors, std::vector<std::string>{"no filename:0:script stopped after 0.15 s\n"});
+}
+
+TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABound) {
+    core()->setTimeBudget(150ms);
+    // A fan of jobs, each queuing two more: endless, and growing.
+    run("var ran = 0; function fan() { ran++; Promise.resolve().then(fan); Promise.resolve().then(fan); }\nfan();");
+    core()->runPendingJobs();
+    EXPECT_EQ(countErrors("script stopped after 0.15 s"), 1u) << lastError();
+    EXPECT_EQ(countErrors("Runtime error: the promise jobs were stopped, and the "), 1u) << lastError();
+    EXPECT_EQ(core()->getPendingJobCount(), 0u);
+    errors.clear();
+    run("var later = 0; Promise.resolve().then(function () { later = 1; });");
+    core()->runPendingJobs();
+    EXPECT_EQ(eval("later"), "1");
+    EXPECT_TRUE(errors.empty()) << lastError();
+
+    // Past the bound a script is told (and may catch it).
+    core()->setTimeBudget(60s);
+    const std::string bound = std::to_string(engine::ScriptJobQueue::MAX_PENDING_JOBS);
+    run("var taken = 0, refused = '';\n"
+        "try { for (var i = 0; i <= " + bound + "; i++) Promise.resolve().then(function () { taken++; }); }\n"
+        "catch (e) { refused = e.message; }");
+    EXPECT_EQ(eval("refused"), "\"more than " + bound + " promise jobs are waiting; no more are taken\"");
+    EXPECT_EQ(core()->getPendingJobCount(), engine::ScriptJobQueue::MAX_PENDING_JOBS);
+    core()->runPendingJobs();
+    EXPECT_EQ(eval("taken"), bound);
+}
+
+// The host's own queue still takes what the engine's helper threads hand
+// back: an asynchronous compilation settles its promise at a drain.
+TEST_F(ScriptLimitsTest, AnAsynchronousCompilationSettlesItsPromiseAtADrain) {
+    run("var compiled = 'waiting';\n"
+        "WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))\n"
+        "  .then(function (module) { compiled = module instanceof WebAssembly.Module; },\n"
+        "        function (error) { compiled = String(error); });");
+    // However long the helper thread takes, some drain after it finishes
+    // settles the promise.
+    for (int drain = 0; drain < 100000 && eval("compiled") == "\"waiting\""; ++drain) {
+        core()->runPendingJobs();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(eval("compiled"), "true");
+}
+
+TEST_F(ScriptLimitsTest, UnhandledRejectionsBeyondTheFirstFewAreToldInOneLine) {
+    run("for (var i = 0; i < 100; i++) Promise.reject(new Error('no ' + i));");
+    core()->runPendingJobs();
+    ASSERT_EQ(errors.size(), engine::ScriptingCore::MAX_REJECTION_LINES + 1);
+    EXPECT_NE(errors[0].find("unhandled promise rejection: Error: no 0"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors.back(), "no filename:0:84 more unhandled promise rejections\n");
+}
+
+// A text of more characters than a native takes is refused before it is
+// copied: a rope of hundreds of megabytes costs nothing.
+TEST_F(ScriptLimitsTest, NativesRefuseTextsPastTheirBoundWithOneLineAndWithoutCopyingThem) {
+    run("var huge = 'x'.repeat(200 << 20), node = new cc.Node(), result = 'none';");
+    const std::string refused = "a text of 209715200 characters is refused: a native takes at most 1048576";
+    const char* calls[] = {
+        "cc.log(huge);",
+        "result = sys.localStorage.getItem(huge);",
+        "node.setName(huge);",
+        "result = require(huge);",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        errors.clear();
+        ASSERT_TRUE(PeakResident::restart());
+        const size_t before = PeakResident::residentBytes();
+        evalIn(std::string("try { ") + call + " } catch (e) {}", "texts.js");
+        EXPECT_LT(PeakResident::peakBytes() - before, 32 * MB);
+        EXPECT_EQ(countErrors("texts.js:1:" + refused), 1u) << lastError();
+    }
+    EXPECT_EQ(eval("result"), "\"none\"");
+}
+
+TEST_F(ScriptLimitsTest, LocalStorageRefusesWritesPastItsQuotaWithALineAndKeepsWhatItHeld) {
+    using engine::LocalStorage;
+    run("var store = sys.localStorage; store.setItem('kept', 'yes');");
+    struct Case {
+        const char* name;
+        std::string source;
+        const char* line;  // null: stored
+    };
+    const std::string megabyte = std::to_string(LocalStorage::MAX_ITEM_BYTES);
+    const Case cases[] = {
+        {"a rope of 200 MB", "store.setItem('big', 'x'.repeat(200 << 20));",
+         "store.js:1:sys.localStorage.setItem: a value of 209715200 characters is refused; an item holds at most "
+         "1048576 bytes\n"},
+        {"a long key", "store.setItem('k'.repeat(" + megabyte + " + 1), 'v');",
+         "store.js:1:sys.localStorage.setItem: a key of 1048577 characters is refused; an item holds at most "
+         "1048576 bytes\n"},
+        // Fewer characters than the bound, more bytes.
+        {"more bytes than an item holds", "store.setItem('wide', '\\u00e9'.repeat(600000));",
+         "store.js:1:sys.localStorage.setItem(\"wide\"): 1200000 bytes are refused; an item holds at most 1048576 "
+         "bytes\n"},
+        {"an item of the most bytes", "store.setItem('full', 'x'.repeat(" + megabyte + " - 4));", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        ASSERT_TRUE(PeakResident::restart());
+        const size_t before = PeakResident::residentBytes();
+        ASSERT_TRUE(evalIn(c.source, "store.js")) << lastError();
+        EXPECT_LT(PeakResident::peakBytes() - before, 48 * MB);
+        if (c.line) {
+            ASSERT_EQ(errors.size(), 1u) << lastError();
+            EXPECT_EQ(errors[0], c.line);
+        } else {
+            EXPECT_TRUE(errors.empty()) << lastError();
+        }
+    }
+    EXPECT_EQ(eval("[store.getItem('big'), store.getItem('wide'), store.getItem('kept')]"),
+              R"([null,null,"yes"])");
+
+    // The store as a whole: items of a megabyte until it is full.
+    errors.clear();
+    run("var stored = 0; for (var i = 0; i < 20; i++) { store.setItem('item' + i, 'y'.repeat(1000000));"
+        " if (store.getItem('item' + i) !== null) stored++; }");
+    LocalStorage* storage = core()->getLocalStorage();
+    ASSERT_NE(storage, nullptr);
+    EXPECT_LE(storage->getTotalBytes(), LocalStorage::MAX_TOTAL_BYTES);
+    EXPECT_EQ(eval("stored"), "15");
+    EXPECT_EQ(countErrors("refused; the store would hold more than its 16777216 bytes"), 5u) << lastError();
+    // What makes the store smaller is taken; the count survives a restart.
+    run("store.setItem('item0', 'small'); store.removeItem('item1');");
+    const size_t total = storage->getTotalBytes();
+    ASSERT_TRUE(core()->restart());
+    ASSERT_NE(core()->getLocalStorage(), nullptr);
+    EXPECT_EQ(core()->getLocalStorage()->getTotalBytes(), total);
+    EXPECT_EQ(eval("sys.localStorage.getItem('item0')"), "\"small\"");
+}
+
+TEST_F(ScriptLimitsTest, ErrorsReachTheLogWhileTheyAreLoggedAndStopsAlways) {
+    core()->setTimeBudget(150ms);
+    testsupport::WarningCapture log;
+    engine::ScriptingCore::setErrorsLogged(true);
+    evalIn("throw new Error('first');", "errors.js");
+    engine::ScriptingCore::setErrorsLogged(false);
+    evalIn("throw new Error('second');", "errors.js");
+    evalIn("for (;;) {}", "errors.js");
+    engine::ScriptingCore::setErrorsLogged(true);
+    EXPECT_EQ(log.count("errors.js:1:Error: first"), 1) << log.all();
+    EXPECT_EQ(log.count("second"), 0) << log.all();
+    EXPECT_EQ(log.count("errors.js:1:script stopped after 0.15 s"), 1) << log.all();
+    EXPECT_EQ(errors.size(), 3u);
+}
+
+}  // namespace
