@@ -246,9 +246,11 @@ bool FontAtlas::place(int width, int height, int& page, int& x, int& y) {
         p.rowHeight = std::max(p.rowHeight, h);
         return true;
     }
-    // A page made for a large glyph holds at least four of its size.
-    const int pageWidth = pageSizeFor(std::min(2 * w + kPadding, kMaxPageSize));
-    const int pageHeight = pageSizeFor(std::min(2 * h + kPadding, kMaxPageSize));
+    // A new page holds at least four glyphs of this size, up to 1024
+    // pixels; a larger glyph has a page of its size.
+    const auto side = [](int need) { return pageSizeFor(2 * need + kPadding <= 1024 ? 2 * need + kPadding : need + kPadding); };
+    const int pageWidth = side(w);
+    const int pageHeight = side(h);
     Page* p = addPage(pageWidth, pageHeight);
     if (!p) {
         refuse(width, height, pageBytes(pageWidth, pageHeight));

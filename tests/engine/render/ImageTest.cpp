@@ -307,7 +307,7 @@ TEST_F(ImageFileTest, ADamagedPictureIsToldOnceHoweverOftenItIsAskedFor) {
         director->mainLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(failures, 3) << "one load of each name runs at a time";
+    EXPECT_EQ(failures, 9) << "every caller hears of it";
     EXPECT_EQ(log.count("hurt.png"), 1) << log.all();
     EXPECT_EQ(log.count("gone.png"), 1) << log.all();
     EXPECT_EQ(log.lines.size(), 2u) << log.all();

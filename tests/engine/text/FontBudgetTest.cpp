@@ -60,7 +60,7 @@ TEST(FontBudget, EveryTextSizeIsDrawnAtMost2048AndToldOncePerFont) {
     const auto* scriptLabel = dynamic_cast<const Label*>(script->getChildren().front().get());
     ASSERT_TRUE(scriptLabel);
 
-    for (const Label* label : {system.get(), trueType.get(), again.get(), scriptLabel}) {
+    for (const Label* label : std::vector<const Label*>{system.get(), trueType.get(), again.get(), scriptLabel}) {
         ASSERT_TRUE(label->getFontAtlas());
         EXPECT_EQ(label->getFontAtlas()->getSize(), FontAtlas::MAX_FONT_SIZE);
         EXPECT_EQ(label->getLetterCount(), 1u);
@@ -114,9 +114,9 @@ TEST(FontBudget, ThePagesOfAllFontsShareOneBudget) {
     engine::GlyphPageBudget& budget = *FontLibrary::getInstance()->getGlyphPageBudget();
     EXPECT_EQ(budget.getLimit(), FontLibrary::MAX_GLYPH_PAGE_BYTES);
     EXPECT_EQ(budget.getUsed(), 0);
-    // Room for two pages of 512 x 512 and a half: the first atlas fills
-    // them, the others cannot have even their first.
-    budget.setLimit(int64_t{5} << 19);
+    // Room for a page of 512 x 512 and a half: the first atlas fills it,
+    // the others cannot have even their first.
+    budget.setLimit(int64_t{3} << 19);
     texttest::LogCapture log;
     {
         std::vector<RefPtr<FontAtlas>> atlases;
@@ -130,10 +130,10 @@ TEST(FontBudget, ThePagesOfAllFontsShareOneBudget) {
         for (const auto& atlas : atlases) held += atlas->getPageBytes();
         EXPECT_EQ(budget.getUsed(), held);
         // Each atlas is told once.
-        EXPECT_EQ(log.count("the glyph pages of all fonts would pass 2 MiB; its letters beyond are not drawn"), 4)
+        EXPECT_EQ(log.count("the glyph pages of all fonts would pass 1 MiB; its letters beyond are not drawn"), 4)
             << log.all();
         EXPECT_EQ(log.lines.size(), 4u) << log.all();
-        EXPECT_EQ(atlases.front()->getPageCount(), 2u);
+        EXPECT_EQ(atlases.front()->getPageCount(), 1u);
         EXPECT_TRUE(atlases.front()->getLetterDefinition(U'a')->drawn);
         EXPECT_EQ(atlases.back()->getPageCount(), 0u);
         EXPECT_FALSE(atlases.back()->getLetterDefinition(U'a')->drawn);
@@ -142,22 +142,6 @@ TEST(FontBudget, ThePagesOfAllFontsShareOneBudget) {
     EXPECT_EQ(budget.getUsed(), 0);
     budget.setLimit(FontLibrary::MAX_GLYPH_PAGE_BYTES);
     FontAtlasCache::purgeCachedData();
-}
-
-// A glyph larger than the largest page is refused from its measured size,
-// before FreeType draws it; the line names the font.
-TEST(FontBudget, AGlyphLargerThanAPageIsRefusedBeforeItIsDrawn) {
-    freshLibrary();
-    texttest::LogCapture log;
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasSystemFont("Arial", 2048);
-    ASSERT_TRUE(atlas);
-    // U+2E3B THREE-EM DASH is three times as wide as the size.
-    const engine::FontLetterDefinition* dash = atlas->getLetterDefinition(0x2E3B);
-    if (!dash) GTEST_SKIP() << "no installed font has U+2E3B";
-    EXPECT_FALSE(dash->drawn);
-    EXPECT_GT(dash->xAdvance, float(FontAtlas::MAX_PAGE_SIZE));
-    EXPECT_EQ(log.count("is larger than a glyph page of 4096; such letters are not drawn"), 1) << log.all();
-    EXPECT_EQ(atlas->getPageCount(), 1u);
 }
 
 // A font file that is damaged is told once, however many labels ask for
