@@ -33,8 +33,11 @@ void GifCache::purge() {
 
 std::shared_ptr<const GifFrameSet> GifCache::getFrames(const std::string& path) {
     const std::string stamp = engine::MediaFaultLog::stampOf(path);
+    // Noted as a GIF: a file the picture decoder refused (an image record
+    // naming a GIF) may still be a good GIF.
+    const std::string fault = "gif:" + stamp;
     engine::MediaFaultLog* faults = engine::MediaFaultLog::getInstance();
-    if (faults->isNoted(stamp)) return nullptr;
+    if (faults->isNoted(fault) && !engine::MediaFaultLog::isMissing(stamp)) return nullptr;
     // Keyed by the file found, so that every name of one file shares it.
     const std::string key = fileOf(stamp);
     Entry& entry = _entries[key];
@@ -48,7 +51,7 @@ std::shared_ptr<const GifFrameSet> GifCache::getFrames(const std::string& path) 
     GifFrameSet::Result result = GifFrameSet::decode(path, _limits);
     if (!result.frames) {
         _entries.erase(key);
-        if (faults->note(stamp)) engine::Log::warning("GIF \"%s\" %s", path.c_str(), result.refusal.c_str());
+        if (faults->note(fault)) engine::Log::warning("GIF \"%s\" %s", path.c_str(), result.refusal.c_str());
         return nullptr;
     }
     if (!result.refusal.empty() && !entry.told) {

@@ -152,8 +152,8 @@ std::string RecordReader::readImage() {
 bool RecordReader::readRaster(SavedImage& image) {
     const GifImageDesc& desc = image.ImageDesc;
     // giflib frees the raster with the file.
-    image.RasterBits =
-        static_cast<GifByteType*>(std::malloc(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height)));
+    image.RasterBits = static_cast<GifByteType*>(
+        std::malloc(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height)));
     if (!image.RasterBits) return false;
     if (!desc.Interlace) return DGifGetLine(&_file, image.RasterBits, desc.Width * desc.Height) == GIF_OK;
     // Interlaced rows come in four passes.
@@ -178,8 +178,8 @@ std::string RecordReader::readExtension() {
     if (data) {
         if (++_subBlocks > _limits.subBlocks) return subBlocksSpent();
         if (code == GRAPHICS_EXT_FUNC_CODE &&
-            GifAddExtensionBlock(&_file.ExtensionBlockCount, &_file.ExtensionBlocks, code, data[0], &data[1]) !=
-                GIF_OK)
+            GifAddExtensionBlock(&_file.ExtensionBlockCount, &_file.ExtensionBlocks, code, data[0],
+                                 &data[1]) != GIF_OK)
             return fault("cannot be decoded: out of memory");
     }
     for (;;) {
@@ -200,8 +200,8 @@ GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& l
                          std::to_string(limits.fileBytes >> 20) + " MiB a GIF may have; it is not read";
         return result;
     }
-    const std::vector<uint8_t> data = files->getDataFromFile(path);
-    if (data.empty()) {
+    std::string data;
+    if (files->getContents(path, data) != engine::FileUtils::Status::OK || data.empty()) {
         result.refusal = "cannot be read";
         return result;
     }
@@ -210,7 +210,7 @@ GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& l
                          " MiB a GIF may have; it is not read";
         return result;
     }
-    MemoryReader reader{data.data(), data.size(), 0};
+    MemoryReader reader{reinterpret_cast<const uint8_t*>(data.data()), data.size(), 0};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> file(DGifOpen(&reader, &readFromMemory, &error));
     if (!file) {
@@ -229,8 +229,9 @@ GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& l
     set->_frameList.reserve(static_cast<size_t>(records.complete()));
     int64_t time = 0;
     for (int i = 0; i < records.complete(); ++i) {
-        engine::RefPtr<GifFrame> frame = i == 0 ? GifFrame::create(file.get(), 0)
-                                                : GifFrame::create(file.get(), i, set->_frameList.back().get());
+        engine::RefPtr<GifFrame> frame = i == 0
+                                             ? GifFrame::create(file.get(), 0)
+                                             : GifFrame::create(file.get(), i, set->_frameList.back().get());
         if (!frame) {
             result.refusal = "frame " + std::to_string(i) + " has no usable colour map";
             return result;

@@ -171,8 +171,8 @@ engine::RefPtr<engine::Label> FontManager::createOrSetWithFontData(const std::st
     // Image fonts too: their letters are scaled by the size.
     if (size > MAX_FONT_SIZE) {
         if (_largeSizeReported.insert(font->getId()).second)
-            engine::Log::warning("font %u \"%s\": size %d is drawn at %d, the largest text size", font->getId(),
-                                 font->getName().c_str(), size, MAX_FONT_SIZE);
+            engine::Log::warning("font %u \"%s\": size %d is drawn at %d, the largest text size",
+                                 font->getId(), font->getName().c_str(), size, MAX_FONT_SIZE);
         size = MAX_FONT_SIZE;
     }
     if (font->getImageFontFlag()) return finishLabel(setUpImageFont(text, *font, baseSize, size, label));

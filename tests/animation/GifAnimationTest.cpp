@@ -294,8 +294,8 @@ TEST_F(GifAnimationTest, ImagesBeyondTheScreenOrTheBudgetAreRefusedBeforeTheyAre
         {"bomb.gif", "frame 0 of 8000 x 8000 is larger than the screen of 1 x 1", 0},
         {"many.gif", "has more than 1024 frames; what follows frame 1023 is not shown", 1024},
         {"vast.gif",
-         "of 17 or more frames of 1024 x 1024 is too large to be shown (at most 64 MiB composed); what follows "
-         "frame 15 is not shown",
+         "of 17 or more frames of 1024 x 1024 is too large to be shown (at most 64 MiB composed); "
+         "what follows frame 15 is not shown",
          16},
     };
     for (const Case& c : cases) {
@@ -332,7 +332,8 @@ TEST_F(GifAnimationTest, EveryRecordCountsAgainstTheBudget) {
     // An image of 1024 x 1024 noise whose data comes in one-byte sub-blocks
     // (over 1.3 million of them), after a small image.
     std::vector<engine::Color3B> palette(256);
-    for (int i = 0; i < 256; ++i) palette[static_cast<size_t>(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    for (int i = 0; i < 256; ++i)
+        palette[static_cast<size_t>(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
     palette[1] = RED;
     std::vector<uint8_t> noise(1024 * 1024);
     uint32_t seed = 12345;

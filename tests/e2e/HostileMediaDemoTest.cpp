@@ -20,7 +20,10 @@
 #include "animation/GifPlayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/script/LabelTTF.h"
+#include "engine/text/FontAtlasCache.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/text/Label.h"
 #include "support/GifFile.h"
 #include "support/LogCapture.h"
@@ -97,8 +100,9 @@ const Row kRows[] = {
     {"TorchGifWithA32MiBCommentShownThreeTimes",
      [](std::string json) { return withTorchesAtTheTitle(std::move(json)); }, true,
      "effects_torch.gif\" has more than 1048576 data sub-blocks; what follows frame", true, false},
-    {"PluginLabelAtSize30000", [](std::string json) { return replaced(json, R"("size": 18)", R"("size": 30000)"); },
-     false, "Label: font \"Arial\" at size 30000 is drawn at 2048, the largest text size", false, true},
+    {"PluginLabelAtSize30000",
+     [](std::string json) { return replaced(json, R"("size": 18)", R"("size": 30000)"); }, false,
+     "Label: font \"Arial\" at size 30000 is drawn at 2048, the largest text size", false, true},
     {"PluginLabelOf62LettersAt2048",
      [](std::string json) {
          return replaced(replaced(json, R"("size": 18)", R"("size": 2048)"), "Hello from a script plugin!",
@@ -130,12 +134,14 @@ protected:
         const engine::Label* found = nullptr;
         const auto walk = [&found](const auto& self, const engine::Node* node) -> void {
             for (const auto& child : node->getChildren()) {
-                if (dynamic_cast<const engine::LabelTTF*>(node) && dynamic_cast<const engine::Label*>(child.get()))
+                if (dynamic_cast<const engine::LabelTTF*>(node) &&
+                    dynamic_cast<const engine::Label*>(child.get()))
                     found = static_cast<const engine::Label*>(child.get());
                 self(self, child.get());
             }
         };
-        if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) walk(walk, scene);
+        if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+            walk(walk, scene);
         return found;
     }
 
@@ -158,6 +164,10 @@ protected:
 
 TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
     const Row& row = GetParam();
+    // Fonts met by earlier cases in this process, and what was told of
+    // them, are forgotten.
+    engine::FontAtlasCache::purgeCachedData();
+    engine::FontLibrary::destroyInstance();
     testsupport::WarningCapture log;
     const int decodes = zerv::GifCache::getInstance()->getDecodeCount();
     const bool peakReset = resetPeakMemory();
@@ -173,7 +183,8 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
         EXPECT_EQ(zerv::GifCache::getInstance()->getDecodeCount(), decodes + 1);
         for (const zerv::GifPlayer* torch : torches) {
             ASSERT_TRUE(torch->getGifAnimation());
-            EXPECT_EQ(torch->getGifAnimation()->getGifFrame(0), torches[0]->getGifAnimation()->getGifFrame(0));
+            EXPECT_EQ(torch->getGifAnimation()->getGifFrame(0),
+                      torches[0]->getGifAnimation()->getGifFrame(0));
             EXPECT_GT(torch->getGifAnimation()->getFrameList().size(), 1u);
         }
         EXPECT_EQ(log.count("effects_torch.gif"), row.torchCommentBomb ? 1 : 0) << log.all();
@@ -187,7 +198,8 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
     const double cpu = cpuSeconds() - cpuBefore;
     const int64_t growthMiB = (statusKiB("VmHWM") - residentBefore) / 1024;
     std::cout << "[ measure  ] " << row.name << ": " << cpu << " s of CPU, peak resident memory grew by "
-              << growthMiB << " MiB" << std::endl;
+              << growthMiB << " MiB; render textures take " << (engine::RenderTexture::getAllocatedBytes() >> 10)
+              << " KiB" << std::endl;
     EXPECT_LE(cpu, CPU_BUDGET_SECONDS);
     if (peakReset) EXPECT_LE(growthMiB, MEMORY_BUDGET_MIB);
     if (*row.line) EXPECT_EQ(log.count(row.line), 1) << log.all();
@@ -203,6 +215,8 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileMediaDemoTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

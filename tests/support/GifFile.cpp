@@ -100,7 +100,8 @@ std::string rechunkGifImageData(const std::string& gif, int blockSize) {
         } else if (type == 0x2C) {
             if (at + 10 > gif.size()) return {};
             const auto flags = static_cast<uint8_t>(gif[at + 9]);
-            const size_t header = 10 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0u) + 1;  // + LZW code size
+            // The descriptor, its colour map and the LZW code size.
+            const size_t header = 10 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0u) + 1;
             if (at + header > gif.size()) return {};
             out += gif.substr(at, header);
             at += header;

@@ -223,7 +223,7 @@ bool Image::initWithImageFile(const std::string& path) {
     // it changes.
     MediaFaultLog* faults = MediaFaultLog::getInstance();
     const std::string stamp = MediaFaultLog::stampOf(path);
-    if (faults->isNoted(stamp)) return false;
+    if (faults->isNoted(stamp) && !MediaFaultLog::isMissing(stamp)) return false;
     std::string contents;
     const FileUtils::Status status = FileUtils::getInstance()->getContents(path, contents);
     if (status != FileUtils::Status::OK || contents.empty()) {

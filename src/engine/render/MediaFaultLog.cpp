@@ -33,9 +33,16 @@ void MediaFaultLog::destroyInstance() {
 }
 
 std::string MediaFaultLog::stampOf(const std::string& path) {
-    const std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(path);
     struct stat info {};
-    if (full.empty() || ::stat(full.c_str(), &info) != 0) return "missing:" + path;
+    if (full.empty() || ::stat(full.c_str(), &info) != 0) {
+        // Another project (other search paths) may miss a file of that name
+        // too: it is told again.
+        std::string stamp = "missing:";
+        for (const std::string& folder : files->getSearchPaths()) stamp += folder + "|";
+        return stamp + path;
+    }
     return full + "|" + std::to_string(static_cast<long long>(info.st_size)) + "|" +
            std::to_string(static_cast<long long>(info.st_mtim.tv_sec)) + "." +
            std::to_string(static_cast<long long>(info.st_mtim.tv_nsec));

@@ -18,10 +18,15 @@ public:
 
     // What identifies the file a path names now: its full path with its
     // size and modification time, so that a file written again is a new
-    // file. A path that names no file gives "missing:" and the path.
+    // file. A path that names no file gives "missing:", the search paths
+    // and the path.
     static std::string stampOf(const std::string& path);
+    // Whether the stamp names no file: such a file is looked for each time
+    // (it may come), though told once.
+    static bool isMissing(const std::string& stamp) { return stamp.rfind("missing:", 0) == 0; }
 
-    // Whether a fault of the file was noted.
+    // Whether a fault of the file was noted. Decoders of different kinds
+    // note under their own prefix of the stamp.
     bool isNoted(const std::string& stamp) const;
     // Notes a fault of the file; true the first time (the caller tells it
     // then, and only then).

@@ -248,7 +248,9 @@ bool FontAtlas::place(int width, int height, int& page, int& x, int& y) {
     }
     // A new page holds at least four glyphs of this size, up to 1024
     // pixels; a larger glyph has a page of its size.
-    const auto side = [](int need) { return pageSizeFor(2 * need + kPadding <= 1024 ? 2 * need + kPadding : need + kPadding); };
+    const auto side = [](int need) {
+        return pageSizeFor(2 * need + kPadding <= 1024 ? 2 * need + kPadding : need + kPadding);
+    };
     const int pageWidth = side(w);
     const int pageHeight = side(h);
     Page* p = addPage(pageWidth, pageHeight);
@@ -267,10 +269,12 @@ bool FontAtlas::place(int width, int height, int& page, int& x, int& y) {
 void FontAtlas::refuse(int width, int height, int64_t wanted) {
     if (_refusalTold) return;
     _refusalTold = true;
-    const std::string font = "font \"" + _name + "\" at size " + Log::format("%g", static_cast<double>(_size));
+    const std::string font =
+        "font \"" + _name + "\" at size " + Log::format("%g", static_cast<double>(_size));
     if (width + 2 * kPadding > kMaxPageSize || height + 2 * kPadding > kMaxPageSize) {
-        Log::warning("%s: a glyph of %d x %d pixels is larger than a glyph page of %d; such letters are not drawn",
-                     font.c_str(), width, height, kMaxPageSize);
+        Log::warning(
+            "%s: a glyph of %d x %d pixels is larger than a glyph page of %d; such letters are not drawn",
+            font.c_str(), width, height, kMaxPageSize);
     } else if (wanted > _maxPageBytes - _pageBytes || !_budget) {
         Log::warning("%s: its glyph pages would pass %lld MiB; letters beyond are not drawn", font.c_str(),
                      static_cast<long long>(_maxPageBytes >> 20));

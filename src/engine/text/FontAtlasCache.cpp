@@ -61,7 +61,8 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasSystemFont(const std::string& fontName, float size) {
-    return chainAtlas(FontLibrary::getInstance()->fontChainForSystemFont(fontName), drawnSize(fontName, size));
+    return chainAtlas(FontLibrary::getInstance()->fontChainForSystemFont(fontName),
+                      drawnSize(fontName, size));
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth, int itemHeight,

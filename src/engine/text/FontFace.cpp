@@ -62,7 +62,8 @@ bool FontFace::loadGlyph(char32_t codePoint, GlyphBitmap& out) const {
 bool FontFace::renderLoadedGlyph(GlyphBitmap& out) const {
     if (!_face) return false;
     const FT_GlyphSlot slot = _face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     out.width = static_cast<int>(bitmap.width);
     out.height = static_cast<int>(bitmap.rows);

@@ -163,7 +163,8 @@ std::vector<std::string> FontLibrary::fontChainForSystemFont(const std::string& 
     if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") {
         if (std::string full = resolveFontFile(fontName); !full.empty()) {
             chain.push_back(full);
-        } else if (const std::string fault = getFontFault(fontName); !fault.empty() && firstReport(fontName)) {
+        } else if (const std::string fault = getFontFault(fontName);
+                   !fault.empty() && firstReport(fontName)) {
             Log::warning("Label: font file \"%s\" is damaged (%s); the system font is used", fontName.c_str(),
                          fault.c_str());
         }

@@ -290,7 +290,8 @@ TEST_F(ImageFileTest, TextureCacheKeepsOneTexturePerFile) {
 TEST_F(ImageFileTest, ADamagedPictureIsToldOnceHoweverOftenItIsAskedFor) {
     engine::FileUtils::getInstance()->addSearchPath(dir.path());
     const auto png = samplePng();
-    const std::string hurt = dir.file("hurt.png", std::vector<unsigned char>(png.begin(), png.begin() + png.size() / 2));
+    const std::string hurt =
+        dir.file("hurt.png", std::vector<unsigned char>(png.begin(), png.begin() + png.size() / 2));
     auto* cache = engine::TextureCache::getInstance();
     LogCapture log;
     int failures = 0;

@@ -293,7 +293,8 @@ TEST(RenderTextureBudget, RenderTexturesPastTheBudgetAreRefusedAndToldOnce) {
     ASSERT_GE(free, kSide);
     ASSERT_LT(free, 2 * kSide);
     EXPECT_FALSE(RenderTexture::create(64, 64, engine::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8));
-    RefPtr<RenderTexture> deep = RenderTexture::create(64, 32, engine::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
+    RefPtr<RenderTexture> deep =
+        RenderTexture::create(64, 32, engine::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
     ASSERT_TRUE(deep);
     // Made again at its own size, or smaller, a texture needs no more.
     EXPECT_TRUE(made[0]->initWithWidthAndHeight(64, 64, engine::PixelFormat::RGBA8888));

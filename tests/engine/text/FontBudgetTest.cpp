@@ -60,7 +60,8 @@ TEST(FontBudget, EveryTextSizeIsDrawnAtMost2048AndToldOncePerFont) {
     const auto* scriptLabel = dynamic_cast<const Label*>(script->getChildren().front().get());
     ASSERT_TRUE(scriptLabel);
 
-    for (const Label* label : std::vector<const Label*>{system.get(), trueType.get(), again.get(), scriptLabel}) {
+    for (const Label* label :
+         std::vector<const Label*>{system.get(), trueType.get(), again.get(), scriptLabel}) {
         ASSERT_TRUE(label->getFontAtlas());
         EXPECT_EQ(label->getFontAtlas()->getSize(), FontAtlas::MAX_FONT_SIZE);
         EXPECT_EQ(label->getLetterCount(), 1u);
@@ -96,8 +97,9 @@ TEST(FontBudget, AnAtlasKeepsItsPagesWithinItsBudget) {
     }
     EXPECT_GT(drawn, 0);
     EXPECT_GT(refused, 0);
-    const std::string line = "font \"" + FontLibrary::getInstance()->getDefaultFontPath() +
-                             "\" at size 2048: its glyph pages would pass 64 MiB; letters beyond are not drawn";
+    const std::string line =
+        "font \"" + FontLibrary::getInstance()->getDefaultFontPath() +
+        "\" at size 2048: its glyph pages would pass 64 MiB; letters beyond are not drawn";
     EXPECT_EQ(log.count(line), 1) << log.all();
     EXPECT_EQ(log.lines.size(), 1u) << log.all();
     // A label of them all lays out every letter's advance.
@@ -130,7 +132,8 @@ TEST(FontBudget, ThePagesOfAllFontsShareOneBudget) {
         for (const auto& atlas : atlases) held += atlas->getPageBytes();
         EXPECT_EQ(budget.getUsed(), held);
         // Each atlas is told once.
-        EXPECT_EQ(log.count("the glyph pages of all fonts would pass 1 MiB; its letters beyond are not drawn"), 4)
+        EXPECT_EQ(
+            log.count("the glyph pages of all fonts would pass 1 MiB; its letters beyond are not drawn"), 4)
             << log.all();
         EXPECT_EQ(log.lines.size(), 4u) << log.all();
         EXPECT_EQ(atlases.front()->getPageCount(), 1u);
