@@ -175,13 +175,14 @@ std::string RecordReader::readExtension() {
     int code = 0;
     GifByteType* data = nullptr;
     if (DGifGetExtension(&_file, &code, &data) != GIF_OK) return fault(decodeError(_file));
-    if (data) {
-        if (++_subBlocks > _limits.subBlocks) return subBlocksSpent();
-        if (code == GRAPHICS_EXT_FUNC_CODE &&
-            GifAddExtensionBlock(&_file.ExtensionBlockCount, &_file.ExtensionBlocks, code, data[0],
-                                 &data[1]) != GIF_OK)
-            return fault("cannot be decoded: out of memory");
-    }
+    // Without a first sub-block its terminator has been read: the record
+    // has ended (reading on would take the next record for data).
+    if (!data) return {};
+    if (++_subBlocks > _limits.subBlocks) return subBlocksSpent();
+    if (code == GRAPHICS_EXT_FUNC_CODE &&
+        GifAddExtensionBlock(&_file.ExtensionBlockCount, &_file.ExtensionBlocks, code, data[0], &data[1]) !=
+            GIF_OK)
+        return fault("cannot be decoded: out of memory");
     for (;;) {
         if (DGifGetExtensionNext(&_file, &data) != GIF_OK) return fault(decodeError(_file));
         if (!data) return {};

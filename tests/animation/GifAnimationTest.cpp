@@ -325,6 +325,10 @@ TEST_F(GifAnimationTest, EveryRecordCountsAgainstTheBudget) {
     // budget is still read.
     writeString(folder / "comment-full.gif",
                 plain.substr(0, trailer) + testsupport::gifCommentRecord(overSubBlocks - 3) + ";");
+    // Records without data: an empty comment before the image and after it.
+    const std::string empty = "\x21\xFE";
+    writeString(folder / "empty-comments.gif", plain.substr(0, first) + empty + '\0' +
+                                                   plain.substr(first, trailer - first) + empty + '\0' + ";");
     // 8192 records more than the image.
     std::string records = plain.substr(0, trailer);
     for (int i = 0; i < 8192; ++i) records += testsupport::gifCommentRecord(1);
@@ -357,6 +361,7 @@ TEST_F(GifAnimationTest, EveryRecordCountsAgainstTheBudget) {
         {"comment-after.gif", "has more than 1048576 data sub-blocks; what follows frame 0 is not shown", 1},
         {"comment-before.gif", "has more than 1048576 data sub-blocks; it is not shown", 0},
         {"comment-full.gif", "", 1},
+        {"empty-comments.gif", "", 1},
         {"records.gif", "has more than 8192 records; what follows frame 0 is not shown", 1},
         {"chopped.gif", "has more than 1048576 data sub-blocks; what follows frame 0 is not shown", 1},
         {"large.gif", "is 67108865 bytes, more than the 64 MiB a GIF may have; it is not read", 0},
@@ -365,7 +370,9 @@ TEST_F(GifAnimationTest, EveryRecordCountsAgainstTheBudget) {
         LogLines log;
         engine::RefPtr<GifAnimation> gif = GifAnimation::create(folder / c.name);
         EXPECT_EQ(gif ? gif->getFrameList().size() : 0u, c.kept) << c.name;
-        if (gif) EXPECT_EQ(pixelAt(gif->getGifFrame(0), 0, 0), (Rgba{255, 0, 0, 255})) << c.name;
+        if (gif) {
+            EXPECT_EQ(pixelAt(gif->getGifFrame(0), 0, 0), (Rgba{255, 0, 0, 255})) << c.name;
+        }
         if (*c.logged) {
             EXPECT_NE(log.lines.find(std::string(c.name) + "\" " + c.logged), std::string::npos) << log.lines;
             EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << c.name << ": " << log.lines;
