@@ -1,26 +1,31 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/GifFrame.h"
+#include "animation/GifFrameSet.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
 namespace zerv {
 
-// An animated GIF decoded whole when it is loaded: every frame composed to
-// a full RGBA picture, and a clock over the frames' display times. Animated
-// tilesets, the scene background and the GIF player show it.
+// An animated GIF: every frame composed to a full RGBA picture, and a clock
+// over the frames' display times. Animated tilesets, the scene background
+// and the GIF player show it. The frames are decoded once per file and
+// shared by every animation of that file (GifCache); the clock is each
+// animation's own.
 class GifAnimation : public engine::Ref {
 public:
     using FrameList = std::vector<engine::RefPtr<GifFrame>>;
 
-    // Null (logged) when the file cannot be read or decoded.
+    // Null when the file cannot be read or decoded (told once per file).
     static engine::RefPtr<GifAnimation> create(const std::string& path);
 
-    // Reads the file through the file layer (so an enciphered file is
-    // deciphered) and composes its frames; false (logged) on failure.
+    // Takes the file's frames from the GIF cache, which reads the file
+    // through the file layer (so an enciphered file is deciphered) the
+    // first time; false (told once per file) when it cannot be shown.
     virtual bool load(const std::string& path);
     virtual const std::string& getFilename() const { return _filename; }
     virtual void setFilename(const std::string& filename) { _filename = filename; }
@@ -58,10 +63,8 @@ protected:
     GifAnimation() = default;
 
 private:
-    // Composes every frame; the reason for refusing the file, empty when
-    // all went well.
-    std::string compose(const GifFileType& file);
-
+    // Keeps the shared frames alive for as long as the animation shows them.
+    std::shared_ptr<const GifFrameSet> _frames;
     std::string _filename;
     int _width = 0;
     int _height = 0;

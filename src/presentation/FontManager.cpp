@@ -91,10 +91,18 @@ bool showsFont(const engine::Label& label, const engine::TTFConfig& config) {
 
 // A TrueType label from a font file, or label set up again with it. A file
 // that cannot be used makes no label (the engine would draw the default
-// font instead); a label passed in then stays as it was.
+// font instead); a label passed in then stays as it was. A damaged file is
+// told once.
 engine::RefPtr<engine::Label> trueTypeLabel(const engine::TTFConfig& config, const std::string& text,
                                             engine::Label* label) {
-    if (engine::FontLibrary::getInstance()->resolveFontFile(config.fontFilePath).empty()) return nullptr;
+    engine::FontLibrary* library = engine::FontLibrary::getInstance();
+    if (library->resolveFontFile(config.fontFilePath).empty()) {
+        if (const std::string fault = library->getFontFault(config.fontFilePath);
+            !fault.empty() && library->firstReport(config.fontFilePath))
+            engine::Log::warning("font file \"%s\" is damaged (%s); its text is not drawn",
+                                 config.fontFilePath.c_str(), fault.c_str());
+        return nullptr;
+    }
     if (!label) return engine::Label::createWithTTF(config, text, engine::TextHAlignment::LEFT, 0);
     if (showsFont(*label, config)) {
         // Only the text changes: no new atlas and no layout beyond the text's.
@@ -160,14 +168,15 @@ engine::RefPtr<engine::Label> FontManager::createOrSetWithFontData(const std::st
                                                                    int baseSize, int size,
                                                                    engine::Label* label) {
     if (size == 0 || !font) return nullptr;
-    if (font->getImageFontFlag()) return finishLabel(setUpImageFont(text, *font, baseSize, size, label));
-
+    // Image fonts too: their letters are scaled by the size.
     if (size > MAX_FONT_SIZE) {
         if (_largeSizeReported.insert(font->getId()).second)
-            engine::Log::warning("font %u \"%s\": size %d is drawn at %d, the largest a glyph page holds",
+            engine::Log::warning("font %u \"%s\": size %d is drawn at %d, the largest text size",
                                  font->getId(), font->getName().c_str(), size, MAX_FONT_SIZE);
         size = MAX_FONT_SIZE;
     }
+    if (font->getImageFontFlag()) return finishLabel(setUpImageFont(text, *font, baseSize, size, label));
+
     const engine::TTFConfig config(projectFontFilePath("fonts/" + font->getFontName()), static_cast<float>(size));
     return finishLabel(trueTypeLabel(config, text, label));
 }

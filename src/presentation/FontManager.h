@@ -7,6 +7,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/text/FontAtlas.h"
 
 namespace engine {
 class Label;
@@ -27,9 +28,9 @@ class FontData;
 // getInstance, released by purge.
 class FontManager : public engine::Ref {
 public:
-    // The largest TrueType size drawn: a glyph may reach about one and a
-    // half times its size, and the largest glyph page is 4096 pixels.
-    static constexpr int MAX_FONT_SIZE = 2048;
+    // The largest TrueType size drawn (the engine's own limit for every
+    // label; this one is told naming the font record).
+    static constexpr int MAX_FONT_SIZE = static_cast<int>(engine::FontAtlas::MAX_FONT_SIZE);
 
     static FontManager* getInstance();
     static bool hasInstance();
@@ -45,7 +46,8 @@ public:
 
     // A label showing text in a project font at size, or null (size 0, an
     // image font without its image or cells, a font file that cannot be
-    // found). An image font's letters are scaled by size / baseSize. A label
+    // found). An image font's letters are scaled by size / baseSize. A size
+    // beyond MAX_FONT_SIZE is drawn at it, told once per font. A label
     // passed in is set up again in place and returned.
     engine::RefPtr<engine::Label> createOrSetWithFontData(const std::string& text,
                                                           const zerv::data::FontData* font, int baseSize,

@@ -179,11 +179,9 @@ void Particle::setUpTexture(const ImageList& images) {
             picture = makeBoundingBoxImage();
         } else {
             picture = engine::Image::create();
-            if (!picture->initWithImageFile(file)) {
-                engine::Log::warning("particle image \"%s\" failed to load; the default texture stays",
-                                     file.c_str());
-                picture = nullptr;
-            }
+            // A picture that cannot be decoded is told once by the image; the
+            // default texture stays.
+            if (!picture->initWithImageFile(file)) picture = nullptr;
         }
         if (picture) texture = cache->addImage(picture.get(), key);
     }

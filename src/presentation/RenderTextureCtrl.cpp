@@ -134,11 +134,8 @@ RenderTexture* RenderTextureCtrl::addRenderTexture(const engine::Size& size, boo
     engine::RefPtr<RenderTexture> texture =
         RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
                               engine::PixelFormat::RGBA8888, depthStencil);
-    if (!texture) {
-        engine::Log::error("RenderTextureCtrl: a render texture of %d x %d cannot be made",
-                           static_cast<int>(size.width), static_cast<int>(size.height));
-        return nullptr;
-    }
+    // The engine tells why, once for a budget that is spent.
+    if (!texture) return nullptr;
     texture->setClearColor(_clearColor);
     texture->getSprite()->setVisible(false);
     _renderTextureList.push_back(texture);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "animation/GifAnimation.h"
+#include "animation/GifCache.h"
+#include "animation/GifFrameSet.h"
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "platform/TestEnvironment.h"
 #include "support/GifFile.h"
 
@@ -78,6 +82,10 @@ std::vector<char> readBytes(const std::string& path) {
 }
 
 void writeBytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeString(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -258,9 +266,9 @@ TEST_F(GifAnimationTest, BrokenFilesAreRefusedWithALogLine) {
 }
 
 // Each image's raster is sized by its own descriptor: the file is read
-// record by record and refused at the first image that is larger than the
-// screen, or that would take the frames past their count or byte budget,
-// before its raster is allocated.
+// record by record, an image larger than the screen refuses the file, and
+// one that would take the frames past their count or pixel budget ends the
+// reading before its raster is allocated: the frames before it are shown.
 TEST_F(GifAnimationTest, ImagesBeyondTheScreenOrTheBudgetAreRefusedBeforeTheyAreDecoded) {
     // A 1 x 1 screen whose image claims 8000 x 8000 (its data is 1 x 1).
     std::vector<char> bomb = readBytes(write("one.gif", {image(0, 0, 1, 1, {1}, 5)}, 1, 1));
@@ -280,18 +288,169 @@ TEST_F(GifAnimationTest, ImagesBeyondTheScreenOrTheBudgetAreRefusedBeforeTheyAre
     struct Case {
         const char* name;
         const char* logged;
+        size_t kept;  // frames shown
     };
     const Case cases[] = {
-        {"bomb.gif", "frame 0 of 8000 x 8000 is larger than the screen of 1 x 1"},
-        {"many.gif", "has more than 1024 frames"},
-        {"vast.gif", "of 17 or more frames of 1024 x 1024 is too large to be shown"},
+        {"bomb.gif", "frame 0 of 8000 x 8000 is larger than the screen of 1 x 1", 0},
+        {"many.gif", "has more than 1024 frames; what follows frame 1023 is not shown", 1024},
+        {"vast.gif",
+         "of 17 or more frames of 1024 x 1024 is too large to be shown (at most 64 MiB composed); "
+         "what follows frame 15 is not shown",
+         16},
     };
     for (const Case& c : cases) {
         LogLines log;
-        EXPECT_FALSE(GifAnimation::create(folder / c.name)) << c.name;
+        engine::RefPtr<GifAnimation> gif = GifAnimation::create(folder / c.name);
+        EXPECT_EQ(gif ? gif->getFrameList().size() : 0u, c.kept) << c.name;
         EXPECT_NE(log.lines.find(std::string(c.name) + "\" " + c.logged), std::string::npos) << log.lines;
         EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << c.name << ": " << log.lines;
     }
+}
+
+// Comments, application blocks and image data count too: records and data
+// sub-blocks of every kind have a budget, extension data is dropped as it
+// is read, and a file larger than a GIF may be is not read at all.
+TEST_F(GifAnimationTest, EveryRecordCountsAgainstTheBudget) {
+    const GifImage red = image(0, 0, 1, 1, {1}, 5);
+    const std::string plain = testsupport::readGifBytes(write("plain.gif", {red}, 1, 1));
+    const size_t first = testsupport::gifFirstRecordOffset(plain);
+    const size_t trailer = plain.size() - 1;
+    const int64_t overSubBlocks = zerv::GifFrameSet::Limits{}.subBlocks + 1;
+    // A comment of one-byte sub-blocks past the budget, after the image and
+    // before it.
+    const std::string bomb = testsupport::gifCommentRecord(overSubBlocks);
+    writeString(folder / "comment-after.gif", plain.substr(0, trailer) + bomb + ";");
+    writeString(folder / "comment-before.gif", plain.substr(0, first) + bomb + plain.substr(first));
+    // With the control block's and the image's, a comment that fills the
+    // budget is still read.
+    writeString(folder / "comment-full.gif",
+                plain.substr(0, trailer) + testsupport::gifCommentRecord(overSubBlocks - 3) + ";");
+    // Records without data: an empty comment before the image and after it.
+    const std::string empty = "\x21\xFE";
+    writeString(folder / "empty-comments.gif", plain.substr(0, first) + empty + '\0' +
+                                                   plain.substr(first, trailer - first) + empty + '\0' + ";");
+    // 8192 records more than the image.
+    std::string records = plain.substr(0, trailer);
+    for (int i = 0; i < 8192; ++i) records += testsupport::gifCommentRecord(1);
+    writeString(folder / "records.gif", records + ";");
+    // An image of 1024 x 1024 noise whose data comes in one-byte sub-blocks
+    // (over 1.3 million of them), after a small image.
+    std::vector<engine::Color3B> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[static_cast<size_t>(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)};
+    palette[1] = RED;
+    std::vector<uint8_t> noise(1024 * 1024);
+    uint32_t seed = 12345;
+    for (uint8_t& index : noise) index = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    ASSERT_TRUE(testsupport::writeGifFile(folder / "noise.gif", 1024, 1024, palette,
+                                          {image(0, 0, 1, 1, {1}, 5), image(0, 0, 1024, 1024, noise, 5)}));
+    const std::string chopped =
+        testsupport::rechunkGifImageData(testsupport::readGifBytes(folder / "noise.gif"), 1);
+    ASSERT_FALSE(chopped.empty());
+    writeString(folder / "chopped.gif", chopped);
+    // A file beyond 64 MiB: the image, then zeros past its end.
+    writeString(folder / "large.gif", plain);
+    std::filesystem::resize_file(folder / "large.gif", (int64_t{64} << 20) + 1);
+
+    struct Case {
+        const char* name;
+        const char* logged;  // "" for none
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"comment-after.gif", "has more than 1048576 data sub-blocks; what follows frame 0 is not shown", 1},
+        {"comment-before.gif", "has more than 1048576 data sub-blocks; it is not shown", 0},
+        {"comment-full.gif", "", 1},
+        {"empty-comments.gif", "", 1},
+        {"records.gif", "has more than 8192 records; what follows frame 0 is not shown", 1},
+        {"chopped.gif", "has more than 1048576 data sub-blocks; what follows frame 0 is not shown", 1},
+        {"large.gif", "is 67108865 bytes, more than the 64 MiB a GIF may have; it is not read", 0},
+    };
+    for (const Case& c : cases) {
+        LogLines log;
+        engine::RefPtr<GifAnimation> gif = GifAnimation::create(folder / c.name);
+        EXPECT_EQ(gif ? gif->getFrameList().size() : 0u, c.kept) << c.name;
+        if (gif) {
+            EXPECT_EQ(pixelAt(gif->getGifFrame(0), 0, 0), (Rgba{255, 0, 0, 255})) << c.name;
+        }
+        if (*c.logged) {
+            EXPECT_NE(log.lines.find(std::string(c.name) + "\" " + c.logged), std::string::npos) << log.lines;
+            EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << c.name << ": " << log.lines;
+        } else {
+            EXPECT_EQ(log.lines, "") << c.name;
+        }
+    }
+}
+
+// Tilesets, backgrounds, objects and after-images that show one file share
+// its frames: it is decoded once, by the file it names (whatever the path
+// it is asked by), and again only when nothing shows it any more or the
+// file changes. Each keeps a clock of its own.
+TEST_F(GifAnimationTest, AFileIsDecodedOnceForAllItsUsersEachWithItsOwnClock) {
+    zerv::GifCache* cache = zerv::GifCache::getInstance();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->addSearchPath(folder.path() + "/", true);
+    write("shared.gif", {image(0, 0, 1, 1, {1}, 5), image(0, 0, 1, 1, {2}, 5)}, 1, 1);
+
+    const int before = cache->getDecodeCount();
+    std::vector<engine::RefPtr<GifAnimation>> users;
+    for (const std::string& name : {folder / "shared.gif", std::string("shared.gif"), folder / "shared.gif"})
+        users.push_back(GifAnimation::create(name));
+    for (const auto& user : users) ASSERT_TRUE(user);
+    EXPECT_EQ(cache->getDecodeCount(), before + 1);
+    for (const auto& user : users) EXPECT_EQ(user->getGifFrame(1), users[0]->getGifFrame(1));
+
+    users[0]->setFrame(0);
+    users[1]->setFrame(60);
+    EXPECT_EQ(users[0]->getFrameIndex(), 0);
+    EXPECT_EQ(users[1]->getFrameIndex(), 1);
+    EXPECT_EQ(users[2]->getFrameIndex(), -1);
+    EXPECT_TRUE(users[0]->update(0.06f));
+    EXPECT_EQ(users[1]->getFrameIndex(), 1);
+
+    // Shown by nothing: the frames are let go, and read again when shown.
+    users.clear();
+    engine::RefPtr<GifAnimation> again = GifAnimation::create(folder / "shared.gif");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(cache->getDecodeCount(), before + 2);
+    // The file written again (another size): the new pictures.
+    write("shared.gif", {image(0, 0, 2, 1, {3, 3}, 5)}, 2, 1);
+    engine::RefPtr<GifAnimation> changed = GifAnimation::create("shared.gif");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(cache->getDecodeCount(), before + 3);
+    EXPECT_EQ(changed->getWidth(), 2);
+    EXPECT_EQ(pixelAt(changed->getGifFrame(0), 1, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(again->getWidth(), 1) << "what was shown stays as it was";
+    files->setSearchPaths(searchPaths);
+}
+
+// A file that cannot be shown is told once and not read again however many
+// ask for it, until it is written again; a file cut short by its budget is
+// told once, however often it is decoded.
+TEST_F(GifAnimationTest, AGifThatCannotBeShownOrIsCutShortIsToldOnce) {
+    zerv::GifCache* cache = zerv::GifCache::getInstance();
+    { std::ofstream(folder / "broken.gif") << "GIF89a nonsense"; }
+    write("long.gif", std::vector<GifImage>(1025, image(0, 0, 1, 1, {1}, 1)), 1, 1);
+
+    LogLines log;
+    const int before = cache->getDecodeCount();
+    for (int user = 0; user < 3; ++user) EXPECT_FALSE(GifAnimation::create(folder / "broken.gif"));
+    EXPECT_EQ(cache->getDecodeCount(), before + 1);
+    for (int round = 0; round < 2; ++round) {
+        engine::RefPtr<GifAnimation> gif = GifAnimation::create(folder / "long.gif");
+        ASSERT_TRUE(gif);
+        EXPECT_EQ(gif->getFrameList().size(), 1024u);
+    }
+    EXPECT_EQ(cache->getDecodeCount(), before + 3);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 2) << log.lines;
+    EXPECT_NE(log.lines.find("broken.gif\" cannot be"), std::string::npos) << log.lines;
+    EXPECT_NE(log.lines.find("long.gif\" has more than 1024 frames"), std::string::npos) << log.lines;
+
+    // Mended: shown.
+    write("broken.gif", {image(0, 0, 1, 1, {1}, 5)}, 1, 1);
+    EXPECT_TRUE(GifAnimation::create(folder / "broken.gif"));
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 2) << log.lines;
 }
 
 TEST_F(GifAnimationTest, AGifWithoutImagesIsRefused) {

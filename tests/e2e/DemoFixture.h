@@ -100,8 +100,12 @@ protected:
     void startAtTheTitle() {
         for (const char* folder : {"anim", "img", "plugins", "snd"})
             std::filesystem::copy(demoFolder() + folder, dir.path() + "demo/" + folder);
+        ASSERT_NO_FATAL_FAILURE(editCopy(dir.path() + "demo/"));
         launch();
     }
+    // Changes the copy's media before the player starts (the folder ends
+    // with '/').
+    virtual void editCopy(const std::string& /*folder*/) {}
     // Starts the player, takes START on the title and runs it until the
     // field shows, with player 1 owning the keyboard.
     void startOnTheField() {

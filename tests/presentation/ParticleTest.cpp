@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/MediaFaultLog.h"
 #include "engine/render/TextureCache.h"
 #include "presentation/Particle.h"
 #include "support/LogCapture.h"
@@ -144,11 +145,16 @@ TEST_F(ParticleTest, AnImageThatFailsToLoadKeepsTheDefaultTexture) {
     RefPtr<zerv::data::AnimParticleImageData> image = zerv::data::AnimParticleImageData::create(3);
     image->setFilename("/nonexistent/img/particle003.png");
     images.set(3, image);
+    engine::MediaFaultLog::getInstance()->clear();  // told by no earlier case
     testsupport::LogCapture log;
     RefPtr<Particle> p = make(R"({"emitVolume": 1, "templateId": 3, "disableAntiAlias": true})");
     EXPECT_EQ(p->getTextureId(), 3);
     EXPECT_EQ(p->getTexture(), nullptr);
-    EXPECT_TRUE(log.contains("failed to load")) << log.all();
+    // Told by the picture, once for the file however many particles ask.
+    EXPECT_EQ(log.count("particle003.png"), 1) << log.all();
+    RefPtr<Particle> again = make(R"({"emitVolume": 1, "templateId": 3, "disableAntiAlias": true})");
+    EXPECT_EQ(again->getTexture(), nullptr);
+    EXPECT_EQ(log.count("particle003.png"), 1) << log.all();
 }
 
 TEST_F(ParticleTest, InstantEmissionEmitsEverythingAtTheStartOnly) {

@@ -2,6 +2,10 @@
 
 #include <gif_lib.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
 namespace testsupport {
 
 namespace {
@@ -47,6 +51,73 @@ bool writeGifFile(const std::string& path, int width, int height, const std::vec
     }
     if (global) GifFreeMapObject(global);
     return EGifCloseFile(file, &error) == GIF_OK && ok;
+}
+
+std::string readGifBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string gifCommentRecord(int64_t subBlocks, int blockSize) {
+    std::string record = "\x21\xFE";
+    std::string block(static_cast<size_t>(blockSize) + 1, 'c');
+    block[0] = static_cast<char>(blockSize);
+    record.reserve(record.size() + static_cast<size_t>(subBlocks) * block.size() + 1);
+    for (int64_t i = 0; i < subBlocks; ++i) record += block;
+    record += '\0';
+    return record;
+}
+
+size_t gifFirstRecordOffset(const std::string& gif) {
+    if (gif.size() < 13) return gif.size();
+    const auto flags = static_cast<uint8_t>(gif[10]);
+    return 13 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0u);
+}
+
+std::string rechunkGifImageData(const std::string& gif, int blockSize) {
+    size_t at = gifFirstRecordOffset(gif);
+    std::string out = gif.substr(0, at);
+    // Reads the sub-blocks at `at` into data; false past the end.
+    const auto readBlocks = [&gif, &at](std::string& data) {
+        for (;;) {
+            if (at >= gif.size()) return false;
+            const auto length = static_cast<uint8_t>(gif[at++]);
+            if (length == 0) return true;
+            if (at + length > gif.size()) return false;
+            data += gif.substr(at, length);
+            at += length;
+        }
+    };
+    while (at < gif.size()) {
+        const auto type = static_cast<uint8_t>(gif[at]);
+        if (type == 0x3B) return out + gif.substr(at);
+        if (type == 0x21) {
+            const size_t start = at;
+            at += 2;
+            std::string data;
+            if (!readBlocks(data)) return {};
+            out += gif.substr(start, at - start);
+        } else if (type == 0x2C) {
+            if (at + 10 > gif.size()) return {};
+            const auto flags = static_cast<uint8_t>(gif[at + 9]);
+            // The descriptor, its colour map and the LZW code size.
+            const size_t header = 10 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0u) + 1;
+            if (at + header > gif.size()) return {};
+            out += gif.substr(at, header);
+            at += header;
+            std::string data;
+            if (!readBlocks(data)) return {};
+            for (size_t i = 0; i < data.size(); i += static_cast<size_t>(blockSize)) {
+                const std::string piece = data.substr(i, static_cast<size_t>(blockSize));
+                out += static_cast<char>(piece.size());
+                out += piece;
+            }
+            out += '\0';
+        } else {
+            return {};
+        }
+    }
+    return {};
 }
 
 }  // namespace testsupport

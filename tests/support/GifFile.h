@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,5 +29,20 @@ struct GifImage {
 // written.
 bool writeGifFile(const std::string& path, int width, int height, const std::vector<engine::Color3B>& palette,
                   const std::vector<GifImage>& images, int backgroundIndex = 0);
+
+// The bytes of a file.
+std::string readGifBytes(const std::string& path);
+
+// The bytes of a comment extension record of `subBlocks` data sub-blocks,
+// each `blockSize` bytes (1 to 255) of 'c'.
+std::string gifCommentRecord(int64_t subBlocks, int blockSize = 1);
+
+// The GIF's records, after its header, screen descriptor and global colour
+// map, start at this offset (for a file written by writeGifFile).
+size_t gifFirstRecordOffset(const std::string& gif);
+
+// The GIF with every image's data cut again into sub-blocks of `blockSize`
+// bytes (1 to 255); empty when the bytes are not a GIF writeGifFile wrote.
+std::string rechunkGifImageData(const std::string& gif, int blockSize);
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/MediaFaultLog.h"
 
 namespace engine {
 namespace {
@@ -218,25 +219,38 @@ void Image::reset() {
 bool Image::initWithImageFile(const std::string& path) {
     reset();
     _filePath = path;
+    // A file that failed before is not read again, nor told again, until
+    // it changes.
+    MediaFaultLog* faults = MediaFaultLog::getInstance();
+    const std::string stamp = MediaFaultLog::stampOf(path);
+    if (faults->isNoted(stamp) && !MediaFaultLog::isMissing(stamp)) return false;
     std::string contents;
     const FileUtils::Status status = FileUtils::getInstance()->getContents(path, contents);
     if (status != FileUtils::Status::OK || contents.empty()) {
-        Log::warning("Image: cannot read \"%s\"", path.c_str());
-        return false;
-    }
-    return initWithImageData(reinterpret_cast<const unsigned char*>(contents.data()), contents.size());
-}
-
-bool Image::initWithImageData(const unsigned char* data, size_t dataLen) {
-    const std::string path = _filePath;
-    reset();
-    _filePath = path;
-    const char* name = _filePath.empty() ? "(memory)" : _filePath.c_str();
-    if (!data || dataLen == 0) {
-        Log::warning("Image: %s: no data", name);
+        if (faults->note(stamp)) Log::warning("Image: cannot read \"%s\"", path.c_str());
         return false;
     }
     std::string error;
+    if (decode(reinterpret_cast<const unsigned char*>(contents.data()), contents.size(), error)) return true;
+    if (faults->note(stamp)) Log::warning("Image: %s: %s", path.c_str(), error.c_str());
+    return false;
+}
+
+bool Image::initWithImageData(const unsigned char* data, size_t dataLen) {
+    std::string error;
+    if (decode(data, dataLen, error)) return true;
+    Log::warning("Image: %s: %s", _filePath.empty() ? "(memory)" : _filePath.c_str(), error.c_str());
+    return false;
+}
+
+bool Image::decode(const unsigned char* data, size_t dataLen, std::string& error) {
+    const std::string path = _filePath;
+    reset();
+    _filePath = path;
+    if (!data || dataLen == 0) {
+        error = "no data";
+        return false;
+    }
     bool ok = false;
     if (isPng(data, dataLen)) {
         _fileType = Format::PNG;
@@ -248,7 +262,6 @@ bool Image::initWithImageData(const unsigned char* data, size_t dataLen) {
         error = "not a PNG or JPEG image";
     }
     if (!ok) {
-        Log::warning("Image: %s: %s", name, error.c_str());
         reset();
         _filePath = path;
         return false;

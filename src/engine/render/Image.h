@@ -14,8 +14,10 @@ namespace engine {
 // A decoded picture in RGBA8888 with premultiplied alpha, rows from the top.
 // PNG (libpng) and JPEG (libjpeg) are read from files (through
 // FileUtils::getContents, so enciphered resources work) or from memory.
-// Broken input fails with a log line; the size in the header is checked
-// against MAX_DIMENSION and MAX_PIXELS before any pixel buffer is made.
+// Broken input fails with a log line; a file that fails is told once and
+// not read again until it changes (MediaFaultLog). The size in the header
+// is checked against MAX_DIMENSION and MAX_PIXELS before any pixel buffer
+// is made.
 class Image : public Ref {
 public:
     enum class Format { PNG, JPG, RAW_DATA, UNKNOWN };
@@ -54,6 +56,8 @@ protected:
     Image() = default;
 
 private:
+    // Decodes PNG or JPEG bytes; the reason for refusing them in error.
+    bool decode(const unsigned char* data, size_t dataLen, std::string& error);
     bool decodePng(const unsigned char* data, size_t dataLen, std::string& error);
     bool decodeJpeg(const unsigned char* data, size_t dataLen, std::string& error);
     void premultiply();

@@ -1,6 +1,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -8,6 +9,52 @@
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+namespace {
+
+// What all render textures take, and may take, in bytes.
+struct Budget {
+    std::atomic<int64_t> allocated{0};
+    std::atomic<int64_t> limit{RenderTexture::DEFAULT_BUDGET_BYTES};
+    std::atomic<bool> told{false};
+};
+
+Budget& budget() {
+    static Budget shared;
+    return shared;
+}
+
+}  // namespace
+
+int64_t RenderTexture::getAllocatedBytes() {
+    return budget().allocated.load();
+}
+
+int64_t RenderTexture::getBudgetBytes() {
+    return budget().limit.load();
+}
+
+void RenderTexture::setBudgetBytes(int64_t bytes) {
+    budget().limit.store(bytes);
+}
+
+bool RenderTexture::reserveBytes(int width, int height, bool depthStencil) {
+    Budget& shared = budget();
+    const int64_t bytes = int64_t{width} * height * (depthStencil ? 8 : 4);
+    const int64_t others = shared.allocated.load() - _reservedBytes;
+    if (bytes > shared.limit.load() - others) {
+        if (!shared.told.exchange(true))
+            Log::warning(
+                "RenderTexture: a render texture of %d x %d would take all render textures past %lld MiB "
+                "(%lld MiB are taken); it is not made, nor those after it",
+                width, height, static_cast<long long>(shared.limit.load() >> 20),
+                static_cast<long long>(others >> 20));
+        return false;
+    }
+    shared.allocated.fetch_add(bytes - _reservedBytes);
+    _reservedBytes = bytes;
+    return true;
+}
 
 // One begin ... end: what onBegin needs and what onEnd restores.
 struct RenderTexture::Pass {
@@ -39,6 +86,11 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
         Log::warning("RenderTexture: pixel format not drawable; using RGBA8888");
         format = PixelFormat::RGBA8888;
     }
+    if (!Image::isSizeAcceptable(width, height)) {
+        Log::warning("RenderTexture: no texture of %dx%d", width, height);
+        return false;
+    }
+    if (!reserveBytes(width, height, depthStencilFormat != 0)) return false;
     RefPtr<Texture2D> texture = Texture2D::create();
     if (!texture->initAsRenderTarget(width, height, format)) {
         Log::warning("RenderTexture: no texture of %dx%d", width, height);
@@ -61,6 +113,10 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
 
 RenderTexture::~RenderTexture() {
     releaseFramebuffer();
+    Budget& shared = budget();
+    const int64_t left = shared.allocated.fetch_sub(_reservedBytes) - _reservedBytes;
+    // Told again once most of it has been given back.
+    if (left < shared.limit.load() / 2) shared.told.store(false);
 }
 
 void RenderTexture::setSprite(Sprite* sprite) {

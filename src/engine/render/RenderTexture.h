@@ -31,8 +31,15 @@ namespace engine {
 // The sprite is the node's first child and the only one drawn on screen (it
 // is flipped vertically, as GL rows start at the bottom); other children are
 // content to draw into the texture explicitly.
+//
+// Budget: what all render textures alive take together (4 bytes a pixel,
+// and 4 more with a depth-stencil buffer) stays within a budget; a render
+// texture that would pass it is refused, and the first refusal is told (and
+// told again only after the total has fallen under half the budget).
 class RenderTexture : public Node {
 public:
+    static constexpr int64_t DEFAULT_BUDGET_BYTES = int64_t{512} << 20;
+
     static RefPtr<RenderTexture> create(int width, int height, PixelFormat format = PixelFormat::RGBA8888,
                                         GLuint depthStencilFormat = 0);
     // depthStencilFormat: 0 for none, any other value (GL_DEPTH24_STENCIL8)
@@ -67,6 +74,12 @@ public:
     int getPixelsHigh() const { return _height; }
     bool hasDepthStencil() const { return _depthStencil; }
 
+    // The bytes all render textures take now, and the budget (tests narrow
+    // it).
+    static int64_t getAllocatedBytes();
+    static int64_t getBudgetBytes();
+    static void setBudgetBytes(int64_t bytes);
+
     // Drops the render commands this texture queued since the renderer's
     // last flush (what was begun is then not drawn).
     void removeAllCommand();
@@ -89,6 +102,11 @@ private:
     void onBegin(Pass& pass);
     void onEnd(Pass& pass);
 
+    // Takes the bytes of a texture of that size from the budget, giving back
+    // this one's; false (told) past the budget.
+    bool reserveBytes(int width, int height, bool depthStencil);
+
+    int64_t _reservedBytes = 0;
     int _width = 0;
     int _height = 0;
     PixelFormat _format = PixelFormat::RGBA8888;

@@ -7,12 +7,13 @@
 #include "engine/render/GLContext.h"
 #include "engine/text/FontFace.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/GlyphPageBudget.h"
 
 namespace engine {
 namespace {
 
 constexpr int kPadding = 1;  // transparent pixels around every glyph
-constexpr int kMaxPageSize = 4096;
+constexpr int kMaxPageSize = FontAtlas::MAX_PAGE_SIZE;
 
 int pageSizeFor(int need) {
     int size = FontAtlas::DEFAULT_PAGE_SIZE;
@@ -20,13 +21,19 @@ int pageSizeFor(int need) {
     return size;
 }
 
+int64_t pageBytes(int width, int height) {
+    return int64_t{width} * height * 4;
+}
+
 }  // namespace
 
 RefPtr<FontAtlas> FontAtlas::createWithFonts(const std::vector<std::string>& fontChain, float size) {
     if (!(size > 0.0f) || fontChain.empty()) return nullptr;
     RefPtr<FontAtlas> atlas(new FontAtlas());
-    atlas->_size = size;
+    atlas->_size = std::min(size, MAX_FONT_SIZE);
+    atlas->_name = fontChain.front();
     FontLibrary* library = FontLibrary::getInstance();
+    atlas->_budget = library->getGlyphPageBudget();
     for (const std::string& path : fontChain) {
         if (auto file = library->getFontFile(path)) atlas->_files.push_back(std::move(file));
     }
@@ -37,9 +44,10 @@ RefPtr<FontAtlas> FontAtlas::createWithFonts(const std::vector<std::string>& fon
         if (FontFace* f = atlas->face(i)) {
             atlas->_lineHeight = std::ceil(f->getLineHeight());
             atlas->_ascender = std::ceil(f->getAscender());
-            // The first page exists from the start, so the atlas always has a
-            // texture to set sampling on.
-            atlas->addPage(DEFAULT_PAGE_SIZE, DEFAULT_PAGE_SIZE);
+            // The first page exists from the start (budgets allowing), so the
+            // atlas has a texture to set sampling on.
+            if (!atlas->addPage(DEFAULT_PAGE_SIZE, DEFAULT_PAGE_SIZE))
+                atlas->refuse(0, 0, pageBytes(DEFAULT_PAGE_SIZE, DEFAULT_PAGE_SIZE));
             return atlas;
         }
     }
@@ -97,7 +105,9 @@ RefPtr<FontAtlas> FontAtlas::createWithCharMap(Texture2D* texture, int itemWidth
     return atlas;
 }
 
-FontAtlas::~FontAtlas() = default;
+FontAtlas::~FontAtlas() {
+    if (_budget) _budget->release(_pageBytes);
+}
 
 void FontAtlas::addCharMapCell(char32_t codePoint, int column, int row) {
     if (column >= _columns || row >= _rows) return;  // outside the image
@@ -172,84 +182,133 @@ std::optional<FontLetterDefinition> FontAtlas::renderLetter(char32_t codePoint) 
         FontFace* f = face(i);
         if (!f || !f->hasGlyph(codePoint)) continue;
         GlyphBitmap glyph;
-        if (!f->renderGlyph(codePoint, glyph)) continue;
+        if (!f->loadGlyph(codePoint, glyph)) continue;
         FontLetterDefinition d;
         d.xAdvance = std::round(glyph.advance);
-        if (glyph.width > 0 && glyph.height > 0) {
-            int page = 0, x = 0, y = 0;
-            if (!place(glyph.width, glyph.height, page, x, y)) {
-                Log::warning("FontAtlas: no room for a glyph of %dx%d pixels", glyph.width, glyph.height);
-                return d;
-            }
-            Page& p = _pages[static_cast<size_t>(page)];
-            std::vector<uint8_t> rgba(static_cast<size_t>(glyph.width) * glyph.height * 4);
-            for (size_t k = 0; k < glyph.coverage.size(); ++k) {
-                const uint8_t c = glyph.coverage[k];
-                rgba[k * 4] = rgba[k * 4 + 1] = rgba[k * 4 + 2] = rgba[k * 4 + 3] = c;
-            }
-            for (int row = 0; row < glyph.height; ++row) {
-                std::copy_n(rgba.data() + static_cast<size_t>(row) * glyph.width * 4, glyph.width * 4,
-                            p.pixels.data() + (static_cast<size_t>(y + row) * p.width + x) * 4);
-            }
-            if (!p.texture->updateWithData(rgba.data(), x, y, glyph.width, glyph.height)) refreshTexture(p);
-            d.x = static_cast<float>(x);
-            d.y = static_cast<float>(y);
-            d.width = static_cast<float>(glyph.width);
-            d.height = static_cast<float>(glyph.height);
-            d.offsetX = static_cast<float>(glyph.left);
-            d.offsetY = static_cast<float>(glyph.top);
-            d.page = page;
-            d.drawn = true;
+        if (glyph.width <= 0 || glyph.height <= 0) return d;
+        // Room is found from the sizes the load gives, before any pixel is
+        // drawn; the drawn glyph must then have those sizes.
+        int page = 0, x = 0, y = 0;
+        if (!place(glyph.width, glyph.height, page, x, y)) return d;
+        const int width = glyph.width, height = glyph.height;
+        if (!f->renderLoadedGlyph(glyph) || glyph.width != width || glyph.height != height) return d;
+        Page& p = _pages[static_cast<size_t>(page)];
+        std::vector<uint8_t> rgba(static_cast<size_t>(glyph.width) * glyph.height * 4);
+        for (size_t k = 0; k < glyph.coverage.size(); ++k) {
+            const uint8_t c = glyph.coverage[k];
+            rgba[k * 4] = rgba[k * 4 + 1] = rgba[k * 4 + 2] = rgba[k * 4 + 3] = c;
         }
+        for (int row = 0; row < glyph.height; ++row) {
+            std::copy_n(glyph.coverage.data() + static_cast<size_t>(row) * glyph.width, glyph.width,
+                        p.coverage.data() + static_cast<size_t>(y + row) * p.width + x);
+        }
+        if (!p.texture || !p.texture->updateWithData(rgba.data(), x, y, glyph.width, glyph.height))
+            refreshTexture(p);
+        d.x = static_cast<float>(x);
+        d.y = static_cast<float>(y);
+        d.width = static_cast<float>(glyph.width);
+        d.height = static_cast<float>(glyph.height);
+        d.offsetX = static_cast<float>(glyph.left);
+        d.offsetY = static_cast<float>(glyph.top);
+        d.page = page;
+        d.drawn = true;
         return d;
     }
     return std::nullopt;
 }
 
+bool FontAtlas::fitsLastPage(int width, int height) const {
+    if (_pages.empty()) return false;
+    const Page& p = _pages.back();
+    const int w = width + kPadding, h = height + kPadding;
+    if (p.cursorX + w <= p.width && p.cursorY + h <= p.height) return true;
+    // On the next shelf.
+    return kPadding + w <= p.width && p.cursorY + p.rowHeight + h <= p.height;
+}
+
 bool FontAtlas::place(int width, int height, int& page, int& x, int& y) {
     const int w = width + kPadding, h = height + kPadding;
-    if (w + kPadding > kMaxPageSize || h + kPadding > kMaxPageSize) return false;
-    if (!_pages.empty()) {
+    if (w + kPadding > kMaxPageSize || h + kPadding > kMaxPageSize) {
+        refuse(width, height, 0);
+        return false;
+    }
+    if (fitsLastPage(width, height)) {
         Page& p = _pages.back();
         if (p.cursorX + w > p.width) {  // next shelf
             p.cursorX = kPadding;
             p.cursorY += p.rowHeight;
             p.rowHeight = 0;
         }
-        if (p.cursorX + w <= p.width && p.cursorY + h <= p.height) {
-            page = static_cast<int>(_pages.size()) - 1;
-            x = p.cursorX;
-            y = p.cursorY;
-            p.cursorX += w;
-            p.rowHeight = std::max(p.rowHeight, h);
-            return true;
-        }
+        page = static_cast<int>(_pages.size()) - 1;
+        x = p.cursorX;
+        y = p.cursorY;
+        p.cursorX += w;
+        p.rowHeight = std::max(p.rowHeight, h);
+        return true;
     }
-    Page& p = addPage(w + kPadding, h + kPadding);
+    // A new page holds at least four glyphs of this size, up to 1024
+    // pixels; a larger glyph has a page of its size.
+    const auto side = [](int need) {
+        return pageSizeFor(2 * need + kPadding <= 1024 ? 2 * need + kPadding : need + kPadding);
+    };
+    const int pageWidth = side(w);
+    const int pageHeight = side(h);
+    Page* p = addPage(pageWidth, pageHeight);
+    if (!p) {
+        refuse(width, height, pageBytes(pageWidth, pageHeight));
+        return false;
+    }
     page = static_cast<int>(_pages.size()) - 1;
-    x = p.cursorX;
-    y = p.cursorY;
-    p.cursorX += w;
-    p.rowHeight = h;
+    x = p->cursorX;
+    y = p->cursorY;
+    p->cursorX += w;
+    p->rowHeight = h;
     return true;
 }
 
-FontAtlas::Page& FontAtlas::addPage(int minWidth, int minHeight) {
+void FontAtlas::refuse(int width, int height, int64_t wanted) {
+    if (_refusalTold) return;
+    _refusalTold = true;
+    const std::string font =
+        "font \"" + _name + "\" at size " + Log::format("%g", static_cast<double>(_size));
+    if (width + 2 * kPadding > kMaxPageSize || height + 2 * kPadding > kMaxPageSize) {
+        Log::warning(
+            "%s: a glyph of %d x %d pixels is larger than a glyph page of %d; such letters are not drawn",
+            font.c_str(), width, height, kMaxPageSize);
+    } else if (wanted > _maxPageBytes - _pageBytes || !_budget) {
+        Log::warning("%s: its glyph pages would pass %lld MiB; letters beyond are not drawn", font.c_str(),
+                     static_cast<long long>(_maxPageBytes >> 20));
+    } else {
+        Log::warning("%s: the glyph pages of all fonts would pass %lld MiB; its letters beyond are not drawn",
+                     font.c_str(), static_cast<long long>(_budget->getLimit() >> 20));
+    }
+}
+
+FontAtlas::Page* FontAtlas::addPage(int minWidth, int minHeight) {
     Page page;
     page.width = pageSizeFor(minWidth);
     page.height = pageSizeFor(minHeight);
-    page.pixels.assign(static_cast<size_t>(page.width) * page.height * 4, 0);
+    const int64_t bytes = pageBytes(page.width, page.height);
+    if (bytes > _maxPageBytes - _pageBytes || !_budget || !_budget->reserve(bytes)) return nullptr;
+    _pageBytes += bytes;
+    page.coverage.assign(static_cast<size_t>(page.width) * page.height, 0);
     page.cursorX = kPadding;
     page.cursorY = kPadding;
     _pages.push_back(std::move(page));
     refreshTexture(_pages.back());
-    return _pages.back();
+    return &_pages.back();
 }
 
 void FontAtlas::refreshTexture(Page& page) {
-    RefPtr<Texture2D> texture = Texture2D::createWithData(
-        page.pixels.data(), page.pixels.size(), PixelFormat::RGBA8888, page.width, page.height,
-        Size(static_cast<float>(page.width), static_cast<float>(page.height)));
+    // White premultiplied by the coverage.
+    std::vector<uint8_t> rgba(page.coverage.size() * 4);
+    for (size_t k = 0; k < page.coverage.size(); ++k) {
+        const uint8_t c = page.coverage[k];
+        rgba[k * 4] = rgba[k * 4 + 1] = rgba[k * 4 + 2] = rgba[k * 4 + 3] = c;
+    }
+    RefPtr<Texture2D> texture =
+        Texture2D::createWithData(rgba.data(), rgba.size(), PixelFormat::RGBA8888, page.width, page.height,
+                                  Size(static_cast<float>(page.width), static_cast<float>(page.height)));
     if (!texture) return;
     texture->setPremultipliedAlpha(true);
     // Sampling follows the page's old texture, or the first page's.

@@ -1,5 +1,6 @@
 #include "engine/text/FontAtlasCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -9,13 +10,28 @@
 
 namespace engine {
 
+namespace {
+
+// A size beyond what an atlas draws is drawn at the largest, told once per
+// font.
+float drawnSize(const std::string& font, float size) {
+    if (!(size > FontAtlas::MAX_FONT_SIZE)) return size;
+    if (FontLibrary::getInstance()->firstReport("size:" + font))
+        Log::warning("Label: font \"%s\" at size %g is drawn at %g, the largest text size", font.c_str(),
+                     static_cast<double>(size), static_cast<double>(FontAtlas::MAX_FONT_SIZE));
+    return FontAtlas::MAX_FONT_SIZE;
+}
+
+}  // namespace
+
 std::unordered_map<std::string, RefPtr<FontAtlas>>& FontAtlasCache::atlases() {
     static std::unordered_map<std::string, RefPtr<FontAtlas>> cache;
     return cache;
 }
 
 FontAtlas* FontAtlasCache::chainAtlas(const std::vector<std::string>& chain, float size) {
-    if (chain.empty() || !(size > 0.0f) || !std::isfinite(size)) return nullptr;
+    if (chain.empty() || !(size > 0.0f)) return nullptr;
+    size = std::min(size, FontAtlas::MAX_FONT_SIZE);
     std::string key = "ttf:" + std::to_string(std::lround(size * 64.0f));
     for (const std::string& path : chain) key += "|" + path;
     auto& cache = atlases();
@@ -30,8 +46,8 @@ FontAtlas* FontAtlasCache::chainAtlas(const std::vector<std::string>& chain, flo
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
-    FontAtlas* atlas =
-        chainAtlas(FontLibrary::getInstance()->fontChainForFile(config.fontFilePath), config.fontSize);
+    FontAtlas* atlas = chainAtlas(FontLibrary::getInstance()->fontChainForFile(config.fontFilePath),
+                                  drawnSize(config.fontFilePath, config.fontSize));
     if (atlas) {
         std::u32string ahead;
         if (config.glyphs == GlyphCollection::ASCII || config.glyphs == GlyphCollection::NEHE) {
@@ -45,7 +61,8 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasSystemFont(const std::string& fontName, float size) {
-    return chainAtlas(FontLibrary::getInstance()->fontChainForSystemFont(fontName), size);
+    return chainAtlas(FontLibrary::getInstance()->fontChainForSystemFont(fontName),
+                      drawnSize(fontName, size));
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasCharMap(Texture2D* texture, int itemWidth, int itemHeight,

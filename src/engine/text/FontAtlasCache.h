@@ -21,7 +21,9 @@ public:
     static constexpr size_t MAX_IDLE_ATLASES = 16;
 
     // A TrueType font at a size (the file, then the system fonts; a missing
-    // file gives the default font). Null when no font can be opened.
+    // file gives the default font). Null when no font can be opened. A size
+    // beyond FontAtlas::MAX_FONT_SIZE (infinity too) is drawn at it, told
+    // once per font; a size that is not above 0 has no atlas.
     static FontAtlas* getFontAtlasTTF(const TTFConfig& config);
     // A system font name at a size.
     static FontAtlas* getFontAtlasSystemFont(const std::string& fontName, float size);

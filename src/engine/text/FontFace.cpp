@@ -42,12 +42,28 @@ bool FontFace::hasGlyph(char32_t codePoint) const {
     return _face && FT_Get_Char_Index(_face, codePoint) != 0;
 }
 
-bool FontFace::renderGlyph(char32_t codePoint, GlyphBitmap& out) const {
+bool FontFace::loadGlyph(char32_t codePoint, GlyphBitmap& out) const {
     if (!_face) return false;
     const FT_UInt index = FT_Get_Char_Index(_face, codePoint);
     if (index == 0) return false;
-    if (FT_Load_Glyph(_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return false;
+    if (FT_Load_Glyph(_face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return false;
+    // An outline's bitmap size and place are preset by the load; a bitmap
+    // glyph has them already.
     const FT_GlyphSlot slot = _face->glyph;
+    out.width = static_cast<int>(slot->bitmap.width);
+    out.height = static_cast<int>(slot->bitmap.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.advance = static_cast<float>(slot->advance.x) / 64.0f;
+    out.coverage.clear();
+    return true;
+}
+
+bool FontFace::renderLoadedGlyph(GlyphBitmap& out) const {
+    if (!_face) return false;
+    const FT_GlyphSlot slot = _face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     out.width = static_cast<int>(bitmap.width);
     out.height = static_cast<int>(bitmap.rows);
@@ -71,6 +87,10 @@ bool FontFace::renderGlyph(char32_t codePoint, GlyphBitmap& out) const {
         }
     }
     return true;
+}
+
+bool FontFace::renderGlyph(char32_t codePoint, GlyphBitmap& out) const {
+    return loadGlyph(codePoint, out) && renderLoadedGlyph(out);
 }
 
 float FontFace::getKerning(char32_t left, char32_t right) const {

@@ -31,7 +31,14 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     bool hasGlyph(char32_t codePoint) const;
-    // False when the face has no glyph for the code point or FreeType fails.
+    // Loads the glyph and gives the size, place and advance its bitmap will
+    // have, without its pixels: a glyph too large to keep is refused before
+    // it is drawn. False when the face has no glyph for the code point or
+    // FreeType fails.
+    bool loadGlyph(char32_t codePoint, GlyphBitmap& out) const;
+    // Draws the glyph loaded last into out (sizes and coverage).
+    bool renderLoadedGlyph(GlyphBitmap& out) const;
+    // Both at once.
     bool renderGlyph(char32_t codePoint, GlyphBitmap& out) const;
     // Horizontal kerning between two characters, in pixels (0 without a
     // kerning table).

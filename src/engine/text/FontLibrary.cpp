@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/text/GlyphPageBudget.h"
 
 namespace engine {
 namespace {
@@ -71,7 +72,7 @@ void FontLibrary::destroyInstance() {
     instance().reset();
 }
 
-FontLibrary::FontLibrary() {
+FontLibrary::FontLibrary() : _glyphPageBudget(std::make_shared<GlyphPageBudget>(MAX_GLYPH_PAGE_BYTES)) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         Log::error("FontLibrary: FreeType could not be started; text is not drawn");
@@ -82,24 +83,28 @@ FontLibrary::FontLibrary() {
 
 FontLibrary::~FontLibrary() = default;
 
-bool FontLibrary::isUsableFont(const std::string& data) const {
-    if (!_library || data.empty()) return false;
+std::string FontLibrary::fontFault(const std::string& data) const {
+    if (!_library) return "FreeType is not running";
+    if (data.empty()) return "it is empty";
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(_library.get(), reinterpret_cast<const FT_Byte*>(data.data()),
-                           static_cast<FT_Long>(data.size()), 0, &face) != 0)
-        return false;
+    const FT_Error error = FT_New_Memory_Face(_library.get(), reinterpret_cast<const FT_Byte*>(data.data()),
+                                              static_cast<FT_Long>(data.size()), 0, &face);
+    if (error != 0) return "FreeType error " + std::to_string(error);
     const bool scalable = FT_IS_SCALABLE(face);
     FT_Done_Face(face);
-    return scalable;
+    return scalable ? "" : "it has no outlines";
 }
 
 std::shared_ptr<const std::string> FontLibrary::getFontFile(const std::string& fullPath) {
     if (fullPath.empty() || _unusable.count(fullPath)) return nullptr;
     if (auto it = _files.find(fullPath); it != _files.end()) return it->second;
     std::string data;
-    if (FileUtils::getInstance()->getContents(fullPath, data) != FileUtils::Status::OK ||
-        !isUsableFont(data)) {
-        _unusable.insert(fullPath);
+    if (FileUtils::getInstance()->getContents(fullPath, data) != FileUtils::Status::OK) {
+        _unusable.emplace(fullPath, "it cannot be read");
+        return nullptr;
+    }
+    if (std::string fault = fontFault(data); !fault.empty()) {
+        _unusable.emplace(fullPath, std::move(fault));
         return nullptr;
     }
     auto file = std::make_shared<const std::string>(std::move(data));
@@ -117,13 +122,19 @@ std::string FontLibrary::resolveFontFile(const std::string& fontFilePath) {
     return full;
 }
 
+std::string FontLibrary::getFontFault(const std::string& fontFilePath) {
+    if (fontFilePath.empty() || !resolveFontFile(fontFilePath).empty()) return "";
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(fontFilePath);
+    const auto it = _unusable.find(full);
+    return it == _unusable.end() ? "" : it->second;
+}
+
 std::vector<std::string> FontLibrary::withSystemFallbacks(std::vector<std::string> chain) {
     for (const std::string* path : {&getDefaultFontPath(), &getCjkFontPath()}) {
         if (path->empty() || !getFontFile(*path)) continue;
         if (std::find(chain.begin(), chain.end(), *path) == chain.end()) chain.push_back(*path);
     }
-    if (chain.empty() && !_reported.count("")) {
-        _reported.insert("");
+    if (chain.empty() && firstReport("")) {
         Log::error(
             "FontLibrary: no usable font found (DejaVu Sans or Droid Sans Fallback); text is not drawn");
     }
@@ -135,10 +146,13 @@ std::vector<std::string> FontLibrary::fontChainForFile(const std::string& fontFi
     const std::string full = resolveFontFile(fontFilePath);
     if (!full.empty()) {
         chain.push_back(full);
-    } else if (!_reported.count(fontFilePath)) {
-        _reported.insert(fontFilePath);
-        Log::warning("Label: font file \"%s\" is missing or not a font; the default font is used",
-                     fontFilePath.c_str());
+    } else if (firstReport(fontFilePath)) {
+        if (const std::string fault = getFontFault(fontFilePath); !fault.empty())
+            Log::warning("Label: font file \"%s\" is damaged (%s); the default font is used",
+                         fontFilePath.c_str(), fault.c_str());
+        else
+            Log::warning("Label: font file \"%s\" is missing or not a font; the default font is used",
+                         fontFilePath.c_str());
     }
     return withSystemFallbacks(std::move(chain));
 }
@@ -147,7 +161,13 @@ std::vector<std::string> FontLibrary::fontChainForSystemFont(const std::string& 
     std::vector<std::string> chain;
     const std::string ext = fontName.size() >= 4 ? lower(fontName.substr(fontName.size() - 4)) : "";
     if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") {
-        if (std::string full = resolveFontFile(fontName); !full.empty()) chain.push_back(full);
+        if (std::string full = resolveFontFile(fontName); !full.empty()) {
+            chain.push_back(full);
+        } else if (const std::string fault = getFontFault(fontName);
+                   !fault.empty() && firstReport(fontName)) {
+            Log::warning("Label: font file \"%s\" is damaged (%s); the system font is used", fontName.c_str(),
+                         fault.c_str());
+        }
     }
     if (chain.empty() && isCjkFontName(fontName) && !getCjkFontPath().empty() &&
         getFontFile(getCjkFontPath()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,8 @@
 struct FT_LibraryRec_;
 
 namespace engine {
+
+class GlyphPageBudget;
 
 // FreeType and the font files the labels use (main thread only).
 //
@@ -26,6 +29,9 @@ namespace engine {
 // every other name to DejaVu Sans first.
 class FontLibrary {
 public:
+    // What the glyph pages of all font atlases may take together.
+    static constexpr int64_t MAX_GLYPH_PAGE_BYTES = int64_t{256} << 20;
+
     static FontLibrary* getInstance();
     // Drops the cached files; FreeType closes when the last face made with
     // it (held by atlases that labels may still use) is gone.
@@ -45,13 +51,23 @@ public:
     // The full path of a font file named by a label, "" when it cannot be
     // used (missing, or not a font).
     std::string resolveFontFile(const std::string& fontFilePath);
+    // What is wrong with a font file named by a label that exists but
+    // cannot be used ("" when it is missing or usable).
+    std::string getFontFault(const std::string& fontFilePath);
+
+    // True the first time it is asked with that key: the callers' lines
+    // about one font are told once.
+    bool firstReport(const std::string& key) { return _reported.insert(key).second; }
+
+    // Shared by the atlases, which may outlive the library object.
+    const std::shared_ptr<GlyphPageBudget>& getGlyphPageBudget() const { return _glyphPageBudget; }
 
     // The files a TrueType label draws with: the file, then the system
-    // fonts. A file that cannot be used is replaced by the default font,
-    // with one log line per name.
+    // fonts. A file that is missing or damaged is replaced by the default
+    // font, with one log line per name.
     std::vector<std::string> fontChainForFile(const std::string& fontFilePath);
     // The files a label in a system font draws with. A name that is a usable
-    // font file is taken as one.
+    // font file is taken as one; a damaged one is told once.
     std::vector<std::string> fontChainForSystemFont(const std::string& fontName);
 
     // The system fonts ("" when not installed).
@@ -67,12 +83,15 @@ public:
 private:
     FontLibrary();
     std::vector<std::string> withSystemFallbacks(std::vector<std::string> chain);
-    bool isUsableFont(const std::string& data) const;
+    // Why FreeType cannot draw with the bytes; "" when it can.
+    std::string fontFault(const std::string& data) const;
 
     std::shared_ptr<FT_LibraryRec_> _library;
+    std::shared_ptr<GlyphPageBudget> _glyphPageBudget;
     std::unordered_map<std::string, std::shared_ptr<const std::string>> _files;
-    std::unordered_set<std::string> _unusable;  // full paths FreeType refused
-    std::unordered_set<std::string> _reported;  // names already logged as missing
+    // Full paths that cannot be used, with the reason.
+    std::unordered_map<std::string, std::string> _unusable;
+    std::unordered_set<std::string> _reported;  // keys already told (firstReport)
     std::unordered_map<std::string, std::string> _resolved;
     std::string _defaultFont;
     std::string _cjkFont;

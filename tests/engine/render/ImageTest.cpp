@@ -284,6 +284,43 @@ TEST_F(ImageFileTest, TextureCacheKeepsOneTexturePerFile) {
     EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
+// A damaged or missing picture shown by many sprites, tiles or particles
+// is told once and not decoded again, through the texture cache (at once or
+// on the loader thread) and through images alike, until the file changes.
+TEST_F(ImageFileTest, ADamagedPictureIsToldOnceHoweverOftenItIsAskedFor) {
+    engine::FileUtils::getInstance()->addSearchPath(dir.path());
+    const auto png = samplePng();
+    const std::string hurt =
+        dir.file("hurt.png", std::vector<unsigned char>(png.begin(), png.begin() + png.size() / 2));
+    auto* cache = engine::TextureCache::getInstance();
+    LogCapture log;
+    int failures = 0;
+    for (const std::string& name : {std::string("hurt.png"), hurt, std::string("gone.png")}) {
+        for (int use = 0; use < 3; ++use) {
+            RefPtr<Image> image = Image::create();
+            EXPECT_FALSE(image->initWithImageFile(name));
+            EXPECT_EQ(cache->addImage(name), nullptr);
+            cache->addImageAsync(name, [&](engine::Texture2D* t) { failures += t ? 0 : 1; });
+        }
+    }
+    engine::Director* director = engine::Director::getInstance();
+    for (int frame = 0; frame < 500 && cache->getPendingAsyncCount() > 0; ++frame) {
+        director->mainLoop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(failures, 9) << "every caller hears of it";
+    EXPECT_EQ(log.count("hurt.png"), 1) << log.all();
+    EXPECT_EQ(log.count("gone.png"), 1) << log.all();
+    EXPECT_EQ(log.lines.size(), 2u) << log.all();
+
+    // Mended, the picture shows.
+    dir.file("hurt.png", png);
+    RefPtr<Image> image = Image::create();
+    EXPECT_TRUE(image->initWithImageFile(hurt));
+    EXPECT_NE(cache->addImage("hurt.png"), nullptr);
+    EXPECT_EQ(log.lines.size(), 2u) << log.all();
+}
+
 TEST_F(ImageFileTest, AsyncLoadsCompleteOnTheMainThread) {
     engine::FileUtils::getInstance()->addSearchPath(dir.path());
     dir.file("b.png", encodePng(4, 4, PNG_COLOR_TYPE_RGB, std::vector<unsigned char>(48, 1)));

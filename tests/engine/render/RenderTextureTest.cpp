@@ -1,6 +1,9 @@
 // Render textures: drawing into them, showing them, reading them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "RenderTestUtil.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -255,6 +258,59 @@ TEST_F(RenderTextureTest, RenderTexturesWorkWithoutAWindowUntilDrawn) {
     EXPECT_EQ(rt->getSprite()->getTexture()->getPixelsWide(), 4);
     EXPECT_FALSE(RenderTexture::create(0, 4));
     EXPECT_FALSE(RenderTexture::create(4, 100000));
+}
+
+// What all render textures take has a budget: one that would pass it is not
+// made, the first refusal is told, and what textures give back (at their
+// end, or made again at another size) is free again; a depth-stencil
+// buffer counts as much as the colours.
+TEST(RenderTextureBudget, RenderTexturesPastTheBudgetAreRefusedAndToldOnce) {
+    constexpr int64_t kSide = 64 * 64 * 4;
+    const int64_t budget = RenderTexture::getBudgetBytes();
+    EXPECT_EQ(budget, RenderTexture::DEFAULT_BUDGET_BYTES);
+    // Room for ten more of 64 x 64 beyond what other render textures hold
+    // (the budget at least twice that, so that giving them back re-arms
+    // the line).
+    const int64_t base = RenderTexture::getAllocatedBytes();
+    RenderTexture::setBudgetBytes(2 * base + 10 * kSide);
+    const int64_t room = base + 10 * kSide;
+    const size_t slots = static_cast<size_t>(room / kSide);
+    rendertest::LogCapture log;
+    std::vector<RefPtr<RenderTexture>> made;
+    for (int i = 0; i < 30; ++i) {
+        if (RefPtr<RenderTexture> texture = RenderTexture::create(64, 64)) made.push_back(texture);
+    }
+    ASSERT_EQ(made.size(), std::min<size_t>(slots, 30)) << base;
+    ASSERT_LT(made.size(), 30u);
+    EXPECT_EQ(RenderTexture::getAllocatedBytes(), base + static_cast<int64_t>(slots) * kSide);
+    EXPECT_EQ(log.count("RenderTexture: a render texture of 64 x 64 would take all render textures past"), 1)
+        << log.all();
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
+
+    // One freed: a depth-stencil texture of that size needs two.
+    made.pop_back();
+    const int64_t free = 2 * base + 10 * kSide - RenderTexture::getAllocatedBytes();
+    ASSERT_GE(free, kSide);
+    ASSERT_LT(free, 2 * kSide);
+    EXPECT_FALSE(RenderTexture::create(64, 64, engine::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8));
+    RefPtr<RenderTexture> deep =
+        RenderTexture::create(64, 32, engine::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
+    ASSERT_TRUE(deep);
+    // Made again at its own size, or smaller, a texture needs no more.
+    EXPECT_TRUE(made[0]->initWithWidthAndHeight(64, 64, engine::PixelFormat::RGBA8888));
+    EXPECT_TRUE(made[1]->initWithWidthAndHeight(32, 32, engine::PixelFormat::RGBA8888));
+    EXPECT_FALSE(made[2]->initWithWidthAndHeight(128, 128, engine::PixelFormat::RGBA8888));
+    EXPECT_EQ(log.lines.size(), 1u) << "told once while the budget stays spent:\n" << log.all();
+
+    // All given back: a refusal is told again.
+    made.clear();
+    deep = nullptr;
+    EXPECT_EQ(RenderTexture::getAllocatedBytes(), base);
+    const int rows = static_cast<int>(room / (64 * 4)) + 1;
+    EXPECT_FALSE(RenderTexture::create(64, rows));
+    EXPECT_EQ(log.count("RenderTexture: a render texture of 64 x " + std::to_string(rows)), 1) << log.all();
+    EXPECT_EQ(log.lines.size(), 2u) << log.all();
+    RenderTexture::setBudgetBytes(budget);
 }
 
 }  // namespace

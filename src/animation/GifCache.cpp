@@ -1,0 +1,65 @@
+#include "animation/GifCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/MediaFaultLog.h"
+
+namespace zerv {
+
+namespace {
+
+std::unique_ptr<GifCache>& instanceSlot() {
+    static std::unique_ptr<GifCache> instance;
+    return instance;
+}
+
+// The file a stamp names: the stamp without its size and time.
+std::string fileOf(const std::string& stamp) {
+    size_t end = stamp.rfind('|');
+    if (end != std::string::npos && end > 0) end = stamp.rfind('|', end - 1);
+    return end == std::string::npos ? stamp : stamp.substr(0, end);
+}
+
+}  // namespace
+
+GifCache* GifCache::getInstance() {
+    std::unique_ptr<GifCache>& instance = instanceSlot();
+    if (!instance) instance.reset(new GifCache());
+    return instance.get();
+}
+
+void GifCache::purge() {
+    instanceSlot().reset();
+}
+
+std::shared_ptr<const GifFrameSet> GifCache::getFrames(const std::string& path) {
+    const std::string stamp = engine::MediaFaultLog::stampOf(path);
+    // Noted as a GIF: a file the picture decoder refused (an image record
+    // naming a GIF) may still be a good GIF.
+    const std::string fault = "gif:" + stamp;
+    engine::MediaFaultLog* faults = engine::MediaFaultLog::getInstance();
+    if (faults->isNoted(fault) && !engine::MediaFaultLog::isMissing(stamp)) return nullptr;
+    // Keyed by the file found, so that every name of one file shares it.
+    const std::string key = fileOf(stamp);
+    Entry& entry = _entries[key];
+    if (entry.stamp == stamp) {
+        if (std::shared_ptr<const GifFrameSet> frames = entry.frames.lock()) return frames;
+    } else {
+        entry = Entry{stamp, {}, false};
+    }
+
+    ++_decodeCount;
+    GifFrameSet::Result result = GifFrameSet::decode(path, _limits);
+    if (!result.frames) {
+        _entries.erase(key);
+        if (faults->note(fault)) engine::Log::warning("GIF \"%s\" %s", path.c_str(), result.refusal.c_str());
+        return nullptr;
+    }
+    if (!result.refusal.empty() && !entry.told) {
+        entry.told = true;
+        engine::Log::warning("GIF \"%s\" %s", path.c_str(), result.refusal.c_str());
+    }
+    entry.frames = result.frames;
+    return result.frames;
+}
+
+}  // namespace zerv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "animation/GifFrameSet.h"
+
+namespace zerv {
+
+// The decoded GIFs, by the file on disk: a GIF is decoded once however many
+// tilesets, backgrounds, objects and after-images show it, and kept as long
+// as one of them does (the cache itself holds none). A file that cannot be
+// shown is told once, and not read again until it changes; a file cut short
+// by its budget is told once too. Main thread only.
+class GifCache {
+public:
+    static GifCache* getInstance();
+    static void purge();
+
+    // The frames of the file; null when it cannot be shown (told once).
+    std::shared_ptr<const GifFrameSet> getFrames(const std::string& path);
+
+    // The budget each file is read within (tests narrow it).
+    const GifFrameSet::Limits& getLimits() const { return _limits; }
+    void setLimits(const GifFrameSet::Limits& limits) { _limits = limits; }
+    // Files decoded since the cache was made.
+    int getDecodeCount() const { return _decodeCount; }
+
+private:
+    GifCache() = default;
+
+    struct Entry {
+        std::string stamp;  // the file as it was decoded (MediaFaultLog::stampOf)
+        std::weak_ptr<const GifFrameSet> frames;
+        bool told = false;  // its budget line was written
+    };
+
+    std::unordered_map<std::string, Entry> _entries;
+    GifFrameSet::Limits _limits;
+    int _decodeCount = 0;
+};
+
+}  // namespace zerv
