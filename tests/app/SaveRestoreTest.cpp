@@ -32,7 +32,9 @@
 #include "input/InputManager.h"
 #include "object/ConnectObject.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
 #include "object/ObjectPhysicsAnchors.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "support/PngFile.h"
@@ -349,6 +351,63 @@ TEST_F(SaveRestoreTest, ObjectsThatPhysicsOrATemplateMoveDriveStandWhereTheyWere
             EXPECT_NEAR(bodyPlace.x, saved.x, 0.5f);
             EXPECT_NEAR(bodyPlace.y, saved.y, 0.5f);
         }
+    }
+}
+
+TEST_F(SaveRestoreTest, ALoadIntoTheRunningSceneEndsTheTemplateMoveThatRanBeforeIt) {
+    // Loads that keep the scene (no scene state) restore into the patrol
+    // that walks: its move must not carry it on from before the load. Its
+    // action stays the same, so nothing starts the walk again.
+    using State = zerv::ObjectTemplateMove::EnumState;
+    constexpr float PATROL_STEP = 2.0f;
+    struct Case {
+        const char* name;
+        int bits;
+    };
+    const Case cases[] = {{"objects", 8}, {"objects, switches and variables", 11}};
+    // Slot 2: the scene as it starts, to begin each case from.
+    setSlot(2);
+    request(Switch::SaveFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSlot(2);
+        request(Switch::LoadFile);
+        frame(3);
+        zerv::Object* patrol = firstOf(PATROL);
+        ASSERT_NE(patrol, nullptr);
+        zerv::ObjectTemplateMove* move = patrol->getObjectTemplateMove();
+        ASSERT_NE(move, nullptr);
+        // Walking: its move steers it by a forced direction.
+        ASSERT_NE(move->getObjCommand(), nullptr);
+        ASSERT_EQ(move->getState(), State::Moving);
+        ASSERT_TRUE(patrol->getObjectMovement()->getDirectionForceFlag());
+        setSlot(1);
+        request(Switch::SaveFile);
+        const engine::Vec2 saved = savedPlace(PATROL);
+        frame(3);
+        ASSERT_GT(std::fabs(patrol->getPosition().x - saved.x), 1.0f);
+
+        manager()->setLoadBit(c.bits);
+        request(Switch::LoadFile);
+        ASSERT_EQ(firstOf(PATROL), patrol) << "restored into the object it was";
+        ASSERT_EQ(patrol->getObjectTemplateMove(), move);
+        EXPECT_EQ(patrol->getPosition(), saved);
+        // Loaded, the move is ending; its next update ends it, which lets
+        // go of the forced direction.
+        EXPECT_EQ(move->getState(), State::Ending);
+        EXPECT_NE(move->getObjCommand(), nullptr);
+        frame();
+        EXPECT_EQ(move->getState(), State::Idle);
+        EXPECT_EQ(move->getObjCommand(), nullptr);
+        EXPECT_FALSE(patrol->getObjectMovement()->getDirectionForceFlag());
+        // That frame's move was made before the end: one step at most.
+        EXPECT_NEAR(patrol->getPosition().x, saved.x, PATROL_STEP + 0.01f);
+        EXPECT_NEAR(patrol->getPosition().y, saved.y, 0.01f);
+        // Then it stands.
+        const engine::Vec2 stands = patrol->getPosition();
+        frame(10);
+        EXPECT_EQ(patrol->getPosition(), stands);
+        EXPECT_EQ(move->getState(), State::Idle);
     }
 }
 
