@@ -34,6 +34,7 @@
 #include "engine/render/Camera.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
+#include "object/ObjectPhysicsAnchors.h"
 #include "object/ObjectTemplateMove.h"
 #include "presentation/Shader.h"
 #include "presentation/ShaderValue.h"
@@ -333,7 +334,8 @@ void moveVariableTimers(zerv::Scene& scene, const zerv::data::PlayObjectData& fr
 // Moves a restored object from its layer to its record's. Its physics
 // parts and fixed anchors are made again on the new layer: bodies that
 // leave with the object's node lose their joints, and anchors left on the
-// old layer would stay in the world.
+// old layer would stay in the world. The holder of its anchors stays with
+// it, to hold those made there.
 void moveToLayer(const Restore& restore, zerv::Object& object, zerv::SceneLayer& from, zerv::SceneLayer& to) {
     object.removeAttachedPhysicsParts();
     auto without = [&object](zerv::SceneLayer::ObjectList list) {
@@ -343,8 +345,12 @@ void moveToLayer(const Restore& restore, zerv::Object& object, zerv::SceneLayer&
     from.setObjectList(without(from.getObjectList()));
     from.setCreateObjectList(without(from.getCreateObjectList()));
     if (object.getParent()) object.removeFromParentAndCleanup(true);
-    // The collision components of the old layer's detections.
+    // The collision components of the old layer's detections go.
+    const engine::RefPtr<zerv::ObjectPhysicsAnchors> anchors(zerv::ObjectPhysicsAnchors::find(object));
     object.removeAllComponents();
+    // Adding a component schedules the node's update; an object is updated
+    // by its layer alone.
+    if (anchors && object.addComponent(anchors.get())) object.unscheduleUpdate();
     if (const zerv::data::ObjectData* definition = object.getObjectData()) {
         if (zerv::CollisionDetaction* detection =
                 from.getGroupWallCollisionDetection(static_cast<int>(definition->getGroup()))) {

@@ -584,6 +584,8 @@ TEST_F(SaveRestoreTest, AnObjectLoadedOntoTheLayerOfItsRecordMovesThereWithItsFi
     const size_t children = front->getChildrenCount() + back->getChildrenCount();
     const size_t own = bodiesOf(*drifter).size();
     ASSERT_GE(own, 4u);
+    const zerv::ObjectPhysicsAnchors* holder = zerv::ObjectPhysicsAnchors::find(*drifter);
+    ASSERT_NE(holder, nullptr);
     const auto holdsPart = [drifter](const zerv::SceneLayer& layer) {
         const auto& list = layer.getPhysicsObjectList();
         return std::any_of(
@@ -612,7 +614,7 @@ TEST_F(SaveRestoreTest, AnObjectLoadedOntoTheLayerOfItsRecordMovesThereWithItsFi
             // Its fixed anchor is held, on the layer it joined; nothing of it
             // stays behind.
             const zerv::ObjectPhysicsAnchors* anchors = zerv::ObjectPhysicsAnchors::find(*drifter);
-            ASSERT_NE(anchors, nullptr);
+            ASSERT_EQ(anchors, holder) << "the holder of its anchors stays with it";
             ASSERT_EQ(anchors->getAnchorList().size(), 1u);
             EXPECT_EQ(anchors->getAnchorList()[0]->getParent(), to);
             EXPECT_TRUE(holdsPart(*to));
@@ -651,6 +653,70 @@ TEST_F(SaveRestoreTest, AnObjectLoadedOntoTheLayerOfItsRecordMovesThereWithItsFi
             EXPECT_EQ(std::find(list.begin(), list.end(), part), list.end());
         }
     }
+}
+
+TEST_F(SaveRestoreTest, AnObjectWithAFixedAnchorAppearsOnTheLayerAndLeavesItTenTimesAndLeavesNothingBehind) {
+    // It appears from its record at each load and leaves at HP 0, through
+    // the layer's disappearance step; the load of the objects alone keeps
+    // the scene and its world.
+    frame(2);
+    zerv::SceneLayer* front = sceneLayer(1);
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(allOf(DRIFTER).size(), 1u);
+    request(Switch::SaveFile);
+    const engine::Vec2 saved = savedPlace(DRIFTER);
+    struct Counts {
+        size_t bodies, joints, parts, children;
+        bool operator==(const Counts&) const = default;
+    };
+    const auto counts = [front] {
+        return Counts{worldBodies(), manager()->getPhysicsWorld()->getAllJoints().size(),
+                      front->getPhysicsObjectList().size(), front->getChildrenCount()};
+    };
+    const Counts shown = counts();
+    const size_t own = bodiesOf(*allOf(DRIFTER).front()).size();
+    ASSERT_GE(own, 4u);
+    Counts gone{};
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<zerv::Object*> drifters = allOf(DRIFTER);
+        ASSERT_EQ(drifters.size(), 1u);
+        zerv::Object* drifter = drifters.front();
+        const zerv::ObjectPhysicsAnchors* anchors = zerv::ObjectPhysicsAnchors::find(*drifter);
+        ASSERT_NE(anchors, nullptr);
+        ASSERT_EQ(anchors->getAnchorList().size(), 1u);
+        EXPECT_EQ(anchors->getAnchorList()[0]->getParent(), front);
+        EXPECT_EQ(drifter->getSceneLayer(), front);
+        EXPECT_NEAR(drifter->getPosition().x, saved.x, 0.5f);
+        EXPECT_EQ(inWorld(bodiesOf(*drifter)), own);
+        EXPECT_EQ(counts(), shown);
+
+        // It leaves, and its bodies, rope and anchor with it.
+        const engine::RefPtr<zerv::Object> keep(drifter);
+        const auto bodies = bodiesOf(*drifter);
+        const engine::RefPtr<engine::Node> anchor = anchors->getAnchorList()[0];
+        drifter->getPlayObjectData()
+            ->getVariableData(static_cast<int>(zerv::data::EnumObjectSystemVariable::HP))
+            ->setValue(0.0);
+        frame(2);
+        ASSERT_TRUE(allOf(DRIFTER).empty());
+        EXPECT_FALSE(holds(front->getObjectList(), drifter));
+        EXPECT_EQ(anchor->getParent(), nullptr);
+        EXPECT_EQ(inWorld(bodies), 0u);
+        EXPECT_EQ(worldBodies(), shown.bodies - own);
+        EXPECT_LT(counts().joints, shown.joints);
+        EXPECT_LT(counts().children, shown.children);
+        // As little is left each time it went.
+        if (round == 0) gone = counts();
+        EXPECT_EQ(counts(), gone);
+
+        // The load makes it again from its record.
+        manager()->setLoadBit(8);
+        request(Switch::LoadFile);
+        frame();
+    }
+    ASSERT_EQ(allOf(DRIFTER).size(), 1u);
+    EXPECT_EQ(counts(), shown);
 }
 
 }  // namespace
