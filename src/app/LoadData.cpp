@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "animation/Player.h"
 #include "app/CameraRotation.h"
 #include "app/GameManager.h"
+#include "collision/CollisionDetaction.h"
 #include "collision/ObjectCollision.h"
 #include "data/JsonReader.h"
 #include "data/ObjectActionData.h"
@@ -31,6 +34,7 @@
 #include "engine/render/Camera.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
+#include "object/ObjectPhysicsAnchors.h"
 #include "object/ObjectTemplateMove.h"
 #include "presentation/Shader.h"
 #include "presentation/ShaderValue.h"
@@ -118,14 +122,23 @@ struct ChildEntry {
     engine::Vec2 offset;
     int connectId = 0;
 };
-using ParentChildMap = std::map<int, std::vector<ChildEntry>>;
+// The saved children of one restored object. The parent is kept itself, not
+// by its instance id: objects drawn from the menu counter (start points)
+// and from the scene's own share ids, so a parent may bear its child's.
+struct ParentEntry {
+    engine::RefPtr<zerv::Object> parent;
+    std::vector<ChildEntry> children;
+};
 
 // What one attachLoadData call works with.
 struct Restore {
     GameManager& manager;
     zerv::Scene& scene;
     const zerv::data::ProjectData* project;
-    ParentChildMap parentChild;
+    std::vector<ParentEntry> parentChild;
+    // The objects restored or made from records, in that order: a child's
+    // instance id is looked for among them first.
+    std::vector<engine::RefPtr<zerv::Object>> restored;
 };
 
 bool isMenuScene(const zerv::Scene& scene) {
@@ -258,13 +271,15 @@ void loadConnections(zerv::Object& object, const JsonReader& in) {
 
 void loadChildren(Restore& restore, zerv::Object& object, const JsonReader& in) {
     if (!in.has("childObject")) return;
-    std::vector<ChildEntry>& children = restore.parentChild[object.getInstanceId()];
-    for (const rapidjson::Value& entry : in.getArray("childObject")) {
-        const JsonReader e = in.over(entry);
-        children.push_back({e.getInt(NumberKind::Id, "instanceId"),
-                            engine::Vec2(e.getFloat(NumberKind::Coordinate, "offsetX"), e.getFloat(NumberKind::Coordinate, "offsetY")),
-                            e.getInt(NumberKind::Id, "connectId")});
+    ParentEntry entry{engine::RefPtr<zerv::Object>(&object), {}};
+    for (const rapidjson::Value& child : in.getArray("childObject")) {
+        const JsonReader e = in.over(child);
+        entry.children.push_back({e.getInt(NumberKind::Id, "instanceId"),
+                                  engine::Vec2(e.getFloat(NumberKind::Coordinate, "offsetX"),
+                                               e.getFloat(NumberKind::Coordinate, "offsetY")),
+                                  e.getInt(NumberKind::Id, "connectId")});
     }
+    if (!entry.children.empty()) restore.parentChild.push_back(std::move(entry));
 }
 
 void loadCourseMove(zerv::Object& object, const JsonReader& in) {
@@ -317,6 +332,43 @@ void moveVariableTimers(zerv::Scene& scene, const zerv::data::PlayObjectData& fr
     }
 }
 
+// Moves a restored object from its layer to its record's. Its physics
+// parts and fixed anchors are made again on the new layer: bodies that
+// leave with the object's node lose their joints, and anchors left on the
+// old layer would stay in the world. The holder of its anchors stays with
+// it, to hold those made there.
+void moveToLayer(const Restore& restore, zerv::Object& object, zerv::SceneLayer& from, zerv::SceneLayer& to) {
+    object.removeAttachedPhysicsParts();
+    auto without = [&object](zerv::SceneLayer::ObjectList list) {
+        std::erase_if(list, [&object](const auto& entry) { return entry.get() == &object; });
+        return list;
+    };
+    from.setObjectList(without(from.getObjectList()));
+    from.setCreateObjectList(without(from.getCreateObjectList()));
+    if (object.getParent()) object.removeFromParentAndCleanup(true);
+    // The collision components of the old layer's detections go.
+    const engine::RefPtr<zerv::ObjectPhysicsAnchors> anchors(zerv::ObjectPhysicsAnchors::find(object));
+    object.removeAllComponents();
+    // Adding a component schedules the node's update; an object is updated
+    // by its layer alone.
+    if (anchors && object.addComponent(anchors.get())) object.unscheduleUpdate();
+    if (const zerv::data::ObjectData* definition = object.getObjectData()) {
+        if (zerv::CollisionDetaction* detection =
+                from.getGroupWallCollisionDetection(static_cast<int>(definition->getGroup()))) {
+            const std::lock_guard<std::mutex> lock(detection->getMutex());
+            detection->registerAllNodesIfPairs();
+        }
+    }
+
+    to.addObject(&object);
+    object.setSceneLayer(&to);
+    object.setLayerId(to.getLayerId());
+    to.addCollisionDetaction(&object);
+    const zerv::data::SceneData* sceneData = restore.scene.getSceneData();
+    object.setPhysicsBitMask(to.getLayerId(), sceneData ? sceneData->getId() : -1);
+    to.createPhysicsObjectWithObject(&object);
+}
+
 // Restores a record into an object of the layer that already exists.
 void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer, const JsonReader& in) {
     const engine::RefPtr<zerv::Object> keep(&object);
@@ -358,30 +410,10 @@ void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer
         action->setDisableChangingFileSaveSwitchNextExecOtherAction(true);
     loadObjectShaders(object, in);
 
-    const int layerId = in.getInt(NumberKind::Id, "layerId");
-    zerv::SceneLayer* target = sceneLayerOf(restore.scene, layerId);
     zerv::SceneLayer* current = object.getSceneLayer();
-    if (target && current && object.getLayerId() != layerId) {
-        // It moves to the record's layer.
-        auto without = [&object](zerv::SceneLayer::ObjectList list) {
-            std::erase_if(list, [&object](const auto& entry) { return entry.get() == &object; });
-            return list;
-        };
-        current->setObjectList(without(current->getObjectList()));
-        current->setCreateObjectList(without(current->getCreateObjectList()));
-        if (object.getParent()) object.removeFromParentAndCleanup(true);
-        object.removeAllComponents();
-        zerv::SceneLayer::ObjectList objects = target->getObjectList();
-        objects.emplace_back(&object);
-        target->setObjectList(std::move(objects));
-        zerv::SceneLayer::ObjectList created = target->getCreateObjectList();
-        created.emplace_back(&object);
-        target->setCreateObjectList(std::move(created));
-        object.setLayerId(layerId);
-        target->addCollisionDetaction(&object);
-        if (target->getObjectSetNode()) target->getObjectSetNode()->addChild(&object);
-    }
+    if (current && current != &layer) moveToLayer(restore, object, *current, layer);
     raiseInstanceCounter(restore, in);
+    restore.restored.emplace_back(&object);
 }
 
 // Makes an object from a record on the layer (null, logged, when it cannot
@@ -450,6 +482,7 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
     layer.createPhysicsObjectWithObject(object.get());
     if (zerv::ObjectAction* action = object->getCurrentObjectAction())
         action->setDisableChangingFileSaveSwitchNextExecOtherAction(true);
+    restore.restored.push_back(object);
     return object.get();
 }
 
@@ -552,61 +585,103 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
 
 bool matchesRecord(const zerv::Object& object, const JsonReader& in) {
     const zerv::data::ObjectData* definition = object.getObjectData();
-    if (!definition || definition->getId() != in.getUint(NumberKind::Id, "objectId")) return false;
-    return object.getScenePartsId() == 0 || object.getScenePartsId() == in.getUint(NumberKind::Id, "scenePartsId");
+    // Silent: a record is matched against many objects, and restoring it
+    // tells what it holds out of range once.
+    const auto as32 = [&in](const char* key) -> std::optional<uint32_t> {
+        const std::optional<int64_t> v = in.getWhole(NumberKind::Id, key);
+        if (!v) return std::nullopt;
+        return static_cast<uint32_t>(*v);
+    };
+    if (!definition || as32("objectId") != definition->getId()) return false;
+    return object.getScenePartsId() == 0 || as32("scenePartsId") == object.getScenePartsId();
+}
+
+// The first created object of the layer that the record stands for and that
+// no record has taken yet.
+zerv::Object* untakenMatch(const zerv::SceneLayer& layer, const JsonReader& in,
+                           const std::vector<const zerv::Object*>& taken) {
+    for (const auto& object : layer.getCreateObjectList()) {
+        if (!object || !matchesRecord(*object, in)) continue;
+        if (std::find(taken.begin(), taken.end(), object.get()) == taken.end()) return object.get();
+    }
+    return nullptr;
+}
+
+// Makes the object of a record that no existing object stands for, when a
+// not-reappear entry of its kind or a placed part of its layer not made yet
+// lets it; false when neither does.
+bool createFromEntry(Restore& restore, zerv::SceneLayer& layer, const JsonReader& in,
+                     std::vector<const zerv::Object*>& taken) {
+    const int objectId = in.getInt(NumberKind::Id, "objectId");
+    auto& notReappear = restore.manager.getNotReappearObjectList();
+    const auto entry = std::find_if(notReappear.begin(), notReappear.end(), [&](const auto& data) {
+        return data && data->getObjectId() == objectId;
+    });
+    if (entry != notReappear.end()) {
+        if (const zerv::Object* made = createFromRecord(restore, layer, in)) taken.push_back(made);
+        notReappear.erase(entry);
+        return true;
+    }
+    zerv::SceneLayer::ScenePartObjectList uncreated = layer.getUncreateObjectList();
+    const auto part = std::find_if(uncreated.begin(), uncreated.end(), [&](const auto& p) {
+        return p && static_cast<int>(p->getObjectId()) == objectId &&
+               p->getId() == in.getUint(NumberKind::Id, "scenePartsId");
+    });
+    if (part == uncreated.end()) return false;
+    if (const zerv::Object* made = createFromRecord(restore, layer, in)) taken.push_back(made);
+    uncreated.erase(part);
+    layer.setUncreateObjectList(std::move(uncreated));
+    return true;
 }
 
 void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::Value*>& records) {
-    std::vector<size_t> leftovers;
-    for (const auto& [id, layerRef] : restore.scene.getSceneLayerList()) {
-        zerv::SceneLayer* layer = layerRef.get();
+    const zerv::Scene::LayerList& layers = restore.scene.getSceneLayerList();
+    // Created objects that no record stands for go; the record's layer does
+    // not matter here.
+    for (const auto& [id, layer] : layers) {
         if (!layer) continue;
-        // Created objects that no record stands for go.
         const zerv::SceneLayer::ObjectList created = layer->getCreateObjectList();
         for (const auto& object : created) {
             const bool kept =
                 object && std::any_of(records.begin(), records.end(), [&](const rapidjson::Value* r) {
-                    return matchesRecord(*object, JsonReader(*r));
+                    return matchesRecord(*object, JsonReader(*r, "saved object", SAVE_DATA));
                 });
             if (object && !kept) object->removeSelf(false, true);
         }
-        std::vector<const zerv::Object*> restored;
+    }
+    // Each record restores into an object of its own layer first, layer by
+    // layer in file order.
+    std::vector<const zerv::Object*> taken;
+    std::vector<size_t> waiting;
+    for (const auto& [id, layer] : layers) {
+        if (!layer) continue;
         for (size_t index = 0; index < records.size(); ++index) {
             const JsonReader in(*records[index], "saved object", SAVE_DATA);
             if (in.getInt(NumberKind::Id, "layerId") != layer->getLayerId()) continue;
-            zerv::Object* taken = nullptr;
-            for (const auto& object : layer->getCreateObjectList()) {
-                if (!object || !matchesRecord(*object, in)) continue;
-                if (std::find(restored.begin(), restored.end(), object.get()) != restored.end()) continue;
-                taken = object.get();
-                break;
+            if (zerv::Object* object = untakenMatch(*layer, in, taken)) {
+                restoreInto(restore, *object, *layer, in);
+                taken.push_back(object);
+            } else {
+                waiting.push_back(index);
             }
-            if (taken) {
-                restoreInto(restore, *taken, *layer, in);
-                restored.push_back(taken);
-                continue;
-            }
-            const int objectId = in.getInt(NumberKind::Id, "objectId");
-            auto& notReappear = restore.manager.getNotReappearObjectList();
-            const auto entry = std::find_if(notReappear.begin(), notReappear.end(), [&](const auto& data) {
-                return data && data->getObjectId() == objectId;
-            });
-            if (entry != notReappear.end()) {
-                createFromRecord(restore, *layer, in);
-                notReappear.erase(entry);
-                continue;
-            }
-            zerv::SceneLayer::ScenePartObjectList uncreated = layer->getUncreateObjectList();
-            const auto part = std::find_if(uncreated.begin(), uncreated.end(), [&](const auto& p) {
-                return p && static_cast<int>(p->getObjectId()) == objectId &&
-                       p->getId() == in.getUint(NumberKind::Id, "scenePartsId");
-            });
-            if (part != uncreated.end()) {
-                createFromRecord(restore, *layer, in);
-                uncreated.erase(part);
-                layer->setUncreateObjectList(std::move(uncreated));
-                continue;
-            }
+        }
+    }
+    // A record left over takes an object kept for it on another layer, which
+    // moves to the record's layer (an object that left its layer after the
+    // save), else its object is made.
+    std::vector<size_t> leftovers;
+    for (size_t index : waiting) {
+        const JsonReader in(*records[index], "saved object", SAVE_DATA);
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId"));
+        if (!layer) continue;
+        zerv::Object* object = nullptr;
+        for (const auto& [id, other] : layers) {
+            if (other && other.get() != layer && (object = untakenMatch(*other, in, taken))) break;
+        }
+        if (object) {
+            restoreInto(restore, *object, *layer, in);
+            taken.push_back(object);
+        } else if (!createFromEntry(restore, *layer, in, taken)) {
             leftovers.push_back(index);
         }
     }
@@ -651,23 +726,55 @@ void restorePlayers(Restore& restore, const rapidjson::Value& players) {
     }
 }
 
+// The live objects by instance id: those restored or made from records
+// first, in that order, then the scene's.
+using ObjectsById = std::unordered_map<int, std::vector<zerv::Object*>>;
+
+ObjectsById objectsById(const Restore& restore, const std::unordered_set<const zerv::Object*>& live,
+                        const zerv::Scene::ObjectArray& objects) {
+    ObjectsById byId;
+    for (const auto& object : restore.restored)
+        if (live.contains(object.get())) byId[object->getInstanceId()].push_back(object.get());
+    for (const auto& object : objects) byId[object->getInstanceId()].push_back(object.get());
+    return byId;
+}
+
 void relinkParents(Restore& restore) {
-    for (const auto& [parentId, children] : restore.parentChild) {
-        zerv::Object* parent = restore.manager.getTargetObjectByInstanceId(parentId);
-        if (!parent) {
-            engine::Log::warning(
-                "save data: parent object of instance %d does not exist; its children stay apart", parentId);
-            continue;
-        }
-        for (const ChildEntry& entry : children) {
-            zerv::Object* child = restore.manager.getTargetObjectByInstanceId(entry.instanceId);
-            if (!child || child == parent) {
-                engine::Log::warning("save data: child object of instance %d does not exist; skipped",
-                                     entry.instanceId);
+    const zerv::Scene::ObjectArray objects =
+        restore.scene.getObjectAll(zerv::SceneLayer::EnumType::SceneAndMenu);
+    std::unordered_set<const zerv::Object*> live;
+    for (const auto& object : objects) live.insert(object.get());
+    const ObjectsById byId = objectsById(restore, live, objects);
+    for (const ParentEntry& entry : restore.parentChild) {
+        zerv::Object* parent = entry.parent.get();
+        // A parent that a later step of the load replaced (a player object
+        // restored, then made again from its player record) leaves its
+        // children to the one that replaced it.
+        if (!live.contains(parent)) continue;
+        size_t missing = 0;
+        int firstMissing = 0;
+        for (const ChildEntry& child : entry.children) {
+            // Never the parent itself, which may bear its child's id.
+            const auto candidates = byId.find(child.instanceId);
+            zerv::Object* found = nullptr;
+            if (candidates != byId.end()) {
+                const auto other =
+                    std::find_if(candidates->second.begin(), candidates->second.end(),
+                                 [parent](const zerv::Object* object) { return object != parent; });
+                if (other != candidates->second.end()) found = *other;
+            }
+            if (!found) {
+                if (missing++ == 0) firstMissing = child.instanceId;
                 continue;
             }
-            parent->addChildObject(child, entry.offset, entry.connectId);
+            parent->addChildObject(found, child.offset, child.connectId);
         }
+        // One line for all of a parent's, however long its list.
+        if (missing > 0)
+            engine::Log::warning(
+                "save data: %zu child object(s) of instance %d do not exist (the first: instance %d); "
+                "skipped",
+                missing, parent->getInstanceId(), firstMissing);
     }
 }
 
@@ -687,7 +794,7 @@ void GameManager::attachLoadData() {
     const rapidjson::Document* document = saveForLoad(scratch);
     if (!document) return;
     const JsonReader in(*document, "save", SAVE_DATA);
-    Restore restore{*this, *scene, _projectData.get(), {}};
+    Restore restore{*this, *scene, _projectData.get(), {}, {}};
 
     if (_loadBit & 4) restoreSceneState(restore, in.member("sceneData"), engineCamera);
     if (_loadBit & 8) {

@@ -969,6 +969,9 @@ public:
     // The physics parts attached to the object leave the layer; the
     // object's physics nodes go.
     void removeAllPhysicsParts();
+    // The physics parts attached to the object and its fixed anchors leave
+    // the layer; its own physics nodes stay.
+    void removeAttachedPhysicsParts();
     // The view cut into what covers the object: the target mask and the
     // silhouette copy or the transparent mask node.
     void setUpArroundCharacterView();

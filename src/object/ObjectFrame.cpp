@@ -1,13 +1,19 @@
 // Object: the per-frame entry points the scene layer calls, and the
 // write-back of the built-in variables that mirror the object's state.
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "animation/BasePlayer.h"
 #include "app/GameManager.h"
 #include "collision/LockObjList.h"
 #include "data/Helpers.h"
 #include "data/ObjectCommandObjectCreateData.h"
+#include "data/ObjectConnectSettingData.h"
+#include "data/ObjectData.h"
 #include "data/PlayData.h"
 #include "data/ProjectData.h"
 #include "data/SaturatedInt.h"
@@ -53,6 +59,53 @@ int gameType() {
         GameManager::hasInstance() ? GameManager::getInstance()->getProjectData() : nullptr;
     return project ? static_cast<int>(project->getGameType()) : 0;
 }
+
+// The objects of the scene that loaded connections of base may name, by
+// instance id. The id alone does not tell: objects drawn from the menu
+// counter (start points) and from the scene's own share ids, the base's
+// among them, which is left out.
+class LoadedConnectObjects {
+public:
+    explicit LoadedConnectObjects(const Object& base) : _base(base) {
+        const Scene* scene =
+            GameManager::hasInstance() ? GameManager::getInstance()->getCurrentScene() : nullptr;
+        if (!scene) return;
+        for (const engine::RefPtr<Object>& object : scene->getObjectAll(SceneLayer::EnumType::SceneAndMenu))
+            if (object && object.get() != &base) _byId[object->getInstanceId()].push_back(object);
+    }
+    // The first object of the entry's id, of the setting's definition when
+    // the base's definition has the setting.
+    engine::RefPtr<Object> find(const Object::ConnectObjectLoadList& entry) const {
+        const auto found = _byId.find(entry.instanceId);
+        if (found == _byId.end()) return nullptr;
+        const int objectId = settingObjectId(entry.connectSettingId);
+        const auto& objects = found->second;
+        const auto match = std::find_if(objects.begin(), objects.end(), [objectId](const auto& object) {
+            const data::ObjectData* definition = object->getObjectData();
+            return objectId < 0 || (definition && static_cast<int>(definition->getId()) == objectId);
+        });
+        return match == objects.end() ? nullptr : *match;
+    }
+    // A found object that a connection took is not found again.
+    void forget(const Object& object) {
+        const auto found = _byId.find(object.getInstanceId());
+        if (found == _byId.end()) return;
+        std::erase_if(found->second, [&object](const auto& entry) { return entry.get() == &object; });
+    }
+
+private:
+    int settingObjectId(int settingId) const {
+        const data::ObjectData* definition = _base.getObjectData();
+        if (!definition) return -1;
+        for (const auto& setting : definition->getConnectSettingList())
+            if (setting.second && static_cast<int>(setting.second->getId()) == settingId)
+                return setting.second->getObjectId();
+        return -1;
+    }
+
+    const Object& _base;
+    std::unordered_map<int, std::vector<engine::RefPtr<Object>>> _byId;
+};
 
 }  // namespace
 
@@ -204,16 +257,24 @@ void Object::recreateConnectObjectsAfterLoad() {
     if (_connectObjectLoadList.empty()) return;
     const ConnectObjectLoadLists entries = std::move(_connectObjectLoadList);
     _connectObjectLoadList.clear();
-    GameManager* manager = GameManager::hasInstance() ? GameManager::getInstance() : nullptr;
+    LoadedConnectObjects loaded(*this);
+    std::unordered_set<int> remade;
     for (const ConnectObjectLoadList& entry : entries) {
-        const engine::RefPtr<Object> found(manager ? manager->getTargetObjectByInstanceId(entry.instanceId)
-                                                   : nullptr);
+        // One connected object per setting, however often a save names it.
+        if (remade.contains(entry.connectSettingId)) continue;
+        const engine::RefPtr<Object> found = loaded.find(entry);
         if (!found) continue;
         engine::RefPtr<ConnectObject> made = ConnectObject::create(this, entry.connectSettingId);
         if (!made) continue;
+        remade.insert(entry.connectSettingId);
+        loaded.forget(*found);
+        // The loaded object's play state goes on in the connected one; the
+        // one made for it goes with the loaded object.
+        const engine::RefPtr<data::PlayObjectData> unused(made->getPlayObjectData());
         if (data::PlayObjectData* play = found->getPlayObjectData()) {
             play->setup(made->getObjectData());
             made->setPlayObjectData(play);
+            found->setPlayObjectData(unused.get());
         }
         made->setPosition(found->getPosition());
         made->setOldPosition(found->getOldPosition());
@@ -238,7 +299,9 @@ void Object::recreateConnectObjectsAfterLoad() {
         if (found->getPlayer() && made->getPlayer()) copyAllPlayerShaders(*found->getPlayer(), *made->getPlayer());
         _connectObjectList.emplace_back(made.get());
         if (_sceneLayer) _sceneLayer->createPhysicsObjectWithObject(made.get());
-        if (SceneLayer* layer = found->getSceneLayer()) layer->removeObject(found.get(), true);
+        // Taken out as any object is: its bodies, joints and fixed anchors
+        // leave the world, and its kind's count and single instance follow.
+        found->removeSelf(false, true);
         found->setConnectObjectList({});
     }
 }

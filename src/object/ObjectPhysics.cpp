@@ -193,6 +193,15 @@ void Object::setPhyiscBitMask(int mask) {
 }
 
 void Object::removeAllPhysicsParts() {
+    removeAttachedPhysicsParts();
+    for (engine::RefPtr<engine::Node>* node : {&_frontPhysicsNode, &_backPhysicsNode, &_physicsNode}) {
+        if (!*node) continue;
+        (*node)->removeFromParent();
+        *node = nullptr;
+    }
+}
+
+void Object::removeAttachedPhysicsParts() {
     if (!_physicsPartsList.empty()) {
         for (const engine::RefPtr<PhysicsBase>& part : _physicsPartsList) {
             if (!part) continue;
@@ -206,11 +215,6 @@ void Object::removeAllPhysicsParts() {
         _physicsPartsList.clear();
     }
     if (ObjectPhysicsAnchors* anchors = ObjectPhysicsAnchors::find(*this)) anchors->removeAll();
-    for (engine::RefPtr<engine::Node>* node : {&_frontPhysicsNode, &_backPhysicsNode, &_physicsNode}) {
-        if (!*node) continue;
-        (*node)->removeFromParent();
-        *node = nullptr;
-    }
 }
 
 // --- the view around the object ------------------------------------------------------------------------

@@ -5,8 +5,10 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,14 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/files/FileUtils.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "input/InputManager.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
+#include "object/ObjectMovement.h"
+#include "object/ObjectPhysicsAnchors.h"
+#include "object/ObjectTemplateMove.h"
 #include "scene/Scene.h"
 #include "scene/SceneLayer.h"
 #include "support/PngFile.h"
@@ -40,6 +48,9 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int HERO = 1;     // a player the physics world moves
 constexpr int CRATE = 2;    // a placed object the physics world moves
 constexpr int PATROL = 3;   // a placed object on an endless template move
+constexpr int BEARER = 4;   // a placed object that carries a lantern, its connected child
+constexpr int LANTERN = 5;  // hangs a disk on a rope from a fixed anchor
+constexpr int DRIFTER = 6;  // a placed object that hangs the same, and goes at HP 0
 constexpr int SCORE = 30;   // a common variable
 constexpr int FUEL = 2000;  // a variable of the crate's own
 
@@ -48,6 +59,25 @@ std::string objectJson(int id, const std::string& name, const std::string& membe
     return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name +
            R"(", "folder": false, "appearCondition": 1, "animationId": 10, "initialActionId": 1, )" +
            members + "}";
+}
+
+// A disk of radius 5 at the object, and a rope to it from a fixed anchor 40
+// pixels above (an object's parts are keyed by their priority).
+std::string hangingParts() {
+    const std::string look =
+        R"("coloring": true, "a": 255, "r": 200, "g": 40, "b": 40, "imageId": -1, "placementType": 0,
+           "placementX": 0, "placementY": 0, "scaling": 1, "invisible": false, "nonCollisionGroup": [])";
+    const auto part = [](int id, int type, const std::string& key, const std::string& members) {
+        return R"({"id": )" + std::to_string(id) + R"(, "name": "p", "folder": false, "partType": 1,
+            "visible": true, "locked": false, "layerIndex": 0, "priority": )" +
+               std::to_string(id) + R"(, "type": )" + std::to_string(type) + R"(, ")" + key + R"(": {)" +
+               members + "}}";
+    };
+    return part(1, 0, "disk", look + R"(, "x": 0, "y": 0, "width": 10, "height": 10, "rotation": 0,
+               "density": 1, "mass": 1, "friction": 0.5, "repulsion": 0)") +
+           "," + part(2, 3, "rope", look + R"(, "length": 2, "width": 4, "pointList": [], "connectId1": 0,
+               "connectSubId1": -1, "connectX1": 0, "connectY1": -40, "connectId2": 1, "connectSubId2": -1,
+               "connectX2": 0, "connectY2": 0)");
 }
 
 std::string placed(int id, int objectId, int x, int y) {
@@ -62,6 +92,9 @@ std::string placed(int id, int objectId, int x, int y) {
 std::string projectJson() {
     const std::string physics = R"("physicsSettingFlag": true,
         "physicsSetting": {"physicsAffected": true, "density": 1, "mass": 1, "friction": 0.5})";
+    // A body the object drives, with its hanging parts.
+    const std::string hanging =
+        R"("physicsSettingFlag": true, "physicsSetting": {}, "physicsPartList": [)" + hangingParts() + "]";
     return R"({
       "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
       "gameInformation": {"title": "Restore", "language": ["en_US"], "mainLanguage": "en_US"},
@@ -103,14 +136,29 @@ std::string projectJson() {
              "actionList": [{"id": 1, "name": "Walk", "animMotionId": 1, "moveSpeed": 100, "upDownMoveSpeed": 100,
                "objCommandList": [{"id": 1, "commandType": 0,
                  "templateMove": {"moveType": 0, "horizontalMoveStartRight": true, "horizontalInfinite": true}}]}])") +
+           "," +
+           objectJson(BEARER, "Bearer",
+                      R"("group": 1, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1}],
+             "connectSettingFlag": true, "connectSettingList": [{"id": 1, "name": "lantern", "objectId": 5,
+               "objectSwitch": true, "objectSwitchId": -1, "systemSwitchId": -1, "positionType": 0,
+               "adjustX": 0, "adjustY": 0, "childObject": true}])") +
+           "," +
+           objectJson(
+               LANTERN, "Lantern",
+               R"("group": 1, "actionList": [{"id": 1, "name": "Hang", "animMotionId": 1}], )" + hanging) +
+           "," +
+           objectJson(DRIFTER, "Drifter",
+                      R"("group": 1, "hp": 10, "maxHp": 10, "disappearWhenHp0": true,
+             "actionList": [{"id": 1, "name": "Hang", "animMotionId": 1}], )" +
+                          hanging) +
            R"(],
       "sceneList": [
         {"id": 10, "name": "Yard", "folder": false, "horzScreenCount": 2, "vertScreenCount": 1,
          "gravityAccel": 0, "disableLimitArea": true,
-         "layer1": {"name": "front", "tile": {}},
+         "layer1": {"name": "front", "tile": {}}, "layer2": {"name": "back", "tile": {}},
          "scenePartList": [)" +
            placed(5, HERO, 100, 100) + "," + placed(6, CRATE, 200, 100) + "," + placed(7, PATROL, 300, 60) +
-           R"(]}]})";
+           "," + placed(8, BEARER, 420, 120) + "," + placed(9, DRIFTER, 520, 120) + R"(]}]})";
 }
 
 // The player's game layer on the fixture project, stepped frame by frame.
@@ -200,6 +248,54 @@ protected:
         return {};
     }
 
+    static std::vector<zerv::Object*> allOf(int objectId) {
+        std::vector<zerv::Object*> found;
+        if (!scene()) return found;
+        for (const auto& object : scene()->getObjectAll(zerv::SceneLayer::EnumType::Scene))
+            if (object->getObjectData() && static_cast<int>(object->getObjectData()->getId()) == objectId)
+                found.push_back(object.get());
+        return found;
+    }
+    static zerv::SceneLayer* sceneLayer(int id) { return scene() ? scene()->getSceneLayer(id) : nullptr; }
+    static bool holds(const zerv::SceneLayer::ObjectList& list, const zerv::Object* object) {
+        return std::any_of(list.begin(), list.end(),
+                           [object](const auto& entry) { return entry.get() == object; });
+    }
+    // The bodies an object brings into the world: its own, its physics
+    // parts' and its fixed anchors'.
+    static std::vector<engine::RefPtr<engine::PhysicsBody>> bodiesOf(zerv::Object& object) {
+        std::vector<engine::RefPtr<engine::PhysicsBody>> bodies;
+        std::function<void(engine::Node&)> walk = [&](engine::Node& node) {
+            if (auto* body = node.getPhysicsBody<engine::PhysicsBody>()) {
+                if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.emplace_back(body);
+            }
+            for (const auto& child : node.getChildren()) walk(*child);
+        };
+        walk(object);
+        for (const auto& part : object.getPhysicsPartsList()) walk(*part);
+        if (const zerv::ObjectPhysicsAnchors* anchors = zerv::ObjectPhysicsAnchors::find(object))
+            for (const auto& anchor : anchors->getAnchorList()) walk(*anchor);
+        return bodies;
+    }
+    static size_t inWorld(const std::vector<engine::RefPtr<engine::PhysicsBody>>& bodies) {
+        const auto& all = manager()->getPhysicsWorld()->getAllBodies();
+        return static_cast<size_t>(std::count_if(bodies.begin(), bodies.end(), [&all](const auto& body) {
+            return std::find(all.begin(), all.end(), body) != all.end();
+        }));
+    }
+    static size_t worldBodies() { return manager()->getPhysicsWorld()->getAllBodies().size(); }
+    // The slot file of a slot, as a document, and written back.
+    static rapidjson::Document readSlot(int slot) {
+        const std::string path = manager()->getSaveFilePath(slot);
+        rapidjson::Document document;
+        EXPECT_TRUE(JsonFile::parse(apptest::readFile(path), document, path));
+        return document;
+    }
+    static void writeSlot(int slot, const rapidjson::Document& document) {
+        std::string error;
+        EXPECT_TRUE(JsonFile::write(manager()->getSaveFilePath(slot), document, &error)) << error;
+    }
+
     apptest::TempDir dir;
     engine::RefPtr<engine::Scene> canvas;
     GameScene* layer = nullptr;
@@ -258,6 +354,63 @@ TEST_F(SaveRestoreTest, ObjectsThatPhysicsOrATemplateMoveDriveStandWhereTheyWere
     }
 }
 
+TEST_F(SaveRestoreTest, ALoadIntoTheRunningSceneEndsTheTemplateMoveThatRanBeforeIt) {
+    // Loads that keep the scene (no scene state) restore into the patrol
+    // that walks: its move must not carry it on from before the load. Its
+    // action stays the same, so nothing starts the walk again.
+    using State = zerv::ObjectTemplateMove::EnumState;
+    constexpr float PATROL_STEP = 2.0f;
+    struct Case {
+        const char* name;
+        int bits;
+    };
+    const Case cases[] = {{"objects", 8}, {"objects, switches and variables", 11}};
+    // Slot 2: the scene as it starts, to begin each case from.
+    setSlot(2);
+    request(Switch::SaveFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSlot(2);
+        request(Switch::LoadFile);
+        frame(3);
+        zerv::Object* patrol = firstOf(PATROL);
+        ASSERT_NE(patrol, nullptr);
+        zerv::ObjectTemplateMove* move = patrol->getObjectTemplateMove();
+        ASSERT_NE(move, nullptr);
+        // Walking: its move steers it by a forced direction.
+        ASSERT_NE(move->getObjCommand(), nullptr);
+        ASSERT_EQ(move->getState(), State::Moving);
+        ASSERT_TRUE(patrol->getObjectMovement()->getDirectionForceFlag());
+        setSlot(1);
+        request(Switch::SaveFile);
+        const engine::Vec2 saved = savedPlace(PATROL);
+        frame(3);
+        ASSERT_GT(std::fabs(patrol->getPosition().x - saved.x), 1.0f);
+
+        manager()->setLoadBit(c.bits);
+        request(Switch::LoadFile);
+        ASSERT_EQ(firstOf(PATROL), patrol) << "restored into the object it was";
+        ASSERT_EQ(patrol->getObjectTemplateMove(), move);
+        EXPECT_EQ(patrol->getPosition(), saved);
+        // Loaded, the move is ending; its next update ends it, which lets
+        // go of the forced direction.
+        EXPECT_EQ(move->getState(), State::Ending);
+        EXPECT_NE(move->getObjCommand(), nullptr);
+        frame();
+        EXPECT_EQ(move->getState(), State::Idle);
+        EXPECT_EQ(move->getObjCommand(), nullptr);
+        EXPECT_FALSE(patrol->getObjectMovement()->getDirectionForceFlag());
+        // That frame's move was made before the end: one step at most.
+        EXPECT_NEAR(patrol->getPosition().x, saved.x, PATROL_STEP + 0.01f);
+        EXPECT_NEAR(patrol->getPosition().y, saved.y, 0.01f);
+        // Then it stands.
+        const engine::Vec2 stands = patrol->getPosition();
+        frame(10);
+        EXPECT_EQ(patrol->getPosition(), stands);
+        EXPECT_EQ(move->getState(), State::Idle);
+    }
+}
+
 TEST_F(SaveRestoreTest, ATimerCountsTheLiveVariableAfterALoadAndEndingItEndsIt) {
     struct Case {
         const char* name;
@@ -304,6 +457,266 @@ TEST_F(SaveRestoreTest, ATimerCountsTheLiveVariableAfterALoadAndEndingItEndsIt) 
         frame(30);
         EXPECT_EQ(variable->getValue(), ended);
     }
+}
+
+TEST_F(SaveRestoreTest, AConnectedObjectMadeAgainAfterALoadLeavesNoBodyOrFixedAnchorOfTheLoadedOneBehind) {
+    struct Case {
+        const char* name;
+        int bits;
+    };
+    const Case cases[] = {{"objects only", 8}, {"everything", 15}, {"objects only, again", 8}};
+    frame(2);
+    ASSERT_NE(sceneLayer(1), nullptr);
+    ASSERT_EQ(allOf(LANTERN).size(), 1u);
+    const size_t bodies = worldBodies();
+    const size_t joints = manager()->getPhysicsWorld()->getAllJoints().size();
+    const size_t parts = sceneLayer(1)->getPhysicsObjectList().size();
+    const size_t children = sceneLayer(1)->getChildrenCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The lantern as saved: its body, its disk, its rope and the rope's
+        // fixed anchor are in the world.
+        zerv::Object* saved = allOf(LANTERN).front();
+        const auto savedBodies = bodiesOf(*saved);
+        ASSERT_GE(savedBodies.size(), 4u);
+        ASSERT_EQ(inWorld(savedBodies), savedBodies.size());
+        request(Switch::SaveFile);
+        manager()->setLoadBit(c.bits);
+        request(Switch::LoadFile);
+        frame(2);
+
+        // The bearer carries one lantern, made again from the loaded one.
+        zerv::Object* bearer = firstOf(BEARER);
+        ASSERT_NE(bearer, nullptr);
+        const std::vector<zerv::Object*> lanterns = allOf(LANTERN);
+        ASSERT_EQ(lanterns.size(), 1u);
+        const auto* lantern = dynamic_cast<const zerv::ConnectObject*>(lanterns[0]);
+        ASSERT_NE(lantern, nullptr);
+        EXPECT_EQ(lantern->getConnectBaseObject(), bearer);
+        ASSERT_EQ(bearer->getConnectObjectList().size(), 1u);
+        EXPECT_EQ(bearer->getConnectObjectList()[0].get(), lanterns[0]);
+        ASSERT_EQ(bearer->getChildrenObjectList().size(), 1u);
+        EXPECT_EQ(bearer->getChildrenObjectList()[0].get(), lanterns[0]);
+
+        // The loaded one took its bodies and fixed anchor out of the world
+        // and its parts off the layer.
+        EXPECT_NE(lanterns[0], saved);
+        EXPECT_EQ(inWorld(savedBodies), 0u);
+        EXPECT_EQ(worldBodies(), bodies);
+        EXPECT_EQ(manager()->getPhysicsWorld()->getAllJoints().size(), joints);
+        // (A load of the scene's state makes the scene again.)
+        zerv::SceneLayer* front = sceneLayer(1);
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(front->getPhysicsObjectList().size(), parts);
+        EXPECT_EQ(front->getChildrenCount(), children);
+        EXPECT_EQ(inWorld(bodiesOf(*lanterns[0])), savedBodies.size());
+    }
+}
+
+TEST_F(SaveRestoreTest, ChildrenAndConnectionsASaveNamesTwiceOrThatDoNotExistGiveOneLanternAndOneLine) {
+    frame(2);
+    request(Switch::SaveFile);
+    rapidjson::Document document = readSlot(1);
+    auto& allocator = document.GetAllocator();
+    int bearers = 0;
+    for (auto& record : document["initObjDataList"].GetArray()) {
+        if (record["objectId"].GetInt() != BEARER) continue;
+        ++bearers;
+        // Its lantern named three times over, and a thousand children that
+        // are nowhere.
+        rapidjson::Value& connections = record["connectObject"];
+        ASSERT_EQ(connections.Size(), 1u);
+        for (int i = 0; i < 2; ++i)
+            connections.PushBack(rapidjson::Value(connections[0], allocator), allocator);
+        rapidjson::Value& children = record["childObject"];
+        ASSERT_EQ(children.Size(), 1u);
+        for (int i = 0; i < 1000; ++i) {
+            rapidjson::Value child(children[0], allocator);
+            child["instanceId"].SetInt(500000 + i);
+            children.PushBack(child, allocator);
+        }
+    }
+    ASSERT_EQ(bearers, 1);
+    writeSlot(1, document);
+
+    testsupport::WarningCapture warnings;
+    manager()->setLoadBit(8);
+    request(Switch::LoadFile);
+    frame(2);
+    EXPECT_EQ(warnings.count("save data"), 1) << warnings.all();
+    EXPECT_EQ(warnings.count("1000 child object(s)"), 1) << warnings.all();
+    zerv::Object* bearer = firstOf(BEARER);
+    ASSERT_NE(bearer, nullptr);
+    const std::vector<zerv::Object*> lanterns = allOf(LANTERN);
+    ASSERT_EQ(lanterns.size(), 1u);
+    ASSERT_EQ(bearer->getConnectObjectList().size(), 1u);
+    EXPECT_EQ(bearer->getConnectObjectList()[0].get(), lanterns[0]);
+    ASSERT_EQ(bearer->getChildrenObjectList().size(), 1u);
+    EXPECT_EQ(bearer->getChildrenObjectList()[0].get(), lanterns[0]);
+}
+
+TEST_F(SaveRestoreTest, AnObjectLoadedOntoTheLayerOfItsRecordMovesThereWithItsFixedAnchorAndGoesFromThere) {
+    frame(2);
+    zerv::SceneLayer* front = sceneLayer(1);
+    zerv::SceneLayer* back = sceneLayer(2);
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    zerv::Object* drifter = firstOf(DRIFTER);
+    ASSERT_NE(drifter, nullptr);
+    ASSERT_EQ(drifter->getSceneLayer(), front);
+    // Slot 1 holds the drifter on layer 1, where it stands; slot 2 the same
+    // save with the drifter on layer 2, as a save made after it left its
+    // layer. The loads are of the objects alone: the scene stays.
+    request(Switch::SaveFile);
+    rapidjson::Document document = readSlot(1);
+    int records = 0;
+    for (auto& record : document["initObjDataList"].GetArray()) {
+        if (record["objectId"].GetInt() != DRIFTER) continue;
+        record["layerId"].SetInt(2);
+        ++records;
+    }
+    ASSERT_EQ(records, 1);
+    writeSlot(2, document);
+
+    const size_t bodies = worldBodies();
+    const size_t joints = manager()->getPhysicsWorld()->getAllJoints().size();
+    const size_t parts = front->getPhysicsObjectList().size() + back->getPhysicsObjectList().size();
+    const size_t children = front->getChildrenCount() + back->getChildrenCount();
+    const size_t own = bodiesOf(*drifter).size();
+    ASSERT_GE(own, 4u);
+    const zerv::ObjectPhysicsAnchors* holder = zerv::ObjectPhysicsAnchors::find(*drifter);
+    ASSERT_NE(holder, nullptr);
+    const auto holdsPart = [drifter](const zerv::SceneLayer& layer) {
+        const auto& list = layer.getPhysicsObjectList();
+        return std::any_of(
+            drifter->getPhysicsPartsList().begin(), drifter->getPhysicsPartsList().end(),
+            [&list](const auto& part) { return std::find(list.begin(), list.end(), part) != list.end(); });
+    };
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        for (const int slot : {2, 1}) {
+            SCOPED_TRACE(slot);
+            zerv::SceneLayer* to = slot == 2 ? back : front;
+            zerv::SceneLayer* from = slot == 2 ? front : back;
+            setSlot(slot);
+            manager()->setLoadBit(8);
+            request(Switch::LoadFile);
+            frame();
+            ASSERT_EQ(allOf(DRIFTER).size(), 1u);
+            ASSERT_EQ(firstOf(DRIFTER), drifter) << "restored into the object it was";
+            EXPECT_EQ(drifter->getSceneLayer(), to);
+            EXPECT_EQ(drifter->getLayerId(), to->getLayerId());
+            EXPECT_TRUE(holds(to->getObjectList(), drifter));
+            EXPECT_TRUE(holds(to->getCreateObjectList(), drifter));
+            EXPECT_FALSE(holds(from->getObjectList(), drifter));
+            EXPECT_FALSE(holds(from->getCreateObjectList(), drifter));
+            EXPECT_EQ(drifter->getParent(), to->getObjectSetNode());
+            // Its fixed anchor is held, on the layer it joined; nothing of it
+            // stays behind.
+            const zerv::ObjectPhysicsAnchors* anchors = zerv::ObjectPhysicsAnchors::find(*drifter);
+            ASSERT_EQ(anchors, holder) << "the holder of its anchors stays with it";
+            ASSERT_EQ(anchors->getAnchorList().size(), 1u);
+            EXPECT_EQ(anchors->getAnchorList()[0]->getParent(), to);
+            EXPECT_TRUE(holdsPart(*to));
+            EXPECT_FALSE(holdsPart(*from));
+            EXPECT_EQ(inWorld(bodiesOf(*drifter)), own);
+            EXPECT_EQ(worldBodies(), bodies);
+            EXPECT_EQ(manager()->getPhysicsWorld()->getAllJoints().size(), joints);
+            EXPECT_EQ(front->getPhysicsObjectList().size() + back->getPhysicsObjectList().size(), parts);
+            EXPECT_EQ(front->getChildrenCount() + back->getChildrenCount(), children);
+        }
+    }
+
+    // Moved to layer 2, it goes from there: at HP 0 the layer's
+    // disappearance step takes it, with its bodies and anchor.
+    setSlot(2);
+    manager()->setLoadBit(8);
+    request(Switch::LoadFile);
+    frame();
+    ASSERT_EQ(drifter->getSceneLayer(), back);
+    const engine::RefPtr<zerv::Object> keep(drifter);
+    const auto drifterBodies = bodiesOf(*drifter);
+    const auto drifterParts = drifter->getPhysicsPartsList();
+    drifter->getPlayObjectData()
+        ->getVariableData(static_cast<int>(zerv::data::EnumObjectSystemVariable::HP))
+        ->setValue(0.0);
+    frame(2);
+    EXPECT_TRUE(allOf(DRIFTER).empty());
+    EXPECT_FALSE(holds(back->getObjectList(), drifter));
+    EXPECT_FALSE(holds(back->getCreateObjectList(), drifter));
+    EXPECT_EQ(drifter->getParent(), nullptr);
+    EXPECT_EQ(inWorld(drifterBodies), 0u);
+    EXPECT_EQ(worldBodies(), bodies - drifterBodies.size());
+    for (const auto& part : drifterParts) {
+        for (const zerv::SceneLayer* layer : {front, back}) {
+            const auto& list = layer->getPhysicsObjectList();
+            EXPECT_EQ(std::find(list.begin(), list.end(), part), list.end());
+        }
+    }
+}
+
+TEST_F(SaveRestoreTest, AnObjectWithAFixedAnchorAppearsOnTheLayerAndLeavesItTenTimesAndLeavesNothingBehind) {
+    // It appears from its record at each load and leaves at HP 0, through
+    // the layer's disappearance step; the load of the objects alone keeps
+    // the scene and its world.
+    frame(2);
+    zerv::SceneLayer* front = sceneLayer(1);
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(allOf(DRIFTER).size(), 1u);
+    request(Switch::SaveFile);
+    const engine::Vec2 saved = savedPlace(DRIFTER);
+    struct Counts {
+        size_t bodies, joints, parts, children;
+        bool operator==(const Counts&) const = default;
+    };
+    const auto counts = [front] {
+        return Counts{worldBodies(), manager()->getPhysicsWorld()->getAllJoints().size(),
+                      front->getPhysicsObjectList().size(), front->getChildrenCount()};
+    };
+    const Counts shown = counts();
+    const size_t own = bodiesOf(*allOf(DRIFTER).front()).size();
+    ASSERT_GE(own, 4u);
+    Counts gone{};
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<zerv::Object*> drifters = allOf(DRIFTER);
+        ASSERT_EQ(drifters.size(), 1u);
+        zerv::Object* drifter = drifters.front();
+        const zerv::ObjectPhysicsAnchors* anchors = zerv::ObjectPhysicsAnchors::find(*drifter);
+        ASSERT_NE(anchors, nullptr);
+        ASSERT_EQ(anchors->getAnchorList().size(), 1u);
+        EXPECT_EQ(anchors->getAnchorList()[0]->getParent(), front);
+        EXPECT_EQ(drifter->getSceneLayer(), front);
+        EXPECT_NEAR(drifter->getPosition().x, saved.x, 0.5f);
+        EXPECT_EQ(inWorld(bodiesOf(*drifter)), own);
+        EXPECT_EQ(counts(), shown);
+
+        // It leaves, and its bodies, rope and anchor with it.
+        const engine::RefPtr<zerv::Object> keep(drifter);
+        const auto bodies = bodiesOf(*drifter);
+        const engine::RefPtr<engine::Node> anchor = anchors->getAnchorList()[0];
+        drifter->getPlayObjectData()
+            ->getVariableData(static_cast<int>(zerv::data::EnumObjectSystemVariable::HP))
+            ->setValue(0.0);
+        frame(2);
+        ASSERT_TRUE(allOf(DRIFTER).empty());
+        EXPECT_FALSE(holds(front->getObjectList(), drifter));
+        EXPECT_EQ(anchor->getParent(), nullptr);
+        EXPECT_EQ(inWorld(bodies), 0u);
+        EXPECT_EQ(worldBodies(), shown.bodies - own);
+        EXPECT_LT(counts().joints, shown.joints);
+        EXPECT_LT(counts().children, shown.children);
+        // As little is left each time it went.
+        if (round == 0) gone = counts();
+        EXPECT_EQ(counts(), gone);
+
+        // The load makes it again from its record.
+        manager()->setLoadBit(8);
+        request(Switch::LoadFile);
+        frame();
+    }
+    ASSERT_EQ(allOf(DRIFTER).size(), 1u);
+    EXPECT_EQ(counts(), shown);
 }
 
 }  // namespace

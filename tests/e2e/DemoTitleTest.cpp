@@ -4,6 +4,7 @@
 // a restart the title's LOAD brings the hero and the common variables back.
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
+#include "../support/LogCapture.h"
 #include "DemoFixture.h"
 #include "app/JsonFile.h"
 #include "data/PlayData.h"
 #include "debug/DebugManager.h"
+#include "object/ConnectObject.h"
 #include "presentation/AudioManager.h"
 
 namespace {
@@ -234,6 +237,116 @@ TEST_F(DemoTitleTest, ALoadInTheFieldTakesTheHeroFromTheLiftBackToWhereItSavedAt
     EXPECT_NEAR(feet(back).x, saved.x, 0.5f);
     EXPECT_NEAR(feet(back).y, saved.y, 0.5f);
     EXPECT_EQ(consoleErrors(), "");
+}
+
+TEST_F(DemoTitleTest, ALoadOfASaveAtTheCrystalBringsTheHeroBackWithItsOneSwordInItsHandAndNoWarning) {
+    // The hero is a start point, whose instance id the menu counter gives,
+    // and its sword the first object the scene's own counter gives: both
+    // are instance 1 in the slot.
+    enum class Way { RestartAndLoad, LoadInTheField };
+    struct Case {
+        const char* name;
+        Way way;
+        int bits;  // what the load restores
+    };
+    const Case cases[] = {{"F5, then LOAD on the title", Way::RestartAndLoad, 15},
+                          {"the file-load switch in the field", Way::LoadInTheField, 15},
+                          {"the objects alone, in the field", Way::LoadInTheField, 8}};
+    // The sword's blade, drawn in the hero's hand.
+    const auto bladePixels = [] {
+        const std::vector<engine::Color4B> window = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
+        return std::count_if(window.begin(), window.end(), [](const engine::Color4B& c) {
+            return std::abs(c.r - 210) <= 3 && std::abs(c.g - 220) <= 3 && std::abs(c.b - 235) <= 3;
+        });
+    };
+    // The hero holds one sword, its connected child, at its hand.
+    const auto holdsOneSword = [](zerv::Object* h) {
+        const std::vector<zerv::Object*> swords = objectsOf(demo::SWORD);
+        ASSERT_EQ(swords.size(), 1u);
+        const auto* sword = dynamic_cast<const zerv::ConnectObject*>(swords[0]);
+        ASSERT_NE(sword, nullptr) << "a loose sword, not the hero's";
+        EXPECT_EQ(sword->getConnectBaseObject(), h);
+        EXPECT_EQ(sword->getOwnParentObject(), h);
+        ASSERT_EQ(h->getConnectObjectList().size(), 1u);
+        EXPECT_EQ(h->getConnectObjectList()[0].get(), swords[0]);
+        ASSERT_EQ(h->getChildrenObjectList().size(), 1u);
+        EXPECT_EQ(h->getChildrenObjectList()[0].get(), swords[0]);
+        const engine::Vec2 centre = h->getCenterPosition();
+        EXPECT_EQ(feet(swords[0]),
+                  engine::Vec2(centre.x + demo::SWORD_ADJUST_X, centre.y + demo::SWORD_ADJUST_Y));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c == &cases[0]) {
+            ASSERT_NO_FATAL_FAILURE(startOnTheField());
+        } else {
+            // A new start of the player, without the last case's save.
+            std::filesystem::remove(slotFile());
+            ASSERT_NO_FATAL_FAILURE(restartAtTheTitle());
+            tap(GLFW_KEY_ENTER);
+            ASSERT_GT(runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); }), 0);
+            tap(GLFW_KEY_DOWN);
+        }
+        zerv::Object* h = hero();
+        ASSERT_NE(h, nullptr);
+        ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
+        place(h, CRYSTAL_X + 14.0f, feet(h).y);
+        runFrames(5);
+        ASSERT_NO_FATAL_FAILURE(holdsOneSword(h));
+        const engine::Vec2 saved = feet(h);
+        const auto blade = bladePixels();
+        ASSERT_GT(blade, 10);
+        tap(GLFW_KEY_UP);
+        runFrames(2);
+        ASSERT_TRUE(std::filesystem::exists(slotFile()));
+        {
+            rapidjson::Document document;
+            ASSERT_TRUE(JsonFile::parse(apptest::readFile(slotFile()), document, slotFile()));
+            const rapidjson::Value& record = document["playerDataList"].MemberBegin()->value;
+            ASSERT_EQ(record["childObject"].Size(), 1u);
+            ASSERT_EQ(record["connectObject"].Size(), 1u);
+            EXPECT_EQ(record["childObject"][0]["instanceId"].GetInt(), record["instanceId"].GetInt())
+                << "the case this covers: the child has its parent's instance id";
+        }
+        // Away from the crystal, then loaded.
+        place(h, CRYSTAL_X + 200.0f, feet(h).y);
+        runFrames(5);
+
+        testsupport::WarningCapture warnings;
+        if (c.way == Way::RestartAndLoad) {
+            tap(GLFW_KEY_F5);
+            ASSERT_GT(runUntil(200, [] { return currentSceneId() == demo::TITLE && !changing(); }), 0);
+            tap(GLFW_KEY_DOWN);
+            runFrames(1);
+            tap(GLFW_KEY_ENTER);
+            ASSERT_GT(runUntil(10, [] { return changing(); }), 0);
+        } else {
+            // As the file-load command sets them.
+            GameManager::getInstance()->setLoadBit(c.bits);
+            GameManager::getInstance()
+                ->getPlayData()
+                ->getCommonSwitchData(static_cast<int>(zerv::data::EnumProjectSystemSwitch::LoadFile))
+                ->setValue(true);
+        }
+        ASSERT_GT(runUntil(300, [] { return currentSceneId() == demo::FIELD && !changing(); }), 0);
+        runFrames(2);
+        zerv::Object* back = hero();
+        ASSERT_NE(back, nullptr);
+        EXPECT_NEAR(feet(back).x, saved.x, 0.5f);
+        EXPECT_NEAR(feet(back).y, saved.y, 0.5f);
+        ASSERT_NO_FATAL_FAILURE(holdsOneSword(back));
+        EXPECT_EQ(bladePixels(), blade) << "one blade, as before the save";
+        EXPECT_EQ(warnings.count("save data"), 0) << warnings.all();
+        // It walks on with the sword in its hand.
+        press(GLFW_KEY_RIGHT);
+        runFrames(10);
+        release(GLFW_KEY_RIGHT);
+        runFrames(5);
+        EXPECT_GT(feet(back).x, saved.x + 5.0f * demo::WALK_SPEED);
+        ASSERT_NO_FATAL_FAILURE(holdsOneSword(back));
+        EXPECT_EQ(warnings.count("save data"), 0) << warnings.all();
+        EXPECT_EQ(consoleErrors(), "");
+    }
 }
 
 TEST_F(DemoTitleTest, LoadWithoutASaveStaysOnTheTitle) {
