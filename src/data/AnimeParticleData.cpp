@@ -6,6 +6,12 @@
 
 namespace zerv::data {
 
+namespace {
+// Particles an emitter keeps alive at once; the scene's particle budget
+// decides how many of them all are made.
+constexpr NumberKind EMIT_VOLUME{"particle count", 0.0, 1048576.0};
+}  // namespace
+
 engine::RefPtr<AnimeParticleData> AnimeParticleData::create(const rapidjson::Value& json) {
     engine::RefPtr<AnimeParticleData> record(new AnimeParticleData());
     return record->init(json) ? record : nullptr;
@@ -22,7 +28,7 @@ bool AnimeParticleData::init(const rapidjson::Value& json) {
     _playVoiceId = in.getInt(NumberKind::Id, "playVoiceId");
     _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _loop = in.getBool("loop");
-    _emitVolume = in.getDouble(NumberKind::Percent, "emitVolume");
+    _emitVolume = in.getDouble(EMIT_VOLUME, "emitVolume");
     _instantEmit = in.getBool("instantEmit");
     _previousEmit = in.getBool("previousEmit");
     _lifetime300 = in.getInt(NumberKind::Duration300, "lifetime300", 0);

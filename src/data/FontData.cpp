@@ -36,7 +36,9 @@ bool FontData::init(const rapidjson::Value& json) {
         _fontName.clear();
     }
     _ttfName = in.getString("ttfName");
-    _fontSize = in.getInt(NumberKind::TextSize, "fontSize");
+    // Text is drawn at most at 2048 points, with a line; what is read is
+    // only held to a size in pixels.
+    _fontSize = in.getInt(NumberKind::Extent, "fontSize");
     _fixedWidth = in.getBool("fixedWidth");
     _hankakuWidth = in.getInt(NumberKind::Extent, "hankakuWidth");
     _zenkakuWidth = in.getInt(NumberKind::Extent, "zenkakuWidth");

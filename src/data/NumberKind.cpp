@@ -5,8 +5,7 @@ namespace zerv::data {
 std::span<const NumberKind> NumberKind::all() {
     static constexpr NumberKind kinds[] = {Id,      Selector, Bits,  Count,       Extent,     SignedExtent,
                                            Coordinate, Speed, Physics, Angle,     Percent,    Factor,
-                                           Duration300, Seconds, Frames, ColorChannel, Whole, Real,
-                                           TextSize};
+                                           Duration300, Seconds, Frames, ColorChannel, Whole, Real};
     return kinds;
 }
 

@@ -66,8 +66,6 @@ struct NumberKind {
     static const NumberKind Whole;
     // Values of variables: any finite number.
     static const NumberKind Real;
-    // Text sizes in points, up to what a glyph atlas holds.
-    static const NumberKind TextSize;
 
     // Every kind above, for the warnings' tests and the README's table.
     static std::span<const NumberKind> all();
@@ -91,6 +89,5 @@ inline constexpr NumberKind NumberKind::Frames{"duration (frames)", 0.0, 60.0 * 
 inline constexpr NumberKind NumberKind::ColorChannel{"colour channel", 0.0, 255.0};
 inline constexpr NumberKind NumberKind::Whole{"whole number", -2147483647.0, 2147483647.0};
 inline constexpr NumberKind NumberKind::Real{"number", -1.7976931348623157e308, 1.7976931348623157e308};
-inline constexpr NumberKind NumberKind::TextSize{"text size", 0.0, 2048.0};
 
 }  // namespace zerv::data
