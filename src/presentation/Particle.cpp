@@ -72,13 +72,18 @@ bool Particle::init() {
     return initWithTotalParticles(250);
 }
 
+int64_t Particle::particleCapacity(const data::AnimeParticleData& definition) {
+    const double volume = definition.getEmitVolume();
+    return volume >= 0.0 && volume <= kMaxEmitVolume ? static_cast<int64_t>(volume) : -1;
+}
+
 bool Particle::initWithAnimeParticleData(data::AnimeParticleData* definition, const ImageList& images,
                                          engine::Node* objectNode) {
     if (!definition) return false;
     const double volume = definition->getEmitVolume();
     // A negative (or absurd) count would ask for a huge buffer: refuse the
     // emitter, the group goes on without it.
-    if (!(volume >= 0.0 && volume <= kMaxEmitVolume)) {
+    if (particleCapacity(*definition) < 0) {
         engine::Log::warning("particle %u: particle count %g refused; the emitter is left out",
                              definition->getId(), volume);
         return false;
