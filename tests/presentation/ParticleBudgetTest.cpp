@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "presentation/ParticleManager.h"
 #include "scene/SceneBudget.h"
 #include "support/LogCapture.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
@@ -23,12 +25,15 @@ using zerv::ParticleGroup;
 using zerv::SceneBudget;
 using zerv::data::AnimeParticleData;
 
-ParticleGroup::DefinitionList definitions(std::initializer_list<int> ids, int volume) {
+// Looping emitters of a 1 s lifetime; with runUp, each starts as if it had
+// run a whole cycle.
+ParticleGroup::DefinitionList definitions(std::initializer_list<int> ids, int volume, bool runUp = false) {
     ParticleGroup::DefinitionList list;
     for (const int id : ids) {
         rapidjson::Document doc;
         const std::string json = R"({"id": )" + std::to_string(id) + R"(, "emitVolume": )" + std::to_string(volume) +
-                                 R"(, "lifetime300": 300, "loop": true})";
+                                 R"(, "lifetime300": 300, "loop": true, "previousEmit": )" +
+                                 (runUp ? "true" : "false") + "}";
         doc.Parse(json.c_str());
         RefPtr<AnimeParticleData> d = AnimeParticleData::create(doc);
         list.set(d->getId(), d);
@@ -108,6 +113,27 @@ TEST_F(ParticleBudgetTest, AnEmitterNoneCanHoldIsRefusedByItsCountNotTheBudget) 
     EXPECT_TRUE(group->getLayerList().empty());
     EXPECT_EQ(budget.getParticles(), 0);
     EXPECT_EQ(log.count("is not made"), 0) << log.all();
+}
+
+// An emitter that starts as if it had run a cycle steps its particles
+// along one step a particle when it is small, and in a bounded number of
+// steps when it is large: every step moves every live particle, so a step
+// a particle would take the square of the count (minutes for 262144, which
+// the scene's budget allows).
+TEST_F(ParticleBudgetTest, AnEmittersRunUpTakesABoundedNumberOfSteps) {
+    for (const int volume : {90, 262144}) {
+        SCOPED_TRACE(volume);
+        const testsupport::ResourceMeter meter;
+        ParticleGroup* group = show(definitions({1}, volume, true), 2);
+        ASSERT_EQ(group->getLayerList().size(), 1u);
+        const int live = group->getLayerList()[0]->getParticleCount();
+        // A whole cycle's particles, but for the first step's (one
+        // particle, or a 256th of them), whose life is up.
+        EXPECT_GE(live, volume - std::max(1, volume / 256));
+        EXPECT_LE(live, volume);
+        EXPECT_LT(meter.elapsedCpuSeconds(), 20.0);
+        groups.clear();
+    }
 }
 
 }  // namespace
