@@ -254,6 +254,15 @@ bool CollisionDetaction::init(engine::Node* layer, int level, bool clearOnLayerE
     return true;
 }
 
+int64_t CollisionDetaction::bytesOfLevel(int level) {
+    // Beside its cells: the detector, its node list and cell map, its name
+    // and callbacks, with their heap headers.
+    constexpr int64_t OWN_BYTES = int64_t{4} << 10;
+    level = std::clamp(level, 0, MAX_LEVEL);
+    const int64_t cells = ((int64_t{1} << (2 * (level + 1))) - 1) / 3;
+    return OWN_BYTES + cells * CollisionNodeMap::bytesPerCell();
+}
+
 void CollisionDetaction::reset() {
     const std::lock_guard<std::mutex> lock(_mutex);
     resetUnlocked();

@@ -113,6 +113,10 @@ public:
     void setAreaPreTest(bool on) { _areaPreTest = on; }
     bool getAreaPreTest() const { return _areaPreTest; }
 
+    // What a detector of that level (clamped as init clamps it) takes once
+    // initialised and empty: itself, its node list and its tree's cells.
+    static int64_t bytesOfLevel(int level);
+
     // Bit i of a to bit 2i, bit i of b to bit 2i + 1 (16 bits each).
     static uint32_t calcMortonCode(uint32_t a, uint32_t b);
 

@@ -17,6 +17,17 @@ void CollisionNodeMap::addCell() {
     _bounds.emplace_back();
 }
 
+int64_t CollisionNodeMap::bytesPerCell() {
+    // The list and its first directory of four block pointers, each with a
+    // heap header of 16 bytes, and the cell's entries in the three tables,
+    // counted twice for the room the tables grow by.
+    constexpr int64_t HEAP_HEADER = 16;
+    constexpr auto FIRST_DIRECTORY = static_cast<int64_t>(4 * sizeof(void*));
+    constexpr auto ENTRIES = static_cast<int64_t>(sizeof(std::unique_ptr<NodeList>) + sizeof(SlotAreaList) +
+                                                  sizeof(Bounds));
+    return static_cast<int64_t>(sizeof(CollisionCellList)) + FIRST_DIRECTORY + 2 * HEAP_HEADER + 2 * ENTRIES;
+}
+
 void CollisionNodeMap::clearAllCells() {
     for (const std::unique_ptr<NodeList>& cell : _cells) {
         cell->clear();

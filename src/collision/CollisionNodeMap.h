@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -53,6 +54,9 @@ public:
 
     // Enters a new empty list as the next cell.
     void addCell();
+    // What one empty cell takes: its list (with the list's first directory)
+    // and its area and bounds records, allocation overheads included.
+    static int64_t bytesPerCell();
     int getCellCount() const { return static_cast<int>(_cells.size()); }
     bool hasCells() const { return !_cells.empty(); }
     // The cell's list; null for an index without one.

@@ -42,16 +42,19 @@ constexpr int64_t MAX_SCENE_PIXELS = int64_t{1} << 20;
 constexpr int64_t MAX_SCENE_CELLS = int64_t{1} << 22;
 
 // Whether a scene's screen counts give a size within the bounds; one that
-// does not is named with its member. The grids count cells of the tile
-// width along both axes (and are empty without a tile width).
-bool sceneSizeFits(const SceneData& scene, int screenWidth, int screenHeight, int tileWidth) {
+// does not is named with its member. The grids count their columns in tile
+// widths and their rows in tile heights, as the layers make them (and are
+// empty without a whole tile size).
+bool sceneSizeFits(const SceneData& scene, int screenWidth, int screenHeight, int tileWidth, int tileHeight) {
     const struct {
         const char* member;
         int count;
         int screen;
-    } axes[] = {{"horzScreenCount", scene.getHorzScreenCount(), screenWidth},
-                {"vertScreenCount", scene.getVertScreenCount(), screenHeight}};
-    double cells = tileWidth > 0 ? 1.0 : 0.0;
+        int tile;
+    } axes[] = {{"horzScreenCount", scene.getHorzScreenCount(), screenWidth, tileWidth},
+                {"vertScreenCount", scene.getVertScreenCount(), screenHeight, tileHeight}};
+    const bool gridded = tileWidth > 0 && tileHeight > 0;
+    double cells = gridded ? 1.0 : 0.0;
     for (const auto& axis : axes) {
         if (axis.count < 0) {
             engine::Log::warning("project.json: scene %d: \"%s\" is %d; the scene is refused", scene.getId(),
@@ -66,7 +69,7 @@ bool sceneSizeFits(const SceneData& scene, int screenWidth, int screenHeight, in
                 scene.getId(), axis.member, axis.count, pixels, static_cast<long long>(MAX_SCENE_PIXELS));
             return false;
         }
-        if (tileWidth > 0) cells *= std::ceil(pixels / tileWidth);
+        if (gridded) cells *= std::ceil(pixels / axis.tile);
     }
     if (cells > static_cast<double>(MAX_SCENE_CELLS)) {
         engine::Log::warning(
@@ -81,17 +84,19 @@ bool sceneSizeFits(const SceneData& scene, int screenWidth, int screenHeight, in
 
 // Leaves the scenes that do not fit out of the table, in folders too,
 // before anything sized by a scene is made.
-void refuseOutsizeScenes(IdTable<SceneData>& scenes, int screenWidth, int screenHeight, int tileWidth) {
+void refuseOutsizeScenes(IdTable<SceneData>& scenes, int screenWidth, int screenHeight, int tileWidth,
+                         int tileHeight) {
     std::vector<int64_t> refused;
     for (const auto& entry : scenes) {
         SceneData* scene = entry.second.get();
         if (!scene->getFolder()) {
-            if (!sceneSizeFits(*scene, screenWidth, screenHeight, tileWidth)) refused.push_back(entry.first);
+            if (!sceneSizeFits(*scene, screenWidth, screenHeight, tileWidth, tileHeight))
+                refused.push_back(entry.first);
             continue;
         }
         if (const IdTable<SceneData>* children = scene->getChildren()) {
             auto kept = std::make_unique<IdTable<SceneData>>(*children);
-            refuseOutsizeScenes(*kept, screenWidth, screenHeight, tileWidth);
+            refuseOutsizeScenes(*kept, screenWidth, screenHeight, tileWidth, tileHeight);
             scene->setChildren(std::move(kept));
         }
     }
@@ -166,7 +171,7 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _inputMapping = InputMappingData::create(in.get("inputMapping"));
     _initInputMapping = InputMappingData::create(*_inputMapping);
     _sceneList = FolderTree::readTable<SceneData>(listMember(in, "sceneList"), "scene", getTileSize());
-    refuseOutsizeScenes(_sceneList, _screenWidth, _screenHeight, _tileWidth);
+    refuseOutsizeScenes(_sceneList, _screenWidth, _screenHeight, _tileWidth, _tileHeight);
     _tilesetList = FolderTree::readTable<TilesetData>(listMember(in, "tilesetList"), "tileset");
     _fontList = FolderTree::readTable<FontData>(listMember(in, "fontList"), "font");
     _imageList = FolderTree::readTable<ImageData>(listMember(in, "imageList"), "image", projectPath);

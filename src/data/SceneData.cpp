@@ -122,10 +122,17 @@ bool SceneData::init(const rapidjson::Value& json, const engine::Size& tileSize)
 
 bool SceneData::readLayers(const JsonReader& in) {
     // "layer1", "layer2", ... up to the first missing number; a layer after a
-    // gap is not read.
+    // gap is not read, nor one past the most a scene has.
     for (int n = 1;; ++n) {
-        const rapidjson::Value* member = in.find("layer" + std::to_string(n));
+        const std::string key = "layer" + std::to_string(n);
+        const rapidjson::Value* member = in.find(key);
         if (!member) return true;
+        if (n > MAX_LAYERS) {
+            engine::Log::warning("project.json: scene %d: \"%s\" and the layers after it are not read: a scene has "
+                                 "at most %d layers",
+                                 _id, key.c_str(), MAX_LAYERS);
+            return true;
+        }
         engine::RefPtr<LayerData> layer = LayerData::create(*member, n);
         if (!layer) {
             engine::Log::warning("scene %d: layer %d cannot be read", _id, n);

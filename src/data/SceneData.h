@@ -33,6 +33,9 @@ namespace zerv::data {
 class SceneData : public engine::Ref {
 public:
     static constexpr int MENU_SCENE_ID = 99999999;
+    // The layers a scene reads ("layer1" to "layer100"); more are left out
+    // with one line.
+    static constexpr int MAX_LAYERS = 100;
 
     enum class EnumPlayBgmType : int32_t {};
     enum class EnumBgImagePlacement : int32_t {};

@@ -19,6 +19,8 @@
 #include "presentation/ParticleGroup.h"
 #include "presentation/ParticleManager.h"
 #include "presentation/Shader.h"
+#include "scene/Scene.h"
+#include "scene/SceneLayer.h"
 
 namespace zerv {
 
@@ -214,9 +216,36 @@ bool ObjectAfterImage::init(Object* object) {
     const int count = definition ? definition->getAfterimageCount() : 0;
     if (count > 0) {
         _countdown300 = interval300();
-        for (int i = 0; i < count; ++i) _afterImageList.push_back(createAfterImage(object));
+        createRecords(*definition, count);
     }
     return true;
+}
+
+void ObjectAfterImage::createRecords(const data::ObjectData& definition, int64_t wanted) {
+    // The first record shows what each takes; the object's scene (a budget
+    // of the trail's own without one) grants how many the trail keeps.
+    engine::RefPtr<AfterImage> first = createAfterImage(_object);
+    const SceneLayer* layer = _object->getSceneLayer();
+    const Scene* scene = layer ? layer->getScene() : nullptr;
+    engine::RefPtr<SceneBudget> budget = scene ? scene->getBudget() : nullptr;
+    if (!budget) budget = SceneBudget::create(nullptr);
+    int64_t granted = 0;
+    _budgetShare = budget->takeAfterImages(definition, wanted, recordBytes(*first, definition), granted);
+    if (granted <= 0) return;
+    _afterImageList.reserve(static_cast<size_t>(granted));
+    _afterImageList.push_back(std::move(first));
+    for (int64_t i = 1; i < granted; ++i) _afterImageList.push_back(createAfterImage(_object));
+}
+
+int64_t ObjectAfterImage::recordBytes(const AfterImage& record, const data::ObjectData& definition) {
+    const Player* player = record.getPlayer();
+    if (!player) return RECORD_BYTES;
+    int textures = player->getType() == BasePlayer::Type::SpriteStudio ? 3 : 0;
+    if (definition.getFillAfterimage() || definition.getFadeoutAfterimage()) textures += textures > 0 ? 1 : 2;
+    const engine::Size& side = player->getRenderTextureSize();
+    const auto texels = static_cast<int64_t>(std::max(side.width, 0.0f)) * static_cast<int64_t>(std::max(side.height, 0.0f));
+    return RECORD_BYTES + NODE_BYTES * (1 + SceneLayer::getCountChildrenRecursively(player)) +
+           int64_t{textures} * 4 * texels;
 }
 
 float ObjectAfterImage::interval300() const {

@@ -4,6 +4,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "scene/SceneBudget.h"
 
 namespace zerv {
 
@@ -14,7 +15,8 @@ class Player;
 
 namespace data {
 class AnimationData;
-}
+class ObjectData;
+}  // namespace data
 
 // The trail of copies an object leaves behind while its switch 11
 // (DisplayAfterimage) is on: at a fixed interval the look of the object is
@@ -83,6 +85,16 @@ public:
     void setAfterImageList(AfterImageList list) { _afterImageList = std::move(list); }
     // 1/300 s to the next snapshot; 0 when the trail takes none.
     float getCountdown300() const { return _countdown300; }
+    // What one record of the trail takes: the record and its player's
+    // nodes, and the render textures its copy draws through (a SpriteStudio
+    // canvas and mask, the pass of a fill or fade).
+    static int64_t recordBytes(const AfterImage& record, const data::ObjectData& definition);
+    // Bytes a record and each node of its player take beside their
+    // textures, at most.
+    static constexpr int64_t RECORD_BYTES = 2048;
+    static constexpr int64_t NODE_BYTES = 1024;
+    // The bytes the trail holds of its scene's after-image budget.
+    int64_t getBudgetBytes() const { return _budgetShare.getAmount(); }
 
 protected:
     ObjectAfterImage() = default;
@@ -90,9 +102,13 @@ protected:
 
 private:
     float interval300() const;
+    // Up to wanted records, as many as the kind's and the scene's budgets
+    // leave room for.
+    void createRecords(const data::ObjectData& definition, int64_t wanted);
 
     Object* _object = nullptr;  // the owner, not retained
     AfterImageList _afterImageList;
+    SceneBudget::Share _budgetShare;
     float _countdown300 = 0.0f;
     float _frame300 = 5.0f;
 };

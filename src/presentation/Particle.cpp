@@ -26,6 +26,8 @@ constexpr float kPi = 3.14159265358979323846f;
 // A particle count beyond this is a broken definition (the engine holds no
 // more in one emitter).
 constexpr double kMaxEmitVolume = 1 << 20;
+// The most steps an emitter's run-up before its first frame takes.
+constexpr int kPreviousEmitSteps = 256;
 
 // The player's own particle image: a 16 x 16 square with a one-pixel opaque
 // white frame around a half-transparent grey fill.
@@ -72,13 +74,18 @@ bool Particle::init() {
     return initWithTotalParticles(250);
 }
 
+int64_t Particle::particleCapacity(const data::AnimeParticleData& definition) {
+    const double volume = definition.getEmitVolume();
+    return volume >= 0.0 && volume <= kMaxEmitVolume ? static_cast<int64_t>(volume) : -1;
+}
+
 bool Particle::initWithAnimeParticleData(data::AnimeParticleData* definition, const ImageList& images,
                                          engine::Node* objectNode) {
     if (!definition) return false;
     const double volume = definition->getEmitVolume();
     // A negative (or absurd) count would ask for a huge buffer: refuse the
     // emitter, the group goes on without it.
-    if (!(volume >= 0.0 && volume <= kMaxEmitVolume)) {
+    if (particleCapacity(*definition) < 0) {
         engine::Log::warning("particle %u: particle count %g refused; the emitter is left out",
                              definition->getId(), volume);
         return false;
@@ -262,9 +269,13 @@ void Particle::initialEmission() {
         update(kStep);
         setEmissionRate(_loop ? rate : kStep);
     } else if (_loop && _previousEmit && total > 0) {
-        // As if the effect had been running for a whole cycle.
-        const float step = 1.0f / getEmissionRate();
-        for (int i = 0; i < total; ++i) update(step);
+        // As if the effect had been running for a whole cycle: a step a
+        // particle, or for a large emitter kPreviousEmitSteps steps of a few
+        // particles each, since every step moves every live particle (a step
+        // a particle would take the square of the count).
+        const int steps = std::min(total, kPreviousEmitSteps);
+        const float step = static_cast<float>(total) / static_cast<float>(steps) / getEmissionRate();
+        for (int i = 0; i < steps; ++i) update(step);
     }
     setDuration(duration);
     setElapsed(0.0f);

@@ -9,6 +9,7 @@
 #include "data/FolderTree.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/ParticleSystemQuad.h"
+#include "scene/SceneBudget.h"
 
 namespace zerv {
 
@@ -67,6 +68,14 @@ public:
     // layerId meet: a menu layer of the current scene for the menu scene's
     // id, else its scene layer; null when there is none.
     static SceneLayer* findLayer(int sceneId, int layerId);
+    // The particles the definition's emitter may hold, as the scene's
+    // budget counts them; -1 for a count no emitter holds (create refuses
+    // it).
+    static int64_t particleCapacity(const data::AnimeParticleData& definition);
+    // The emitter's part of its scene's particle budget, given back with
+    // the emitter.
+    void holdBudgetShare(SceneBudget::Share share) { _budgetShare = std::move(share); }
+    int64_t getBudgetParticles() const { return _budgetShare.getAmount(); }
     // Colours of the definition scaled by alpha (0..1).
     void setAlpha(float alpha);
     float getAlpha() const { return _alpha; }
@@ -163,6 +172,7 @@ private:
     engine::RefPtr<data::AnimeParticleData> _animeParticleData;
     engine::Node* _objectNode = nullptr;  // not owned
     float _alpha = 1.0f;
+    SceneBudget::Share _budgetShare;
 };
 
 }  // namespace zerv

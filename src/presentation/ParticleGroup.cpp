@@ -29,6 +29,14 @@ bool connectionPoint(engine::Node* target, int id, engine::Vec2& scenePoint) {
     return true;
 }
 
+// The budget of the scene the effect shows in: that of its layer, else of
+// the current scene; none outside a scene.
+SceneBudget* budgetOf(const SceneLayer* layer) {
+    const Scene* scene = layer ? layer->getScene() : nullptr;
+    if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
+    return scene ? scene->getBudget() : nullptr;
+}
+
 const Particle::ImageList& particleImages() {
     static const Particle::ImageList none;
     const data::ProjectData* project =
@@ -90,10 +98,20 @@ bool ParticleGroup::init(engine::Node* followTarget, int sceneId, int layerId, i
     // of the dictionary is built first.
     std::vector<data::AnimeParticleData*> order;
     for (const auto& entry : definitions) order.insert(order.begin(), entry.second.get());
+    SceneBudget* budget = budgetOf(layer);
     for (data::AnimeParticleData* definition : order) {
+        // Each emitter's particles count against its scene's budget before
+        // they are allocated; one past it is left out (told once a scene).
+        SceneBudget::Share share;
+        const int64_t capacity = definition ? Particle::particleCapacity(*definition) : -1;
+        if (budget && capacity >= 0) {
+            share = budget->takeParticles(capacity, id, static_cast<int>(definition->getId()));
+            if (share.getAmount() == 0) continue;
+        }
         engine::RefPtr<Particle> emitter =
             Particle::create(static_cast<uint32_t>(std::rand()), definition, particleImages(), objectNode);
         if (!emitter) continue;  // refused with a log line: the effect goes on without it
+        emitter->holdBudgetShare(std::move(share));
         emitter->setId(static_cast<int>(_layerList.size()));
         emitter->setSceneId(sceneId);
         emitter->setSceneLayerId(layerId);

@@ -157,6 +157,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
         engine::Log::warning("Scene %d: no project is loaded; the scene has no size", sceneData->getId());
     }
     setContentSize(engine::Size(_sceneSize.x, _sceneSize.y));
+    _budget = SceneBudget::create(sceneData);
 
     _sceneTopMost = SceneTopMost::create(this);
     addChild(_sceneTopMost.get());
@@ -171,6 +172,7 @@ bool Scene::init(data::SceneData* sceneData, int startPointGroupIdx, EnumCreateT
     _sceneBackground = SceneBackground::create(this);
     _sceneTopMost->addChild(_sceneBackground.get());
 
+    planLayers(project);
     createSceneLayers(startPointGroupIdx);
 
     _viewportLight = ViewportLight::create(this);
@@ -245,6 +247,25 @@ void Scene::createPartObjects(const std::vector<engine::RefPtr<data::ScenePartOt
     }
 }
 
+void Scene::planLayers(const data::ProjectData* project) {
+    // The menu layers are few and shown over every scene: their share is
+    // set aside first, and the scene's own layers are planned from the
+    // front (layer 1) back.
+    int64_t menuBytes = 0;
+    const data::SceneData* menuScene = project ? project->getMenuSceneData() : nullptr;
+    if (menuScene) {
+        const SceneBudget::LayerCost menuCost =
+            SceneLayer::constructionCost(*menuScene, project->getSceneSize(*menuScene), true);
+        const int initialLayerId = _sceneData->getInitialMenuLayerId();
+        for (const int layerId : {initialLayerId, data::LayerData::HUD_LAYER_ID, data::LayerData::TOPMOST_LAYER_ID}) {
+            if (layerId > 0 && menuScene->getLayer(layerId)) menuBytes += menuCost.buildBytes;
+        }
+    }
+    const SceneBudget::LayerCost cost =
+        SceneLayer::constructionCost(*_sceneData, engine::Size(_sceneSize.x, _sceneSize.y), false);
+    _budget->planLayers(static_cast<int>(_sceneData->getLayerList().size()), cost, menuBytes);
+}
+
 void Scene::createSceneLayers(int startPointGroupIdx) {
     engine::PhysicsWorld* world = GameManager::getInstance()->getPhysicsWorld();
     const int count = static_cast<int>(_sceneData->getLayerList().size());
@@ -252,7 +273,7 @@ void Scene::createSceneLayers(int startPointGroupIdx) {
     RenderTextureCtrlList ctrls;
     for (int key = count; key >= 1; --key) {
         const data::LayerData* layerData = _sceneData->getLayer(key);
-        if (!layerData) continue;
+        if (!layerData || !_budget->isLayerBuilt(key)) continue;
         const int layerId = layerData->getLayerId();
         engine::RefPtr<SceneLayer> layer =
             SceneLayer::create(this, _sceneData.get(), layerId, _createType == EnumCreateType::Portal, false,

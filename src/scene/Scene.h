@@ -17,6 +17,7 @@
 #include "scene/Camera.h"
 #include "scene/CameraObject.h"
 #include "scene/SceneBackground.h"
+#include "scene/SceneBudget.h"
 #include "scene/SceneGameSpeed.h"
 #include "scene/SceneGravity.h"
 #include "scene/SceneLayer.h"
@@ -332,6 +333,9 @@ public:
     void setShake(SceneShake* shake) { _shake = shake; }
     ViewportLight* getViewportLight() const { return _viewportLight.get(); }
     void setViewportLight(ViewportLight* light) { _viewportLight = light; }
+    // What the scene's layers, its objects' after-images and its particles
+    // may take; null before init.
+    SceneBudget* getBudget() const { return _budget.get(); }
     // Width and height in pixels.
     const engine::Vec2& getSceneSize() const { return _sceneSize; }
     void setSceneSize(const engine::Vec2& size) { _sceneSize = size; }
@@ -377,6 +381,9 @@ private:
     // each also a child of the scene node.
     void createPartObjects(const std::vector<engine::RefPtr<data::ScenePartOthersData>>& parts,
                            CameraObjectList* cameras, CourseList& courses);
+    // Plans which of the scene's layers are built, and with render textures,
+    // after what its menu layers take.
+    void planLayers(const data::ProjectData* project);
     void createSceneLayers(int startPointGroupIdx);
     void createMenuLayers(data::ProjectData* project, CourseList& courses);
     void addMenuLayer(data::SceneData* menuScene, const engine::Size& menuSize, int layerId, int depth);
@@ -429,6 +436,7 @@ private:
     engine::RefPtr<SceneShake> _shake;
     engine::RefPtr<ViewportLight> _viewportLight;
     engine::Vec2 _sceneSize;
+    engine::RefPtr<SceneBudget> _budget;
     CameraObjectList _cameraObjectList;
     CourseList _courseList;
     VariableTimerList _variableTimerList;

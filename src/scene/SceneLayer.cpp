@@ -130,9 +130,47 @@ int cellCount(float length, int tileSide) {
     return static_cast<int>(std::ceil(length / static_cast<float>(tileSide)));
 }
 
+// The columns (tile widths across) and rows (tile heights down) of a
+// layer's tile grids over size; none without a whole tile size.
+std::pair<int, int> gridSize(const engine::Size& size) {
+    const data::ProjectData* project = projectData();
+    const int tileWidth = project ? project->getTileWidth() : 0;
+    const int tileHeight = project ? project->getTileHeight() : 0;
+    if (tileWidth <= 0 || tileHeight <= 0) return {0, 0};
+    return {cellCount(size.width, tileWidth), cellCount(size.height, tileHeight)};
+}
+
+// The layer's tile map and, on a scene layer of a looping scene, the hidden
+// copies around it.
+int tileMapCount(const data::SceneData& sceneData, bool isMenu) {
+    if (isMenu) return 1;
+    const bool vertical = sceneData.getVerticalLoop();
+    const bool horizontal = sceneData.getHorizontalLoop();
+    return 1 + (vertical ? 2 : 0) + (horizontal ? 2 : 0) + (vertical && horizontal ? 4 : 0);
+}
+
 }  // namespace
 
 // --- creation ------------------------------------------------------------------------------------
+
+SceneBudget::LayerCost SceneLayer::constructionCost(const data::SceneData& sceneData, const engine::Size& size,
+                                                    bool isMenu) {
+    const auto [columns, rows] = gridSize(size);
+    constexpr auto CELL_BYTES = static_cast<int64_t>(2 * sizeof(Tile*));  // a wall grid's and a tile grid's
+    const int64_t gridBytes = int64_t{tileMapCount(sceneData, isMenu)} * CELL_BYTES *
+                              std::max<int64_t>(columns, 0) * std::max<int64_t>(rows, 0);
+    const data::ProjectData* project = projectData();
+    const int64_t groups = project ? static_cast<int64_t>(project->getObjectGroup().size()) : 0;
+    const int64_t detectionBytes = (1 + 3 * groups) * CollisionDetaction::bytesOfLevel(DETECTION_LEVEL);
+    SceneBudget::LayerCost cost;
+    cost.buildBytes = gridBytes + detectionBytes + NODE_BYTES;
+    if (!isMenu && project) {
+        cost.textureBytes = int64_t{RENDER_TEXTURES} * 4 * std::max(project->getScreenWidth(), 0) *
+                                std::max(project->getScreenHeight(), 0) +
+                            RENDER_PROGRAMS * PROGRAM_BYTES;
+    }
+    return cost;
+}
 
 engine::RefPtr<SceneLayer::changeRunningNode> SceneLayer::changeRunningNode::create() {
     engine::RefPtr<changeRunningNode> node(new changeRunningNode());
@@ -171,7 +209,11 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     // layer count.
     const int layerCount = static_cast<int>(sceneData->getLayerList().size());
     const int zOrder = layerId == data::LayerData::HUD_LAYER_ID ? layerCount : layerCount - layerId + 2;
-    if (!createRenderTexture(blendAdditive, zOrder)) return false;
+    // A layer past the scene's budget for render textures is drawn straight
+    // (the scene told which).
+    const SceneBudget* budget = scene->getBudget();
+    if ((!budget || budget->layerHasRenderTexture(layerId)) && !createRenderTexture(blendAdditive, zOrder))
+        return false;
     _firstFrame = true;
     return true;
 }
@@ -272,8 +314,7 @@ void SceneLayer::initTileMapList(data::SceneData* sceneData, data::LayerData* la
     if (tileWidth <= 0 || tileHeight <= 0)
         engine::Log::warning("SceneLayer %d: the project's tile size is %d x %d; the tile grid is empty",
                              _layerId, tileWidth, tileHeight);
-    const int columns = tileHeight > 0 ? cellCount(size.width, tileWidth) : 0;
-    const int rows = tileWidth > 0 ? cellCount(size.height, tileHeight) : 0;
+    const auto [columns, rows] = gridSize(size);
     for (const engine::RefPtr<TileMap>& map : _tileMapList) map->initTileMap(columns, rows);
 }
 

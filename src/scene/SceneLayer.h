@@ -32,6 +32,7 @@
 #include "presentation/RenderTextureCtrl.h"
 #include "scene/PhysicsBase.h"
 #include "scene/Portal.h"
+#include "scene/SceneBudget.h"
 #include "scene/SceneSprite.h"
 
 namespace zerv {
@@ -139,6 +140,8 @@ public:
     using DetectionList = std::vector<engine::RefPtr<CollisionDetaction>>;
 
     static constexpr int INITIAL_ALPHA = 255;
+    // The level of every detection's tree: 85 cells over the layer.
+    static constexpr int DETECTION_LEVEL = 3;
     // Nodes added to a menu layer are drawn by the menu camera.
     static constexpr unsigned short MENU_CAMERA_MASK = 2;
 
@@ -150,6 +153,23 @@ public:
     static engine::RefPtr<SceneLayer> createMenu(Scene* scene, data::SceneData* sceneData, int layerId,
                                                  const engine::Size& size, bool blendAdditive);
     ~SceneLayer() override;
+    // What building one layer of sceneData over size takes: a pair of tile
+    // grids per tile map (a scene layer's loop copies included), the cells of
+    // its collision detections, a node allowance and, for a scene layer,
+    // the render textures it draws through. Every layer of a scene costs the
+    // same, so the scene plans its layers with it before building any.
+    static SceneBudget::LayerCost constructionCost(const data::SceneData& sceneData, const engine::Size& size,
+                                                   bool isMenu);
+    // The render textures a scene layer draws through (its first pass and
+    // the tile and object pictures beside it), each of the screen's size,
+    // and the shader programs of the two pictures' passes (compiled, about
+    // a megabyte each under a software renderer).
+    static constexpr int RENDER_TEXTURES = 3;
+    static constexpr int RENDER_PROGRAMS = 2;
+    static constexpr int64_t PROGRAM_BYTES = int64_t{1} << 20;
+    // What a layer's nodes, lists and wall-pass records take beside its
+    // grids and detections, at most.
+    static constexpr int64_t NODE_BYTES = int64_t{128} << 10;
 
     // --- members ----------------------------------------------------------------------------
     virtual engine::Node* getTileMapNode() const { return _tileMapNode.get(); }

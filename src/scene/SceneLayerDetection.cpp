@@ -20,8 +20,6 @@ namespace zerv {
 
 namespace {
 
-// A tree of 85 cells over the layer.
-constexpr int DETECTION_LEVEL = 3;
 // Candidate boxes are grown by this much on each side.
 constexpr float CANDIDATE_MARGIN = 0.6f;
 

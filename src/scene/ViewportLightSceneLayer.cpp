@@ -35,6 +35,9 @@ bool ViewportLightSceneLayer::init(SceneLayer* layer, ViewportLight* light) {
 }
 
 bool ViewportLightSceneLayer::isSwitch() const {
+    // A layer drawn without render textures (past its scene's budget) has no
+    // pass to darken: its lights' picture would not be used.
+    if (_sceneLayer && !_sceneLayer->getRenderTexture()) return false;
     if (_sceneLayer && _sceneLayer->getIsShaderColorDarkMask()) return true;
     return std::any_of(_viewportLightObjectList.begin(), _viewportLightObjectList.end(),
                        [](const engine::RefPtr<ViewportLightObject>& lights) { return lights->checkSwitch(); });

@@ -12,6 +12,8 @@
 #include "presentation/ParticleGroup.h"
 #include "presentation/ParticleManager.h"
 #include "scene/Scene.h"
+#include "scene/SceneBudget.h"
+#include "support/LogCapture.h"
 
 namespace objecttest {
 namespace {
@@ -250,6 +252,61 @@ TEST_F(ObjectAfterImageTest, ParticleSnapshotStaysWhereTheObjectStoodFadesAndSto
     for (int i = 0; i < 31 && record->isActive(); ++i) trail.update(kFrame);
     EXPECT_FALSE(record->isActive());
     EXPECT_EQ(record->getParticleGroup(), nullptr);
+}
+
+// A trail keeps what the after-image budgets of its kind and scene leave
+// room for: room for just its records keeps them all without a word, a byte
+// less keeps one record less and names the object once for its kind, and
+// what a trail holds is given back when it goes.
+TEST_F(ObjectAfterImageTest, ATrailKeepsTheRecordsItsKindsBudgetLeavesRoomFor) {
+    zerv::SceneBudget& budget = *scene->getBudget();
+    const auto count = [](const zerv::Object* object) { return object->getObjectAfterImage()->getAfterImageList().size(); };
+    engine::RefPtr<zerv::Object> first = make(TRAIL);
+    ASSERT_TRUE(first);
+    const zerv::data::ObjectData& kind = *first->getObjectData();
+    ASSERT_EQ(count(first.get()), 3u);
+    const int64_t record =
+        zerv::ObjectAfterImage::recordBytes(*first->getObjectAfterImage()->getAfterImageList().front(), kind);
+    EXPECT_GT(record, zerv::ObjectAfterImage::RECORD_BYTES);
+    EXPECT_EQ(first->getObjectAfterImage()->getBudgetBytes(), 3 * record);
+    EXPECT_EQ(budget.getAfterImageBytes(TRAIL), 3 * record);
+
+    testsupport::WarningCapture log;
+    int64_t granted = 0;
+    // Room for three records exactly.
+    zerv::SceneBudget::Share filler =
+        budget.takeAfterImages(kind, 1, zerv::SceneBudget::AFTER_IMAGE_KIND_BYTES - 6 * record, granted);
+    ASSERT_EQ(granted, 1);
+    zerv::Object* inside = make(TRAIL);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(count(inside), 3u);
+    EXPECT_EQ(log.count("after-images"), 0) << log.all();
+
+    // A byte less: two records, one line.
+    filler.release();
+    filler = budget.takeAfterImages(kind, 1, zerv::SceneBudget::AFTER_IMAGE_KIND_BYTES - 9 * record + 1, granted);
+    ASSERT_EQ(granted, 1);
+    zerv::Object* past = make(TRAIL);
+    ASSERT_NE(past, nullptr);
+    EXPECT_EQ(count(past), 2u);
+    EXPECT_EQ(log.count("after-images"), 1) << log.all();
+    EXPECT_EQ(log.count("scene 1: object 1 \"Trail\": 3 after-images of "), 1) << log.all();
+    EXPECT_EQ(log.count("; it keeps 2"), 1) << log.all();
+
+    // No room left: a trail without records, which runs as one of count 0.
+    zerv::Object* none = make(TRAIL);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(count(none), 0u);
+    EXPECT_EQ(log.count("after-images"), 1) << log.all();
+    objectSwitch(none, EnumObjectSystemSwitch::DisplayAfterimage)->setValue(true);
+    run(*none->getObjectAfterImage(), 30);
+    EXPECT_EQ(active(*none->getObjectAfterImage()), 0);
+
+    // The first object's records go back with it.
+    const int64_t before = budget.getAfterImageBytes(TRAIL);
+    layer->removeObject(first.get(), true);
+    first = nullptr;
+    EXPECT_EQ(budget.getAfterImageBytes(TRAIL), before - 3 * record);
 }
 
 TEST_F(ObjectAfterImageTest, SceneLoopCopyPlaysWhatTheObjectShows) {

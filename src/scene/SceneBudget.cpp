@@ -1,0 +1,178 @@
+#include "scene/SceneBudget.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "data/ObjectData.h"
+#include "data/SceneData.h"
+#include "engine/base/Log.h"
+
+namespace zerv {
+
+namespace {
+
+// A size for a line: whole KiB, MiB or GiB when it is one, else in the next
+// smaller unit with one decimal.
+std::string sizeText(int64_t bytes) {
+    constexpr int64_t KIB = 1024;
+    constexpr int64_t MIB = KIB * 1024;
+    constexpr int64_t GIB = MIB * 1024;
+    const auto in = [bytes](int64_t unit, const char* name) {
+        const double value = static_cast<double>(bytes) / static_cast<double>(unit);
+        return bytes % unit == 0 ? engine::Log::format("%lld %s", static_cast<long long>(bytes / unit), name)
+                                 : engine::Log::format("%.1f %s", value, name);
+    };
+    if (bytes >= GIB) return in(GIB, "GiB");
+    if (bytes >= MIB) return in(MIB, "MiB");
+    if (bytes >= KIB) return in(KIB, "KiB");
+    return engine::Log::format("%lld bytes", static_cast<long long>(bytes));
+}
+
+// How many of count items of cost each fit in room (cost 0: all).
+int64_t fitting(int64_t count, int64_t cost, int64_t room) {
+    if (count <= 0) return 0;
+    if (cost <= 0) return count;
+    return std::clamp<int64_t>(room / cost, 0, count);
+}
+
+}  // namespace
+
+// --- shares -------------------------------------------------------------------------------------------
+
+SceneBudget::Share::Share(SceneBudget* budget, Pool pool, int key, int64_t amount)
+    : _budget(budget), _pool(pool), _key(key), _amount(amount) {}
+
+SceneBudget::Share::Share(Share&& other) noexcept
+    : _budget(std::move(other._budget)), _pool(other._pool), _key(other._key), _amount(std::exchange(other._amount, 0)) {}
+
+SceneBudget::Share& SceneBudget::Share::operator=(Share&& other) noexcept {
+    if (this != &other) {
+        release();
+        _budget = std::move(other._budget);
+        _pool = other._pool;
+        _key = other._key;
+        _amount = std::exchange(other._amount, 0);
+    }
+    return *this;
+}
+
+SceneBudget::Share::~Share() {
+    release();
+}
+
+void SceneBudget::Share::release() {
+    if (_budget && _amount > 0) _budget->giveBack(_pool, _key, _amount);
+    _budget = nullptr;
+    _amount = 0;
+}
+
+// --- the budget ---------------------------------------------------------------------------------------
+
+engine::RefPtr<SceneBudget> SceneBudget::create(const data::SceneData* sceneData) {
+    return engine::RefPtr<SceneBudget>(new SceneBudget(sceneData ? sceneData->getId() : 0));
+}
+
+void SceneBudget::planLayers(int count, const LayerCost& cost, int64_t reserved) {
+    count = std::max(count, 0);
+    const int64_t room = std::max<int64_t>(LAYER_BYTES - std::max<int64_t>(reserved, 0), 0);
+    const int64_t built = fitting(count, cost.buildBytes, room);
+    const int64_t textured = fitting(built, cost.textureBytes, room - built * std::max<int64_t>(cost.buildBytes, 0));
+    _builtLayers = static_cast<int>(built);
+    _texturedLayers = static_cast<int>(textured);
+    _layerBytes = built * cost.buildBytes + textured * cost.textureBytes;
+    if (textured == count) return;
+
+    std::string left;
+    if (textured < built) {
+        left = textured + 1 == built
+                   ? engine::Log::format("layer %lld is drawn without render textures", static_cast<long long>(built))
+                   : engine::Log::format("layers %lld to %lld are drawn without render textures",
+                                         static_cast<long long>(textured + 1), static_cast<long long>(built));
+        left += " (so without filter effects and shader passes)";
+    }
+    if (built < count) {
+        if (!left.empty()) left += " and ";
+        left += built + 1 == count ? engine::Log::format("layer %d is not made", count)
+                                   : engine::Log::format("layers %lld to %d are not made",
+                                                         static_cast<long long>(built + 1), count);
+    }
+    engine::Log::warning("scene %d: %s: a layer takes %s and its render textures %s, and the layers of a scene may "
+                         "take %s",
+                         _sceneId, left.c_str(), sizeText(cost.buildBytes).c_str(),
+                         sizeText(cost.textureBytes).c_str(), sizeText(LAYER_BYTES).c_str());
+}
+
+bool SceneBudget::isLayerBuilt(int layerId) const {
+    return layerId <= _builtLayers;
+}
+
+bool SceneBudget::layerHasRenderTexture(int layerId) const {
+    return layerId <= _texturedLayers;
+}
+
+SceneBudget::Share SceneBudget::takeAfterImages(const data::ObjectData& kind, int64_t wanted, int64_t recordBytes,
+                                                int64_t& granted) {
+    const int id = static_cast<int>(kind.getId());
+    wanted = std::max<int64_t>(wanted, 0);
+    recordBytes = std::max<int64_t>(recordBytes, 1);
+    const int64_t kindRoom = AFTER_IMAGE_KIND_BYTES - getAfterImageBytes(id);
+    const int64_t sceneRoom = AFTER_IMAGE_SCENE_BYTES - _afterImageBytes;
+    granted = fitting(wanted, recordBytes, std::min(kindRoom, sceneRoom));
+    if (granted < wanted && _afterImageKindsTold.insert(id).second) {
+        engine::Log::warning(
+            "scene %d: object %d \"%s\": %lld after-images of %s each are more than an object kind may take in "
+            "after-images (%s; %s for all objects of a scene); it keeps %lld",
+            _sceneId, id, kind.getName().c_str(), static_cast<long long>(wanted), sizeText(recordBytes).c_str(),
+            sizeText(AFTER_IMAGE_KIND_BYTES).c_str(), sizeText(AFTER_IMAGE_SCENE_BYTES).c_str(),
+            static_cast<long long>(granted));
+    }
+    const int64_t bytes = granted * recordBytes;
+    if (bytes == 0) return {};
+    _afterImageBytes += bytes;
+    _afterImageKindBytes[id] += bytes;
+    return Share(this, Pool::AfterImages, id, bytes);
+}
+
+int64_t SceneBudget::emitterParticles(int64_t particles) {
+    return std::max<int64_t>(particles, 0) + EMITTER_PARTICLES;
+}
+
+SceneBudget::Share SceneBudget::takeParticles(int64_t particles, int effectId, int emitterId) {
+    const int64_t counted = emitterParticles(particles);
+    if (counted > PARTICLES - _particles) {
+        if (!_particlesTold) {
+            _particlesTold = true;
+            engine::Log::warning(
+                "scene %d: emitter %d of particle effect %d (%lld particles) is not made, nor any further one while "
+                "the scene's emitters would hold more than %lld particles",
+                _sceneId, emitterId, effectId, static_cast<long long>(particles), static_cast<long long>(PARTICLES));
+        }
+        return {};
+    }
+    _particles += counted;
+    return Share(this, Pool::Particles, 0, counted);
+}
+
+int64_t SceneBudget::getAfterImageBytes(int objectId) const {
+    const auto found = _afterImageKindBytes.find(objectId);
+    return found == _afterImageKindBytes.end() ? 0 : found->second;
+}
+
+void SceneBudget::giveBack(Pool pool, int key, int64_t amount) {
+    switch (pool) {
+        case Pool::AfterImages: {
+            _afterImageBytes = std::max<int64_t>(_afterImageBytes - amount, 0);
+            const auto found = _afterImageKindBytes.find(key);
+            if (found == _afterImageKindBytes.end()) break;
+            found->second -= amount;
+            if (found->second <= 0) _afterImageKindBytes.erase(found);
+            break;
+        }
+        case Pool::Particles:
+            _particles = std::max<int64_t>(_particles - amount, 0);
+            break;
+    }
+}
+
+}  // namespace zerv

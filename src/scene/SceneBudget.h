@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace zerv {
+
+namespace data {
+class ObjectData;
+class SceneData;
+}  // namespace data
+
+// What one scene may allocate in things that are small one by one and add
+// up: its layers (tile grids, collision detection cells, render textures),
+// the after-images of its objects and the particles of its emitters. A game
+// folder sets the counts and sizes behind them freely; past a budget the
+// rest is refused, or drawn without its render textures, and told once per
+// scene and kind of thing on one line naming the scene.
+//
+// Layers are planned once, before the scene builds them, since every layer
+// of a scene costs the same. After-images and particles come and go while
+// the scene runs: what they take is held by a Share and given back when the
+// share goes, so the budget outlives the scene as long as a share does.
+// Main thread only, as the scene.
+class SceneBudget : public engine::Ref {
+public:
+    // Bytes the layers of one scene (its menu layers included) may take in
+    // tile grids, collision detection cells and render textures.
+    static constexpr int64_t LAYER_BYTES = int64_t{512} << 20;
+    // Bytes the after-image records of one object kind, and of all objects
+    // of one scene, may take (records times the size of one snapshot).
+    static constexpr int64_t AFTER_IMAGE_KIND_BYTES = int64_t{64} << 20;
+    static constexpr int64_t AFTER_IMAGE_SCENE_BYTES = int64_t{256} << 20;
+    // Particles the emitters of one scene may hold at once: each emitter
+    // counts its largest particle count, and at least EMITTER_PARTICLES for
+    // itself.
+    static constexpr int64_t PARTICLES = int64_t{1} << 19;
+    static constexpr int64_t EMITTER_PARTICLES = 32;
+
+    enum class Pool { AfterImages, Particles };
+
+    // A part of a budget in use, given back when the share goes. Empty (no
+    // budget, nothing held) by default.
+    class Share {
+    public:
+        Share() = default;
+        Share(Share&& other) noexcept;
+        Share& operator=(Share&& other) noexcept;
+        Share(const Share&) = delete;
+        Share& operator=(const Share&) = delete;
+        ~Share();
+
+        int64_t getAmount() const { return _amount; }
+        // Gives the part back now.
+        void release();
+
+    private:
+        friend class SceneBudget;
+        Share(SceneBudget* budget, Pool pool, int key, int64_t amount);
+
+        engine::RefPtr<SceneBudget> _budget;
+        Pool _pool = Pool::AfterImages;
+        int _key = 0;
+        int64_t _amount = 0;
+    };
+
+    // What one layer takes when it is built: its grids, detection cells and
+    // nodes, and the render textures it draws through.
+    struct LayerCost {
+        int64_t buildBytes = 0;
+        int64_t textureBytes = 0;
+    };
+
+    // The budget of the scene (named by its id in the lines); no scene data
+    // names it 0.
+    static engine::RefPtr<SceneBudget> create(const data::SceneData* sceneData);
+
+    // Plans the layers 1 to count of the scene, each of cost, after reserved
+    // bytes (the menu layers): the layers 1 to getBuiltLayerCount() are
+    // built, and 1 to getTexturedLayerCount() of them with their render
+    // textures, so that the front layers are the ones kept. One line tells
+    // what is left out. Before a plan every layer is built with its
+    // textures.
+    void planLayers(int count, const LayerCost& cost, int64_t reserved);
+    bool isLayerBuilt(int layerId) const;
+    bool layerHasRenderTexture(int layerId) const;
+    int getBuiltLayerCount() const { return _builtLayers; }
+    int getTexturedLayerCount() const { return _texturedLayers; }
+    // The bytes the plan gives the layers.
+    int64_t getLayerBytes() const { return _layerBytes; }
+
+    // How many of wanted after-image records of recordBytes each an object
+    // of the kind keeps within the kind's and the scene's budgets; granted
+    // gets the number and the share holds their bytes. Past a budget one
+    // line names the object (once per kind).
+    Share takeAfterImages(const data::ObjectData& kind, int64_t wanted, int64_t recordBytes, int64_t& granted);
+    // The particles of one emitter (its largest count), or an empty share
+    // when the scene's emitters would hold more than PARTICLES: the emitter
+    // is then not made, told on one line once per scene.
+    Share takeParticles(int64_t particles, int effectId, int emitterId);
+    // What an emitter of that many particles counts against PARTICLES.
+    static int64_t emitterParticles(int64_t particles);
+
+    int64_t getAfterImageBytes() const { return _afterImageBytes; }
+    int64_t getAfterImageBytes(int objectId) const;
+    int64_t getParticles() const { return _particles; }
+    int getSceneId() const { return _sceneId; }
+
+private:
+    explicit SceneBudget(int sceneId) : _sceneId(sceneId) {}
+    void giveBack(Pool pool, int key, int64_t amount);
+
+    int _sceneId = 0;
+    // Before a plan: every layer, all with textures.
+    int _builtLayers = std::numeric_limits<int>::max();
+    int _texturedLayers = std::numeric_limits<int>::max();
+    int64_t _layerBytes = 0;
+    int64_t _afterImageBytes = 0;
+    std::map<int, int64_t> _afterImageKindBytes;
+    std::set<int> _afterImageKindsTold;
+    int64_t _particles = 0;
+    bool _particlesTold = false;
+};
+
+}  // namespace zerv

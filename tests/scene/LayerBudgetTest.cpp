@@ -1,0 +1,148 @@
+// What a scene's layers take, as the scene plans them before it builds
+// them: the cost a layer is planned with is what it then makes (its tile
+// grids, loop copies included, its detections and its render textures), a
+// layer past the textures' budget is built and drawn without them, and a
+// scene whose grids alone pass the budget builds none of its layers, with
+// one line naming it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneTestSupport.h"
+#include "collision/CollisionDetaction.h"
+#include "scene/SceneBudget.h"
+#include "scene/ViewportLightSceneLayer.h"
+
+namespace {
+
+using scenetest::SceneFixture;
+using zerv::SceneBudget;
+using zerv::SceneLayer;
+
+class LayerBudgetTest : public SceneFixture {
+protected:
+    // The bytes of the layer's tile grids as made: a wall and a tile grid of
+    // pointers per map.
+    static int64_t gridBytes(const SceneLayer& layer) {
+        int64_t bytes = 0;
+        for (const auto& map : layer.getTileMapList())
+            bytes += int64_t{map->getTileMapWidth()} * map->getTileMapHeiht() * 2 * sizeof(void*);
+        return bytes;
+    }
+    int64_t detectionBytes() const {
+        const auto groups = static_cast<int64_t>(project->getObjectGroup().size());
+        return (1 + 3 * groups) * zerv::CollisionDetaction::bytesOfLevel(SceneLayer::DETECTION_LEVEL);
+    }
+};
+
+TEST_F(LayerBudgetTest, ALayerMakesTheGridsItIsPlannedWith) {
+    struct Case {
+        const char* name;
+        bool vertical;
+        bool horizontal;
+        size_t maps;
+    } const cases[] = {
+        {"no loop", false, false, 1},
+        {"vertical loop", true, false, 3},
+        {"horizontal loop", false, true, 3},
+        {"both loops", true, true, 9},
+    };
+    zerv::data::SceneData* field = sceneData(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setVerticalLoop(c.vertical);
+        field->setHorizontalLoop(c.horizontal);
+        engine::RefPtr<zerv::Scene> scene = makeScene(1);
+        ASSERT_TRUE(scene);
+        const engine::Vec2 size = scene->getSceneSize();
+        const SceneBudget::LayerCost cost =
+            SceneLayer::constructionCost(*field, engine::Size(size.x, size.y), false);
+        for (int id = 1; id <= 3; ++id) {
+            const SceneLayer* layer = scene->getSceneLayer(id);
+            ASSERT_NE(layer, nullptr) << id;
+            ASSERT_EQ(layer->getTileMapList().size(), c.maps);
+            // 2 x 2 screens of 640 x 480 in tiles of 32: 40 x 30 cells a map.
+            EXPECT_EQ(gridBytes(*layer), int64_t(c.maps) * 40 * 30 * 16);
+            EXPECT_EQ(cost.buildBytes, gridBytes(*layer) + detectionBytes() + SceneLayer::NODE_BYTES);
+        }
+        EXPECT_EQ(cost.textureBytes, int64_t{SceneLayer::RENDER_TEXTURES} * 640 * 480 * 4 +
+                                         SceneLayer::RENDER_PROGRAMS * SceneLayer::PROGRAM_BYTES);
+        EXPECT_EQ(scene->getBudget()->getBuiltLayerCount(), 3);
+        EXPECT_EQ(scene->getBudget()->getTexturedLayerCount(), 3);
+    }
+}
+
+TEST_F(LayerBudgetTest, AMenuLayerHasNoLoopCopiesNorRenderTextures) {
+    zerv::data::SceneData* menu = sceneData(zerv::data::SceneData::MENU_SCENE_ID);
+    menu->setVerticalLoop(true);
+    engine::RefPtr<zerv::Scene> scene = makeScene(1);
+    ASSERT_TRUE(scene);
+    const SceneLayer* layer = scene->getMenuLayer(1);
+    ASSERT_NE(layer, nullptr);
+    const SceneBudget::LayerCost cost = SceneLayer::constructionCost(*menu, engine::Size(640, 480), true);
+    EXPECT_EQ(layer->getTileMapList().size(), 1u);
+    EXPECT_EQ(cost.buildBytes, gridBytes(*layer) + detectionBytes() + SceneLayer::NODE_BYTES);
+    EXPECT_EQ(cost.textureBytes, 0);
+}
+
+TEST_F(LayerBudgetTest, ALayerPastTheTexturesBudgetIsBuiltAndDrawnStraight) {
+    engine::RefPtr<zerv::Scene> scene = makeScene(1);
+    ASSERT_TRUE(scene);
+    const bool texturesMade = scene->getSceneLayer(1)->getRenderTexture() != nullptr;
+    // Room for one layer's textures: layer 1 keeps them, layer 2 goes
+    // without.
+    {
+        testsupport::WarningCapture log;
+        scene->getBudget()->planLayers(3, {0, 1}, SceneBudget::LAYER_BYTES - 1);
+        EXPECT_EQ(log.count("scene 1: layers 2 to 3 are drawn without render textures"), 1) << log.all();
+    }
+    engine::RefPtr<SceneLayer> front = SceneLayer::create(scene.get(), sceneData(1), 1, false, false, -1);
+    engine::RefPtr<SceneLayer> middle = SceneLayer::create(scene.get(), sceneData(1), 2, false, false, -1);
+    ASSERT_TRUE(front);
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(front->getRenderTexture() != nullptr, texturesMade);
+    EXPECT_EQ(middle->getRenderTexture(), nullptr);
+    // Built in full otherwise, and shown by the frame's render step.
+    EXPECT_EQ(middle->getTileMapList().size(), 1u);
+    EXPECT_NE(middle->getCommonCollisionDetection(), nullptr);
+    zerv::SceneLayer::ObjectList renderList;
+    middle->updateRenderer(1.0f / 60.0f, nullptr, renderList, false);
+    EXPECT_TRUE(middle->isVisible());
+    EXPECT_TRUE(middle->getTileMapNode()->isVisible());
+    // Darkness has no pass to go on: the viewport light makes no picture
+    // for the layer.
+    middle->setIsShaderColorDarkMask(true);
+    engine::RefPtr<zerv::ViewportLightSceneLayer> lights = zerv::ViewportLightSceneLayer::create(middle.get(), nullptr);
+    ASSERT_TRUE(lights);
+    EXPECT_FALSE(lights->isSwitch());
+}
+
+// Screens of 640 x 480 in tiles of 32 hold 300 cells; 128 x 100 screens
+// hold 3840000, inside the project's bound for one map, but 9 maps of a
+// scene that loops both ways take 553 MB.
+TEST_F(LayerBudgetTest, ASceneWhoseGridsPassTheBudgetBuildsNoneOfItsLayers) {
+    std::string text = scenetest::kProject;
+    const std::string screens = R"("horzScreenCount": 1, "vertScreenCount": 3)";
+    text.replace(text.find(screens), screens.size(), R"("horzScreenCount": 128, "vertScreenCount": 100,
+        "layer1": {"name": "a", "tile": {}}, "layer2": {"name": "b", "tile": {}})");
+    project = scenetest::makeProject(text);
+    ASSERT_TRUE(project);
+    manager->setProjectData(project);
+    manager->setPlayData(zerv::data::PlayData::create(project.get()));
+    zerv::data::SceneData* wide = sceneData(2);
+    ASSERT_NE(wide, nullptr);
+    wide->setVerticalLoop(true);
+    wide->setHorizontalLoop(true);
+
+    testsupport::WarningCapture log;
+    engine::RefPtr<zerv::Scene> scene = makeScene(2);
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(scene->getSceneLayerList().empty());
+    EXPECT_EQ(scene->getBudget()->getBuiltLayerCount(), 0);
+    ASSERT_EQ(log.count("scene 2: "), 1) << log.all();
+    EXPECT_EQ(log.count("scene 2: layers 1 to 2 are not made: a layer takes "), 1) << log.all();
+    EXPECT_EQ(log.count("and the layers of a scene may take 512 MiB"), 1) << log.all();
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// What one scene may allocate in layers, after-images and particles: each
+// budget at its edge (a request that just fits is granted in full, one just
+// past it is cut down or refused with one line naming the scene), the line
+// told once, and what a share holds given back when it goes.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+#include "data/ObjectData.h"
+#include "scene/SceneBudget.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using zerv::SceneBudget;
+
+constexpr int64_t MIB = int64_t{1} << 20;
+
+engine::RefPtr<zerv::data::ObjectData> kind(int id, const char* name) {
+    rapidjson::Document doc;
+    const std::string text = R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "folder": false})";
+    doc.Parse(text.c_str());
+    return zerv::data::ObjectData::create(doc);
+}
+
+engine::RefPtr<SceneBudget> budget() {
+    return SceneBudget::create(nullptr);
+}
+
+TEST(SceneBudgetTest, LayersArePlannedFromTheFrontWithinTheBudget) {
+    struct Case {
+        const char* name;
+        int count;
+        SceneBudget::LayerCost cost;
+        int64_t reserved;
+        int built;
+        int textured;
+        const char* line;  // empty: no line
+    };
+    const int64_t all = SceneBudget::LAYER_BYTES;
+    const Case cases[] = {
+        {"four layers filling the budget", 4, {all / 8, all / 8}, 0, 4, 4, ""},
+        {"the menu's share set aside first", 4, {all / 8 - 1, all / 8 - 1}, 8, 4, 4, ""},
+        {"one byte past: the back layer is drawn straight", 4, {all / 8, all / 8 + 1}, 0, 4, 3,
+         "scene 0: layer 4 is drawn without render textures (so without filter effects and shader passes): "},
+        {"a byte of menu past: the same", 4, {all / 8, all / 8}, 1, 4, 3,
+         "scene 0: layer 4 is drawn without render textures (so without filter effects and shader passes): "},
+        {"layers past the budget are not made", 10, {all / 4, 0}, 0, 4, 4, "scene 0: layers 5 to 10 are not made"},
+        {"one layer past", 5, {all / 4, 0}, 0, 4, 4, "scene 0: layer 5 is not made"},
+        {"textures first, then layers", 8, {all / 10, all / 5}, 0, 8, 1,
+         "scene 0: layers 2 to 8 are drawn without render textures (so without filter effects and shader passes): "},
+        {"both at once", 12, {all / 10, all / 10}, 0, 10, 0,
+         "scene 0: layers 1 to 10 are drawn without render textures (so without filter effects and shader passes) "
+         "and layers 11 to 12 are not made"},
+        {"a menu taking everything", 2, {1, 0}, all, 0, 0, "scene 0: layers 1 to 2 are not made"},
+        {"no layers", 0, {all, all}, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WarningCapture log;
+        engine::RefPtr<SceneBudget> plan = budget();
+        plan->planLayers(c.count, c.cost, c.reserved);
+        EXPECT_EQ(plan->getBuiltLayerCount(), c.built);
+        EXPECT_EQ(plan->getTexturedLayerCount(), c.textured);
+        EXPECT_LE(plan->getLayerBytes() + c.reserved, all);
+        for (int id = 1; id <= c.count; ++id) {
+            EXPECT_EQ(plan->isLayerBuilt(id), id <= c.built) << id;
+            EXPECT_EQ(plan->layerHasRenderTexture(id), id <= c.textured) << id;
+        }
+        if (*c.line) {
+            ASSERT_EQ(log.lines.size(), 1u) << log.all();
+            EXPECT_NE(log.lines.front().find(c.line), std::string::npos) << log.lines.front();
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << log.all();
+        }
+    }
+}
+
+TEST(SceneBudgetTest, WithoutAPlanEveryLayerIsBuiltWithItsTextures) {
+    engine::RefPtr<SceneBudget> plan = budget();
+    EXPECT_TRUE(plan->isLayerBuilt(1000));
+    EXPECT_TRUE(plan->layerHasRenderTexture(1000));
+}
+
+TEST(SceneBudgetTest, AnObjectKindKeepsTheAfterImagesItsBudgetHolds) {
+    const int64_t record = 3 * MIB;
+    const int64_t fit = SceneBudget::AFTER_IMAGE_KIND_BYTES / record;  // 21 of 3 MiB in 64 MiB
+    auto hero = kind(1, "Hero");
+    testsupport::WarningCapture log;
+    engine::RefPtr<SceneBudget> scene = budget();
+
+    // Just inside: every record, no line.
+    int64_t granted = -1;
+    SceneBudget::Share inside = scene->takeAfterImages(*hero, fit, record, granted);
+    EXPECT_EQ(granted, fit);
+    EXPECT_EQ(inside.getAmount(), fit * record);
+    EXPECT_TRUE(log.lines.empty()) << log.all();
+    inside.release();
+    EXPECT_EQ(scene->getAfterImageBytes(), 0);
+
+    // Just past: one fewer, one line naming the object.
+    SceneBudget::Share past = scene->takeAfterImages(*hero, fit + 1, record, granted);
+    EXPECT_EQ(granted, fit);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines.front().find("scene 0: object 1 \"Hero\": 22 after-images of 3 MiB each are more than an "
+                                     "object kind may take in after-images (64 MiB; 256 MiB for all objects of a "
+                                     "scene); it keeps 21"),
+              std::string::npos)
+        << log.lines.front();
+
+    // Another object of the kind finds the kind's budget spent, told already.
+    SceneBudget::Share second = scene->takeAfterImages(*hero, 2000000000, record, granted);
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(second.getAmount(), 0);
+    EXPECT_EQ(log.lines.size(), 1u);
+
+    // Once the first object goes, its records are free for the next one.
+    past.release();
+    SceneBudget::Share third = scene->takeAfterImages(*hero, 5, record, granted);
+    EXPECT_EQ(granted, 5);
+    EXPECT_EQ(scene->getAfterImageBytes(1), 5 * record);
+}
+
+TEST(SceneBudgetTest, TheScenesAfterImagesHaveABudgetOfTheirOwn) {
+    const int64_t kindBytes = SceneBudget::AFTER_IMAGE_KIND_BYTES;
+    const int64_t kinds = SceneBudget::AFTER_IMAGE_SCENE_BYTES / kindBytes;  // 4 kinds fill the scene's
+    std::vector<engine::RefPtr<zerv::data::ObjectData>> full;
+    for (int id = 1; id <= kinds; ++id) full.push_back(kind(id, "Full"));
+    const auto late = kind(99, "Late");
+    testsupport::WarningCapture log;
+    engine::RefPtr<SceneBudget> scene = budget();
+    std::vector<SceneBudget::Share> shares;
+    int64_t granted = 0;
+    for (const auto& each : full) {
+        shares.push_back(scene->takeAfterImages(*each, 1, kindBytes, granted));
+        EXPECT_EQ(granted, 1) << each->getId();
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.all();
+    EXPECT_EQ(scene->getAfterImageBytes(), SceneBudget::AFTER_IMAGE_SCENE_BYTES);
+
+    SceneBudget::Share refused = scene->takeAfterImages(*late, 1, 1, granted);
+    EXPECT_EQ(granted, 0);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines.front().find("object 99 \"Late\": 1 after-images of 1 bytes each"), std::string::npos);
+
+    // A share moved keeps its bytes held until the last holder goes.
+    SceneBudget::Share moved = std::move(shares.front());
+    shares.clear();
+    EXPECT_EQ(scene->getAfterImageBytes(), kindBytes);
+    moved = SceneBudget::Share();
+    EXPECT_EQ(scene->getAfterImageBytes(), 0);
+}
+
+TEST(SceneBudgetTest, EmittersPastTheScenesParticlesAreRefusedWithOneLine) {
+    const int64_t most = SceneBudget::PARTICLES - SceneBudget::EMITTER_PARTICLES;
+    testsupport::WarningCapture log;
+    engine::RefPtr<SceneBudget> scene = budget();
+
+    // Just inside: one emitter holding the whole budget.
+    SceneBudget::Share full = scene->takeParticles(most, 5, 1);
+    EXPECT_EQ(full.getAmount(), SceneBudget::PARTICLES);
+    EXPECT_EQ(scene->getParticles(), SceneBudget::PARTICLES);
+    EXPECT_TRUE(log.lines.empty()) << log.all();
+
+    // Just past: even an emitter of no particles counts for itself.
+    SceneBudget::Share none = scene->takeParticles(0, 5, 2);
+    EXPECT_EQ(none.getAmount(), 0);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines.front().find("scene 0: emitter 2 of particle effect 5 (0 particles) is not made, nor any "
+                                     "further one while the scene's emitters would hold more than 524288 particles"),
+              std::string::npos)
+        << log.lines.front();
+    EXPECT_EQ(scene->takeParticles(1, 6, 1).getAmount(), 0);
+    EXPECT_EQ(log.lines.size(), 1u) << "told once a scene";
+
+    // The emitters that go give their particles back.
+    full.release();
+    EXPECT_EQ(scene->getParticles(), 0);
+    SceneBudget::Share again = scene->takeParticles(most - 1, 7, 1);
+    SceneBudget::Share small = scene->takeParticles(0, 7, 2);
+    EXPECT_EQ(again.getAmount(), SceneBudget::PARTICLES - 1);
+    EXPECT_EQ(small.getAmount(), 0) << "the emitter's own count does not fit in the one left";
+}
+
+}  // namespace

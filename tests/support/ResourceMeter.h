@@ -1,0 +1,60 @@
+#pragma once
+
+#include <time.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace testsupport {
+
+// The processor time and the growth of resident memory of this process
+// from the meter's making on: CPU time of every thread (so a loaded machine
+// does not count against a case, nor waiting), and the peak resident set
+// (VmHWM), which the meter first lowers to the set of the moment by
+// writing "5" to /proc/self/clear_refs. Where the peak cannot be lowered
+// (no such file, no right to write it), hasPeak() is false and the growth
+// is that of the resident set from the making to the reading, which
+// misses what was taken and given back in between.
+class ResourceMeter {
+public:
+    ResourceMeter() {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        _peakLowered = clear.good();
+        _startResident = statusKiB("VmRSS:");
+        _startCpu = cpuSeconds();
+    }
+
+    bool hasPeak() const { return _peakLowered; }
+    // Seconds of processor time spent since the making.
+    double elapsedCpuSeconds() const { return cpuSeconds() - _startCpu; }
+    // How far above the resident set at the making the peak rose (or,
+    // without a lowered peak, the resident set now is), in bytes.
+    int64_t growthBytes() const {
+        return (statusKiB(_peakLowered ? "VmHWM:" : "VmRSS:") - _startResident) * 1024;
+    }
+
+    static double cpuSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    }
+    // A "Key: value kB" line of /proc/self/status; -1 when absent.
+    static int64_t statusKiB(const std::string& key) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.compare(0, key.size(), key) == 0) return std::stoll(line.substr(key.size()));
+        }
+        return -1;
+    }
+
+private:
+    bool _peakLowered = false;
+    int64_t _startResident = -1;
+    double _startCpu = 0.0;
+};
+
+}  // namespace testsupport
