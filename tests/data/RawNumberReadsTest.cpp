@@ -11,7 +11,31 @@
 #include <string>
 #include <vector>
 
+#include "data/NumberKind.h"
+
 namespace {
+
+// 1048576 as "1,048,576", as the README writes numbers.
+std::string grouped(double value) {
+    if (value <= -1.7e308 || value >= 1.7e308) return "";
+    const long long whole = static_cast<long long>(value);
+    std::string digits = std::to_string(whole < 0 ? -whole : whole);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return (whole < 0 ? "-" : "") + digits;
+}
+
+TEST(RawNumberReads, TheReadmeListsEveryKindWithItsRange) {
+    std::ifstream in(std::filesystem::path(ZERV_SOURCE_DIR) / "README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    for (const zerv::data::NumberKind& kind : zerv::data::NumberKind::all()) {
+        const std::string lo = grouped(kind.lo);
+        const std::string range = lo.empty() ? "any finite number" : lo + " to " + grouped(kind.hi);
+        const std::string row = std::string("| ") + kind.name + " | " + range + " |";
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
+    }
+}
 
 TEST(RawNumberReads, NoRuntimeSourceReadsAJsonNumberUnchecked) {
     const std::filesystem::path src = std::filesystem::path(ZERV_SOURCE_DIR) / "src";
