@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/GameManager.h"
 #include "app/GameScene.h"
@@ -11,12 +12,14 @@
 #include "data/ObjectActionData.h"
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
+#include "data/PlayVariableData.h"
 #include "engine/base/Log.h"
 #include "engine/core/CallFunc.h"
 #include "engine/core/DelayTime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sequence.h"
 #include "engine/render/Camera.h"
+#include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 #include "object/ObjectPhysicsAnchors.h"
@@ -83,6 +86,36 @@ std::vector<engine::RefPtr<Object>> withChildren(const zerv::PortalTouchedData& 
     return objects;
 }
 
+// Whether child was made by one of source's connect settings. The scene
+// left behind has ended by now and unconnected its objects; the setting
+// stays with the object.
+bool madeBySetting(const Object& child, const Object& source) {
+    const auto* connected = dynamic_cast<const zerv::ConnectObject*>(&child);
+    const zerv::data::ObjectConnectSettingData* setting =
+        connected ? connected->getObjectConnectSettingData() : nullptr;
+    const zerv::data::ObjectData* definition = source.getObjectData();
+    if (!setting || !definition) return false;
+    const auto& settings = definition->getConnectSettingList();
+    return std::any_of(settings.begin(), settings.end(),
+                       [setting](const auto& entry) { return entry.second.get() == setting; });
+}
+
+// The copy of a child of source carried with source's copy, at position.
+// A connected object of source's comes as the copy's connected object of
+// the same setting: the copy's settings, read at its first update, would
+// otherwise make a second one beside the carried one.
+engine::RefPtr<Object> carryChild(zerv::SceneLayer& layer, Object& copy, const Object& source, Object& child,
+                                  const engine::Vec2& position) {
+    if (madeBySetting(child, source))
+        return layer.addOtherSceneConnectObject(static_cast<zerv::ConnectObject*>(&child), &copy, position);
+    engine::RefPtr<Object> made = layer.addOtherSceneObject(&child, position);
+    if (!made) return nullptr;
+    copy.addChildObject(made.get(), child.getParentFollowPosOffset(), child.getParentFollowConnectId());
+    if (zerv::data::PlayObjectData* play = made->getPlayObjectData())
+        play->setParentObjectInstanceId(copy.getInstanceId());
+    return made;
+}
+
 }  // namespace
 
 engine::RefPtr<GameScene::SlideLinkData> GameScene::SlideLinkData::create(engine::Node* node,
@@ -138,29 +171,32 @@ void GameScene::carryPortalObjects(bool newScene) {
             continue;
         }
         const engine::Vec2 appear = entry->getAppearPosition();
-        std::vector<engine::RefPtr<Object>> carried;
+        // Each carried object with where it appears: a child keeps its place
+        // beside its parent.
+        std::vector<std::pair<engine::RefPtr<Object>, engine::Vec2>> carried;
         if (newScene) {
             engine::RefPtr<Object> copy = layer->addOtherSceneObject(source, appear);
             if (!copy) continue;
-            carried.push_back(copy);
+            carried.emplace_back(copy, appear);
             _carriedObjects.emplace_back(copy, source);
             for (const auto& child : entry->getChildrenObjectList()) {
-                engine::RefPtr<Object> childCopy = child ? layer->addOtherSceneObject(child.get(), appear) : nullptr;
+                if (!child) continue;
+                const engine::Vec2 at = appear + (child->getPosition() - source->getPosition());
+                engine::RefPtr<Object> childCopy = carryChild(*layer, *copy, *source, *child, at);
                 if (!childCopy) continue;
-                copy->addChildObject(childCopy.get(), child->getParentFollowPosOffset(),
-                                     child->getParentFollowConnectId());
-                carried.push_back(childCopy);
+                carried.emplace_back(childCopy, at);
                 _carriedObjects.emplace_back(childCopy, child);
             }
         } else {
-            carried = withChildren(*entry);
+            for (const auto& object : withChildren(*entry))
+                carried.emplace_back(object, appear + (object->getPosition() - source->getPosition()));
             if (source->getLayerId() != layer->getLayerId()) {
-                for (const auto& object : carried) moveObjectToLayer(object.get(), layer);
+                for (const auto& [object, at] : carried) moveObjectToLayer(object.get(), layer);
             }
         }
         const float delay =
             static_cast<float>(order * entry->getVisibleDelay300() + postMove300) / 300.0f;
-        for (const auto& object : carried) placeCarriedObject(object.get(), appear, delay, newScene);
+        for (const auto& [object, at] : carried) placeCarriedObject(object.get(), at, delay, newScene);
     }
     if (newScene) transferLocks();
 }
@@ -200,9 +236,15 @@ void GameScene::placeCarriedObject(Object* object, const engine::Vec2& appearPos
     object->setPosition(appearPosition);
     object->setOldPosition(appearPosition);
     object->setPremoveObjectPosition(appearPosition);
+    // Mirrored, not pending: a pending value would put the object back here
+    // at its first after-update and undo its first move.
     if (zerv::data::PlayObjectData* play = object->getPlayObjectData()) {
-        play->setSystemVariableData(zerv::data::EnumObjectSystemVariable::X, appearPosition.x);
-        play->setSystemVariableData(zerv::data::EnumObjectSystemVariable::Y, appearPosition.y);
+        for (const auto& [id, value] :
+             {std::pair{zerv::data::EnumObjectSystemVariable::X, appearPosition.x},
+              std::pair{zerv::data::EnumObjectSystemVariable::Y, appearPosition.y}}) {
+            if (zerv::data::PlayVariableData* variable = play->getVariableData(static_cast<int>(id)))
+                variable->initValue(value);
+        }
     }
     object->setIsPortalWarped(true);
     object->setWarpedTransitionPortalId(GameManager::getInstance()->getTransitionPortalId());

@@ -7,10 +7,11 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <utility>
 
 #include "animation/Player.h"
-#include "collision/CollisionComponent.h"
 #include "app/GameManager.h"
+#include "collision/CollisionComponent.h"
 #include "data/ObjectActionData.h"
 #include "data/ObjectData.h"
 #include "data/ObjectTakeoverStatesData.h"
@@ -18,6 +19,7 @@
 #include "data/OthersSlopeData.h"
 #include "data/PlayData.h"
 #include "data/PlayObjectData.h"
+#include "data/PlayVariableData.h"
 #include "data/PlayerCharacterData.h"
 #include "data/ProjectData.h"
 #include "data/SaturatedInt.h"
@@ -1014,36 +1016,16 @@ engine::RefPtr<Object> SceneLayer::addOtherSceneObject(Object* source, const eng
     object->setLayerId(_layerId);
     object->setPhysicsBitMask(_layerId, sceneId());
 
-    object->setSceneIdOfFirstCreated(source->getSceneIdOfFirstCreated());
     object->setScenePartsId(source->getScenePartsId());
     data::ScenePartObjectData* placement = source->getScenePartObjectData();
     object->setScenePartObjectData(placement);
-    data::PlayObjectData* play = object->getPlayObjectData();
-    const data::PlayObjectData* sourcePlay = source->getPlayObjectData();
-    if (play && sourcePlay) {
-        const data::PlaySwitchData* disabled =
-            sourcePlay->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::Disabled));
-        if (disabled) play->setSystemSwitchData(EnumObjectSystemSwitch::Disabled, disabled->getValue());
-    }
-    ObjectVisible* visible = object->getObjectVisible();
-    if (visible && source->getObjectVisible()) visible->takeOver(*source->getObjectVisible());
-    Player* player = object->getPlayer();
-    const Player* sourcePlayer = source->getPlayer();
-    if (motionId >= 0 && player && sourcePlayer) player->setVisible(sourcePlayer->isVisible());
-    object->setJumpActionFlag(source->getJumpActionFlag());
-    ObjectMovement* movement = object->getObjectMovement();
-    if (movement && source->getObjectMovement()) movement->takeOverState(*source->getObjectMovement());
+    takeOverCarriedParts(*object, *source, motionId >= 0);
 
     addViewportLightObject(object.get());
     addObject(object.get());
 
-    if (play && sourcePlay) {
-        play->takeOverVariableList(sourcePlay);
-        play->takeOverSwitchList(sourcePlay);
-        writeVariable(play->getVariableData(variableId(EnumObjectSystemVariable::X)), position.x);
-        writeVariable(play->getVariableData(variableId(EnumObjectSystemVariable::Y)), position.y);
-    }
-    object->updateDisplayDirectionVariable();
+    data::PlayObjectData* play = object->getPlayObjectData();
+    takeOverCarriedPlayData(*object, *source, position);
 
     // A carried player counts its instance with the menu scene's counter.
     const bool startPoint = placement && placement->isStartPointObject();
@@ -1066,6 +1048,75 @@ engine::RefPtr<Object> SceneLayer::addOtherSceneObject(Object* source, const eng
     const data::ObjectReappearData* sourceReappear = source->getObjectReappearData();
     if (own && sourceReappear) own->setSceneId(sourceReappear->getSceneId());
     return object;
+}
+
+engine::RefPtr<Object> SceneLayer::addOtherSceneConnectObject(ConnectObject* source, Object* base,
+                                                              const engine::Vec2& position) {
+    const data::ObjectConnectSettingData* setting = source ? source->getObjectConnectSettingData() : nullptr;
+    if (!setting || !base || base->getSceneLayer() != this) return nullptr;
+    const int settingId = static_cast<int>(setting->getId());
+    engine::RefPtr<ConnectObject> made = ConnectObject::create(base, settingId);
+    if (!made) {
+        engine::Log::warning(
+            "SceneLayer %d: the object of connect setting %d carried from another scene cannot "
+            "be made; skipped",
+            _layerId, settingId);
+        return nullptr;
+    }
+    // The base's list holds it, so that the base's own settings, read at its
+    // first update, do not make it a second time.
+    ObjectList connected = base->getConnectObjectList();
+    connected.emplace_back(made.get());
+    base->setConnectObjectList(std::move(connected));
+
+    const ObjectAction* action = source->getCurrentObjectAction();
+    if (action) made->playAction(action->getId(), source->getMoveDirection(), -1);
+    takeOverCarriedParts(*made, *source, action != nullptr);
+    takeOverCarriedPlayData(*made, *source, position);
+    made->setPosition(position);
+    made->setIsPortalWarped(source->getIsPortalWarped());
+    return made;
+}
+
+void SceneLayer::takeOverCarriedParts(Object& object, const Object& source, bool playerVisibility) {
+    object.setSceneIdOfFirstCreated(source.getSceneIdOfFirstCreated());
+    data::PlayObjectData* play = object.getPlayObjectData();
+    const data::PlayObjectData* sourcePlay = source.getPlayObjectData();
+    if (play && sourcePlay) {
+        const data::PlaySwitchData* disabled =
+            sourcePlay->getSwitchData(static_cast<int>(EnumObjectSystemSwitch::Disabled));
+        if (disabled) play->setSystemSwitchData(EnumObjectSystemSwitch::Disabled, disabled->getValue());
+    }
+    ObjectVisible* visible = object.getObjectVisible();
+    if (visible && source.getObjectVisible()) visible->takeOver(*source.getObjectVisible());
+    Player* player = object.getPlayer();
+    const Player* sourcePlayer = source.getPlayer();
+    if (playerVisibility && player && sourcePlayer) player->setVisible(sourcePlayer->isVisible());
+    object.setJumpActionFlag(source.getJumpActionFlag());
+    ObjectMovement* movement = object.getObjectMovement();
+    if (movement && source.getObjectMovement()) movement->takeOverState(*source.getObjectMovement());
+}
+
+void SceneLayer::takeOverCarriedPlayData(Object& object, const Object& source, const engine::Vec2& position) {
+    data::PlayObjectData* play = object.getPlayObjectData();
+    const data::PlayObjectData* sourcePlay = source.getPlayObjectData();
+    if (!play || !sourcePlay) return;
+    // The copy is an instance of its own, with its own parent.
+    const int instanceId = play->getInstanceId();
+    const int parentInstanceId = play->getParentObjectInstanceId();
+    play->takeOverVariableList(sourcePlay);
+    play->takeOverSwitchList(sourcePlay);
+    play->setInstanceId(instanceId);
+    play->setParentObjectInstanceId(parentInstanceId);
+    // The position variables mirror the new place. Not left pending like a
+    // command's write: the first after-update would put the object back
+    // there and so undo its first move.
+    for (const auto& [id, value] : {std::pair{EnumObjectSystemVariable::X, position.x},
+                                    std::pair{EnumObjectSystemVariable::Y, position.y}}) {
+        if (data::PlayVariableData* variable = play->getVariableData(variableId(id)))
+            variable->initValue(value);
+    }
+    object.updateDisplayDirectionVariable();
 }
 
 void SceneLayer::end() {

@@ -37,6 +37,7 @@
 
 namespace zerv {
 
+class ConnectObject;
 class ObjectTakeoverStatesData;
 class Scene;
 class WallPhaseOrder;
@@ -445,6 +446,12 @@ public:
     // A copy of an object carried from another scene, placed at position;
     // null for a test-play-only object or when none can be made.
     engine::RefPtr<Object> addOtherSceneObject(Object* source, const engine::Vec2& position);
+    // A copy of a connected object carried from another scene with its
+    // base, made by base's connect setting of the same id (base is the
+    // base's copy on this layer) and placed at position; it stands for that
+    // setting's object from then on. Null when none can be made.
+    engine::RefPtr<Object> addOtherSceneConnectObject(ConnectObject* source, Object* base,
+                                                      const engine::Vec2& position);
     // Removes every object without recording reappearance (the scene ends).
     virtual void end();
 
@@ -646,6 +653,11 @@ private:
     // kind, and the object takes it.
     void takeInstanceCount(Object* object, int objectId);
     void addViewportLightObject(Object* object);
+    // What a copy carried from another scene takes over from its source:
+    // its parts' states, then its variables and switches (not its instance
+    // ids) with the position variables at position.
+    static void takeOverCarriedParts(Object& object, const Object& source, bool playerVisibility);
+    static void takeOverCarriedPlayData(Object& object, const Object& source, const engine::Vec2& position);
     // The placed part appears when its condition holds, else waits.
     void appearOrWait(data::ScenePartObjectData* part);
     // What a deleted object leaves behind, by its reappear condition.

@@ -1,0 +1,119 @@
+// A parent carried to another scene with its connected object: the copy of
+// the connected object stands for the copy's connect setting, so the copy's
+// first frame makes no second one, and it is held at its connection point.
+
+#include <gtest/gtest.h>
+
+#include "object/ConnectObject.h"
+#include "object/ObjectTestSupport.h"
+
+namespace {
+
+using namespace objecttest;
+using zerv::ConnectObject;
+using zerv::Object;
+
+enum CarryIds : int {
+    KNIGHT = 1,  // player group, with the sword setting below
+    SWORD = 2,
+};
+constexpr int SWORD_SETTING = 2;  // centre, adjust (10, 4), no switch: made with the first frame
+
+const char* const kCarryProject = R"({
+  "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
+  "screenWidth": 640, "screenHeight": 480, "tileWidth": 32, "tileHeight": 16,
+  "objectList": [
+    {"id": 1, "name": "Knight", "folder": false, "group": 0, "operatable": true, "appearCondition": 1,
+     "initialActionId": 1, "connectSettingFlag": true,
+     "connectSettingList": [
+       {"id": 2, "name": "sword", "objectId": 2, "objectSwitch": true, "objectSwitchId": -1,
+        "systemSwitchId": -1, "positionType": 0, "adjustX": 10, "adjustY": 4}],
+     "actionList": [{"id": 1, "name": "Stand"}]},
+    {"id": 2, "name": "Sword", "folder": false, "group": 0, "appearCondition": 1, "initialActionId": 1,
+     "actionList": [{"id": 1, "name": "Hold"}]}
+  ],
+  "sceneList": [
+    {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+     "layer1": {"name": "front", "tile": {}}, "scenePartList": []},
+    {"id": 2, "name": "Garden", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+     "layer1": {"name": "front", "tile": {}}, "scenePartList": []}
+  ]
+})";
+
+class PortalCarryTest : public ObjectFixture {
+protected:
+    const char* projectText() const override { return kCarryProject; }
+    void TearDown() override {
+        if (garden) {
+            for (const auto& entry : garden->getSceneLayerList()) entry.second->end();
+        }
+        garden = nullptr;
+        ObjectFixture::TearDown();
+    }
+
+    static size_t countOf(const zerv::SceneLayer& on, int objectId) {
+        size_t count = 0;
+        for (const auto& object : on.getObjectList())
+            count += static_cast<int>(object->getObjectData()->getId()) == objectId ? 1 : 0;
+        return count;
+    }
+
+    engine::RefPtr<zerv::Scene> garden;
+};
+
+TEST_F(PortalCarryTest, TheCarriedConnectedObjectIsTheCopysOneAndFollowsItAtItsPoint) {
+    Object* knight = make(KNIGHT, {200, 100});
+    ASSERT_NE(knight, nullptr);
+    knight->checkCreateConnectObject(true, false);
+    ASSERT_EQ(knight->getConnectObjectList().size(), 1u);
+    const engine::RefPtr<ConnectObject> sword(
+        dynamic_cast<ConnectObject*>(knight->getConnectObjectList()[0].get()));
+    ASSERT_NE(sword, nullptr);
+    sword->update(kFrame);
+    const engine::Vec2 offset = sword->getPosition() - knight->getPosition();
+    EXPECT_EQ(offset, engine::Vec2(10, 4));
+
+    garden = zerv::Scene::create(project->getSceneData(2), -1, zerv::Scene::EnumCreateType::Transition);
+    ASSERT_TRUE(garden);
+    zerv::SceneLayer* there = garden->getSceneLayer(1);
+    ASSERT_NE(there, nullptr);
+    // The scene left behind ends first and lets its connections go.
+    sword->unconnect();
+    manager->setCurrentScene(garden.get());
+
+    const engine::Vec2 appear(400, 300);
+    engine::RefPtr<Object> copy = there->addOtherSceneObject(knight, appear);
+    ASSERT_TRUE(copy);
+    engine::RefPtr<Object> carried =
+        there->addOtherSceneConnectObject(sword.get(), copy.get(), appear + offset);
+    ASSERT_TRUE(carried);
+    auto* connected = dynamic_cast<ConnectObject*>(carried.get());
+    ASSERT_NE(connected, nullptr);
+    EXPECT_NE(connected, sword.get()) << "a copy of its own";
+    EXPECT_EQ(connected->getObjectConnectSettingData()->getId(), static_cast<uint32_t>(SWORD_SETTING));
+    EXPECT_EQ(carried->getPosition(), appear + offset);
+
+    // The copy's first frames: its setting finds its object already there.
+    for (int frame = 0; frame < 3; ++frame) {
+        copy->checkCreateConnectObject(frame == 0, false);
+        carried->update(kFrame);
+    }
+    ASSERT_EQ(copy->getConnectObjectList().size(), 1u);
+    EXPECT_EQ(copy->getConnectObjectList()[0].get(), carried.get());
+    EXPECT_EQ(countOf(*there, SWORD), 1u);
+    EXPECT_TRUE(connected->getIsConnecting());
+    EXPECT_EQ(connected->getConnectBaseObject(), copy.get());
+    EXPECT_EQ(carried->getPosition(), appear + offset);
+    // It follows the copy.
+    copy->setPosition(appear + engine::Vec2(50, 0));
+    carried->update(kFrame);
+    EXPECT_EQ(carried->getPosition(), appear + engine::Vec2(50, 0) + offset);
+
+    // A base that is not on the layer, or a source made by no setting,
+    // makes nothing.
+    EXPECT_FALSE(there->addOtherSceneConnectObject(sword.get(), knight, appear));
+    EXPECT_FALSE(there->addOtherSceneConnectObject(nullptr, copy.get(), appear));
+    EXPECT_EQ(countOf(*there, SWORD), 1u);
+}
+
+}  // namespace
