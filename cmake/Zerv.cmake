@@ -77,5 +77,11 @@ function(zerv_test folder)
   if(ZERV_SANITIZE MATCHES "undefined")
     list(APPEND environment "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+  # A sanitized program runs several times slower (the player's own games
+  # take about 15 minutes under AddressSanitizer on a busy machine).
+  set(timeout 600)
+  if(ZERV_SANITIZE)
+    set(timeout 3600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()
