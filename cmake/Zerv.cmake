@@ -77,6 +77,12 @@ function(zerv_test folder)
   if(ZERV_SANITIZE MATCHES "undefined")
     list(APPEND environment "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
+  # A sanitized program runs several times slower (the player's own games
+  # take about 15 minutes under AddressSanitizer on a busy machine).
+  set(timeout 600)
+  if(ZERV_SANITIZE)
+    set(timeout 3600)
+  endif()
   # Each run takes the cases in a new order: no case may lean on another.
   # A program with many cases runs as several tests, each taking its share
   # of the cases, so that they spread over the cores.
@@ -85,11 +91,11 @@ function(zerv_test folder)
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${name}_${index} COMMAND ${target} --gtest_shuffle)
-      set_tests_properties(${name}_${index} PROPERTIES TIMEOUT 1800 ENVIRONMENT
+      set_tests_properties(${name}_${index} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT
                            "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
   endif()
 endfunction()

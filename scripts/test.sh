@@ -35,36 +35,25 @@ TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_scene" \
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_object" \
   --gtest_filter='ThreadedLoopCourseTest.*:JumpTest.ATwoWorkerWallPhase*:ThreadedPushTest.*' --gtest_shuffle --gtest_repeat=3
 
-# Readers of outside input and the hostile game folders once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, stopping at the first
-# report of either.
+# The whole suite once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer with leak detection on, stopping a program at
+# the first report of either. The tree builds the programs ctest runs and
+# nothing else (not the player, not the benchmarks). Leaks inside
+# third-party libraries are suppressed by lsan.supp, each with its reason.
 asan=${ZERV_ASAN_BUILD_DIR:-$root/build-asan}
-if [ ! -f "$asan/build.ninja" ]; then
-  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=address,undefined -DZERV_BUILD_BENCH=OFF
-fi
-cmake --build "$asan" --parallel "$(nproc)" --target test_animation test_scene test_animation_spritestudio \
-  test_presentation test_script test_object test_app test_e2e
-asan_run() {
-  local program=$1
-  shift
-  ASAN_OPTIONS="detect_leaks=0 ${ASAN_OPTIONS:-}" UBSAN_OPTIONS="halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-    xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$asan/tests/$program" --gtest_shuffle "$@"
-}
-# The GIF reader, on broken files too.
-asan_run test_animation --gtest_filter='Gif*' --gtest_repeat=3
-# The scenes and their layers (the group bits and hostile numbers among them).
-asan_run test_scene
-# SpriteStudio texts and effect budgets, movies, shaders, size tags and
-# scrolling messages given numbers no game means.
-asan_run test_animation_spritestudio --gtest_filter='SsbpCheckTest.TextsAre*:SsAnimePlayerTest.EffectPartsPast*'
-asan_run test_presentation \
-  --gtest_filter='MovieManagerTest.AFileThatCannot*:Shader.IntensitiesOutside*:TextLineNodeTest.ASizeBeyond*:MessageWindowTest.AScrollingMessageThatWould*'
-# Native libraries that refuse to start or are no whole library.
-asan_run test_script --gtest_filter='PluginStartTest.NativeLibraries*'
-# Variables of NaN, infinity and 1e300 read as whole numbers.
-asan_run test_object --gtest_filter='VariableReaderTest.*'
-# Hand-edited, outsize and cut-off save slots.
-asan_run test_app \
-  --gtest_filter='SaveSlotTest.HandEdited*:SaveSlotTest.AnOutsize*:SaveSlotTest.FileExists*:SaveSlotTest.ALoadAcrossScenes*:SaveSlotCache*'
-# Hostile game folders through the real player.
-asan_run test_e2e --gtest_filter='HostileMediaGameTest.*:HostileGameFolderTest.*:OutsizeSceneTest.*:*HostileNumbersGameTest.*'
+# Configured every time: a test folder added since the last run registers
+# its program before the list below is read.
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=address,undefined -DZERV_BUILD_BENCH=OFF
+asan=$(cd "$asan" && pwd -P)
+# The test programs are the executables of the tree that ctest starts, as
+# its test files name them.
+mapfile -t asan_targets < <(grep -rho --include=CTestTestfile.cmake 'add_test([^ ]* "[^"]*"' "$asan" |
+  sed 's/.* "//; s/"$//' | grep "^$asan/" | xargs -n1 basename | sort -u)
+cmake --build "$asan" --parallel "$(nproc)" --target "${asan_targets[@]}"
+(
+  cd "$asan"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1 ${ASAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0 ${LSAN_OPTIONS:-}"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+  xvfb-run -a -s "-screen 0 1280x720x24 -noreset" ctest --output-on-failure --parallel "$(nproc)"
+)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/GameManager.h"
 #include "animation/Player.h"
+#include "app/GameManager.h"
 #include "data/AnimationData.h"
 #include "data/SceneData.h"
 #include "engine/base/Log.h"
@@ -24,8 +24,7 @@ engine::RefPtr<EffectManager>& instanceSlot() {
 
 // Only single-motion animations (the effect kind) are shown as effects.
 bool isEffectAnimation(const zerv::data::AnimationData* animationData) {
-    return animationData &&
-           animationData->getType() == zerv::data::AnimationData::EnumAnimType::SingleMotion;
+    return animationData && animationData->getType() == zerv::data::AnimationData::EnumAnimType::SingleMotion;
 }
 
 int animationIdOf(const EffectAnimation& effect) {
@@ -73,22 +72,26 @@ EffectManager::~EffectManager() = default;
 
 // --- adding ----------------------------------------------------------------------------------------
 
-EffectAnimation* EffectManager::addEffectAnimation(const engine::Vec2& position, int layerId, int duration300,
-                                                   zerv::data::AnimationData* animationData) {
+engine::RefPtr<EffectAnimation> EffectManager::addEffectAnimation(const engine::Vec2& position, int layerId,
+                                                                  int duration300,
+                                                                  zerv::data::AnimationData* animationData) {
     EffectAnimation* effect = addEffectAnimation(layerId, duration300, animationData, 0);
     if (effect) effect->setPosition(zerv::Scene::getPositionCocos2dFromScene(position));
-    return effect;
+    return engine::RefPtr<EffectAnimation>(effect);
 }
 
-EffectAnimation* EffectManager::addEffectAnimation(zerv::Object* object, const engine::Vec2& offset,
-                                                   int duration300, zerv::data::AnimationData* animationData,
-                                                   bool forceBack) {
+engine::RefPtr<EffectAnimation> EffectManager::addEffectAnimation(zerv::Object* object,
+                                                                  const engine::Vec2& offset, int duration300,
+                                                                  zerv::data::AnimationData* animationData,
+                                                                  bool forceBack) {
     return addEffectAnimation(object, offset, -1, duration300, animationData, forceBack);
 }
 
-EffectAnimation* EffectManager::addEffectAnimation(zerv::Object* object, const engine::Vec2& offset,
-                                                   int connectId, int duration300,
-                                                   zerv::data::AnimationData* animationData, bool forceBack) {
+engine::RefPtr<EffectAnimation> EffectManager::addEffectAnimation(zerv::Object* object,
+                                                                  const engine::Vec2& offset, int connectId,
+                                                                  int duration300,
+                                                                  zerv::data::AnimationData* animationData,
+                                                                  bool forceBack) {
     if (!object) return nullptr;
     EffectAnimation* effect =
         addEffectAnimation(object, duration300, animationData, object->getLocalZOrder(), forceBack);
@@ -100,7 +103,7 @@ EffectAnimation* EffectManager::addEffectAnimation(zerv::Object* object, const e
     // Forced behind the object, the offset is where in the scene it stays.
     if (forceBack) effect->setPosition(zerv::Scene::getPositionCocos2dFromScene(offset));
     effect->updatePosition();
-    return effect;
+    return engine::RefPtr<EffectAnimation>(effect);
 }
 
 EffectAnimation* EffectManager::addEffectAnimation(int layerId, int duration300,
@@ -133,8 +136,9 @@ EffectAnimation* EffectManager::adopt(engine::RefPtr<EffectAnimation> effect, in
 // --- removing and finding --------------------------------------------------------------------------
 
 void EffectManager::removeEffect(zerv::Object* object, int animationId, bool remove) {
-    releaseEffects(_effectList, object, remove,
-                   [animationId](const EffectAnimation& effect) { return animationIdOf(effect) == animationId; });
+    releaseEffects(_effectList, object, remove, [animationId](const EffectAnimation& effect) {
+        return animationIdOf(effect) == animationId;
+    });
 }
 
 void EffectManager::removeEffectAll(zerv::Object* object, bool remove) {
@@ -213,8 +217,9 @@ void EffectManager::update(float dt) {
         if (!layer) continue;
         float scale = 1.0f;
         if (gameSpeed) {
-            const auto kind = layer->getType() == zerv::SceneLayer::EnumType::Menu ? zerv::SceneGameSpeed::Type::Menu
-                                                                                    : zerv::SceneGameSpeed::Type::Effect;
+            const auto kind = layer->getType() == zerv::SceneLayer::EnumType::Menu
+                                  ? zerv::SceneGameSpeed::Type::Menu
+                                  : zerv::SceneGameSpeed::Type::Effect;
             scale = gameSpeed->getTimeScale(kind, nullptr);
         }
         effect->update(dt * scale);

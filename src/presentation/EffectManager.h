@@ -21,6 +21,12 @@ class AnimationData;
 // disabled (an object of the menu scene excepted) and takes away the
 // effects that have ended. Scene layers fade the effects of their objects
 // through it. Made on the first getInstance, released by purge.
+//
+// The manager's list holds each effect until the update after it ended,
+// which may free it. The adds hand out a reference of the caller's own: a
+// caller that looks at an effect across updates keeps it (and asks
+// existsEffect whether it is still shown); a raw pointer taken from it is
+// good only while the effect is listed.
 class EffectManager : public engine::Ref {
 public:
     using EffectList = std::vector<engine::RefPtr<zerv::EffectAnimation>>;
@@ -40,18 +46,21 @@ public:
     // At a scene position (y down) of a layer of the current scene; it
     // never moves. Null for an animation that is not an effect or a layer
     // the current scene lacks.
-    zerv::EffectAnimation* addEffectAnimation(const engine::Vec2& position, int layerId, int duration300,
-                                              zerv::data::AnimationData* animationData);
+    engine::RefPtr<zerv::EffectAnimation> addEffectAnimation(const engine::Vec2& position, int layerId,
+                                                             int duration300,
+                                                             zerv::data::AnimationData* animationData);
     // On the object: following its centre (connectId < 0) or that
     // connection point at the offset, or, with forceBack, behind it at the
     // offset taken as a fixed scene position. A negative duration shows
     // the animation to its end.
-    zerv::EffectAnimation* addEffectAnimation(zerv::Object* object, const engine::Vec2& offset,
-                                              int duration300, zerv::data::AnimationData* animationData,
-                                              bool forceBack);
-    zerv::EffectAnimation* addEffectAnimation(zerv::Object* object, const engine::Vec2& offset, int connectId,
-                                              int duration300, zerv::data::AnimationData* animationData,
-                                              bool forceBack);
+    engine::RefPtr<zerv::EffectAnimation> addEffectAnimation(zerv::Object* object, const engine::Vec2& offset,
+                                                             int duration300,
+                                                             zerv::data::AnimationData* animationData,
+                                                             bool forceBack);
+    engine::RefPtr<zerv::EffectAnimation> addEffectAnimation(zerv::Object* object, const engine::Vec2& offset,
+                                                             int connectId, int duration300,
+                                                             zerv::data::AnimationData* animationData,
+                                                             bool forceBack);
 
     // The object's effects of that animation (removeEffectAll: all of
     // them) stop following it; with remove they go at once.
@@ -79,10 +88,11 @@ protected:
     static void setInstance(engine::RefPtr<EffectManager> manager);
 
 private:
-    zerv::EffectAnimation* addEffectAnimation(int layerId, int duration300, zerv::data::AnimationData* animationData,
-                                              int zOrder);
+    zerv::EffectAnimation* addEffectAnimation(int layerId, int duration300,
+                                              zerv::data::AnimationData* animationData, int zOrder);
     zerv::EffectAnimation* addEffectAnimation(zerv::Object* object, int duration300,
-                                              zerv::data::AnimationData* animationData, int zOrder, bool forceBack);
+                                              zerv::data::AnimationData* animationData, int zOrder,
+                                              bool forceBack);
     // Counts the show time and files the effect.
     zerv::EffectAnimation* adopt(engine::RefPtr<zerv::EffectAnimation> effect, int duration300);
     // Whether the effect is frozen this frame by its layer being disabled.

@@ -9,13 +9,13 @@
 #include "animation/AnimationMotion.h"
 #include "animation/BasePlayer.h"
 #include "animation/Player.h"
+#include "app/BaseLayer.h"
 #include "data/ProjectData.h"
 #include "engine/render/TextureCache.h"
 #include "presentation/EffectAnimation.h"
 #include "presentation/EffectManager.h"
 #include "presentation/ParticleGroup.h"
 #include "presentation/ParticleManager.h"
-#include "app/BaseLayer.h"
 #include "scene/SceneGameSpeed.h"
 
 namespace {
@@ -105,16 +105,20 @@ TEST_F(EffectManagerTest, ShowTimesEndAtTheirUpdate) {
         {"-1 lasts until all loops are played", TWICE, -1, objecttest::kFrame, 24, 26},
     };
     for (const Case& c : cases) {
-        EffectAnimation* effect = effects->addEffectAnimation(Vec2(100, 100), 1, c.duration300, animation(c.animationId));
+        // Held: the update that takes the effect away releases the
+        // manager's hold, and the effect is looked at after it.
+        const RefPtr<EffectAnimation> effect =
+            effects->addEffectAnimation(Vec2(100, 100), 1, c.duration300, animation(c.animationId));
         ASSERT_NE(effect, nullptr) << c.what;
         EXPECT_EQ(effect->getIsCheckDuration(), c.duration300 >= 0) << c.what;
-        const int ended = updatesUntilEnded(effect, c.dt);
+        const int ended = updatesUntilEnded(effect.get(), c.dt);
         EXPECT_GE(ended, c.first) << c.what;
         EXPECT_LE(ended, c.last) << c.what;
         EXPECT_FALSE(effect->getPlayer()->isVisible()) << c.what;
-        EXPECT_TRUE(effects->existsEffect(effect)) << c.what << ": taken away at the next update";
+        EXPECT_TRUE(effects->existsEffect(effect.get())) << c.what << ": taken away at the next update";
         effects->update(objecttest::kFrame);
-        EXPECT_FALSE(effects->existsEffect(effect)) << c.what;
+        EXPECT_FALSE(effects->existsEffect(effect.get())) << c.what;
+        EXPECT_EQ(effect->getReferenceCount(), 1u) << c.what << ": the manager holds it no more";
         EXPECT_EQ(effect->getParent(), nullptr) << c.what;
     }
 }
@@ -136,8 +140,10 @@ TEST_F(EffectManagerTest, AStoppedEndlessLoopEndsWhenItReachesItsLastFrame) {
 }
 
 TEST_F(EffectManagerTest, AnEffectFollowsTheCentreOrStandsBehindWhereItWasPut) {
-    EffectAnimation* follow = effects->addEffectAnimation(hero, Vec2(5, 6), -1, animation(ENDLESS), false);
-    EffectAnimation* back = effects->addEffectAnimation(hero, Vec2(50, 60), -1, animation(ENDLESS), true);
+    const RefPtr<EffectAnimation> follow =
+        effects->addEffectAnimation(hero, Vec2(5, 6), -1, animation(ENDLESS), false);
+    const RefPtr<EffectAnimation> back =
+        effects->addEffectAnimation(hero, Vec2(50, 60), -1, animation(ENDLESS), true);
     ASSERT_TRUE(follow && back);
     EXPECT_EQ(follow->getParent(), hero);
     EXPECT_EQ(follow->getLocalZOrder(), 2);
@@ -157,7 +163,8 @@ TEST_F(EffectManagerTest, AnEffectFollowsTheCentreOrStandsBehindWhereItWasPut) {
 
 TEST_F(EffectManagerTest, AnEffectOnAMissingConnectionPointHidesButKeepsRunning) {
     // The hero's frame has one area, id 1.
-    EffectAnimation* effect = effects->addEffectAnimation(hero, Vec2(3, 4), 1, 300, animation(ENDLESS), false);
+    const RefPtr<EffectAnimation> effect =
+        effects->addEffectAnimation(hero, Vec2(3, 4), 1, 300, animation(ENDLESS), false);
     ASSERT_NE(effect, nullptr);
     zerv::Vertex4 quad;
     ASSERT_TRUE(hero->getTimeline(3, 1, quad));
@@ -177,9 +184,12 @@ TEST_F(EffectManagerTest, AnEffectOnAMissingConnectionPointHidesButKeepsRunning)
 TEST_F(EffectManagerTest, RemovalTakesOnlyThatObjectsEffectsOfThatAnimation) {
     zerv::Object* crate = placedBy(*layer, objecttest::PART_CRATE);
     ASSERT_NE(crate, nullptr);
-    RefPtr<EffectAnimation> heroTwice = effects->addEffectAnimation(hero, Vec2(), -1, animation(TWICE), false);
-    RefPtr<EffectAnimation> heroEndless = effects->addEffectAnimation(hero, Vec2(), -1, animation(ENDLESS), false);
-    RefPtr<EffectAnimation> crateTwice = effects->addEffectAnimation(crate, Vec2(), -1, animation(TWICE), false);
+    RefPtr<EffectAnimation> heroTwice =
+        effects->addEffectAnimation(hero, Vec2(), -1, animation(TWICE), false);
+    RefPtr<EffectAnimation> heroEndless =
+        effects->addEffectAnimation(hero, Vec2(), -1, animation(ENDLESS), false);
+    RefPtr<EffectAnimation> crateTwice =
+        effects->addEffectAnimation(crate, Vec2(), -1, animation(TWICE), false);
     RefPtr<EffectAnimation> placed = effects->addEffectAnimation(Vec2(), 1, -1, animation(TWICE));
 
     effects->removeEffect(hero, TWICE, true);
@@ -198,8 +208,9 @@ TEST_F(EffectManagerTest, RemovalTakesOnlyThatObjectsEffectsOfThatAnimation) {
 }
 
 TEST_F(EffectManagerTest, ALayerFadeReachesTheEffectsOfItsObjectsOnly) {
-    EffectAnimation* onHero = effects->addEffectAnimation(hero, Vec2(), -1, animation(ENDLESS), false);
-    EffectAnimation* placed = effects->addEffectAnimation(Vec2(), 1, -1, animation(ENDLESS));
+    const RefPtr<EffectAnimation> onHero =
+        effects->addEffectAnimation(hero, Vec2(), -1, animation(ENDLESS), false);
+    const RefPtr<EffectAnimation> placed = effects->addEffectAnimation(Vec2(), 1, -1, animation(ENDLESS));
     ASSERT_TRUE(onHero && placed);
     onHero->setAlpha(0.8f);
     effects->setAlpha(layer, 0.5f);
@@ -225,9 +236,11 @@ TEST_F(EffectManagerTest, ADisabledLayerFreezesItsEffectsButNotThoseOfMenuObject
     ASSERT_NE(menu, nullptr);
     zerv::Object* icon = placedBy(*menu, objecttest::PART_MENU);
     ASSERT_NE(icon, nullptr);
-    EffectAnimation* placed = effects->addEffectAnimation(Vec2(), 1, 300, animation(ENDLESS));
-    EffectAnimation* onHero = effects->addEffectAnimation(hero, Vec2(), 300, animation(ENDLESS), false);
-    EffectAnimation* onIcon = effects->addEffectAnimation(icon, Vec2(), 300, animation(ENDLESS), false);
+    const RefPtr<EffectAnimation> placed = effects->addEffectAnimation(Vec2(), 1, 300, animation(ENDLESS));
+    const RefPtr<EffectAnimation> onHero =
+        effects->addEffectAnimation(hero, Vec2(), 300, animation(ENDLESS), false);
+    const RefPtr<EffectAnimation> onIcon =
+        effects->addEffectAnimation(icon, Vec2(), 300, animation(ENDLESS), false);
     ASSERT_TRUE(placed && onHero && onIcon);
     ASSERT_EQ(onIcon->getLayerId(), 1);
 
@@ -246,12 +259,13 @@ TEST_F(EffectManagerTest, GameSpeedScalesSceneEffectsByTheEffectKindAndMenuOnesB
     scene->setGameSpeed(engine::makeRef<SlowEffects>().get());
     zerv::Object* icon = placedBy(*scene->getMenuLayer(1), objecttest::PART_MENU);
     ASSERT_NE(icon, nullptr);
-    EffectAnimation* placed = effects->addEffectAnimation(Vec2(), 1, 300, animation(ENDLESS));
-    EffectAnimation* onIcon = effects->addEffectAnimation(icon, Vec2(), 300, animation(ENDLESS), false);
+    const RefPtr<EffectAnimation> placed = effects->addEffectAnimation(Vec2(), 1, 300, animation(ENDLESS));
+    const RefPtr<EffectAnimation> onIcon =
+        effects->addEffectAnimation(icon, Vec2(), 300, animation(ENDLESS), false);
     ASSERT_TRUE(placed && onIcon);
     // At half speed an effect of 300 lasts twice as many updates (steps of
     // 2.5, the fraction kept); at a quarter, 1.25 a step.
-    EXPECT_EQ(updatesUntilEnded(placed, objecttest::kFrame), 120);
+    EXPECT_EQ(updatesUntilEnded(placed.get(), objecttest::kFrame), 120);
     EXPECT_EQ(onIcon->getDuration300(), 150);
 }
 

@@ -322,6 +322,8 @@ TEST_F(LayerUpdateTest, InactiveLayerDoesNothingAndFirstFrameRunsOnce) {
         EXPECT_FALSE(object.getKeepCollisionLists());
         EXPECT_FALSE(layer->getFirstFrame());
     }
+    // The object holds itself in its kept list: let go, or it is never freed.
+    object.getAttackObjectList().clear();
 }
 
 TEST_F(LayerUpdateTest, HiddenMenuLayerUpdatesItsObjectsForItsMargin) {

@@ -44,6 +44,14 @@ protected:
         scene->getSceneTopMost()->setRenderTexture(ctrlWithTexture().get());
         scene->getSceneTopMost()->setWithMenuRenderTexture(ctrlWithTexture().get());
     }
+    // A scene shown on a layer holds the layer through its render textures
+    // until it is taken off, as the player does when a scene ends.
+    void TearDown() override {
+        if (scene && layer && scene->getParent() == layer.get()) layer->removeChild(scene.get(), true);
+        scene = nullptr;
+        layer = nullptr;
+        SceneFixture::TearDown();
+    }
 
     static engine::RenderTexture* textureOf(const zerv::RenderTextureCtrl* ctrl) {
         return ctrl->getFirstRenderTexture();

@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/render/GL.h"
 // GLEW first.
 #include <GLFW/glfw3.h>
+#include <vlc/vlc.h>
 
 namespace testsupport {
 namespace {
@@ -30,7 +32,17 @@ std::vector<std::string> loadedDrivers() {
 
 }  // namespace
 
+// Outside the anonymous namespace: the store is kept, and the leak checker
+// finds the instance from it.
+libvlc_instance_t* keptVlcInstance = nullptr;
+
 void GLDriverPin::SetUp() {
+    // VLC unloads its plugins (and what they pulled in) when its last
+    // instance goes: one instance kept for the whole run keeps them loaded.
+    if (!keptVlcInstance) {
+        const char* const arguments[] = {"--no-xlib", "--quiet"};
+        keptVlcInstance = libvlc_new(static_cast<int>(std::size(arguments)), arguments);
+    }
     if (!std::getenv("DISPLAY") || !glfwInit()) return;
     // A context like the player's makes Mesa load the driver.
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
