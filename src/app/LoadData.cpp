@@ -64,6 +64,8 @@ constexpr int variableId(EnumObjectSystemVariable id) {
 constexpr const char* SAVE_DATA = "save data";
 
 constexpr NumberKind RESTORED_INSTANCE_ID{"restored instance id", 0.0, 1073741824.0};
+// A timed change's time left; -1 when it is not timed.
+constexpr NumberKind SAVED_TIME_LEFT300{"time left (1/300 s)", -1.0, NumberKind::Duration300.hi};
 
 constexpr WholeNumber::Member OBJECT_RECORD_MEMBERS[] = {{"objectId", NumberKind::Id},
                                                          {"instanceId", RESTORED_INSTANCE_ID},
@@ -499,7 +501,7 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
 
     if (zerv::SceneGravity* gravity = restore.scene.getGravity()) {
         gravity->setGravity(engine::Vec2(sceneData.getFloat(NumberKind::Speed, "gravityX"), sceneData.getFloat(NumberKind::Speed, "gravityY")));
-        gravity->setDuration300(sceneData.getInt(NumberKind::Duration300, "duration300"));
+        gravity->setDuration300(sceneData.getInt(SAVED_TIME_LEFT300, "duration300", -1));
     }
     if (zerv::Camera* camera = restore.scene.getCamera()) {
         // Compared with where the rotation is heading (its value when

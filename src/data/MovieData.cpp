@@ -23,8 +23,10 @@ bool MovieData::init(const rapidjson::Value& json, const std::string& projectPat
     _filename = ProjectPath::join(projectPath, in.getStringView("filename"), "movie");
     _srcFilename = in.getString("srcFilename");
     _volume = in.getInt(NumberKind::Percent, "volume");
-    _width = in.getInt(NumberKind::Extent, "width");
-    _height = in.getInt(NumberKind::Extent, "height");
+    // Any whole number: a movie whose frame no texture holds is not played,
+    // and the line says so naming the movie and the size it asks for.
+    _width = in.getInt(NumberKind::Whole, "width");
+    _height = in.getInt(NumberKind::Whole, "height");
     return true;
 }
 

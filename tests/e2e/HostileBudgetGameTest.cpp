@@ -125,7 +125,9 @@ const Row kRows[] = {
     {"TwoBillionAfterImages",
      twoBillionAfterImages,
      Reach::Title,
-     {"scene 100: object 100 \"TitleLogo\": 2000000000 after-images of "},
+     // Refused as read: no object keeps more after-images than a count
+     // holds. The budget bounds what the counts it takes add up to.
+     {"project.json: object 100: \"afterimageCount\" 2000000000 is outside 0 to 65536; read as 0"},
      30.0,
      256 * MIB},
     // 100 layers are read, and of them the 95 front ones get the render

@@ -64,9 +64,12 @@ protected:
         ASSERT_NE(h, nullptr);
         place(h, demo::DOOR_X + 16.0f, feet(h).y);
         runFrames(10);
+        // Let go once the change starts: Up still held after the hero has
+        // dropped in the garden's door would take it back.
         press(GLFW_KEY_UP);
-        runUntil(60, [] { return currentSceneId() == demo::GARDEN && !changing(); });
+        runUntil(60, [] { return changing(); });
         release(GLFW_KEY_UP);
+        runUntil(60, [] { return currentSceneId() == demo::GARDEN && !changing(); });
     }
 
     std::shared_ptr<int> _ended = std::make_shared<int>(0);

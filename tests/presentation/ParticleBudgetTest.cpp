@@ -109,9 +109,18 @@ TEST_F(ParticleBudgetTest, EmittersPastTheScenesParticlesAreLeftOut) {
 TEST_F(ParticleBudgetTest, AnEmitterNoneCanHoldIsRefusedByItsCountNotTheBudget) {
     SceneBudget& budget = *scene->getBudget();
     testsupport::WarningCapture log;
-    ParticleGroup* group = show(definitions({1}, -5), 2);
-    EXPECT_TRUE(group->getLayerList().empty());
-    EXPECT_EQ(budget.getParticles(), 0);
+    // Refused as it is read: the emitter is made without particles, and
+    // the scene's budget is charged only what any emitter counts.
+    for (const int volume : {-5, 2097152}) {
+        SCOPED_TRACE(volume);
+        ParticleGroup* group = show(definitions({1}, volume), 2);
+        ASSERT_LE(group->getLayerList().size(), 1u);
+        if (!group->getLayerList().empty()) EXPECT_EQ(group->getLayerList()[0]->getParticleCount(), 0);
+        EXPECT_LE(budget.getParticles(), SceneBudget::EMITTER_PARTICLES);
+        groups.clear();
+    }
+    EXPECT_EQ(log.count("\"emitVolume\" -5 is outside 0 to 1048576; read as 0"), 1) << log.all();
+    EXPECT_EQ(log.count("\"emitVolume\" 2097152 is outside 0 to 1048576; read as 0"), 1) << log.all();
     EXPECT_EQ(log.count("is not made"), 0) << log.all();
 }
 

@@ -129,8 +129,8 @@ TEST_F(ParticleTest, AlphaScalesEveryChannelOfTheColours) {
 
 TEST_F(ParticleTest, ANegativeParticleCountIsRefused) {
     testsupport::LogCapture log;
-    EXPECT_EQ(make(R"({"id": 4, "emitVolume": -5})"), nullptr);
-    EXPECT_TRUE(log.contains("particle count -5 refused")) << log.all();
+    make(R"({"id": 4, "emitVolume": -5})");
+    EXPECT_EQ(log.count(R"(particle emitter 4: "emitVolume" -5 is outside 0 to 1048576; read as 0)"), 1) << log.all();
 }
 
 TEST_F(ParticleTest, UnknownImageGivesTheBuiltInFrame) {

@@ -234,9 +234,7 @@ class SweptPlayer {
 public:
     SweptPlayer() {
         GameManager::setApplicationPath(_dir.path());
-        for (const char* folder : {"anim", "img", "plugins", "snd", "data"})
-            std::filesystem::copy(demoFolder() + folder, _dir.path() + "demo/" + folder,
-                                  std::filesystem::copy_options::recursive);
+        std::filesystem::copy(demoFolder(), _dir.path() + "demo", std::filesystem::copy_options::recursive);
         _project = _dir.path() + "demo/data/project.json";
         _original = readText(_project);
         _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", _project});
