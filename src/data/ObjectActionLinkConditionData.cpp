@@ -67,7 +67,8 @@ const KindInfo& kindInfo(Type type) {
 engine::RefPtr<ObjectActionLinkConditionData> ObjectActionLinkConditionData::create(
     const rapidjson::Value& json) {
     JsonReader in(json, "object action link condition");
-    const auto type = static_cast<EnumObjActionLinkConditionType>(in.getInt(NumberKind::Selector, "type"));
+    // Silent: the record tells a kind out of range as it reads itself.
+    const auto type = static_cast<EnumObjActionLinkConditionType>(in.getWhole(NumberKind::Selector, "type").value_or(0));
     const ObjectActionLinkConditionFactory::Builders* builders = ObjectActionLinkConditionFactory::find(type);
     if (!builders) {
         const int number = static_cast<int>(type);

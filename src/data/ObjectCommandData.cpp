@@ -99,7 +99,8 @@ const KindInfo& kindInfo(Type type) {
 
 engine::RefPtr<ObjectCommandData> ObjectCommandData::create(const rapidjson::Value& json) {
     JsonReader in(json, "object command");
-    const auto type = static_cast<EnumObjCommandType>(in.getInt(NumberKind::Selector, "commandType"));
+    // Silent: the record tells a kind out of range as it reads itself.
+    const auto type = static_cast<EnumObjCommandType>(in.getWhole(NumberKind::Selector, "commandType").value_or(0));
     const ObjectCommandFactory::Builders* builders = ObjectCommandFactory::find(type);
     if (!builders) {
         const int number = static_cast<int>(type);

@@ -171,7 +171,10 @@ bool ProjectData::init(const rapidjson::Value& json, const std::string& projectP
     _inputMapping = InputMappingData::create(in.get("inputMapping"));
     _initInputMapping = InputMappingData::create(*_inputMapping);
     _sceneList = FolderTree::readTable<SceneData>(listMember(in, "sceneList"), "scene", getTileSize());
-    refuseOutsizeScenes(_sceneList, _screenWidth, _screenHeight, _tileWidth, _tileHeight);
+    // A screen larger than any scene stops the start-up naming its member;
+    // its scenes are not told one by one.
+    if (_screenWidth <= MAX_SCENE_PIXELS && _screenHeight <= MAX_SCENE_PIXELS)
+        refuseOutsizeScenes(_sceneList, _screenWidth, _screenHeight, _tileWidth, _tileHeight);
     _tilesetList = FolderTree::readTable<TilesetData>(listMember(in, "tilesetList"), "tileset");
     _fontList = FolderTree::readTable<FontData>(listMember(in, "fontList"), "font");
     _imageList = FolderTree::readTable<ImageData>(listMember(in, "imageList"), "image", projectPath);

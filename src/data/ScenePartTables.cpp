@@ -13,7 +13,9 @@ void ScenePartTables::add(const rapidjson::Value& element) {
         engine::Log::warning("scene part list: an entry that is not an object is left out");
         return;
     }
-    const int partType = in.getInt(NumberKind::Selector, "partType");
+    // Silent: the part tells what it holds out of range as it reads itself.
+    const int partType = static_cast<int>(in.getWhole(NumberKind::Selector, "partType").value_or(0));
+    const auto partId = [&in] { return static_cast<int>(in.getWhole(NumberKind::Id, "id").value_or(0)); };
     switch (static_cast<ScenePartData::EnumPartType>(partType)) {
         case ScenePartData::EnumPartType::Object:
             if (auto part = ScenePartObjectData::create(element)) {
@@ -26,7 +28,7 @@ void ScenePartTables::add(const rapidjson::Value& element) {
                 const int64_t id = part->getId();
                 _physics.set(id, std::move(part));
             } else {
-                engine::Log::warning("scene part %d: physics part left out", in.getInt(NumberKind::Id, "id"));
+                engine::Log::warning("scene part %d: physics part left out", partId());
             }
             return;
         case ScenePartData::EnumPartType::Others:
@@ -39,7 +41,7 @@ void ScenePartTables::add(const rapidjson::Value& element) {
     // Portal parts are not placed through this list; any other kind is not
     // one the player knows.
     if (partType != PORTAL_PART_TYPE)
-        engine::Log::warning("scene part %d: part type %d is unknown; left out", in.getInt(NumberKind::Id, "id"), partType);
+        engine::Log::warning("scene part %d: part type %d is unknown; left out", partId(), partType);
 }
 
 void ScenePartTables::addFlattened(std::span<const rapidjson::Value> elements) {
