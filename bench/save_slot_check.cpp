@@ -2,9 +2,11 @@
 // or variable command: connected objects and the "save exists" switch)
 // with the save slot of FileSlot holding a 2 MB save, beside the same
 // command with no file in that slot. The commands of a turn run in one
-// frame, as the commands of a busy frame do: the slot file is stamped by
-// the first of them. For scale: the stamp (once a frame) and one full read
-// of that slot, which is what every command cost while the switch was
+// frame, as the commands of a busy frame do, and each turn is a new frame:
+// the slot file is stamped by the first command of a turn. For scale: the
+// stamp (once a frame), the hash of the slot's contents (once a frame while
+// a slot just written cannot be told by its stamp) and one full read of
+// that slot, which is what every command cost while the switch was
 // answered by reading the slot.
 //
 // Target: overhead_ratio (what the slot adds, over the command without it)
@@ -95,6 +97,8 @@ public:
         return _manager->isExistsSaveData();
     }
     std::string slotPath() const { return _manager->getSaveFilePath(kSavedSlot); }
+    // The manager's frame ends: the slots are stamped again.
+    void nextFrame() { _manager->update(0.0f); }
     void readSlot(int slot) {
         _slot->setValue(slot);
         benchmark::DoNotOptimize(_manager->isExistsSaveData());
@@ -159,7 +163,9 @@ void BM_SwitchCommandBesideASlot(benchmark::State& state) {
     std::vector<double> without;
     std::vector<double> beside;
     for (auto _ : state) {
+        world.nextFrame();
         without.push_back(microseconds([&] { world.command(kEmptySlot); }, kCommandsPerTurn));
+        world.nextFrame();
         beside.push_back(microseconds([&] { world.command(kSavedSlot); }, kCommandsPerTurn));
     }
     const double withoutUs = median(without);
@@ -180,6 +186,19 @@ void BM_FullReadOfTheSlot(benchmark::State& state) {
     for (auto _ : state) world.readSlot(kSavedSlot);
 }
 BENCHMARK(BM_FullReadOfTheSlot)->Unit(benchmark::kMillisecond);
+
+// The hash of the 2 MB slot file's contents, taken once a frame while its
+// stamp is too recent to tell it.
+void BM_ContentHashOfTheSlot(benchmark::State& state) {
+    World& world = World::get();
+    if (!world.ready()) {
+        state.SkipWithError("the large slot holds no save");
+        return;
+    }
+    const std::string path = world.slotPath();
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSlotCache::contentHashOf(path));
+}
+BENCHMARK(BM_ContentHashOfTheSlot)->Unit(benchmark::kMicrosecond);
 
 // The stamp of the 2 MB slot file, taken once a frame.
 void BM_StampOfTheSlot(benchmark::State& state) {

@@ -45,7 +45,11 @@ def tiles_picture():
 
 
 # The hero's sheet: idle, two walking steps, jump, fall; 32 x 32 cells whose
-# feet rest on the bottom row.
+# feet rest on the bottom row. Standing, its legs cover x 11 to 21 of a cell.
+HERO_LEGS = (11, 17)
+LEG_WIDTH = 4
+
+
 def hero_picture():
     p = Picture(TILE * 5, TILE)
     for cell in range(5):
@@ -57,10 +61,19 @@ def hero_picture():
         arms = {3: -4, 4: 2}.get(cell, 0)
         p.rect(ox + 6, 15 - lift + arms, 3, 7, HERO_BODY)
         p.rect(ox + 23, 15 - lift + arms, 3, 7, HERO_BODY)
-        legs = {1: (8, 18), 2: (12, 15)}.get(cell, (11, 17))
-        p.rect(ox + legs[0], 24 - lift, 4, 8, (50, 50, 120))
-        p.rect(ox + legs[1], 24 - lift, 4, 8, (50, 50, 120))
+        legs = {1: (8, 18), 2: (12, 15)}.get(cell, HERO_LEGS)
+        p.rect(ox + legs[0], 24 - lift, LEG_WIDTH, 8, (50, 50, 120))
+        p.rect(ox + legs[1], 24 - lift, LEG_WIDTH, 8, (50, 50, 120))
     return p
+
+
+# The hero's areas in its cell (x, y, width, height). Its wall area is as
+# wide as its standing legs: on a slope the wall area rests on its uphill
+# corner, so a wider one would hold the feet above the surface. The body
+# and arms reach past it and may overlap a wall they stop at; damage takes
+# the whole body (the hit area).
+HERO_WALL = (HERO_LEGS[0], 4, HERO_LEGS[1] + LEG_WIDTH - HERO_LEGS[0], 28)
+HERO_HIT = (8, 4, 16, 28)
 
 
 # The slime: resting and stretched for a hop.
@@ -419,7 +432,7 @@ def project():
             motion_animation(HERO, "hero", HERO_IMAGE, 5,
                              [(1, "idle", [(0, 300)]), (2, "walk", [(1, 40), (0, 20), (2, 40), (0, 20)]),
                               (3, "jump", [(3, 300, JUMP_SOUND)]), (4, "fall", [(4, 300)])],
-                             [("wall", 0, 8, 4, 16, 28), ("hit", 1, 8, 4, 16, 28), ("hand", 3, *HAND, 0, 0)]),
+                             [("wall", 0, *HERO_WALL), ("hit", 1, *HERO_HIT), ("hand", 3, *HAND, 0, 0)]),
             motion_animation(SLIME, "slime", SLIME_IMAGE, 2, [(1, "crawl", [(0, 60), (1, 60)])],
                              [("wall", 0, 6, 14, 20, 18), ("attack", 2, 6, 14, 20, 18)]),
             motion_animation(LIFT, "lift", LIFT_IMAGE, 1, [(1, "ride", [(0, 300)])],

@@ -32,6 +32,11 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string_view nameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // The new name lives in the folder: until the folder is on the disk too, a
 // power loss may bring back the old file. The new contents are in place
 // whatever happens here, so a failure is only logged.
@@ -121,13 +126,20 @@ bool AtomicFileWriter::isTemporaryName(std::string_view name) {
     return true;
 }
 
-int AtomicFileWriter::removeStaleTemporaryFiles(const std::string& folder) {
+bool AtomicFileWriter::isTemporaryNameOf(std::string_view name, std::string_view target) {
+    return !target.empty() && name.size() == target.size() + TEMPORARY_MARK.size() + SUFFIX_DIGITS &&
+           name.starts_with(target) && isTemporaryName(name);
+}
+
+int AtomicFileWriter::removeStaleTemporaryFiles(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string_view target = nameOf(path);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
     int removed = 0;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name)) continue;
+        if (!isTemporaryNameOf(entry->d_name, target)) continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             // A symbolic link of that form is no writer's: the link goes.
@@ -144,14 +156,14 @@ int AtomicFileWriter::removeStaleTemporaryFiles(const std::string& folder) {
     }
     ::closedir(dir);
     if (removed > 0) {
-        engine::Log::info("%d temporary file(s) left by an interrupted save were removed from %s", removed,
-                          folder.c_str());
+        engine::Log::info("%d temporary file(s) left by an interrupted save of %s were removed", removed,
+                          path.c_str());
     }
     return removed;
 }
 
 bool AtomicFileWriter::write(const std::string& path, std::string_view data, std::string* error) {
-    removeStaleTemporaryFiles(folderOf(path));
+    removeStaleTemporaryFiles(path);
     std::string temporary;
     const int fd = createTemporary(path, temporary);
     if (fd < 0) return fail(error, "cannot create a temporary file for " + path, errno);

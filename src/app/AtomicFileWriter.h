@@ -13,8 +13,9 @@
 //
 // The temporary file is made new (never an existing file, never through a
 // symbolic link) and stays locked while it is written. Temporary files that
-// a killed writer left behind are unlocked: each write removes those of its
-// folder first.
+// a killed writer left behind are unlocked: each write first removes those
+// left by writes of the same file, and nothing else in the folder (other
+// programs keep their own files of that form there).
 class AtomicFileWriter {
 public:
     // True when the file holds data; otherwise false with the reason in
@@ -24,7 +25,10 @@ public:
     // Whether a file name (without its folder) has the form of a temporary
     // file of this writer.
     static bool isTemporaryName(std::string_view name);
-    // Removes the temporary files of the folder that no writer holds; returns
-    // how many went.
-    static int removeStaleTemporaryFiles(const std::string& folder);
+    // Whether a file name is that of a temporary file for the file named
+    // target (both without their folder).
+    static bool isTemporaryNameOf(std::string_view name, std::string_view target);
+    // Removes the temporary files for the file at path that no writer holds;
+    // returns how many went.
+    static int removeStaleTemporaryFiles(const std::string& path);
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/GameManager.h"
+#include "debug/DebugWindowFit.h"
 #include "imgui.h"
 
 namespace zerv {
@@ -115,8 +116,9 @@ bool DebugExecuteLogWindow::matchesFilter(std::string_view line) const {
 }
 
 void DebugExecuteLogWindow::draw(bool* open) {
-    ImGui::SetNextWindowSize(ImVec2(420.0f, 200.0f), ImGuiCond_FirstUseEver);
-    if (!ImGui::Begin(GameManager::tr("Action Log Console", ""), open)) {
+    const char* title = GameManager::tr("Action Log Console", "");
+    fitNextWindow(title, ImVec2(420.0f, 200.0f));
+    if (!ImGui::Begin(title, open)) {
         ImGui::End();
         return;
     }

@@ -11,6 +11,7 @@
 #include "data/ProjectData.h"
 #include "data/SceneData.h"
 #include "data/SoundSettingData.h"
+#include "debug/DebugWindowFit.h"
 #include "debug/JapaneseGlyphRanges.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -332,8 +333,9 @@ void DebugManager::drawFrameRateWindow() {
 
 void DebugManager::drawObjectInformationWindow() {
     if (!_objectInformationShown) return;
-    ImGui::SetNextWindowSize(ImVec2(400.0f, 400.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(tr("Object Information"), &_objectInformationShown)) {
+    const char* title = tr("Object Information");
+    fitNextWindow(title, ImVec2(400.0f, 400.0f));
+    if (ImGui::Begin(title, &_objectInformationShown)) {
         if (Scene* scene = currentScene()) {
             const auto objects = scene->getObjectAll(SceneLayer::EnumType::SceneAndMenu);
             ImGui::Text(tr("Object Count: %d"), static_cast<int>(objects.size()));

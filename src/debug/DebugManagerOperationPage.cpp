@@ -11,6 +11,7 @@
 #include "data/OperationKey.h"
 #include "data/ProjectData.h"
 #include "debug/DebugManager.h"
+#include "debug/DebugWindowFit.h"
 #include "imgui.h"
 #include "input/InputController.h"
 #include "input/InputDataRaw.h"
@@ -120,8 +121,9 @@ void DebugManager::drawOperationSettingsWindow() {
     data::InputMappingData* mapping = currentMapping();
     bool ok = false;
     bool cancel = false;
-    ImGui::SetNextWindowSize(ImVec2(450.0f, 310.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(tr("Operation settings"), &_operationOpen)) {
+    const char* title = tr("Operation settings");
+    fitNextWindow(title, ImVec2(450.0f, 310.0f));
+    if (ImGui::Begin(title, &_operationOpen)) {
         ImGui::TextUnformatted(tr("Control Method Settings"));
 
         followDesignatedDevice();
@@ -191,6 +193,7 @@ bool DebugManager::drawKeySettingsPopup() {
     const DebugKeyNameTable& table = getKeyNameTable(kind);
     const char* popupId = POPUP_IDS[kind];
     ImGui::OpenPopup(popupId);
+    fitNextWindow(popupId, ImVec2(0.0f, 0.0f), {.position = std::nullopt, .centred = true});
     if (!ImGui::BeginPopupModal(popupId, &_keyPopupOpen, ImGuiWindowFlags_AlwaysAutoResize)) return _keyPopupOpen;
 
     ImGui::TextUnformatted(tr("Key settings"));

@@ -10,6 +10,7 @@
 #include "data/ProjectData.h"
 #include "data/SoundSettingData.h"
 #include "debug/DebugManager.h"
+#include "debug/DebugWindowFit.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "imgui.h"
@@ -49,6 +50,13 @@ const std::array<std::pair<const char*, const char*>, 12> LANGUAGE_NAMES{{
 }};
 
 const std::vector<std::string> MAGNIFICATIONS{"x2", "x3", "x4"};
+
+// A volume in percent as the settings file keeps it: the fraction cut off,
+// within 0 to 100 (a volume read from the audio manager may be anything).
+int wholePercent(float percent) {
+    if (!(percent > 0.0f)) return 0;
+    return percent >= 100.0f ? 100 : static_cast<int>(percent);
+}
 constexpr int MIN_MAGNIFICATION = 2;
 
 }  // namespace
@@ -109,8 +117,9 @@ void DebugManager::drawSoundWindow() {
     DebugSoundData& sound = *_soundData;
     bool ok = false;
     bool cancel = false;
-    ImGui::SetNextWindowSize(ImVec2(400.0f, 250.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(tr("Sound"), &_soundOpen)) {
+    const char* title = tr("Sound");
+    fitNextWindow(title, ImVec2(400.0f, 250.0f));
+    if (ImGui::Begin(title, &_soundOpen)) {
         struct Channel {
             const char* title;
             // Hidden and distinct per slider; ImGui refuses an empty label
@@ -129,10 +138,14 @@ void DebugManager::drawSoundWindow() {
         };
         for (const Channel& channel : channels) {
             ImGui::TextUnformatted(tr(channel.title));
-            float value = (sound.*channel.get)();
-            if (ImGui::SliderFloat(channel.label, &value, 0.0f, 100.0f, "%.1f%%")) {
-                (sound.*channel.set)(value);
-                if (AudioManager::hasInstance()) (AudioManager::getInstance()->*channel.apply)(value * 0.01f, 0.0f);
+            // Whole percents, as the settings file keeps them: the page
+            // shows what OK stores.
+            int value = wholePercent((sound.*channel.get)());
+            if (ImGui::SliderInt(channel.label, &value, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
+                const float percent = static_cast<float>(value);
+                (sound.*channel.set)(percent);
+                if (AudioManager::hasInstance())
+                    (AudioManager::getInstance()->*channel.apply)(percent * 0.01f, 0.0f);
             }
         }
         ImGui::Separator();
@@ -150,17 +163,20 @@ void DebugManager::drawSoundWindow() {
     ImGui::End();
 
     if (ok) {
-        sound.setBgm(sound.getEditBgm());
-        sound.setSe(sound.getEditSe());
-        sound.setVoice(sound.getEditVoice());
+        // What is stored is what the page showed and what is heard from now
+        // on: whole percents, the fraction cut off.
+        sound.setBgm(static_cast<float>(wholePercent(sound.getEditBgm())));
+        sound.setSe(static_cast<float>(wholePercent(sound.getEditSe())));
+        sound.setVoice(static_cast<float>(wholePercent(sound.getEditVoice())));
+        sound.setEditBgm(sound.getBgm());
+        sound.setEditSe(sound.getSe());
+        sound.setEditVoice(sound.getVoice());
         applyVolumes(sound.getBgm(), sound.getSe(), sound.getVoice());
         if (data::ProjectData* project = projectData()) {
-            // The settings file keeps whole percents; the page keeps the
-            // fraction.
             if (data::SoundSettingData* setting = project->getSoundSetting()) {
-                setting->setBgmVolume(static_cast<int>(sound.getBgm()));
-                setting->setSeVolume(static_cast<int>(sound.getSe()));
-                setting->setVoiceVolume(static_cast<int>(sound.getVoice()));
+                setting->setBgmVolume(wholePercent(sound.getBgm()));
+                setting->setSeVolume(wholePercent(sound.getSe()));
+                setting->setVoiceVolume(wholePercent(sound.getVoice()));
             }
             GameManager::getInstance()->saveConfig();
         }
@@ -179,8 +195,9 @@ void DebugManager::drawGameScreenWindow() {
     DebugDisplayData::Values edit = display.getEdit();
     bool ok = false;
     bool cancel = false;
-    ImGui::SetNextWindowSize(ImVec2(320.0f, 200.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(tr("Game screen settings"), &_screenOpen)) {
+    const char* title = tr("Game screen settings");
+    fitNextWindow(title, ImVec2(320.0f, 200.0f));
+    if (ImGui::Begin(title, &_screenOpen)) {
         int choice = edit.fullScreen ? 1 : 0;
         ImGui::RadioButton(tr("Window"), &choice, 0);
         ImGui::SameLine();
@@ -273,7 +290,7 @@ void DebugManager::drawGameDataPopup() {
     if (!_gameDataOpen) return;
     const char* title = tr("Game Data");
     ImGui::OpenPopup(title);
-    ImGui::SetNextWindowSize(ImVec2(300.0f, 200.0f), ImGuiCond_FirstUseEver);
+    fitNextWindow(title, ImVec2(300.0f, 200.0f), {.position = std::nullopt, .centred = true});
     if (!ImGui::BeginPopupModal(title, &_gameDataOpen)) return;
     if (const data::GameInformationData* information = gameInformation()) {
         ImGui::TextWrapped(tr("Title: %s"), information->getTitle().c_str());

@@ -5,6 +5,7 @@
 #include "data/ObjectData.h"
 #include "data/PlayObjectData.h"
 #include "data/ScenePartObjectData.h"
+#include "debug/DebugWindowFit.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
 
@@ -101,8 +102,9 @@ void DebugObjectInfoWindow::draw() {
 
     // One window per object, even for objects of the same name.
     const std::string title = getObjectName(_object.get()) + "##" + std::to_string(reinterpret_cast<uintptr_t>(this));
-    if (_position != engine::Vec2::ZERO) ImGui::SetNextWindowPos(ImVec2(_position.x, _position.y));
-    ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f), ImGuiCond_FirstUseEver);
+    DebugWindowPlacement placement;
+    if (_position != engine::Vec2::ZERO) placement.position = ImVec2(_position.x, _position.y);
+    fitNextWindow(title.c_str(), ImVec2(420.0f, 0.0f), placement);
     if (ImGui::Begin(title.c_str(), &_shown)) {
         const ImVec2 placed = ImGui::GetWindowPos();
         if (placed.x != _position.x || placed.y != _position.y) _position = engine::Vec2(placed.x, placed.y);

@@ -2,6 +2,7 @@
 
 #include "app/GameManager.h"
 #include "data/PlayData.h"
+#include "debug/DebugWindowFit.h"
 
 namespace zerv {
 
@@ -77,8 +78,9 @@ void DebugResourcesCommonWindow::draw() {
     if (!_shown) return;
     readValues();
     const data::PlayData* play = playData();
-    ImGui::SetNextWindowSize(ImVec2(480.0f, 0.0f), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(GameManager::tr("Data of Common Variables and Switches", ""), &_shown) && play) {
+    const char* title = GameManager::tr("Data of Common Variables and Switches", "");
+    fitNextWindow(title, ImVec2(480.0f, 0.0f));
+    if (ImGui::Begin(title, &_shown) && play) {
         ImGui::TextUnformatted(GameManager::tr("Switch", ""));
         drawSwitches(play->getCommonSwitchList(), 160.0f);
         ImGui::Separator();

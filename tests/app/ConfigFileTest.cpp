@@ -172,7 +172,7 @@ TEST(AtomicFileWriter, NeverWritesThroughALinkAndNamesEachTemporaryFileAnew) {
     EXPECT_EQ(apptest::temporaryFilesIn(dir.path()), 0);
 }
 
-TEST(AtomicFileWriter, AWriteRemovesTheTemporaryFilesOfKilledWritersOnly) {
+TEST(AtomicFileWriter, AWriteRemovesOnlyTheLeftoversOfKilledWritesOfItsOwnFile) {
     apptest::TempDir dir;
     const std::string path = dir.path() + "play_2.json";
     struct Case {
@@ -180,27 +180,45 @@ TEST(AtomicFileWriter, AWriteRemovesTheTemporaryFilesOfKilledWritersOnly) {
         bool removed;
     };
     const Case cases[] = {
-        {"play_1.json.tmp.0badc0de", true},   // left by a killed save of another slot
-        {"config.json.tmp.12345678", true},   // left by a killed settings save
-        {"play_2.json.tmp.notmine1", false},  // not of the writer's form
-        {"play_2.json.tmp", false},          {"notes.txt", false},
+        {"play_2.json.tmp.0badc0de", true},    // left by a killed save of this slot
+        {"play_2.json.tmp.00000000", true},
+        {"play_1.json.tmp.0badc0de", false},   // another slot's: its own next save takes it
+        {"config.json.tmp.12345678", false},   // the settings file's
+        {"notes.txt.tmp.12345678", false},     // another program's file of the same form
+        {"xplay_2.json.tmp.12345678", false},  // another file ending in the name
+        {"play_2.json.tmp.12345678.tmp.abcdef01", false},
+        {"play_2.json.tmp.notmine1", false},   // not of the writer's form
+        {"play_2.json.tmp.0BADC0DE", false},
+        {"play_2.json.tmp", false},
+        {"notes.txt", false},
     };
     for (const Case& c : cases) apptest::writeFile(dir.path() + c.name, "left");
-    // A writer that is still at work holds its lock.
-    const std::string live = dir.path() + "play_3.json.tmp.aaaaaaaa";
+    // A write of this slot that is still at work holds its lock.
+    const std::string live = dir.path() + "play_2.json.tmp.aaaaaaaa";
     apptest::writeFile(live, "half");
     const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A link of this slot's form is no writer's; the file it points to stays.
+    const std::string victim = dir.path() + "victim.txt";
+    apptest::writeFile(victim, "precious");
+    std::filesystem::create_symlink(victim, path + ".tmp.0000beef");
 
     std::string error;
     ASSERT_TRUE(AtomicFileWriter::write(path, "{}", &error)) << error;
     for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir.path() + c.name), !c.removed) << c.name;
+    EXPECT_FALSE(std::filesystem::is_symlink(path + ".tmp.0000beef"));
+    EXPECT_EQ(apptest::readFile(victim), "precious");
     EXPECT_EQ(apptest::readFile(live), "half");
     ::close(held);
-    EXPECT_EQ(AtomicFileWriter::removeStaleTemporaryFiles(dir.path()), 1);
+    // Once its writer is gone, the next clean-up of this slot takes it.
+    EXPECT_EQ(AtomicFileWriter::removeStaleTemporaryFiles(path), 1);
     EXPECT_FALSE(std::filesystem::exists(live));
     EXPECT_EQ(apptest::readFile(path), "{}");
+    // Another file's clean-up leaves this folder's other leftovers alone.
+    EXPECT_EQ(AtomicFileWriter::removeStaleTemporaryFiles(dir.path() + "other.json"), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "play_1.json.tmp.0badc0de"));
+    EXPECT_EQ(AtomicFileWriter::removeStaleTemporaryFiles(dir.path() + "play_1.json"), 1);
 }
 
 }  // namespace

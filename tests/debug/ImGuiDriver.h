@@ -1,7 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/imgui/CCIMGUI.h"
 #include "imgui.h"
@@ -73,6 +79,45 @@ struct ImGuiDriver {
     static void type(const char* text) {
         use();
         ImGui::GetIO().AddInputCharactersUTF8(text);
+    }
+
+    // The texts a window drew in the last frame, read back from its draw
+    // list: each glyph is a quad whose corners carry the glyph's place in
+    // the font atlas. One string per row of glyphs, rows top to bottom,
+    // glyphs left to right (spaces are not drawn, so they are missing).
+    static std::vector<std::string> drawnTexts(const std::string& windowName) {
+        use();
+        std::vector<std::string> texts;
+        const ImGuiWindow* window = ImGui::FindWindowByName(windowName.c_str());
+        if (!window || !window->DrawList) return texts;
+        std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;
+        for (const ImFont* font : ImGui::GetIO().Fonts->Fonts)
+            for (const ImFontGlyph& glyph : font->Glyphs)
+                if (glyph.Visible) glyphs.emplace(std::pair(glyph.U0, glyph.V0), &glyph);
+        // (row, column, code point) of each glyph drawn.
+        std::vector<std::tuple<int, float, unsigned>> drawn;
+        const ImVector<ImDrawVert>& vertices = window->DrawList->VtxBuffer;
+        for (int i = 0; i + 3 < vertices.Size; ++i) {
+            const auto found = glyphs.find(std::pair(vertices[i].uv.x, vertices[i].uv.y));
+            if (found == glyphs.end()) continue;
+            const ImFontGlyph& glyph = *found->second;
+            if (vertices[i + 2].uv.x != glyph.U1 || vertices[i + 2].uv.y != glyph.V1) continue;
+            drawn.emplace_back(static_cast<int>(std::lround(vertices[i].pos.y - glyph.Y0)), vertices[i].pos.x,
+                               glyph.Codepoint);
+            i += 3;
+        }
+        std::sort(drawn.begin(), drawn.end());
+        int row = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            if (i == 0 || std::get<0>(drawn[i]) != row) {
+                row = std::get<0>(drawn[i]);
+                texts.emplace_back();
+            }
+            const unsigned code = std::get<2>(drawn[i]);
+            if (code < 0x80) texts.back() += static_cast<char>(code);
+            else texts.back() += '?';
+        }
+        return texts;
     }
 };
 

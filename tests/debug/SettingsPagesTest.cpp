@@ -142,7 +142,7 @@ protected:
 
 // --- Sound ----------------------------------------------------------------------------------------------------
 
-TEST_F(SettingsPagesTest, SoundOkStoresWholePercentsCancelRestoresAndResetTakesTheProjectVolumes) {
+TEST_F(SettingsPagesTest, SoundOkStoresTheWholePercentsShownCancelRestoresAndResetTakesTheProjectVolumes) {
     AudioManager* audio = startAudio();
     zerv::DebugSoundData* sound = menu->getDebugSoundData();
     menu->toggleSoundPage();
@@ -158,16 +158,17 @@ TEST_F(SettingsPagesTest, SoundOkStoresWholePercentsCancelRestoresAndResetTakesT
     EXPECT_FLOAT_EQ(audio->getVoiceVolume(), 0.6f);
     EXPECT_FLOAT_EQ(audio->getBgmVolume(), 0.8f);
 
-    // OK at 33.7: the file gets 33, the page keeps 33.7.
+    // OK at 33.7 (the slider shows 33%): the file, the page and the volume
+    // heard all get 33.
     menu->toggleSoundPage();
     frames(1);
     sound->setEditVoice(33.7f);
     press(soundItem("OK"));
     EXPECT_FALSE(menu->isSoundOpen());
-    EXPECT_FLOAT_EQ(sound->getVoice(), 33.7f);
+    EXPECT_FLOAT_EQ(sound->getVoice(), 33.0f);
     EXPECT_EQ(project->getSoundSetting()->getVoiceVolume(), 33);
     frames(1);
-    EXPECT_NEAR(audio->getVoiceVolume(), 0.337f, 1e-5);
+    EXPECT_NEAR(audio->getVoiceVolume(), 0.33f, 1e-5);
     EXPECT_NE(readConfig().find("33"), std::string::npos) << readConfig();
 
     // Reset: the project's initial volumes, heard at once.

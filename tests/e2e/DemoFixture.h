@@ -56,7 +56,8 @@ constexpr float GROUND_TOP = 288.0f;     // scene y of the ground row's top
 constexpr float WALK_SPEED = 3.0f;       // pixels a frame
 constexpr float JUMP_SPEED = 12.0f;      // pixels a frame
 constexpr float GRAVITY = 0.5f;          // pixels a frame, a frame
-constexpr float HERO_HALF_WIDTH = 8.0f;  // of its wall area
+constexpr float HERO_HALF_WIDTH = 5.0f;      // of its wall area: its standing legs
+constexpr float HERO_HIT_HALF_WIDTH = 8.0f;  // of its hit area: its body
 constexpr float SLOPE_45_LEFT = 256.0f, SLOPE_45_RIGHT = 320.0f;
 constexpr float BLOCK_LEFT = 320.0f, BLOCK_RIGHT = 448.0f, BLOCK_TOP = 224.0f;
 constexpr float SLOPE_GENTLE_RIGHT = 576.0f;

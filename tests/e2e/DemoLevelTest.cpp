@@ -196,7 +196,7 @@ TEST_F(DemoLevelTest, TheEnemyHurtsOncePerTouchWithTheHeroInvincibleInBetween) {
         ASSERT_DOUBLE_EQ(hp(h), demo::HP - demo::SLIME_ATTACK) << "frame " << frame;
         ++(h->isVisible() ? shown : hidden);
         ASSERT_EQ(h->getPlayerVisible(), h->isVisible()) << "frame " << frame;
-        touching += std::fabs(feet(slime).x - feet(h).x) < demo::SLIME_HALF_WIDTH + demo::HERO_HALF_WIDTH;
+        touching += std::fabs(feet(slime).x - feet(h).x) < demo::SLIME_HALF_WIDTH + demo::HERO_HIT_HALF_WIDTH;
     }
     EXPECT_GT(shown, 10);
     EXPECT_GT(hidden, 10);
@@ -301,7 +301,65 @@ TEST_F(DemoLevelTest, TheWindowShowsTheSkyTheGroundAndTheHero) {
     }
 }
 
+// How far the hero's legs stand above the ground, in the window's pixels:
+// for each column that shows a leg, the rows between the leg's lowest pixel
+// and the ground (grass or earth) below it; the least of them, or -1 when no
+// leg shows.
+int legGap(const std::vector<engine::Color4B>& window, int width, int height) {
+    const auto isLeg = [](const engine::Color4B& c) {
+        return std::abs(c.r - 50) <= 12 && std::abs(c.g - 50) <= 12 && std::abs(c.b - 120) <= 12;
+    };
+    // Grass, or the earth under it: green or brown, never the sky's blue.
+    const auto isGround = [](const engine::Color4B& c) {
+        const bool grass = c.g > c.r + 40 && c.g > c.b + 40;
+        const bool earth = c.r > c.g && c.g > c.b && c.b < 90;
+        return grass || earth;
+    };
+    int least = -1;
+    for (int x = 0; x < width; ++x) {
+        // Rows run from the bottom: the lowest leg pixel has the least row.
+        int legRow = -1;
+        for (int row = 0; row < height && legRow < 0; ++row)
+            if (isLeg(window[static_cast<size_t>(row) * width + x])) legRow = row;
+        if (legRow < 0) continue;
+        int row = legRow - 1;
+        while (row >= 0 && !isGround(window[static_cast<size_t>(row) * width + x])) --row;
+        if (row < 0) continue;
+        const int gap = legRow - 1 - row;
+        if (least < 0 || gap < least) least = gap;
+    }
+    return least;
+}
+
 }  // namespace
+
+// Standing on either slope of the field, the hero's uphill foot rests on
+// the surface as the window shows it, as on flat ground.
+TEST_F(DemoLevelTest, StandingOnEitherSlopeTheHerosFootTouchesIt) {
+    ASSERT_GT(startAndLand(), 0);
+    zerv::Object* h = hero();
+    struct Case {
+        const char* where;
+        float x, y;  // dropped from here
+    };
+    const Case cases[] = {
+        {"the flat ground", 150.0f, 270.0f},
+        {"the 45 degree slope", 290.0f, 230.0f},
+        {"the gentle slope", 500.0f, 220.0f},
+        {"the 45 degree slope, facing left", 285.0f, 230.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        place(h, c.x, c.y);
+        if (std::string(c.where).ends_with("facing left")) tap(GLFW_KEY_LEFT);
+        ASSERT_GT(runUntil(60, [h] { return h->getOnFloor() && actionOf(h) == demo::HERO_IDLE; }), 0);
+        runFrames(10);
+        const int gap = legGap(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT), demo::SCREEN_WIDTH,
+                               demo::SCREEN_HEIGHT);
+        ASSERT_GE(gap, 0) << "the hero's legs show over the ground";
+        EXPECT_LE(gap, 1) << "the feet at " << feet(h).x << ", " << feet(h).y;
+    }
+}
 
 TEST_F(DemoLevelTest, OnASlopeTheHeroRestsStillAndWalksDownWithoutLeavingIt) {
     ASSERT_GT(startAndLand(), 0);

@@ -223,9 +223,10 @@ TEST_P(HostileNumbersGameTest, IsRefusedWithItsLineAndTheGameRunsOn) {
         }
     }
     // The lines naming project.json, beside the start-up's own report of a
-    // project it cannot load.
+    // project it cannot load. The player's audio and worker threads outlive
+    // it and may still log: the lines are read from a copy.
     std::vector<std::string> named;
-    for (const std::string& line : log.lines) {
+    for (const std::string& line : log.snapshot()) {
         if (line.find("project.json:") != std::string::npos &&
             line.find("Cannot load the project file") == std::string::npos)
             named.push_back(line);

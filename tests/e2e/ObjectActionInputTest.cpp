@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
+#include "app/GameScene.h"
 #include "debug/DebugManager.h"
 #include "engine/input/InputDispatcher.h"
 #include "object/Object.h"
@@ -69,6 +70,12 @@ protected:
         }
         return nullptr;
     }
+    // A scene change or its effect is still running.
+    static bool changing() {
+        const auto* layer = dynamic_cast<const GameScene*>(GameManager::getInstance()->getCurrentLayer());
+        return GameManager::getInstance()->isSceneChanging() ||
+               (layer && layer->getTransitionState() != GameScene::TransitionState::Idle);
+    }
     static std::string consoleText() {
         std::string text;
         for (const std::string& line : zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList())
@@ -81,8 +88,11 @@ TEST_F(ObjectActionInputTest, AKeyPressChangesTheActionOnTheNextFrameAndLogsItsF
     AppDelegate app({"zerv-player", "-projectFile", project});
     app.initGLContextAttrs();
     ASSERT_TRUE(app.applicationDidFinishLaunching());
-    runFrames(101);  // the logo, then the scene
+    // The logo, then the flow's change into the scene: however many frames
+    // they take, the case starts once the scene runs on its own.
+    for (int frame = 0; frame < 300 && (currentSceneId() != 20 || changing()); ++frame) runFrames(1);
     ASSERT_EQ(currentSceneId(), 20);
+    ASSERT_FALSE(changing());
     zerv::Object* object = runner();
     ASSERT_NE(object, nullptr);
     runFrames(5);

@@ -54,10 +54,12 @@ std::string scene(int id, int red, int green, int blue, const std::string& membe
 }
 
 // The start leads to the red scene 20; a fade through black of a second
-// each way leads on to the blue scene 10 after a tenth of a second.
+// each way leads on to the blue scene 10 after half a second (30 frames:
+// room for a case to act in the red scene first, however many frames the
+// change into it took).
 std::string fadeProject() {
     const std::string now = R"("timeElapsed": false, "timeElapsed300": 0)";
-    const std::string soon = R"("timeElapsed": true, "timeElapsed300": 30)";
+    const std::string soon = R"("timeElapsed": true, "timeElapsed300": 150)";
     return R"({
       "screenWidth": 320, "screenHeight": 180, "tileWidth": 32, "tileHeight": 32,
       "screenSettings": 0, "magnifyWindow": false, "windowMagnification": 1, "displayMousePointer": true,
@@ -92,7 +94,7 @@ TEST_F(FadeTransitionTest, AFadeLinkDarkensTheScreenAndBringsTheNextSceneIn) {
 
     GameScene* layer = gameLayer();
     ASSERT_NE(layer, nullptr);
-    for (int frame = 0; frame < 30 && layer->getTransitionState() == GameScene::TransitionState::Idle; ++frame)
+    for (int frame = 0; frame < 60 && layer->getTransitionState() == GameScene::TransitionState::Idle; ++frame)
         runFrames(1);
     ASSERT_EQ(layer->getTransitionState(), GameScene::TransitionState::Leaving);
 
@@ -129,7 +131,9 @@ TEST_F(FadeTransitionTest, ALoadOfAnotherSceneFadesTheSceneOutAndTheSavedOneIn) 
     ASSERT_EQ(currentSceneId(), 20);
     GameScene* layer = gameLayer();
     ASSERT_NE(layer, nullptr);
-    for (int frame = 0; frame < 5 && layer->getTransitionState() != GameScene::TransitionState::Idle; ++frame)
+    for (int frame = 0; frame < 60 && (layer->getTransitionState() != GameScene::TransitionState::Idle ||
+                                       GameManager::getInstance()->isSceneChanging());
+         ++frame)
         runFrames(1);
 
     // Saved in the red scene, before its link leads on to the blue one.
@@ -139,6 +143,8 @@ TEST_F(FadeTransitionTest, ALoadOfAnotherSceneFadesTheSceneOutAndTheSavedOneIn) 
     play->getCommonSwitchData(static_cast<int>(EnumProjectSystemSwitch::SaveFile))->setValue(true);
     runFrames(1);
     ASSERT_EQ(layer->getTransitionState(), GameScene::TransitionState::Idle);
+    ASSERT_EQ(currentSceneId(), 20);
+    ASSERT_EQ(GameManager::getInstance()->getSceneIdFromSaveDataFile(), 20) << "the save is of the red scene";
     for (int frame = 0; frame < 300 && (currentSceneId() != 10 ||
                                         layer->getTransitionState() != GameScene::TransitionState::Idle);
          ++frame)

@@ -44,6 +44,12 @@ public:
         return text;
     }
 
+    // A copy of the lines so far, safe while other threads still log.
+    std::vector<std::string> snapshot() const {
+        std::lock_guard lock(_mutex);
+        return lines;
+    }
+
     // Read directly only once the logging threads are done.
     std::vector<std::string> lines;
 
