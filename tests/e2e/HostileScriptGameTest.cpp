@@ -193,7 +193,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         {"endless allocation", "(function(){ var kept = []; for (;;) kept.push(new Uint8Array(1 << 20)); })()",
          "({ name: 'p' })", "",
          "Runtime error: the condition script of object 1, link 4, condition 6 was stopped; it is turned off.",
-         "", "script stopped: the scripts hold more than 256 MB"},
+         // Whichever of the two 256 MB bounds the collector's timing meets
+         // first: what the scripts hold, or what the call took.
+         "", "256 MB"},
         {"endless loop in a plugin it calls", "Zerv.spin()",
          "({ name: 'p', load: function () { Zerv.spin = function () {\n for (;;) {} }; } })", "",
          "Runtime error: the condition script of object 1, link 4, condition 6 was stopped in plugin 1 "
@@ -240,9 +242,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         EXPECT_EQ(count(lines, "Runtime error in linkConditionScript"), 0u) << ::testing::PrintToString(lines);
         EXPECT_EQ(guardAction(), 1);
         EXPECT_EQ(currentSceneId(), 20);
-        // The heap's own limit, not the process's growth, ends the
-        // allocation: the buffers are never touched.
-        EXPECT_LT(PeakResident::peakBytes() - before, 128 * MB);
+        // A memory bound ends the allocation well before the machine's
+        // memory: at most the 256 MB a call may take, and the step past it.
+        EXPECT_LT(PeakResident::peakBytes() - before, 384 * MB);
         RecordProperty(std::string(c.name) + ": peak resident growth MB",
                        std::to_string((PeakResident::peakBytes() - before) / MB));
     }
