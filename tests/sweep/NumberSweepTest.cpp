@@ -148,10 +148,21 @@ struct Case {
     size_t value;
 };
 
+// Under the address sanitizer, which takes several times the time, every
+// member still runs, with one of the values in turn.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOneValuePerMember = true;
+#else
+constexpr bool kOneValuePerMember = false;
+#endif
+
 std::vector<Case> cases() {
     std::vector<Case> out;
-    for (size_t m = 0; m < members().size(); ++m)
-        for (size_t v = 0; v < std::size(kValues); ++v) out.push_back({m, v});
+    for (size_t m = 0; m < members().size(); ++m) {
+        for (size_t v = 0; v < std::size(kValues); ++v) {
+            if (!kOneValuePerMember || v == m % std::size(kValues)) out.push_back({m, v});
+        }
+    }
     return out;
 }
 
