@@ -82,7 +82,10 @@ bool ScriptJobQueue::dispatchToEventLoop(void* closure, JS::Dispatchable* task) 
     return true;
 }
 
-void ScriptJobQueue::runDispatched(JSContext* cx) {
+// The tasks are the script engine's own classes, and its library is built
+// without type information: the sanitizer's dynamic-type check cannot read
+// theirs, so it is left out where they are called.
+__attribute__((no_sanitize("vptr"))) void ScriptJobQueue::runDispatched(JSContext* cx) {
     std::vector<JS::Dispatchable*> tasks;
     {
         std::lock_guard lock(_dispatchMutex);
@@ -91,7 +94,7 @@ void ScriptJobQueue::runDispatched(JSContext* cx) {
     for (JS::Dispatchable* task : tasks) task->run(cx, JS::Dispatchable::NotShuttingDown);
 }
 
-void ScriptJobQueue::shutDown(JSContext* cx) {
+__attribute__((no_sanitize("vptr"))) void ScriptJobQueue::shutDown(JSContext* cx) {
     std::vector<JS::Dispatchable*> tasks;
     {
         std::lock_guard lock(_dispatchMutex);
