@@ -58,28 +58,17 @@ engine::ScriptingCore* runningHost() {
     return core->isStarted() ? core : nullptr;
 }
 
-// Reads owner[key] into out; true when it is an object. A throwing read is
-// reported like any script error.
-bool getObjectProperty(engine::ScriptingCore* core, JS::HandleObject owner, const char* key,
-                       JS::MutableHandleValue out) {
-    if (!JS_GetProperty(core->getGlobalContext(), owner, key, out)) {
-        core->reportPendingException();
-        return false;
-    }
-    return out.isObject();
-}
-
 // Zerv.plugins into plugins and Zerv.plugins[name] into function; false
 // when one of them is not an object. Inside the global's realm.
 bool findPluginFunction(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue plugins,
                         JS::MutableHandleValue function) {
     JSContext* cx = core->getGlobalContext();
     JS::RootedValue zerv(cx);
-    if (!getObjectProperty(core, core->getGlobalHandle(), "Zerv", &zerv)) return false;
+    if (!core->getObjectMember(core->getGlobalHandle(), "Zerv", &zerv)) return false;
     JS::RootedObject zervObject(cx, &zerv.toObject());
-    if (!getObjectProperty(core, zervObject, "plugins", plugins)) return false;
+    if (!core->getObjectMember(zervObject, "plugins", plugins)) return false;
     JS::RootedObject pluginsObject(cx, &plugins.toObject());
-    return getObjectProperty(core, pluginsObject, name, function);
+    return core->getObjectMember(pluginsObject, name, function);
 }
 
 // The plugin the host's last stop happened in, or -1 when its file is no

@@ -125,26 +125,18 @@ ScriptCallOutcome callScriptFunction(const char* name, std::span<const int> args
         // well as a function.
         engine::ScriptingCore::CallScope scope(core);
         JSAutoRealm realm(cx, core->getGlobalObject());
-        // Reads owner[key]; a throwing read is reported like any script error.
-        auto getObject = [&](JS::HandleObject owner, const char* key, JS::MutableHandleValue out) {
-            if (!JS_GetProperty(cx, owner, key, out)) {
-                core->reportPendingException();
-                return false;
-            }
-            return out.isObject();
-        };
         JS::RootedValue zerv(cx);
         JS::RootedValue functions(cx);
         JS::RootedValue function(cx);
         JS::RootedValueVector argv(cx);
-        ok = getObject(core->getGlobalHandle(), "Zerv", &zerv);
+        ok = core->getObjectMember(core->getGlobalHandle(), "Zerv", &zerv);
         if (ok) {
             JS::RootedObject zervObject(cx, &zerv.toObject());
-            ok = getObject(zervObject, "scriptFunctions", &functions);
+            ok = core->getObjectMember(zervObject, "scriptFunctions", &functions);
         }
         if (ok) {
             JS::RootedObject functionsObject(cx, &functions.toObject());
-            ok = getObject(functionsObject, name, &function);
+            ok = core->getObjectMember(functionsObject, name, &function);
         }
         for (size_t i = 0; ok && i < args.size(); ++i) {
             if (!argv.append(JS::Int32Value(args[i]))) {

@@ -26,21 +26,14 @@ bool callZerv(const char* holder, const char* name, JS::MutableHandleValue resul
     JSContext* cx = core->getGlobalContext();
     engine::ScriptingCore::CallScope scope(core);
     JSAutoRealm realm(cx, core->getGlobalObject());
-    auto getObject = [&](JS::HandleObject owner, const char* key, JS::MutableHandleValue out) {
-        if (!JS_GetProperty(cx, owner, key, out)) {
-            core->reportPendingException();
-            return false;
-        }
-        return out.isObject();
-    };
     JS::RootedValue zerv(cx);
-    if (!getObject(core->getGlobalHandle(), "Zerv", &zerv)) return false;
+    if (!core->getObjectMember(core->getGlobalHandle(), "Zerv", &zerv)) return false;
     JS::RootedObject zervObject(cx, &zerv.toObject());
     JS::RootedValue owner(cx);
-    if (!getObject(zervObject, holder, &owner)) return false;
+    if (!core->getObjectMember(zervObject, holder, &owner)) return false;
     JS::RootedObject ownerObject(cx, &owner.toObject());
     JS::RootedValue function(cx);
-    if (!getObject(ownerObject, name, &function) || !JS::IsCallable(&function.toObject())) return false;
+    if (!core->getObjectMember(ownerObject, name, &function) || !JS::IsCallable(&function.toObject())) return false;
     return core->call(owner, function, result, args...);
 }
 

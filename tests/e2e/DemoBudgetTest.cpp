@@ -57,14 +57,7 @@ TEST_F(DemoBudgetTest, EveryDemoSceneKeepsFarWithinTheBudgets) {
 
     // Into the garden, where the fountain sprays; its particles and the
     // after-images of every object are watched for 10 s.
-    zerv::Object* h = hero();
-    ASSERT_NE(h, nullptr);
-    ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
-    place(h, demo::DOOR_X + 16.0f, feet(h).y);
-    runFrames(2);
-    press(GLFW_KEY_UP);
-    ASSERT_GT(runUntil(30, [] { return currentSceneId() == demo::GARDEN; }), 0);
-    release(GLFW_KEY_UP);
+    ASSERT_NO_FATAL_FAILURE(takeTheFieldDoor());
     int64_t particles = 0;
     int64_t afterImages = 0;
     for (int frame = 0; frame < 600; ++frame) {

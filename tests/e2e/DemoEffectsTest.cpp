@@ -44,17 +44,8 @@ protected:
     // Starts the game, takes the hero through the door and waits for the
     // garden to settle.
     void enterTheGarden() {
-        startOnTheField();
-        if (HasFatalFailure()) return;
-        zerv::Object* h = hero();
-        ASSERT_NE(h, nullptr);
-        ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
-        place(h, demo::DOOR_X + 16.0f, feet(h).y);
-        runFrames(2);
-        press(GLFW_KEY_UP);
-        ASSERT_GT(runUntil(30, [] { return currentSceneId() == demo::GARDEN; }), 0);
-        release(GLFW_KEY_UP);
-        ASSERT_GT(runUntil(60, [] { return !changing(); }), 0);
+        ASSERT_NO_FATAL_FAILURE(startOnTheField());
+        ASSERT_NO_FATAL_FAILURE(takeTheFieldDoor());
     }
     static zerv::Object* only(int objectId) {
         const std::vector<zerv::Object*> found = objectsOf(objectId);

@@ -120,6 +120,20 @@ protected:
         // the hero does not use, so that the cases' first keys count.
         tap(GLFW_KEY_DOWN);
     }
+    // On the field, with the hero standing: Up at the door takes it into the
+    // garden, and the change runs out. Up is let go as the garden shows,
+    // before the hero's drop there would let the door take it back.
+    void takeTheFieldDoor() {
+        zerv::Object* h = hero();
+        ASSERT_NE(h, nullptr);
+        ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
+        place(h, demo::DOOR_X + 16.0f, feet(h).y);
+        runFrames(2);
+        press(GLFW_KEY_UP);
+        ASSERT_GT(runUntil(30, [] { return currentSceneId() == demo::GARDEN; }), 0);
+        release(GLFW_KEY_UP);
+        ASSERT_GT(runUntil(60, [] { return !changing(); }), 0);
+    }
     // The player ends as on closing its window and starts again on the same
     // folder, up to the title; the save folder stays.
     void restartAtTheTitle() {

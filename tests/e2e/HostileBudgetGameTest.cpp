@@ -166,22 +166,15 @@ protected:
 
     // Plays the demo to where the row's change shows, then 120 frames more.
     void play(Reach reach) {
-        ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
-        if (reach == Reach::AfterStart) {
-            tap(GLFW_KEY_ENTER);
-            runFrames(200);
-        } else if (reach == Reach::Garden) {
-            tap(GLFW_KEY_ENTER);
-            runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
-            tap(GLFW_KEY_DOWN);
-            zerv::Object* h = hero();
-            ASSERT_NE(h, nullptr);
-            ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
-            place(h, demo::DOOR_X + 16.0f, feet(h).y);
-            runFrames(2);
-            press(GLFW_KEY_UP);
-            ASSERT_GT(runUntil(30, [] { return currentSceneId() == demo::GARDEN; }), 0);
-            release(GLFW_KEY_UP);
+        if (reach == Reach::Garden) {
+            ASSERT_NO_FATAL_FAILURE(startOnTheField());
+            ASSERT_NO_FATAL_FAILURE(takeTheFieldDoor());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+            if (reach == Reach::AfterStart) {
+                tap(GLFW_KEY_ENTER);
+                runFrames(200);
+            }
         }
         runFrames(120);
     }

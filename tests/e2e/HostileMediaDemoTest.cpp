@@ -5,8 +5,6 @@
 // with one line, within a time and memory budget: the CPU time the process
 // spends (all its threads) and the growth of its peak resident memory from
 // the start of the player to the last frame asserted.
-#include <time.h>
-
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -27,6 +25,7 @@
 #include "engine/text/Label.h"
 #include "support/GifFile.h"
 #include "support/LogCapture.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
@@ -37,28 +36,6 @@ using e2etest::demoProjectJson;
 // bounded (1 GB and more; 28 to 75 s).
 constexpr int64_t MEMORY_BUDGET_MIB = 320;
 constexpr double CPU_BUDGET_SECONDS = 30.0;
-
-// A field of /proc/self/status in KiB (-1 when missing).
-int64_t statusKiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// The peak resident memory starts again from what is resident now.
-bool resetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKiB("VmHWM") <= statusKiB("VmRSS") + 1024;
-}
 
 // Three torches (object 301, a GIF animation) stand at the title.
 const std::string kLogoPart = R"("name": "logo")";
@@ -170,9 +147,7 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
     engine::FontLibrary::destroyInstance();
     testsupport::WarningCapture log;
     const int decodes = zerv::GifCache::getInstance()->getDecodeCount();
-    const bool peakReset = resetPeakMemory();
-    const int64_t residentBefore = statusKiB("VmRSS");
-    const double cpuBefore = cpuSeconds();
+    const testsupport::ResourceMeter meter;
 
     ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
     runFrames(30);
@@ -195,13 +170,13 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
         ASSERT_EQ(currentSceneId(), e2etest::demo::FIELD);
         runFrames(30);
     }
-    const double cpu = cpuSeconds() - cpuBefore;
-    const int64_t growthMiB = (statusKiB("VmHWM") - residentBefore) / 1024;
+    const double cpu = meter.elapsedCpuSeconds();
+    const int64_t growthMiB = meter.growthBytes() >> 20;
     std::cout << "[ measure  ] " << row.name << ": " << cpu << " s of CPU, peak resident memory grew by "
               << growthMiB << " MiB; render textures take " << (engine::RenderTexture::getAllocatedBytes() >> 10)
               << " KiB" << std::endl;
     EXPECT_LE(cpu, CPU_BUDGET_SECONDS);
-    if (peakReset) EXPECT_LE(growthMiB, MEMORY_BUDGET_MIB);
+    if (meter.hasPeak()) EXPECT_LE(growthMiB, MEMORY_BUDGET_MIB);
     if (*row.line) EXPECT_EQ(log.count(row.line), 1) << log.all();
     if (row.field) {
         const engine::Label* sign = pluginSign();

@@ -30,13 +30,13 @@
 #include "scene/SceneLayer.h"
 #include "script/JsPlugins.h"
 #include "support/LogCapture.h"
-#include "support/PeakResident.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testsupport::PeakResident;
+using testsupport::ResourceMeter;
 
 constexpr size_t MB = size_t{1} << 20;
 // The time budget of a script call in these cases.
@@ -215,8 +215,8 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         writeProject({c.condition});
         writePlugin(c.plugin);
         writeStartup("", c.topOfInit);
-        ASSERT_TRUE(PeakResident::restart());
-        const size_t before = PeakResident::residentBytes();
+        const ResourceMeter meter;
+        ASSERT_TRUE(meter.hasPeak());
         startPlayer();
         ASSERT_EQ(currentSceneId(), 20);
         const uint64_t stopsAtScene = stops();
@@ -244,9 +244,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         EXPECT_EQ(currentSceneId(), 20);
         // A memory bound ends the allocation well before the machine's
         // memory: at most the 256 MB a call may take, and the step past it.
-        EXPECT_LT(PeakResident::peakBytes() - before, 384 * MB);
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(384 * MB));
         RecordProperty(std::string(c.name) + ": peak resident growth MB",
-                       std::to_string((PeakResident::peakBytes() - before) / MB));
+                       std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
     }
 }
 
@@ -288,16 +288,16 @@ TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALi
   sys.localStorage.setItem('small', 'kept');
   Zerv.log('loaded: ' + sys.localStorage.getItem('small') + ', ' + sys.localStorage.getItem('save'));
 } }))");
-    ASSERT_TRUE(PeakResident::restart());
-    const size_t before = PeakResident::residentBytes();
+    const ResourceMeter meter;
+    ASSERT_TRUE(meter.hasPeak());
     const double start = mainThreadSeconds();
     startPlayer();
     const double seconds = mainThreadSeconds() - start;
     ASSERT_EQ(currentSceneId(), 20);
-    EXPECT_LT(PeakResident::peakBytes() - before, 64 * MB);
+    EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB));
     EXPECT_LT(seconds, 5.0);
     RecordProperty("start: peak resident growth MB / main-thread seconds",
-                   std::to_string((PeakResident::peakBytes() - before) / MB) + " / " + std::to_string(seconds));
+                   std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " + std::to_string(seconds));
     EXPECT_EQ(stops(), 0u);
     const std::vector<std::string> lines = console();
     EXPECT_EQ(count(lines, "plugins/p.js:3:sys.localStorage.setItem: a value of 209715200 characters is refused; "

@@ -58,20 +58,6 @@ protected:
         return found;
     }
 
-    // Through the field's door into the garden with the Up key.
-    void takeTheDoor() {
-        zerv::Object* h = hero();
-        ASSERT_NE(h, nullptr);
-        place(h, demo::DOOR_X + 16.0f, feet(h).y);
-        runFrames(10);
-        // Let go once the change starts: Up still held after the hero has
-        // dropped in the garden's door would take it back.
-        press(GLFW_KEY_UP);
-        runUntil(60, [] { return changing(); });
-        release(GLFW_KEY_UP);
-        runUntil(60, [] { return currentSceneId() == demo::GARDEN && !changing(); });
-    }
-
     std::shared_ptr<int> _ended = std::make_shared<int>(0);
 };
 
@@ -89,7 +75,7 @@ TEST_F(SceneTeardownTest, TheLayersAndObjectsOfTheSceneLeftAreFreed) {
              runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
              tap(GLFW_KEY_DOWN);  // player 1 takes the keyboard with a key the hero does not use
          }},
-        {"the field's door", demo::FIELD, demo::GARDEN, [this] { takeTheDoor(); }},
+        {"the field's door", demo::FIELD, demo::GARDEN, [this] { takeTheFieldDoor(); }},
         {"F5 in the garden", demo::GARDEN, demo::TITLE,
          [this] {
              tap(GLFW_KEY_F5);

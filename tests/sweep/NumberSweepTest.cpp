@@ -14,16 +14,12 @@
 #include <rapidjson/pointer.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +42,7 @@
 #include "engine/render/TextureCache.h"
 #include "scene/Scene.h"
 #include "support/LogCapture.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
@@ -172,22 +169,6 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return name + "_" + kValues[info.param.value].name;
 }
 
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
-    }
-    return 0;
-}
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // Ends the process with the case's name when a case runs away, so that the
 // sweep fails on it instead of taking the machine's memory or time.
 class Watchdog {
@@ -205,7 +186,7 @@ public:
     void begin(std::string name) {
         std::lock_guard lock(_mutex);
         _name = std::move(name);
-        _start = cpuSeconds();
+        _start = testsupport::ResourceMeter::cpuSeconds();
         _running = true;
     }
     void end() {
@@ -219,11 +200,11 @@ private:
         while (!_stop) {
             _wake.wait_for(lock, std::chrono::milliseconds(50));
             if (!_running) continue;
-            const long rss = statusKb("VmRSS");
-            const double spent = cpuSeconds() - _start;
+            const int64_t rss = testsupport::ResourceMeter::statusKiB("VmRSS:");
+            const double spent = testsupport::ResourceMeter::cpuSeconds() - _start;
             if (rss > MEMORY_HARD_KB || spent > TIME_HARD_S) {
-                std::fprintf(stderr, "\nnumber sweep: %s ran away (%ld kB resident, %.1f s of processor time)\n",
-                             _name.c_str(), rss, spent);
+                std::fprintf(stderr, "\nnumber sweep: %s ran away (%lld kB resident, %.1f s of processor time)\n",
+                             _name.c_str(), static_cast<long long>(rss), spent);
                 std::fflush(stderr);
                 std::_Exit(3);
             }
@@ -366,14 +347,12 @@ TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     const std::string text = edited(member, value);
 
     testsupport::WarningCapture log;
-    const long residentBefore = statusKb("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const testsupport::ResourceMeter meter;
     _watchdog->begin(member.path + " = " + value.name);
-    const double start = cpuSeconds();
     _player->play(text);
-    const double spent = cpuSeconds() - start;
+    const double spent = meter.elapsedCpuSeconds();
     _watchdog->end();
-    const long peakGrowth = statusKb("VmHWM") - residentBefore;
+    const int64_t peakGrowth = meter.growthBytes() / 1024;
 
     EXPECT_LE(peakGrowth, MEMORY_BUDGET_KB) << member.path << " = " << value.name;
     EXPECT_LE(spent, TIME_BUDGET_S) << member.path << " = " << value.name;

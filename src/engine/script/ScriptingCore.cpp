@@ -516,6 +516,14 @@ void ScriptingCore::trackRejection(JSContext*, bool, JS::HandleObject promise,
     if (core->_untoldRejections > 0) --core->_untoldRejections;
 }
 
+bool ScriptingCore::getObjectMember(JS::HandleObject owner, const char* key, JS::MutableHandleValue out) {
+    if (!JS_GetProperty(_cx, owner, key, out)) {
+        reportPendingException();
+        return false;
+    }
+    return out.isObject();
+}
+
 bool ScriptingCore::reportPendingException() {
     if (!_cx || !JS_IsExceptionPending(_cx)) return false;
     // The collected heap filled up: the stop says so, where it happened.

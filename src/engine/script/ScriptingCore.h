@@ -206,6 +206,9 @@ public:
 
     // Reports and clears the pending exception; false when there was none.
     bool reportPendingException();
+    // Reads owner[key] into out; true when it is an object. A throwing read
+    // (a getter) is reported like any script error.
+    bool getObjectMember(JS::HandleObject owner, const char* key, JS::MutableHandleValue out);
 
     // Per-context services of the bindings (null while stopped).
     NodeBinding* getNodeBinding() const { return _nodeBinding.get(); }

@@ -18,13 +18,13 @@
 #include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptNatives.h"
 #include "support/LogCapture.h"
-#include "support/PeakResident.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using script_test::ScriptTest;
-using testsupport::PeakResident;
+using testsupport::ResourceMeter;
 
 constexpr size_t MB = size_t{1} << 20;
 
@@ -244,10 +244,10 @@ TEST_F(ScriptLimitsTest, NativesRefuseTextsPastTheirBoundWithOneLineAndWithoutCo
     for (const char* call : calls) {
         SCOPED_TRACE(call);
         errors.clear();
-        ASSERT_TRUE(PeakResident::restart());
-        const size_t before = PeakResident::residentBytes();
+        const ResourceMeter meter;
+        ASSERT_TRUE(meter.hasPeak());
         evalIn(std::string("try { ") + call + " } catch (e) {}", "texts.js");
-        EXPECT_LT(PeakResident::peakBytes() - before, 32 * MB);
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(32 * MB));
         EXPECT_EQ(countErrors("texts.js:1:" + refused), 1u) << lastError();
     }
     EXPECT_EQ(eval("result"), "\"none\"");
@@ -278,10 +278,10 @@ TEST_F(ScriptLimitsTest, LocalStorageRefusesWritesPastItsQuotaWithALineAndKeepsW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
-        ASSERT_TRUE(PeakResident::restart());
-        const size_t before = PeakResident::residentBytes();
+        const ResourceMeter meter;
+        ASSERT_TRUE(meter.hasPeak());
         ASSERT_TRUE(evalIn(c.source, "store.js")) << lastError();
-        EXPECT_LT(PeakResident::peakBytes() - before, 48 * MB);
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(48 * MB));
         if (c.line) {
             ASSERT_EQ(errors.size(), 1u) << lastError();
             EXPECT_EQ(errors[0], c.line);
