@@ -252,7 +252,7 @@ void SceneLayer::updateObjectPriority() {
     keyed.reserve(_createObjectList.size());
     for (int64_t i = 0; i < n; ++i) {
         Object* object = _createObjectList[static_cast<size_t>(i)].get();
-        keyed.emplace_back((priorityOf(object) + 1) * n - i, object);
+        keyed.emplace_back((int64_t{priorityOf(object)} + 1) * n - i, object);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -176,8 +176,12 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
               << growthMiB << " MiB; render textures take " << (engine::RenderTexture::getAllocatedBytes() >> 10)
               << " KiB" << std::endl;
     EXPECT_LE(cpu, CPU_BUDGET_SECONDS);
-    if (meter.hasPeak()) EXPECT_LE(growthMiB, MEMORY_BUDGET_MIB);
-    if (*row.line) EXPECT_EQ(log.count(row.line), 1) << log.all();
+    if (meter.hasPeak()) {
+        EXPECT_LE(growthMiB, MEMORY_BUDGET_MIB);
+    }
+    if (*row.line) {
+        EXPECT_EQ(log.count(row.line), 1) << log.all();
+    }
     if (row.field) {
         const engine::Label* sign = pluginSign();
         ASSERT_TRUE(sign);

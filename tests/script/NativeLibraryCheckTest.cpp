@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -70,8 +71,8 @@ public:
 TEST_F(NativeLibraryCheckTest, TheDynamicSectionNamesTheLibraryAndTheRunPath) {
     platform::ElfFile::Dynamic dynamic;
     ASSERT_EQ(platform::ElfFile::readDynamic(std::string(ZERV_TEST_PLUGIN_DIR) + "/withdep.so", dynamic), "");
-    ASSERT_FALSE(dynamic.needed.empty());
-    EXPECT_EQ(dynamic.needed[0], "libdep.so.1");
+    // Among others a sanitized build adds (its run-time library first).
+    EXPECT_NE(std::find(dynamic.needed.begin(), dynamic.needed.end(), "libdep.so.1"), dynamic.needed.end());
     EXPECT_TRUE(dynamic.hasRunPath);
     EXPECT_EQ(dynamic.runPath, "$ORIGIN");
 }
