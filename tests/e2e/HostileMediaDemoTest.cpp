@@ -5,6 +5,7 @@
 // with one line, within a time and memory budget: the CPU time the process
 // spends (all its threads) and the growth of its peak resident memory from
 // the start of the player to the last frame asserted.
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/script/LabelTTF.h"
+#include "engine/script/ScriptingCore.h"
 #include "engine/text/FontAtlasCache.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Label.h"
@@ -149,6 +151,11 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
     const int decodes = zerv::GifCache::getInstance()->getDecodeCount();
     const testsupport::ResourceMeter meter;
 
+    // The plugin draws its label in its load: the script watchdog, which
+    // times calls by the clock, is given room so that a slow or loaded
+    // machine (or a sanitizer) does not stop it; the CPU budget below bounds
+    // the row.
+    engine::ScriptingCore::getInstance()->setTimeBudget(std::chrono::seconds(120));
     ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
     runFrames(30);
     if (row.torches) {
