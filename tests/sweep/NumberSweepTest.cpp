@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -68,13 +69,32 @@ struct Hostile {
     const char* name;
     double value;
     bool whole;
+    // Beyond every range but that of a variable's value: each member that
+    // is read with a range refuses it.
+    bool beyondRanges;
 };
 const Hostile kValues[] = {
-    {"IntMax", 2147483647.0, true},
-    {"IntMin", -2147483648.0, true},
-    {"Huge", 1e18, false},
-    {"MinusHuge", -1e18, false},
-    {"Tiny", 1e-9, false},
+    {"IntMax", 2147483647.0, true, false},
+    {"IntMin", -2147483648.0, true, false},
+    {"Huge", 1e18, false, true},
+    {"MinusHuge", -1e18, false, true},
+    {"Tiny", 1e-9, false, false},
+};
+
+// The demo's members that take any number, and so refuse none: values set
+// to variables, the parameters of a plugin (its script reads them as they
+// stand) and two light settings the player leaves at 0 whatever the file
+// holds. Every other member tells a value beyond its range, so one whose
+// range is lost fails its case.
+const std::set<std::string> kTakenAsAnyNumber = {
+    "objectList[].actionList[].objCommandList[].switchVariableChange.assignValue",
+    "objectList[].viewportLightSettingList[].defocusSide",
+    "objectList[].viewportLightSettingList[].intensityOffset",
+    "pluginList[].paramValueJson.color[]",
+    "pluginList[].paramValueJson.size",
+    "pluginList[].paramValueJson.x",
+    "pluginList[].paramValueJson.y",
+    "variableList[].initialValue",
 };
 
 std::string demoFolder() {
@@ -110,6 +130,14 @@ std::string pointerToken(const std::string& key) {
 struct Member {
     std::string path;                   // generalised, for the case's name
     std::vector<std::string> pointers;  // every place that holds it
+
+    // The name a refusal gives it: `"key` (a list's element is told as
+    // "key[i]").
+    std::string toldAs() const {
+        std::string key = path.substr(path.find_last_of('.') + 1);
+        key = key.substr(0, key.find('['));
+        return '"' + key;
+    }
 };
 
 void collect(const rapidjson::Value& value, const std::string& path, const std::string& pointer,
@@ -356,16 +384,23 @@ TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
 
     EXPECT_LE(peakGrowth, MEMORY_BUDGET_KB) << member.path << " = " << value.name;
     EXPECT_LE(spent, TIME_BUDGET_S) << member.path << " = " << value.name;
-    // The member's own refusal: at most once for each record that holds it.
+    // The member's own refusal: at most once for each record that holds it,
+    // and at least once where the value lies beyond its range.
     const std::vector<std::string> lines = beyondBaseline(log.lines);
     std::string shown;
     size_t refusals = 0;
+    size_t naming = 0;
     for (const std::string& line : lines) {
         shown += line + "\n";
-        refusals += line.find("project.json: ") != std::string::npos;
+        if (line.find("project.json: ") == std::string::npos) continue;
+        ++refusals;
+        naming += line.find(member.toldAs()) != std::string::npos;
     }
     EXPECT_LE(refusals, member.pointers.size())
         << member.path << " = " << value.name << " in " << member.pointers.size() << " records:\n" << shown;
+    if (value.beyondRanges && !kTakenAsAnyNumber.contains(member.path)) {
+        EXPECT_GE(naming, 1u) << member.path << " = " << value.name << " is taken without a line:\n" << shown;
+    }
     if (lines.size() > refusals)
         std::printf("number sweep: %s = %s: %zu further lines\n", member.path.c_str(), value.name,
                     lines.size() - refusals);
