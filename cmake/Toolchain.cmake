@@ -18,6 +18,8 @@ if(ZERV_SANITIZE)
   if(ZERV_SANITIZE MATCHES "undefined")
     string(APPEND sanitizers ",float-cast-overflow")
   endif()
-  add_compile_options(-fsanitize=${sanitizers} -fno-omit-frame-pointer)
+  # Line tables are all a report's stack needs: with full debug information
+  # each test program of a sanitized tree is over half a gigabyte.
+  add_compile_options(-fsanitize=${sanitizers} -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=${sanitizers})
 endif()
