@@ -10,6 +10,10 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 export ALSOFT_DRIVERS=null
+# Every core already runs a test program: Mesa's software renderer draws on
+# the program's own thread instead of starting drawing threads of its own
+# (the number sweep takes about a quarter less processor time so).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 cd "$build"
 # -noreset: the server would reset whenever a test closes its last window,
 # and a window opened meanwhile would fail.

@@ -152,10 +152,13 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
     const testsupport::ResourceMeter meter;
 
     // The plugin draws its label in its load: the script watchdog, which
-    // times calls by the clock, is given room so that a slow or loaded
-    // machine (or a sanitizer) does not stop it; the CPU budget below bounds
-    // the row.
-    engine::ScriptingCore::getInstance()->setTimeBudget(std::chrono::seconds(120));
+    // times calls by the clock and weighs them by the resident memory, is
+    // given room so that a slow or loaded machine, or a sanitizer that keeps
+    // freed blocks aside, does not stop it; the CPU and memory budgets
+    // below bound the row.
+    engine::ScriptingCore* scripts = engine::ScriptingCore::getInstance();
+    scripts->setTimeBudget(std::chrono::seconds(120));
+    scripts->setMemoryBudget(size_t{1} << 30);
     ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
     runFrames(30);
     if (row.torches) {
@@ -184,7 +187,7 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
               << " KiB" << std::endl;
     EXPECT_LE(cpu, CPU_BUDGET_SECONDS);
     if (meter.hasPeak()) {
-        EXPECT_LE(growthMiB, MEMORY_BUDGET_MIB);
+        EXPECT_LE(growthMiB, MEMORY_BUDGET_MIB + (testsupport::ResourceMeter::FREED_HELD_BYTES >> 20));
     }
     if (*row.line) {
         EXPECT_EQ(log.count(row.line), 1) << log.all();

@@ -18,6 +18,15 @@ namespace testsupport {
 // misses what was taken and given back in between.
 class ResourceMeter {
 public:
+    // Under the address sanitizer a freed block stays resident, set aside,
+    // until this much has been freed after it: a budget of growth allows
+    // that much more there.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr int64_t FREED_HELD_BYTES = int64_t{256} << 20;
+#else
+    static constexpr int64_t FREED_HELD_BYTES = 0;
+#endif
+
     ResourceMeter() {
         std::ofstream clear("/proc/self/clear_refs");
         clear << "5";
