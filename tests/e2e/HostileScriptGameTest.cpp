@@ -128,10 +128,10 @@ protected:
 
     // Starts the player on the fixture under a budget of BUDGET and runs
     // past its logo into scene 20.
-    void startPlayer() {
+    void startPlayer(std::chrono::steady_clock::duration budget = BUDGET) {
         _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
         _app->initGLContextAttrs();
-        engine::ScriptingCore::getInstance()->setTimeBudget(BUDGET);
+        engine::ScriptingCore::getInstance()->setTimeBudget(budget);
         ASSERT_TRUE(_app->applicationDidFinishLaunching());
         runFrames(101);
     }
@@ -185,6 +185,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         const char* turnOffLine;
         const char* stopLine;  // where it was stopped (the engine's line of a loop may be its function's)
         const char* stopMessage;
+        // The clock's budget of a call: the allocation's is long, so that
+        // its memory bound stops it first however loaded the machine is.
+        std::chrono::steady_clock::duration budget = BUDGET;
     };
     const Case cases[] = {
         {"endless loop", "(function(){for(;;){}})()", "({ name: 'p' })", "",
@@ -195,7 +198,7 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
          "Runtime error: the condition script of object 1, link 4, condition 6 was stopped; it is turned off.",
          // Whichever of the two 256 MB bounds the collector's timing meets
          // first: what the scripts hold, or what the call took.
-         "", "256 MB"},
+         "", "256 MB", 120s},
         {"endless loop in a plugin it calls", "Zerv.spin()",
          "({ name: 'p', load: function () { Zerv.spin = function () {\n for (;;) {} }; } })", "",
          "Runtime error: the condition script of object 1, link 4, condition 6 was stopped in plugin 1 "
@@ -217,7 +220,7 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         writeStartup("", c.topOfInit);
         const ResourceMeter meter;
         ASSERT_TRUE(meter.hasPeak());
-        startPlayer();
+        startPlayer(c.budget);
         ASSERT_EQ(currentSceneId(), 20);
         const uint64_t stopsAtScene = stops();
         const double seconds = timedSecond();
