@@ -376,9 +376,17 @@ TEST_F(HostileScriptGameTest, ANativePluginWhoseLibraryBesideItIsCutIsRefusedWit
   this.said = true;
   Zerv.log('native: ' + (typeof native_withdep === 'function' ? native_withdep() : 'none'));
 } }))");
+        const ResourceMeter meter;
         startPlayer();
         ASSERT_EQ(currentSceneId(), 20);
         runFrames(5);
+        // The start with the check, within the budget of the table's other
+        // rows.
+        EXPECT_LE(meter.elapsedCpuSeconds(), 30.0);
+        EXPECT_LE(meter.growthBytes(), static_cast<int64_t>(256 * MB) + ResourceMeter::FREED_HELD_BYTES);
+        RecordProperty(std::string(c.name) + ": CPU seconds / peak resident growth MB",
+                       std::to_string(meter.elapsedCpuSeconds()) + " / " +
+                           std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
         const std::vector<std::string> lines = console();
         EXPECT_EQ(count(lines, "Native plugin pipe.so is not loaded: it is a FIFO."), 1u)
             << ::testing::PrintToString(lines);
