@@ -129,8 +129,9 @@ bool callPluginsWithResult(const char* name, JS::MutableHandleValue result, cons
         ok = findPluginFunction(core, name, &plugins, &function) &&
              core->call(plugins, function, result, args...);
     }
-    if (core->getStopCount() != stops) turnOffAfterStop(*core, name, -1);
-    return ok;
+    if (core->getStopCount() == stops) return ok;
+    turnOffAfterStop(*core, name, -1);
+    return false;
 }
 
 template <class... Args>
@@ -370,6 +371,8 @@ bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& c
     if (!core || isJsPluginTurnedOff(pluginId) || !mayCallScripts()) return false;
     const uint64_t stops = core->getStopCount();
     const bool ok = call();
-    if (core->getStopCount() != stops) turnOffAfterStop(*core, hook, pluginId);
-    return ok;
+    if (core->getStopCount() == stops) return ok;
+    // A stopped call's result is not used.
+    turnOffAfterStop(*core, hook, pluginId);
+    return false;
 }

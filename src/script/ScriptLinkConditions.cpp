@@ -34,7 +34,8 @@ bool callZerv(const char* holder, const char* name, JS::MutableHandleValue resul
     JS::RootedObject ownerObject(cx, &owner.toObject());
     JS::RootedValue function(cx);
     if (!core->getObjectMember(ownerObject, name, &function) || !JS::IsCallable(&function.toObject())) return false;
-    return core->call(owner, function, result, args...);
+    const bool ok = core->call(owner, function, result, args...);
+    return scope.finish() && ok;
 }
 
 }  // namespace

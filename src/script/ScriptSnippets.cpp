@@ -222,7 +222,7 @@ bool ScriptSnippets::compile(Table table, std::span<const int> key, const std::s
         core->reportPendingException();
         return false;
     }
-    return true;
+    return scope.finish();
 }
 
 void ScriptSnippets::compileObjectScripts(const zerv::data::ObjectData& object) {

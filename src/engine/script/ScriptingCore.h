@@ -293,8 +293,11 @@ bool ScriptingCore::call(JS::HandleValue thisValue, JS::HandleValue function, JS
     if (!_cx) return false;
     CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
+    // The outermost scope weighs the call as it ends: a call found past a
+    // budget only then has failed, though the script itself returned.
     if constexpr (sizeof...(Args) == 0) {
-        return callFunction(thisValue, function, JS::HandleValueArray::empty(), result);
+        const bool ok = callFunction(thisValue, function, JS::HandleValueArray::empty(), result);
+        return scope.finish() && ok;
     } else {
         JS::RootedValueArray<sizeof...(Args)> argv(_cx);
         size_t i = 0;
@@ -302,7 +305,8 @@ bool ScriptingCore::call(JS::HandleValue thisValue, JS::HandleValue function, JS
             reportPendingException();
             return false;
         }
-        return callFunction(thisValue, function, argv, result);
+        const bool ok = callFunction(thisValue, function, argv, result);
+        return scope.finish() && ok;
     }
 }
 
@@ -318,7 +322,8 @@ bool ScriptingCore::callName(JS::HandleObject owner, const char* name, JS::Mutab
         return false;
     }
     JS::RootedValue thisValue(_cx, JS::ObjectValue(*owner));
-    return call(thisValue, function, result, args...);
+    const bool ok = call(thisValue, function, result, args...);
+    return scope.finish() && ok;
 }
 
 }  // namespace engine
