@@ -180,15 +180,9 @@ TEST_F(DemoObjectsTest, TheLiftRidesItsCourseAndCarriesTheHeroStandingOnIt) {
 }
 
 TEST_F(DemoObjectsTest, TheGardensCannonFiresSpreadsOfThreeShotsThatHurtTheHero) {
-    zerv::Object* h = startAndLand();
-    ASSERT_NE(h, nullptr);
-    place(h, demo::DOOR_X + 16.0f, feet(h).y);
-    runFrames(2);
-    press(GLFW_KEY_UP);
-    ASSERT_GT(runUntil(30, [] { return currentSceneId() == demo::GARDEN; }), 0);
-    release(GLFW_KEY_UP);
-    ASSERT_GT(runUntil(60, [] { return !changing(); }), 0);
-    h = hero();
+    ASSERT_NE(startAndLand(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(takeTheFieldDoor());
+    zerv::Object* h = hero();
     ASSERT_NE(h, nullptr);
     zerv::Object* cannon = only(demo::CANNON);
     ASSERT_NE(cannon, nullptr);

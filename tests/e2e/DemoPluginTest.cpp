@@ -261,14 +261,7 @@ TEST_F(DemoPluginTest, AfterTheDoorToTheGardenNothingOfTheFieldIsAlive) {
     ASSERT_NO_FATAL_FAILURE(startOnTheField());
     runFrames(30);
     ASSERT_NO_FATAL_FAILURE(holdTheScenesParts());
-    zerv::Object* h = hero();
-    ASSERT_NE(h, nullptr);
-    place(h, demo::DOOR_X + 16.0f, feet(h).y);
-    runFrames(10);
-
-    press(GLFW_KEY_UP);
-    runUntil(60, [] { return currentSceneId() == demo::GARDEN && !changing(); });
-    release(GLFW_KEY_UP);
+    ASSERT_NO_FATAL_FAILURE(takeTheFieldDoor());
     ASSERT_EQ(currentSceneId(), demo::GARDEN);
     runFrames(30);
     expectNothingHeldElsewhere();
