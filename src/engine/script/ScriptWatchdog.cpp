@@ -1,6 +1,7 @@
 #include "engine/script/ScriptWatchdog.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,8 @@ size_t residentBytes() {
 
 ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget)
     : _cx(cx), _budget(budget.count()), _memoryBudget(memoryBudget) {
+    // The context is used on the thread that made it, which makes this.
+    _hasScriptThreadClock = ::pthread_getcpuclockid(::pthread_self(), &_scriptThreadClock) == 0;
     _lastResident.store(residentBytes(), std::memory_order_relaxed);
     _thread = std::thread([this] { run(); });
 }
@@ -97,11 +100,23 @@ ScriptWatchdog::Clock::duration ScriptWatchdog::callTime() const {
     return Clock::now() - start;
 }
 
+ScriptWatchdog::Clock::duration ScriptWatchdog::scriptThreadTime() const {
+    timespec now{};
+    if (!_hasScriptThreadClock || ::clock_gettime(_scriptThreadClock, &now) != 0) return Clock::duration::zero();
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(now.tv_sec) +
+                                                       std::chrono::nanoseconds(now.tv_nsec));
+}
+
 bool ScriptWatchdog::checkNow(bool measureMemory) {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
     if ((sequence & 1) == 0) return false;
     if (isCallOverBudget()) return true;
-    if (callTime() >= getBudget()) {
+    // The clock on the wall runs at least as fast as the processor time, and
+    // reading it is far cheaper: the processor time is read only for a call
+    // that has been running for its whole budget.
+    const Clock::duration budget = getBudget();
+    if (callTime() >= budget && _cpuSequence.load(std::memory_order_acquire) == sequence &&
+        scriptThreadTime() - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= budget) {
         _overBudgetSequence.store(sequence, std::memory_order_release);
         return true;
     }
@@ -151,8 +166,12 @@ void ScriptWatchdog::run() {
         const bool seenBefore = sequence == _seenSequence;
         _seenSequence = sequence;
         if ((sequence & 1) == 0) continue;
-        const Clock::time_point start{Clock::duration(_callStart.load(std::memory_order_relaxed))};
-        const bool overTime = Clock::now() - start >= getBudget();
+        const Clock::duration cpu = scriptThreadTime();
+        if (!seenBefore) {
+            _callCpuStart.store(cpu.count(), std::memory_order_relaxed);
+            _cpuSequence.store(sequence, std::memory_order_release);
+        }
+        const bool overTime = cpu - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= getBudget();
         if (!overTime && !overMemory) {
             // A long call: the host weighs the script heap at the interrupt.
             if (seenBefore) JS_RequestInterruptCallback(_cx);

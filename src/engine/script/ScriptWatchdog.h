@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <time.h>
+
 struct JSContext;
 
 namespace engine {
@@ -14,9 +16,9 @@ namespace engine {
 // Keeps a runaway script from stalling the player or taking its memory. The
 // host marks each outermost call into script with enter/leave; a thread of
 // its own looks at the running call a few times per budget and, once the
-// call has run longer than the time budget or the process has grown by more
-// than the memory budget since the call began, asks the engine for an
-// interrupt. The engine then runs the host's interrupt callback on the main
+// call has taken more processor time than the time budget or the process has
+// grown by more than the memory budget since the call began, asks the engine
+// for an interrupt. The engine then runs the host's interrupt callback on the main
 // thread, which asks isCallOverBudget and ends the script.
 //
 // The memory a call takes is the growth of the process's resident memory
@@ -24,6 +26,13 @@ namespace engine {
 // before it began); the engine's own heap limit keeps its collected heap
 // small, and this bounds what it allocates beside it (array elements,
 // string characters), which that limit does not count.
+//
+// The time a call takes is the processor time of the thread the scripts run
+// on (the one that made the watchdog), from the first look that sees the
+// call: a call waiting for a busy machine's processor is not running away,
+// and what it ran before that look (at most one poll interval) is not
+// counted, so a runaway call is stopped at most that late and a sound one
+// never early.
 //
 // A call that runs on past one look is interrupted at every later look too,
 // so the host can weigh the script heap while the call runs.
@@ -65,10 +74,12 @@ public:
     bool takeStopReport();
     // Main thread: looks at the running call now rather than at the next
     // look of the watchdog thread: true (and the call is marked over its
-    // budget) when it has run its time budget out or, with measureMemory
+    // budget) when it has taken its time budget of processor time since the
+    // watchdog first saw it or, with measureMemory
     // (a read of /proc), grown the process by more than its memory budget.
     bool checkNow(bool measureMemory);
-    // Main thread: how long the running call has run (zero outside a call).
+    // Main thread: how long the running call has run by the clock on the
+    // wall (zero outside a call); never less than the processor time it took.
     Clock::duration callTime() const;
     // The number of the running call (odd), or an even number outside one.
     uint64_t callSequence() const { return _sequence.load(std::memory_order_acquire); }
@@ -79,8 +90,14 @@ private:
     // Watchdog thread: the call's growth in resident memory against the
     // memory budget.
     bool isOverMemoryBudget(uint64_t sequence, size_t resident);
+    // The processor time the scripts' thread has taken so far (zero when it
+    // cannot be read).
+    Clock::duration scriptThreadTime() const;
 
     JSContext* _cx;
+    // The processor-time clock of the thread that runs the scripts.
+    clockid_t _scriptThreadClock;
+    bool _hasScriptThreadClock = false;
     int _depth = 0;
     uint64_t _reportedSequence = 0;
     // Odd while an outermost call runs; every enter and leave adds one.
@@ -96,6 +113,10 @@ private:
     std::atomic<size_t> _lastResident{0};
     std::atomic<uint64_t> _measuredSequence{0};
     std::atomic<size_t> _callResidentStart{0};
+    // Written by the watchdog thread at its first look at a call: the
+    // scripts' thread's processor time then, and that call (published after).
+    std::atomic<Clock::rep> _callCpuStart{0};
+    std::atomic<uint64_t> _cpuSequence{0};
     // Watchdog thread only: the call seen at the previous look.
     uint64_t _seenSequence = 0;
 

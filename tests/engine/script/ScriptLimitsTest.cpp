@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #include <js/CallArgs.h>
 #include <js/PropertySpec.h>
 
@@ -28,18 +30,35 @@ using testsupport::ResourceMeter;
 
 constexpr size_t MB = size_t{1} << 20;
 
-// Runs on the host's clock until the running call is past its time budget.
+// This thread's processor time.
+std::chrono::nanoseconds threadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Takes processor time until the running call is well past its time budget
+// (past the watchdog's first look at the call as well).
 bool spinPastBudget(JSContext*, unsigned argc, JS::Value* vp) {
     const auto budget = engine::ScriptingCore::getInstance()->getTimeBudget();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < budget + 20ms) {
+    const auto start = threadTime();
+    while (threadTime() - start < budget + 100ms) {
     }
     JS::CallArgsFromVp(argc, vp).rval().setUndefined();
     return true;
 }
 
+// Waits, taking no processor time, for three budgets on the clock on the
+// wall, as a native waiting for the disk or the machine would.
+bool waitPastBudget(JSContext*, unsigned argc, JS::Value* vp) {
+    std::this_thread::sleep_for(engine::ScriptingCore::getInstance()->getTimeBudget() * 3);
+    JS::CallArgsFromVp(argc, vp).rval().setInt32(1);
+    return true;
+}
+
 const JSFunctionSpec kTestNatives[] = {
     ENGINE_FN("spinPastBudget", spinPastBudget, 0, 0),
+    ENGINE_FN("waitPastBudget", waitPastBudget, 0, 0),
     // As a native plugin's function would be: not counted when it returns.
     JS_FN("uncountedSpinPastBudget", spinPastBudget, 0, 0),
     JS_FS_END,
@@ -178,6 +197,18 @@ TEST_F(ScriptLimitsTest, TheTimeANativeTakesCountsAgainstTheBudgetOfItsCall) {
     core()->callName(global, "uncountedSpinPastBudget", &result);
     EXPECT_EQ(core()->getStopCount() - stops, 1u);
     EXPECT_EQ(errors, std::vector<std::string>{"no filename:0:script stopped after 0.15 s\n"});
+}
+
+// A call that waits is not running away: it goes on however long the wait,
+// as a sound call on a busy machine does.
+TEST_F(ScriptLimitsTest, OnlyTheProcessorTimeACallTakesCountsAgainstItsBudget) {
+    core()->setTimeBudget(30ms);
+    errors.clear();
+    const uint64_t stops = core()->getStopCount();
+    EXPECT_TRUE(evalIn("var waited = waitPastBudget() + waitPastBudget();", "wait.js")) << lastError();
+    EXPECT_EQ(eval("waited"), "2");
+    EXPECT_EQ(core()->getStopCount(), stops);
+    EXPECT_TRUE(errors.empty()) << lastError();
 }
 
 TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABound) {

@@ -68,14 +68,18 @@ TEST_F(ScriptTimeBudgetTest, EachOutermostCallHasItsOwnBudget) {
     EXPECT_TRUE(errors.empty()) << lastError();
 
     // A call made from inside a running call belongs to the outer one: the
-    // nested host call does not start a fresh budget.
+    // nested host call does not start a fresh budget. (The budget counts
+    // processor time, which a loaded machine gives more slowly than the
+    // clock on the wall runs: the calls go on until one is stopped.)
     engine::ScriptingCore::CallScope outer(core());
     bool ok = true;
-    for (int i = 0; i < 10 && ok; ++i) {
+    int calls = 0;
+    for (; calls < 1000 && ok; ++calls) {
         JS::RootedValue result(cx());
         ok = core()->callName(global, "busy", &result, 30);
     }
     EXPECT_FALSE(ok);
+    EXPECT_GE(calls, 5);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("script stopped after 0.15 s"), std::string::npos) << errors[0];
 }
