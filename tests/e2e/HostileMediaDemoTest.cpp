@@ -152,10 +152,10 @@ TEST_P(HostileMediaDemoTest, TheMediaAreBoundedAndToldOnceWithinTheBudget) {
     const testsupport::ResourceMeter meter;
 
     // The plugin draws its label in its load: the script watchdog, which
-    // times calls by the clock and weighs them by the resident memory, is
-    // given room so that a slow or loaded machine, or a sanitizer that keeps
-    // freed blocks aside, does not stop it; the CPU and memory budgets
-    // below bound the row.
+    // counts the processor time a call takes and the resident memory it
+    // adds, is given room so that a slow machine, or a sanitizer (slower, and
+    // keeping freed blocks aside), does not stop it; the CPU and memory
+    // budgets below bound the row.
     engine::ScriptingCore* scripts = engine::ScriptingCore::getInstance();
     scripts->setTimeBudget(std::chrono::seconds(120));
     scripts->setMemoryBudget(size_t{1} << 30);

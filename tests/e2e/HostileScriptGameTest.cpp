@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,14 +84,6 @@ std::string readText(const std::string& path) {
     return text.str();
 }
 
-// The main thread's CPU time in seconds: what a script running on it costs,
-// whatever else the machine does.
-double mainThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 class HostileScriptGameTest : public e2etest::PlayerFixture {
 protected:
     HostileScriptGameTest() : PlayerFixture("Hostile", projectJson({"false"})) {}
@@ -163,9 +154,9 @@ protected:
     }
     // Runs 60 frames; the main-thread CPU seconds they took.
     static double timedSecond() {
-        const double start = mainThreadSeconds();
+        const double start = ResourceMeter::threadCpuSeconds();
         runFrames(60);
-        return mainThreadSeconds() - start;
+        return ResourceMeter::threadCpuSeconds() - start;
     }
 
 private:
@@ -185,8 +176,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         const char* turnOffLine;
         const char* stopLine;  // where it was stopped (the engine's line of a loop may be its function's)
         const char* stopMessage;
-        // The clock's budget of a call: the allocation's is long, so that
-        // its memory bound stops it first however loaded the machine is.
+        // The time budget of a call: the allocation's is long, so that its
+        // memory bound stops it first however slowly it allocates (under a
+        // sanitizer).
         std::chrono::steady_clock::duration budget = BUDGET;
     };
     const Case cases[] = {
@@ -293,9 +285,9 @@ TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALi
 } }))");
     const ResourceMeter meter;
     ASSERT_TRUE(meter.hasPeak());
-    const double start = mainThreadSeconds();
+    const double start = ResourceMeter::threadCpuSeconds();
     startPlayer();
-    const double seconds = mainThreadSeconds() - start;
+    const double seconds = ResourceMeter::threadCpuSeconds() - start;
     ASSERT_EQ(currentSceneId(), 20);
     EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB));
     EXPECT_LT(seconds, 5.0);

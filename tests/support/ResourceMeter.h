@@ -45,9 +45,13 @@ public:
         return (statusKiB(_peakLowered ? "VmHWM:" : "VmRSS:") - _startResident) * 1024;
     }
 
-    static double cpuSeconds() {
+    static double cpuSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+    // The calling thread's processor time in seconds: what the work on it
+    // costs, whatever else the machine does.
+    static double threadCpuSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+    static double clockSeconds(clockid_t clock) {
         timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        clock_gettime(clock, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
     }
     // A "Key: value kB" line of /proc/self/status; -1 when absent.

@@ -18,8 +18,8 @@ namespace engine {
 // its own looks at the running call a few times per budget and, once the
 // call has taken more processor time than the time budget or the process has
 // grown by more than the memory budget since the call began, asks the engine
-// for an interrupt. The engine then runs the host's interrupt callback on the main
-// thread, which asks isCallOverBudget and ends the script.
+// for an interrupt. The engine then runs the host's interrupt callback on the
+// main thread, which asks isCallOverBudget and ends the script.
 //
 // The memory a call takes is the growth of the process's resident memory
 // from the look before the call was first seen (at most one poll interval
@@ -75,8 +75,8 @@ public:
     // Main thread: looks at the running call now rather than at the next
     // look of the watchdog thread: true (and the call is marked over its
     // budget) when it has taken its time budget of processor time since the
-    // watchdog first saw it or, with measureMemory
-    // (a read of /proc), grown the process by more than its memory budget.
+    // watchdog first saw it or, with measureMemory (a read of /proc), grown
+    // the process by more than its memory budget.
     bool checkNow(bool measureMemory);
     // Main thread: how long the running call has run by the clock on the
     // wall (zero outside a call); never less than the processor time it took.

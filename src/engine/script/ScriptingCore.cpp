@@ -117,10 +117,14 @@ ScriptingCore::CallScope::CallScope(ScriptingCore* core) : _core(core) {
 }
 
 ScriptingCore::CallScope::~CallScope() {
-    if (_core) _core->leaveCall();
+    if (!_core) return;
+    // A scope its owner did not finish is weighed as it ends.
+    if (!_finished) _core->finishCall();
+    _core->leaveCall();
 }
 
 bool ScriptingCore::CallScope::finish() {
+    _finished = true;
     return !_core || _core->finishCall();
 }
 
@@ -135,7 +139,6 @@ void ScriptingCore::leaveCall() {
     // Looked up again: a restart during the call may have made a new
     // watchdog, which ignores a leave without an enter.
     if (!_watchdog) return;
-    finishCall();
     _watchdog->leave();
     if (!_watchdog->isInCall()) _stopWarningDue = false;
 }

@@ -66,7 +66,7 @@ public:
     // Receives each finished error line, including its trailing line feed.
     using ErrorSink = std::function<void(const std::string& line)>;
 
-    // The time one outermost call into script may take.
+    // The processor time one outermost call into script may take.
     static constexpr std::chrono::seconds TIME_BUDGET{5};
     // The memory one outermost call into script may add to the process.
     static constexpr size_t MEMORY_BUDGET = size_t{256} << 20;
@@ -90,14 +90,16 @@ public:
     public:
         explicit CallScope(ScriptingCore* core);
         ~CallScope();
-        // For the outermost scope: weighs the call as it ends (as the
-        // destructor would); false when it is stopped now.
+        // For the outermost scope: weighs the call as it ends, in place of
+        // the destructor; false when it is stopped now. Nothing may run in
+        // the scope after it.
         bool finish();
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
     private:
         ScriptingCore* _core;
+        bool _finished = false;
     };
 
     static ScriptingCore* getInstance();

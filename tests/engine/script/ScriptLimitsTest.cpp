@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include <time.h>
-
 #include <js/CallArgs.h>
 #include <js/PropertySpec.h>
 
@@ -30,19 +28,13 @@ using testsupport::ResourceMeter;
 
 constexpr size_t MB = size_t{1} << 20;
 
-// This thread's processor time.
-std::chrono::nanoseconds threadTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 // Takes processor time until the running call is well past its time budget
 // (past the watchdog's first look at the call as well).
 bool spinPastBudget(JSContext*, unsigned argc, JS::Value* vp) {
     const auto budget = engine::ScriptingCore::getInstance()->getTimeBudget();
-    const auto start = threadTime();
-    while (threadTime() - start < budget + 100ms) {
+    const std::chrono::duration<double> spin = budget + 100ms;
+    const double start = ResourceMeter::threadCpuSeconds();
+    while (ResourceMeter::threadCpuSeconds() - start < spin.count()) {
     }
     JS::CallArgsFromVp(argc, vp).rval().setUndefined();
     return true;
