@@ -302,6 +302,84 @@ TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALi
     EXPECT_EQ(count(lines, "loaded: kept, null"), 1u) << ::testing::PrintToString(lines);
 }
 
+// A plugin whose load or update runs inside one of the engine's built-ins
+// past the call's budgets is stopped inside it, within the budget and a
+// stated margin of processor time and memory, with one line naming the
+// plugin's own file (not plugins/init.js, which calls it).
+TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsideWithALineNamingThePlugin) {
+    struct Case {
+        const char* name;
+        const char* statement;
+        const char* stopMessage;
+        // The time budget of the call (the memory cases' is long, so that
+        // their memory bound stops them however slowly they allocate), the
+        // main-thread seconds the stopped second or start may take, and its
+        // peak resident growth.
+        std::chrono::steady_clock::duration budget;
+        double seconds;
+        int64_t growth;
+    };
+    const Case cases[] = {
+        {"JSON.parse of 10,000,000 nested arrays", "JSON.parse('['.repeat(1e7) + ']'.repeat(1e7));",
+         "script stopped: JSON.parse was given a text nested more than 10000 deep", BUDGET, 2.0,
+         static_cast<int64_t>(96 * MB)},
+        // The engine's parser fails where the objects fill the collected
+        // heap: told where the plugin called it.
+        {"JSON.parse of two million objects", "JSON.parse('[' + '{},'.repeat(2e6) + '{}]');",
+         "script stopped: its objects filled the 32 MB script heap", BUDGET, 5.0, static_cast<int64_t>(160 * MB)},
+        {"sort of a sparse array 1e9 long", "var a = []; a.length = 1e9; a[7] = 1; a.sort();",
+         "script stopped after 1 s", BUDGET, 3.0, static_cast<int64_t>(96 * MB)},
+        {"catastrophic regular expression", "/(a+)+b/.test('a'.repeat(40));", "script stopped after 1 s",
+         BUDGET, 3.0, static_cast<int64_t>(96 * MB)},
+        // A gigabyte of text built by one join: whichever of the two 256 MB
+        // bounds meets it first.
+        {"string building", "new Array(1 << 26).join('0123456789abcdef');", "256 MB", 120s, 10.0,
+         static_cast<int64_t>(384 * MB)},
+    };
+    for (const Case& c : cases) {
+        for (const char* hook : {"load", "update"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + hook);
+            restartCase();
+            writePlugin(std::string("({ name: 'p', ") + hook + ": function () {\n  " + c.statement +
+                        "\n} })");
+            const ResourceMeter meter;
+            ASSERT_TRUE(meter.hasPeak());
+            const double start = ResourceMeter::threadCpuSeconds();
+            startPlayer(c.budget);
+            ASSERT_EQ(currentSceneId(), 20);
+            // The start and its frames hold the stop, beside the player's
+            // own work.
+            const bool inLoad = std::string(hook) == "load";
+            const double seconds = ResourceMeter::threadCpuSeconds() - start;
+            EXPECT_LT(seconds, c.seconds + FAST_FRAMES_SECONDS + 1.5);
+            EXPECT_LT(meter.growthBytes(), c.growth + ResourceMeter::FREED_HELD_BYTES);
+            RecordProperty(
+                std::string(c.name) + " in " + hook + ": main-thread seconds / peak resident growth MB",
+                std::to_string(seconds) + " / " +
+                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
+            EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
+            EXPECT_EQ(stops(), 1u);
+            const std::vector<std::string> lines = console();
+            EXPECT_EQ(count(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) {
+                                        return line.rfind("plugins/p.js:2:", 0) == 0 &&
+                                               line.find(c.stopMessage) != std::string::npos;
+                                    }),
+                      1)
+                << ::testing::PrintToString(lines);
+            EXPECT_EQ(
+                count(lines, inLoad
+                                 ? "Runtime error: Zerv.plugins.reload("
+                                 : "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 "
+                                   "(plugins/p.js); plugin 1 and the plugins' updatePlugins are turned off."),
+                1u)
+                << ::testing::PrintToString(lines);
+            EXPECT_EQ(currentSceneId(), 20);
+        }
+    }
+}
+
 // What stops or refuses a script while the plugins start is told on the log
 // (as an error of plugins/prepare.js is), and the game starts all the same.
 TEST_F(HostileScriptGameTest, ScriptsStoppedOrRefusedWhileThePluginsStartAreToldOnTheLog) {

@@ -49,6 +49,17 @@ public:
     // The calling thread's processor time in seconds: what the work on it
     // costs, whatever else the machine does.
     static double threadCpuSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+    // The seconds the calling thread has waited for a processor while it
+    // could have run (the run queue's delay of /proc/thread-self/schedstat);
+    // -1 where the kernel does not tell. The time on the clock less this is
+    // the time the thread ran or waited for something else (the disk, a
+    // sleep), whatever the machine's load.
+    static double threadRunQueueSeconds() {
+        std::ifstream stat("/proc/thread-self/schedstat");
+        unsigned long long running = 0, waiting = 0;
+        if (!(stat >> running >> waiting)) return -1.0;
+        return static_cast<double>(waiting) / 1e9;
+    }
     static double clockSeconds(clockid_t clock) {
         timespec now{};
         clock_gettime(clock, &now);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "engine/base/Log.h"
 
@@ -39,6 +40,11 @@ bool LocalStorage::open(const std::string& fullPath) {
     }
     _db = db;
     _path = fullPath;
+    sqlite3_busy_timeout(_db, LOCK_WAIT_MILLISECONDS);
+    if (!keepWriteAheadLog()) {
+        close();
+        return false;
+    }
     char* error = nullptr;
     if (sqlite3_exec(_db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY,value TEXT);", nullptr,
                      nullptr, &error) != SQLITE_OK) {
@@ -55,6 +61,38 @@ bool LocalStorage::open(const std::string& fullPath) {
         !countStore()) {
         close();
         return false;
+    }
+    return true;
+}
+
+bool LocalStorage::keepWriteAheadLog() {
+    sqlite3_stmt* mode = nullptr;
+    if (!prepare("PRAGMA journal_mode=WAL;", &mode)) return false;
+    const int rc = sqlite3_step(mode);
+    std::string taken;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+        taken = text ? text : "";
+    }
+    sqlite3_finalize(mode);
+    if (rc != SQLITE_ROW) {
+        Log::error("local storage: %s is not usable: %s", _path.c_str(), sqlite3_errmsg(_db));
+        return false;
+    }
+    if (taken != "wal") {
+        Log::warning(
+            "local storage: %s cannot keep a write-ahead log (its journal is %s): each write waits for "
+            "the disk",
+            _path.c_str(), taken.c_str());
+        return true;
+    }
+    // With the log, normal syncing cannot corrupt the store; it syncs only
+    // when the log is folded in.
+    char* error = nullptr;
+    if (sqlite3_exec(_db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, &error) != SQLITE_OK) {
+        Log::warning("local storage: %s syncs every write: %s", _path.c_str(),
+                     error ? error : "unknown error");
+        sqlite3_free(error);
     }
     return true;
 }

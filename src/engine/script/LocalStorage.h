@@ -20,8 +20,18 @@ namespace engine {
 // keys and values together. A write past it is refused and leaves the store
 // as it was; writes that make the store smaller are always taken, so a store
 // over its quota (written before it had one) can be emptied.
+//
+// The store keeps a write-ahead log with normal syncing: a write is appended
+// to the log without waiting for the disk (the disk is synced only when the
+// log is folded into the file, every thousand pages or so), so a frame may
+// write often. A write survives the player's end, normal or not; only a
+// loss of power may take the last few. Where the log cannot be kept (a file
+// system without shared memory) each write waits for the disk, as before.
+// A write that finds the store locked by another program waits for it at
+// most LOCK_WAIT_MILLISECONDS, then fails with its line.
 class LocalStorage {
 public:
+    static constexpr int LOCK_WAIT_MILLISECONDS = 1000;
     static constexpr size_t MAX_ITEM_BYTES = size_t{1} << 20;
     static constexpr size_t MAX_TOTAL_BYTES = size_t{16} << 20;
     static constexpr int64_t MAX_ITEMS = 65536;
@@ -53,6 +63,8 @@ private:
     // The bytes of the key and its value when the key is stored.
     bool storedBytes(const std::string& key, size_t& bytes);
     bool countStore();
+    // Turns the write-ahead log on; false when the file is no database.
+    bool keepWriteAheadLog();
 
     sqlite3* _db = nullptr;
     std::string _path;

@@ -32,8 +32,9 @@ size_t residentBytes() {
 
 }  // namespace
 
-ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget)
-    : _cx(cx), _budget(budget.count()), _memoryBudget(memoryBudget) {
+ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget,
+                               Clock::duration waitCeiling)
+    : _cx(cx), _budget(budget.count()), _memoryBudget(memoryBudget), _waitCeiling(waitCeiling.count()) {
     // The context is used on the thread that made it, which makes this.
     _hasScriptThreadClock = ::pthread_getcpuclockid(::pthread_self(), &_scriptThreadClock) == 0;
     _lastResident.store(residentBytes(), std::memory_order_relaxed);
@@ -63,6 +64,20 @@ ScriptWatchdog::Clock::duration ScriptWatchdog::getBudget() const {
     return Clock::duration(_budget.load(std::memory_order_relaxed));
 }
 
+void ScriptWatchdog::setWaitCeiling(Clock::duration ceiling) {
+    _waitCeiling.store(ceiling.count(), std::memory_order_relaxed);
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::getWaitCeiling() const {
+    return Clock::duration(_waitCeiling.load(std::memory_order_relaxed));
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::effectiveWaitCeiling() const {
+    // A call cannot take more processor time than time on the clock: a
+    // ceiling below the budget would stop sound calls the budget lets run.
+    return std::max(getWaitCeiling(), getBudget());
+}
+
 void ScriptWatchdog::enter() {
     if (_depth++ > 0) return;
     // The start is published before the sequence turns odd, so a watchdog
@@ -79,12 +94,18 @@ void ScriptWatchdog::leave() {
 bool ScriptWatchdog::isCallOverBudget() const {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
     return (sequence & 1) != 0 && (_overBudgetSequence.load(std::memory_order_acquire) == sequence ||
-                                   _overMemorySequence.load(std::memory_order_acquire) == sequence);
+                                   _overMemorySequence.load(std::memory_order_acquire) == sequence ||
+                                   _overWaitSequence.load(std::memory_order_acquire) == sequence);
 }
 
 bool ScriptWatchdog::isCallOverMemoryBudget() const {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
     return (sequence & 1) != 0 && _overMemorySequence.load(std::memory_order_acquire) == sequence;
+}
+
+bool ScriptWatchdog::isCallOverWaitCeiling() const {
+    const uint64_t sequence = _sequence.load(std::memory_order_acquire);
+    return (sequence & 1) != 0 && _overWaitSequence.load(std::memory_order_acquire) == sequence;
 }
 
 bool ScriptWatchdog::takeStopReport() {
@@ -98,6 +119,13 @@ ScriptWatchdog::Clock::duration ScriptWatchdog::callTime() const {
     if ((_sequence.load(std::memory_order_acquire) & 1) == 0) return Clock::duration::zero();
     const Clock::time_point start{Clock::duration(_callStart.load(std::memory_order_relaxed))};
     return Clock::now() - start;
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::callProcessorTime() const {
+    const uint64_t sequence = _sequence.load(std::memory_order_acquire);
+    if ((sequence & 1) == 0 || _cpuSequence.load(std::memory_order_acquire) != sequence)
+        return Clock::duration::zero();
+    return scriptThreadTime() - Clock::duration(_callCpuStart.load(std::memory_order_relaxed));
 }
 
 ScriptWatchdog::Clock::duration ScriptWatchdog::scriptThreadTime() const {
@@ -118,6 +146,10 @@ bool ScriptWatchdog::checkNow(bool measureMemory) {
     if (callTime() >= budget && _cpuSequence.load(std::memory_order_acquire) == sequence &&
         scriptThreadTime() - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= budget) {
         _overBudgetSequence.store(sequence, std::memory_order_release);
+        return true;
+    }
+    if (callTime() >= effectiveWaitCeiling()) {
+        _overWaitSequence.store(sequence, std::memory_order_release);
         return true;
     }
     if (!measureMemory) return false;
@@ -170,19 +202,34 @@ void ScriptWatchdog::run() {
         if (!seenBefore) {
             _callCpuStart.store(cpu.count(), std::memory_order_relaxed);
             _cpuSequence.store(sequence, std::memory_order_release);
+            _weighedResident = resident;
         }
         const bool overTime = cpu - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= getBudget();
-        if (!overTime && !overMemory) {
-            // A long call: the host weighs the script heap at the interrupt.
-            if (seenBefore) JS_RequestInterruptCallback(_cx);
+        // The start read may be a later call's, which has run less.
+        const bool overWait = callTime() >= effectiveWaitCeiling();
+        if (!overTime && !overMemory && !overWait) {
+            // A long call that grows: the host weighs the script heap at the
+            // interrupt.
+            if (resident < _weighedResident) {
+                _weighedResident = resident;
+            } else if (seenBefore && resident - _weighedResident >= WEIGH_STEP) {
+                _weighedResident = resident;
+                JS_RequestInterruptCallback(_cx);
+            }
             continue;
         }
         // Asked again at every poll while the same call runs on, in case a
-        // native swallowed the first stop and the script went on.
-        if (overMemory && _overBudgetSequence.load(std::memory_order_relaxed) != sequence) {
-            _overMemorySequence.store(sequence, std::memory_order_release);
-        } else {
-            _overBudgetSequence.store(sequence, std::memory_order_release);
+        // native swallowed the first stop and the script went on. The first
+        // reason found is the one told.
+        const bool marked = _overBudgetSequence.load(std::memory_order_relaxed) == sequence ||
+                            _overMemorySequence.load(std::memory_order_relaxed) == sequence ||
+                            _overWaitSequence.load(std::memory_order_relaxed) == sequence;
+        if (overMemory) {
+            if (!marked) _overMemorySequence.store(sequence, std::memory_order_release);
+        } else if (overTime) {
+            if (!marked) _overBudgetSequence.store(sequence, std::memory_order_release);
+        } else if (!marked) {
+            _overWaitSequence.store(sequence, std::memory_order_release);
         }
         JS_RequestInterruptCallback(_cx);
     }

@@ -34,8 +34,18 @@ namespace engine {
 // counted, so a runaway call is stopped at most that late and a sound one
 // never early.
 //
-// A call that runs on past one look is interrupted at every later look too,
-// so the host can weigh the script heap while the call runs.
+// A call that waits (on the disk, in a native) takes no processor time; it
+// is held to a ceiling on the clock on the wall instead, far above what a
+// sound call on a busy machine takes, and never below the time budget. A
+// native cannot be interrupted while it waits: the call is stopped where
+// the native returns.
+//
+// A call that runs on past one look is interrupted again whenever the
+// process has grown by WEIGH_STEP since it was last interrupted, so the host
+// can weigh the script heap while the call runs. A call that does not grow
+// is not interrupted until it is over a budget: the engine restarts a
+// regular expression that is interrupted and, after a few restarts, fails
+// it, so interrupts of a sound call would make a long match fail.
 //
 // The main thread only writes two atomics per call and never waits for the
 // watchdog thread. A request that lands after its call ended is ignored by
@@ -44,9 +54,12 @@ class ScriptWatchdog {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // Growth of the process between the interrupts made to weigh the heap.
+    static constexpr size_t WEIGH_STEP = size_t{4} << 20;
+
     // Starts the watchdog thread for the context; the destructor stops and
     // joins it (before the context may go).
-    ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget);
+    ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget, Clock::duration waitCeiling);
     ~ScriptWatchdog();
     ScriptWatchdog(const ScriptWatchdog&) = delete;
     ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
@@ -55,6 +68,10 @@ public:
     Clock::duration getBudget() const;
     void setMemoryBudget(size_t bytes);
     size_t getMemoryBudget() const { return _memoryBudget.load(std::memory_order_relaxed); }
+    // The ceiling on the clock on the wall; a call is held to the greater of
+    // it and the time budget.
+    void setWaitCeiling(Clock::duration ceiling);
+    Clock::duration getWaitCeiling() const;
 
     // Main thread: a call into script begins or ends. Nested calls count as
     // part of the outermost one.
@@ -67,26 +84,31 @@ public:
     // found past its budget.
     bool isCallOverBudget() const;
     // The same, for a call stopped for the memory it took rather than its
-    // time.
+    // time, and for one stopped at the wait ceiling.
     bool isCallOverMemoryBudget() const;
+    bool isCallOverWaitCeiling() const;
     // Main thread: true the first time it is asked during a call that is to
     // be stopped, so the stop is reported once however often it is found.
     bool takeStopReport();
     // Main thread: looks at the running call now rather than at the next
     // look of the watchdog thread: true (and the call is marked over its
     // budget) when it has taken its time budget of processor time since the
-    // watchdog first saw it or, with measureMemory (a read of /proc), grown
-    // the process by more than its memory budget.
+    // watchdog first saw it, run past its wait ceiling or, with measureMemory
+    // (a read of /proc), grown the process by more than its memory budget.
     bool checkNow(bool measureMemory);
     // Main thread: how long the running call has run by the clock on the
     // wall (zero outside a call); never less than the processor time it took.
     Clock::duration callTime() const;
+    // Main thread: the processor time the running call has taken since the
+    // watchdog first saw it (zero before that, and outside a call).
+    Clock::duration callProcessorTime() const;
     // The number of the running call (odd), or an even number outside one.
     uint64_t callSequence() const { return _sequence.load(std::memory_order_acquire); }
 
 private:
     void run();
     Clock::duration pollInterval() const;
+    Clock::duration effectiveWaitCeiling() const;
     // Watchdog thread: the call's growth in resident memory against the
     // memory budget.
     bool isOverMemoryBudget(uint64_t sequence, size_t resident);
@@ -107,6 +129,8 @@ private:
     std::atomic<Clock::rep> _budget;
     std::atomic<size_t> _memoryBudget;
     std::atomic<uint64_t> _overMemorySequence{0};
+    std::atomic<Clock::rep> _waitCeiling;
+    std::atomic<uint64_t> _overWaitSequence{0};
     // Written by the watchdog thread: the resident size at the previous
     // look, and the call whose growth is measured from _callResidentStart
     // (published after it). The main thread reads them in checkNow.
@@ -117,8 +141,10 @@ private:
     // scripts' thread's processor time then, and that call (published after).
     std::atomic<Clock::rep> _callCpuStart{0};
     std::atomic<uint64_t> _cpuSequence{0};
-    // Watchdog thread only: the call seen at the previous look.
+    // Watchdog thread only: the call seen at the previous look, and the
+    // resident size when it was last interrupted to be weighed.
     uint64_t _seenSequence = 0;
+    size_t _weighedResident = 0;
 
     std::mutex _mutex;
     std::condition_variable _wake;

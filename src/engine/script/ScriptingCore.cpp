@@ -21,6 +21,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/script/BuiltinGuards.h"
 #include "engine/script/LocalStorage.h"
 #include "engine/script/NodeBinding.h"
 #include "engine/script/ScriptJobQueue.h"
@@ -29,6 +30,10 @@
 namespace engine {
 
 namespace {
+
+// Free bytes of the C heap from which a full collection hands its pages back
+// to the system.
+constexpr size_t TRIM_FREE_BYTES = size_t{64} << 20;
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                               nullptr};
@@ -140,7 +145,17 @@ void ScriptingCore::leaveCall() {
     // watchdog, which ignores a leave without an enter.
     if (!_watchdog) return;
     _watchdog->leave();
-    if (!_watchdog->isInCall()) _stopWarningDue = false;
+    if (_watchdog->isInCall()) return;
+    _stopWarningDue = false;
+    if (_collectAfterCall && _cx) {
+        // What a stopped call left goes before the next call runs: a heap
+        // it filled would otherwise fail the next calls' allocations (the
+        // engine collects in its last ditch at most once a minute) and they
+        // would be stopped in its place.
+        _collectAfterCall = false;
+        JS::PrepareForFullGC(_cx);
+        JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
+    }
 }
 
 bool ScriptingCore::finishCall() {
@@ -148,11 +163,21 @@ bool ScriptingCore::finishCall() {
     // A call that overran where no look stopped it (in a native, or just
     // before it returned) is told and counted all the same, once.
     Overrun overrun = findOverrun(true);
-    if (overrun == Overrun::None && _watchdog->checkNow(_watchdog->callTime() > SLOW_NATIVE))
-        overrun = _watchdog->isCallOverMemoryBudget() ? Overrun::Memory : Overrun::Time;
+    if (overrun == Overrun::None) overrun = checkWatchdogNow(_watchdog->callTime() > SLOW_NATIVE);
     if (overrun == Overrun::None) return true;
     stopCall(overrun);
     return false;
+}
+
+ScriptingCore::Overrun ScriptingCore::watchdogOverrun() const {
+    if (_watchdog->isCallOverMemoryBudget()) return Overrun::Memory;
+    if (_watchdog->isCallOverWaitCeiling()) return Overrun::Wait;
+    if (_watchdog->isCallOverBudget()) return Overrun::Time;
+    return Overrun::None;
+}
+
+ScriptingCore::Overrun ScriptingCore::checkWatchdogNow(bool measureMemory) {
+    return _watchdog->checkNow(measureMemory) ? watchdogOverrun() : Overrun::None;
 }
 
 ScriptingCore::ScriptingCore() = default;
@@ -220,12 +245,30 @@ bool ScriptingCore::checkAfterNative(JSContext* cx, std::chrono::steady_clock::t
     if (!core || !core->_watchdog || !core->_watchdog->isInCall()) return true;
     const bool slow = std::chrono::steady_clock::now() - nativeStart > SLOW_NATIVE;
     Overrun overrun = core->findOverrun(slow);
-    if (overrun == Overrun::None && core->_watchdog->checkNow(slow))
-        overrun = core->_watchdog->isCallOverMemoryBudget() ? Overrun::Memory : Overrun::Time;
+    if (overrun == Overrun::None) overrun = core->checkWatchdogNow(slow);
     if (overrun == Overrun::None) return true;
     // The stop cannot be caught: whatever the native threw goes with it.
     JS_ClearPendingException(cx);
     return core->stopCall(overrun);
+}
+
+bool ScriptingCore::stopInBuiltin(JSContext* cx, const std::string& reason) {
+    ScriptingCore* core = fromContext(cx);
+    JS_ClearPendingException(cx);
+    if (!core || !core->_watchdog || !core->_watchdog->isInCall()) {
+        // Outside the host's calls (a native plugin's own), it is told all
+        // the same; there is no call to count.
+        reportRefusal(cx, "script stopped: " + reason);
+        return false;
+    }
+    // Kept for the rest of the call: a native that swallows the stop and
+    // goes on is stopped at its next look.
+    core->_heapOverrunSequence = core->_watchdog->callSequence();
+    core->_heapOverrun = Overrun::Builtin;
+    core->_heapOverrunFile.clear();
+    core->_heapOverrunLine = 0;
+    core->_builtinStopReason = reason;
+    return core->stopCall(Overrun::Builtin);
 }
 
 void ScriptingCore::addRegisterCallback(RegisterCallback callback) {
@@ -262,7 +305,7 @@ bool ScriptingCore::start() {
     JS_AddInterruptCallback(cx, interruptCallback);
     JS::SetOutOfMemoryCallback(cx, outOfMemory, this);
     JS_SetGCCallback(cx, collected, this);
-    _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget);
+    _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget, _waitCeiling);
     _heapOverrunSequence = 0;
     _heldAfterCollection = 0;
 
@@ -282,6 +325,12 @@ bool ScriptingCore::start() {
     if (!JS::InitRealmStandardClasses(cx)) {
         reportPendingException();
         Log::error("cannot initialise the script standard classes");
+        stop();
+        return false;
+    }
+    if (!installBuiltinGuards(cx, global)) {
+        reportPendingException();
+        Log::error("cannot guard the script built-ins");
         stop();
         return false;
     }
@@ -345,6 +394,11 @@ void ScriptingCore::setMemoryBudget(size_t bytes) {
     if (_watchdog) _watchdog->setMemoryBudget(bytes);
 }
 
+void ScriptingCore::setWaitCeiling(std::chrono::steady_clock::duration ceiling) {
+    _waitCeiling = ceiling;
+    if (_watchdog) _watchdog->setWaitCeiling(ceiling);
+}
+
 bool ScriptingCore::interruptCallback(JSContext* cx) {
     // The engine also interrupts for its own work (collections), and the
     // watchdog for a long call to be weighed; only a call found past a
@@ -385,7 +439,12 @@ void ScriptingCore::outOfMemory(JSContext* cx, void* data) {
     auto* core = static_cast<ScriptingCore*>(data);
     if (!core || cx != core->_cx || !core->_watchdog) return;
     const uint64_t sequence = core->_watchdog->callSequence();
-    if ((sequence & 1) == 0 || core->_heapOverrunSequence == sequence) return;
+    if ((sequence & 1) == 0) return;
+    // A collection may have found the heap full first, where no place could
+    // be told: the failed allocation tells it.
+    if (core->_heapOverrunSequence == sequence &&
+        (core->_heapOverrun != Overrun::GcHeap || !core->_heapOverrunFile.empty()))
+        return;
     core->_heapOverrunSequence = sequence;
     core->_heapOverrun = Overrun::GcHeap;
     JS::AutoFilename file;
@@ -401,8 +460,7 @@ ScriptingCore::Overrun ScriptingCore::findOverrun(bool weighHeap) {
     const uint64_t sequence = _watchdog->callSequence();
     if ((sequence & 1) == 0) return Overrun::None;
     if (_heapOverrunSequence == sequence) return _heapOverrun;
-    if (_watchdog->isCallOverMemoryBudget()) return Overrun::Memory;
-    if (_watchdog->isCallOverBudget()) return Overrun::Time;
+    if (const Overrun found = watchdogOverrun(); found != Overrun::None) return found;
     if (weighHeap && isHeapOverLimit()) {
         _heapOverrunSequence = sequence;
         _heapOverrun = Overrun::Heap;
@@ -449,11 +507,20 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     }
     ++_stopCount;
     _lastStopFile = where;
+    _collectAfterCall = true;
     const double megabytes = 1.0 / (1 << 20);
     std::string message;
     switch (overrun) {
         case Overrun::Time:
             message = Log::format("script stopped after %g s", std::chrono::duration<double>(_timeBudget).count());
+            break;
+        case Overrun::Wait:
+            message = Log::format("script stopped after %.1f s (%.1f s of processor time)",
+                                  std::chrono::duration<double>(_watchdog->callTime()).count(),
+                                  std::chrono::duration<double>(_watchdog->callProcessorTime()).count());
+            break;
+        case Overrun::Builtin:
+            message = "script stopped: " + _builtinStopReason;
             break;
         case Overrun::Memory:
             message = Log::format("script stopped: it took more than %g MB",
@@ -706,10 +773,13 @@ void ScriptingCore::garbageCollect() {
     if (!_cx) return;
     JS::PrepareForFullGC(_cx);
     JS::NonIncrementalGC(_cx, JS::GCOptions::Shrink, JS::GCReason::API);
-    // The collection runs where much has just been let go (a scene's end):
-    // the C heap's free pages go back to the system as well, rather than
-    // staying resident between the blocks still in use.
-    malloc_trim(0);
+    // The collection runs where much may have just been let go (a scene's
+    // end): the C heap's free pages go back to the system as well, rather
+    // than staying resident between the blocks still in use. Where little
+    // lies free they stay: the next scene takes them again at once, and
+    // handing them back costs every core a flush of its address cache now
+    // and each page a fault then.
+    if (mallinfo2().fordblks >= TRIM_FREE_BYTES) malloc_trim(0);
 }
 
 void ScriptingCore::runPendingJobs() {

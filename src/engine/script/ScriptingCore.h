@@ -43,6 +43,19 @@ class ScriptWatchdog;
 // (see budgetedNative), and a call that ends past its budget before any
 // look stopped it is still told and counted as stopped.
 //
+// The time budget counts processor time. A call that waits (on the disk, in
+// a native) is held to a ceiling on the clock on the wall as well
+// (WAIT_CEILING), which a sound call on a busy machine never reaches; its
+// stop line tells how long the call ran and how much of it was processor
+// time: "script stopped after N s (M s of processor time)".
+//
+// A call that runs inside one of the engine's built-ins is held to the same
+// budgets: the built-ins that run long (sorting, string building, regular
+// expressions) look for the engine's interrupts, the collected heap's limit
+// makes them fail where they fill it, and the one that does neither on deep
+// input (JSON.parse) is guarded (see BuiltinGuards). A stop in a built-in is
+// told at the place in the script that called it.
+//
 // The script heap has two limits. The engine's collected heap (objects)
 // holds at most GC_HEAP_LIMIT: a call running when a collection leaves it
 // within an eighth of that, or when an allocation past it fails, is stopped
@@ -68,6 +81,11 @@ public:
 
     // The processor time one outermost call into script may take.
     static constexpr std::chrono::seconds TIME_BUDGET{5};
+    // The time on the clock on the wall one outermost call may take, waits
+    // included (never less than the time budget): three budgets, what a
+    // call that takes its whole budget of processor time takes on a machine
+    // that gives it a third of a processor.
+    static constexpr std::chrono::seconds WAIT_CEILING{15};
     // The memory one outermost call into script may add to the process.
     static constexpr size_t MEMORY_BUDGET = size_t{256} << 20;
     // What all scripts together may hold (collected heap and what the engine
@@ -130,6 +148,11 @@ public:
     // budgetedNative): false (with no exception pending, which ends the
     // script) when the call it runs in is to be stopped.
     static bool checkAfterNative(JSContext* cx, std::chrono::steady_clock::time_point nativeStart);
+    // Stops the running call for what a built-in was asked to do past the
+    // call's budgets: "script stopped: <reason>" at the scripted caller's
+    // place, counted like the other stops. False, with no exception
+    // pending, for the native to return.
+    static bool stopInBuiltin(JSContext* cx, const std::string& reason);
 
     // Callbacks run at every start, in the order they were added.
     void addRegisterCallback(RegisterCallback callback);
@@ -147,6 +170,10 @@ public:
     // changed; kept across restarts).
     void setMemoryBudget(size_t bytes);
     size_t getMemoryBudget() const { return _memoryBudget; }
+    // The wait ceiling of one outermost call (WAIT_CEILING unless changed;
+    // kept across restarts).
+    void setWaitCeiling(std::chrono::steady_clock::duration ceiling);
+    std::chrono::steady_clock::duration getWaitCeiling() const { return _waitCeiling; }
     // How many calls have been stopped over a budget since the host was
     // made, and the script file the last one was running in ("" for none).
     // A caller compares the count before and after its call to learn that
@@ -227,7 +254,7 @@ private:
     ScriptingCore(const ScriptingCore&) = delete;
     ScriptingCore& operator=(const ScriptingCore&) = delete;
 
-    enum class Overrun { None, Time, Memory, Heap, GcHeap };
+    enum class Overrun { None, Time, Wait, Memory, Heap, GcHeap, Builtin };
 
     void stop();
     void reportUnhandledRejections();
@@ -238,6 +265,10 @@ private:
     // Why the running call is to be stopped, or None. weighHeap weighs the
     // scripts' heap (and collects before it blames the call).
     Overrun findOverrun(bool weighHeap);
+    // What the watchdog found the running call past, or None.
+    Overrun watchdogOverrun() const;
+    // The watchdog's look at the running call now (see checkNow).
+    Overrun checkWatchdogNow(bool measureMemory);
     bool isHeapOverLimit();
     // Tells the stop of the running call once (at the scripted caller's
     // place when there is one) and counts it; false to end the script.
@@ -264,6 +295,7 @@ private:
     bool _localStorageTried = false;
     std::chrono::steady_clock::duration _timeBudget = TIME_BUDGET;
     size_t _memoryBudget = MEMORY_BUDGET;
+    std::chrono::steady_clock::duration _waitCeiling = WAIT_CEILING;
     uint64_t _stopCount = 0;
     std::string _lastStopFile;
     std::unique_ptr<ScriptWatchdog> _watchdog;
@@ -281,12 +313,18 @@ private:
     size_t _heldAfterCollection = 0;
     // Set while the host collects to weigh the heap.
     bool _weighing = false;
-    // The call (watchdog sequence) found past a heap limit, and for a full
-    // collected heap where the allocation failed.
+    // Set when the running call has been stopped: the heap is collected as
+    // it ends.
+    bool _collectAfterCall = false;
+    // The call (watchdog sequence) found past a limit by the host itself (a
+    // heap limit, a built-in's guard), and for a full collected heap where
+    // the allocation failed.
     uint64_t _heapOverrunSequence = 0;
     Overrun _heapOverrun = Overrun::None;
     std::string _heapOverrunFile;
     unsigned _heapOverrunLine = 0;
+    // Why a built-in stopped the running call (Overrun::Builtin).
+    std::string _builtinStopReason;
 };
 
 template <class... Args>

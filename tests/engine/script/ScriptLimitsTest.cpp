@@ -5,8 +5,10 @@
 // outcome of each case does not depend on the machine's speed.
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <js/CallArgs.h>
@@ -14,6 +16,7 @@
 
 #include "ScriptTestFixture.h"
 #include "engine/base/Log.h"
+#include "engine/script/BuiltinGuards.h"
 #include "engine/script/LocalStorage.h"
 #include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptNatives.h"
@@ -48,9 +51,25 @@ bool waitPastBudget(JSContext*, unsigned argc, JS::Value* vp) {
     return true;
 }
 
+// Waits 20 ms, taking no processor time.
+bool waitBriefly(JSContext*, unsigned argc, JS::Value* vp) {
+    std::this_thread::sleep_for(20ms);
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+// Waits for three wait ceilings.
+bool waitPastCeiling(JSContext*, unsigned argc, JS::Value* vp) {
+    std::this_thread::sleep_for(engine::ScriptingCore::getInstance()->getWaitCeiling() * 3);
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
 const JSFunctionSpec kTestNatives[] = {
     ENGINE_FN("spinPastBudget", spinPastBudget, 0, 0),
     ENGINE_FN("waitPastBudget", waitPastBudget, 0, 0),
+    ENGINE_FN("waitBriefly", waitBriefly, 0, 0),
+    JS_FN("uncountedWaitPastCeiling", waitPastCeiling, 0, 0),
     // As a native plugin's function would be: not counted when it returns.
     JS_FN("uncountedSpinPastBudget", spinPastBudget, 0, 0),
     JS_FS_END,
@@ -153,6 +172,25 @@ TEST_F(ScriptLimitsTest, AScriptThatFillsTheCollectedHeapIsStoppedEvenWhenItCatc
     EXPECT_EQ(eval("[1, 2, 3].length"), "3");
 }
 
+// A built-in that fills the collected heap fails inside it: the stop is told
+// where the script called it, and what the stopped call left is collected
+// as it ends, so the next calls, which allocate, run on.
+TEST_F(ScriptLimitsTest, ABuiltinThatFillsTheCollectedHeapIsStoppedWhereItWasCalledAndTheNextCallsRunOn) {
+    errors.clear();
+    const uint64_t stops = core()->getStopCount();
+    EXPECT_FALSE(evalIn("var parsed = 0;\nparsed = JSON.parse('[' + '{},'.repeat(2e6) + '{}]').length;", "fill.js"));
+    EXPECT_EQ(core()->getStopCount() - stops, 1u);
+    ASSERT_EQ(errors.size(), 1u) << lastError();
+    EXPECT_EQ(errors[0], "fill.js:2:script stopped: its objects filled the 32 MB script heap\n");
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_TRUE(evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
+                           "next.js"))
+            << call << lastError();
+    }
+    EXPECT_EQ(core()->getStopCount() - stops, 1u);
+    EXPECT_EQ(eval("parsed"), "0");
+}
+
 TEST_F(ScriptLimitsTest, TheTimeANativeTakesCountsAgainstTheBudgetOfItsCall) {
     core()->setTimeBudget(150ms);
     struct Case {
@@ -201,6 +239,136 @@ TEST_F(ScriptLimitsTest, OnlyTheProcessorTimeACallTakesCountsAgainstItsBudget) {
     EXPECT_EQ(eval("waited"), "2");
     EXPECT_EQ(core()->getStopCount(), stops);
     EXPECT_TRUE(errors.empty()) << lastError();
+}
+
+// The seconds a stop line after a wait says the call ran, and the processor
+// time it tells; -1 when the line is not one.
+std::pair<double, double> waitStopSeconds(const std::string& line) {
+    const std::string after = "script stopped after ";
+    const size_t at = line.find(after);
+    double ran = -1, processor = -1;
+    if (at == std::string::npos || std::sscanf(line.c_str() + at + after.size(),
+                                               "%lf s (%lf s of processor time)", &ran, &processor) != 2)
+        return {-1, -1};
+    return {ran, processor};
+}
+
+// A call that waits takes no processor time, but is held to the ceiling on
+// the clock all the same, told with how long it ran; one wait that passes
+// the ceiling in a native that does not look is told as the call ends.
+TEST_F(ScriptLimitsTest, ACallThatWaitsIsStoppedAtItsWaitCeilingWithALineSayingHowLongItRan) {
+    core()->setTimeBudget(100ms);
+    core()->setWaitCeiling(500ms);
+    errors.clear();
+    const uint64_t stops = core()->getStopCount();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(evalIn("var waits = 0;\nfor (;;) { waitBriefly(); waits++; }", "wait.js"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(core()->getStopCount() - stops, 1u);
+    ASSERT_EQ(errors.size(), 1u) << lastError();
+    EXPECT_EQ(errors[0].rfind("wait.js:2:script stopped after ", 0), 0u) << errors[0];
+    const auto [ran, processor] = waitStopSeconds(errors[0]);
+    // The line rounds to a tenth; the call ends at the first native to
+    // return past the ceiling (20 ms), however loaded the machine.
+    EXPECT_GE(ran, 0.5) << errors[0];
+    EXPECT_LE(ran, seconds + 0.05) << errors[0];
+    EXPECT_GE(processor, 0.0) << errors[0];
+    EXPECT_LT(processor, 0.1) << errors[0];
+    EXPECT_LT(seconds, 10.0);
+    const int waits = std::stoi(eval("waits"));
+    EXPECT_GE(waits, 1);
+    EXPECT_LE(waits, 25);
+
+    // A native plugin's function that waits three ceilings at once.
+    errors.clear();
+    JS::RootedObject global(cx(), core()->getGlobalObject());
+    JS::RootedValue result(cx());
+    EXPECT_FALSE(core()->callName(global, "uncountedWaitPastCeiling", &result));
+    EXPECT_EQ(core()->getStopCount() - stops, 2u);
+    ASSERT_EQ(errors.size(), 1u) << lastError();
+    EXPECT_EQ(errors[0].rfind("no filename:0:script stopped after ", 0), 0u) << errors[0];
+    EXPECT_GE(waitStopSeconds(errors[0]).first, 1.5) << errors[0];
+}
+
+// A ceiling below the time budget would stop calls that the budget lets
+// run: the call is held to the budget then.
+TEST_F(ScriptLimitsTest, TheWaitCeilingIsNeverBelowTheTimeBudget) {
+    core()->setTimeBudget(60s);
+    core()->setWaitCeiling(10ms);
+    errors.clear();
+    const uint64_t stops = core()->getStopCount();
+    EXPECT_TRUE(evalIn("for (var i = 0; i < 5; i++) waitBriefly();", "wait.js")) << lastError();
+    EXPECT_EQ(core()->getStopCount(), stops);
+    EXPECT_TRUE(errors.empty()) << lastError();
+    ASSERT_TRUE(core()->restart());
+    EXPECT_EQ(core()->getWaitCeiling(), std::chrono::steady_clock::duration(10ms));
+}
+
+// The engine restarts a regular expression that is interrupted, and fails
+// it after a few restarts: a sound match that runs long runs to its end, and
+// one that runs away is stopped at its budget, where it was called.
+TEST_F(ScriptLimitsTest, ARegularExpressionThatRunsLongEndsWithinTheBudgetAndIsStoppedPastIt) {
+    errors.clear();
+    // Near a second of backtracking: many of the watchdog's looks.
+    EXPECT_EQ(eval("/(a+)+b/.test('a'.repeat(23))"), "false") << lastError();
+    EXPECT_TRUE(errors.empty()) << lastError();
+
+    core()->setTimeBudget(150ms);
+    const uint64_t stops = core()->getStopCount();
+    EXPECT_FALSE(evalIn(
+        "var matched = 'none';\ntry { matched = /(a+)+b/.test('a'.repeat(40)); } catch (e) {}", "re.js"));
+    EXPECT_EQ(core()->getStopCount() - stops, 1u);
+    ASSERT_EQ(errors.size(), 1u) << lastError();
+    EXPECT_EQ(errors[0], "re.js:2:script stopped after 0.15 s\n");
+    EXPECT_EQ(eval("matched"), "\"none\"");
+}
+
+// JSON.parse takes texts nested as deep as its bound, and brackets in
+// strings do not count; a deeper text stops the call before the engine's
+// parser takes memory for it.
+TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastIt) {
+    const std::string depth = std::to_string(engine::MAX_JSON_DEPTH);
+    errors.clear();
+    EXPECT_EQ(eval("var parsed = JSON.parse('['.repeat(" + depth + ") + ']'.repeat(" + depth +
+                   "));\nvar depth = 1; for (var a = parsed; a.length; a = a[0]) depth++; depth"),
+              depth)
+        << lastError();
+    EXPECT_EQ(eval("JSON.parse('[\"' + '['.repeat(20000) + '\", {\"a\": \"}\\\\\"[\"}]')[0].length"), "20000")
+        << lastError();
+    EXPECT_EQ(eval("JSON.parse('{\"a\": [1, 2]}', function (k, v) { return typeof v === 'number' ? v * 2 : "
+                   "v; }).a[1]"),
+              "4");
+    EXPECT_EQ(eval("JSON.parse({ toString: function () { return '[7]'; } })[0]"), "7");
+    EXPECT_EQ(eval("[JSON.parse.name, JSON.parse.length, Object.keys(JSON).length]"), R"(["parse",2,0])");
+    EXPECT_EQ(eval("(function () { try { JSON.parse('[1,'); } catch (e) { return e.name; } })()"),
+              "\"SyntaxError\"");
+    EXPECT_TRUE(errors.empty()) << lastError();
+
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one past the bound", "'['.repeat(" + depth + " + 1)"},
+        {"ten million deep", "'['.repeat(1e7) + ']'.repeat(1e7)"},
+        {"objects", "'{\"a\":'.repeat(" + depth + " + 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const uint64_t stops = core()->getStopCount();
+        const ResourceMeter meter;
+        EXPECT_FALSE(evalIn(
+            "var after = 0, text = " + c.text + ";\ntry { JSON.parse(text); } catch (e) {}\nafter = 1;",
+            "json.js"));
+        EXPECT_LT(meter.elapsedCpuSeconds(), 5.0);
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB));
+        EXPECT_EQ(core()->getStopCount() - stops, 1u);
+        ASSERT_EQ(errors.size(), 1u) << lastError();
+        EXPECT_EQ(errors[0], "json.js:2:script stopped: JSON.parse was given a text nested more than " +
+                                 depth + " deep\n");
+        EXPECT_EQ(eval("after"), "0");
+        run("text = null;");
+    }
 }
 
 TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABound) {
