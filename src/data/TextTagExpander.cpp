@@ -34,11 +34,6 @@ int leadingInt(std::string_view text) {
     return static_cast<int>(std::clamp<int64_t>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
-// The tag without its opening backslash, letter and '[' and its closing ']'.
-std::string tagContent(const std::string& tag) {
-    return tag.substr(3, tag.size() - 4);
-}
-
 const PlayVariableData* findCommonVariable(const PlayData& playData, bool byId, int id,
                                            const std::string& name) {
     for (const auto& entry : playData.getCommonVariableList()) {
@@ -55,17 +50,32 @@ const PlayVariableData* findCommonVariable(const PlayData& playData, bool byId, 
 }  // namespace
 
 TextTagExpander::TextTagExpander(const ProjectData& project, const TextVariableSource& variables,
-                                 const char* locale)
+                                 const char* locale, size_t maxLength)
     : _project(project),
       _variables(variables),
       // Texts are looked up in this project's main language, not in that of
       // whichever project the game manager holds.
-      _locale(locale ? locale : project.getGameInformation()->getMainLanguage()) {}
+      _locale(locale ? locale : project.getGameInformation()->getMainLanguage()),
+      _maxLength(maxLength) {}
+
+size_t TextTagExpander::cutLength(std::string_view text, size_t maxLength) {
+    if (text.size() <= maxLength) return text.size();
+    size_t length = maxLength;
+    // Back over the continuation bytes of a character cut in two.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return length;
+}
 
 std::string TextTagExpander::expand(const std::string& text, std::list<int>& usedTextIds) const {
-    std::string result = text;
-    std::string before, tag, after;
-    for (int replacements = 0; ProjectData::splitTextByTag(result, before, tag, after); ++replacements) {
+    std::string result = text.substr(0, cutLength(text, _maxLength));
+    if (result.size() < text.size()) _cut = true;
+    // The backslashes the scan passed that start no tag: a replacement can
+    // only complete a tag that starts at the last of them before it (whose
+    // search for ']' ran into the replaced tag, or which stood just before
+    // it), so the scan goes on from there instead of the start.
+    std::vector<size_t> passed;
+    size_t from = 0, begin = 0, end = 0;
+    for (int replacements = 0; ProjectData::findTextTag(result, from, passed, begin, end); ++replacements) {
         if (replacements == MAX_REPLACEMENTS) {
             engine::Log::warning(
                 "text expansion stopped after %d replacements: an inserted name or text keeps bringing "
@@ -73,19 +83,30 @@ std::string TextTagExpander::expand(const std::string& text, std::list<int>& use
                 MAX_REPLACEMENTS);
             break;
         }
+        const std::string content = result.substr(begin + 3, end - begin - 4);
         std::string replacement;
-        switch (tag[1]) {
+        switch (result[begin + 1]) {
             case 'V':
-                replacement = replaceVariableTag(tagContent(tag));
+                replacement = replaceVariableTag(content);
                 break;
             case 'T':
-                replacement = replaceTextTag(tagContent(tag), usedTextIds);
+                replacement = replaceTextTag(content, usedTextIds);
                 break;
             default:
-                replacement = replaceObjectTag(tagContent(tag));
+                replacement = replaceObjectTag(content);
                 break;
         }
-        result = before + replacement + after;
+        result.replace(begin, end - begin, replacement);
+        if (result.size() > _maxLength) {
+            result.resize(cutLength(result, _maxLength));
+            _cut = true;
+        }
+        if (passed.empty()) {
+            from = begin;
+        } else {
+            from = passed.back();
+            passed.pop_back();
+        }
     }
     return result;
 }

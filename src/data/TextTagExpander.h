@@ -1,8 +1,10 @@
 #pragma once
 
 #include <list>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zerv::data {
 
@@ -25,14 +27,23 @@ public:
     static constexpr int MAX_DIGITS = 15;
 
     // locale is the language of inserted texts; null means the project's
-    // main language.
-    TextTagExpander(const ProjectData& project, const TextVariableSource& variables, const char* locale);
+    // main language. A text (and every text inserted into it) is cut at
+    // maxLength bytes, at the start of a character.
+    TextTagExpander(const ProjectData& project, const TextVariableSource& variables, const char* locale,
+                    size_t maxLength = SIZE_MAX);
 
-    // Expands every tag, rescanning from the start after each replacement so
-    // that tags nest from the inside out. usedTextIds holds the text
-    // resources already inserted (and the one being shown): such a text is
-    // not inserted again. The ids this call inserts stay in the list.
+    // Expands every tag, scanning again after each replacement as a scan
+    // from the start would, so that tags nest from the inside out.
+    // usedTextIds holds the text resources already inserted (and the one
+    // being shown): such a text is not inserted again. The ids this call
+    // inserts stay in the list.
     std::string expand(const std::string& text, std::list<int>& usedTextIds) const;
+    // Whether an expansion was cut at the length.
+    bool wasCut() const { return _cut; }
+
+    // The longest start of text of at most maxLength bytes that ends
+    // before a character's start.
+    static size_t cutLength(std::string_view text, size_t maxLength);
 
     // The value of variable v shown with `digits` decimals, truncated toward
     // zero: "%d" form for 0 digits, "%.*f" otherwise (a negative count prints
@@ -50,6 +61,8 @@ private:
     const ProjectData& _project;
     const TextVariableSource& _variables;
     std::string _locale;
+    size_t _maxLength;
+    mutable bool _cut = false;
 };
 
 }  // namespace zerv::data

@@ -200,10 +200,8 @@ void ActionCommandMessageTextUi::createMessageTextUi() {
     const data::TextData* text =
         project && _data->getTextId() >= 0 ? project->getTextData(static_cast<uint32_t>(_data->getTextId())) : nullptr;
     if (!text) return;
-    const char* raw = text->getText(nullptr);
     std::list<int> usedTextIds{_data->getTextId()};
-    layoutFitted(project->getExpandedText(nullptr, raw ? raw : "", usedTextIds), text->getLetterSpacing(),
-                 text->getLineSpacing());
+    layoutFitted(_textGui->shownText(*project, *text, usedTextIds), text->getLetterSpacing(), text->getLineSpacing());
 }
 
 bool ActionCommandMessageTextUi::windowPosition(engine::Vec2& position) {

@@ -54,9 +54,8 @@ bool ActionCommandScrollMessageTextUi::init(Object* object, Object* lockObject,
     _textGui->lineAlign = _textGui->alignX;
     _textGui->alignY = 0.0f;
 
-    const char* raw = text->getText(nullptr);
     std::list<int> usedTextIds{data->getTextId()};
-    const std::string shown = project ? project->getExpandedText(nullptr, raw ? raw : "", usedTextIds) : "";
+    const std::string shown = project ? _textGui->shownText(*project, *text, usedTextIds) : "";
     const int marginX = data->getLeftRightMargin();
     const int marginY = data->getTopBottomMargin();
     if (_clipping) {
@@ -168,7 +167,7 @@ void ActionCommandScrollMessageTextUi::update(float) {
     const engine::Size box = windowSize();
     const int marginX = _data->getLeftRightMargin();
     const int marginY = _data->getTopBottomMargin();
-    const std::string text = _textGui->getString();
+    const std::string& text = _textGui->getString();
     if (_clipping) {
         _textGui->updateText(text, _textGui->getLetterSpace(), _textGui->getLineSpace(), box.width, box.height,
                              marginX, marginY, _scrollOffset);

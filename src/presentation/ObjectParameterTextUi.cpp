@@ -47,9 +47,8 @@ bool ObjectParameterTextUi::init(Object* object, data::ObjectAdditionalDisplayDa
     object->addChild(this);
 
     if (text) {
-        const char* raw = text->getText(nullptr);
         std::list<int> usedTextIds{data->getTextId()};
-        _textGui->updateText(project->getExpandedText(nullptr, raw ? raw : "", usedTextIds), text->getLetterSpacing(),
+        _textGui->updateText(_textGui->shownText(*project, *text, usedTextIds), text->getLetterSpacing(),
                              text->getLineSpacing(), -1, -1, 0, 0);
         applyTransform();
     }

@@ -6,6 +6,8 @@
 
 #include "app/GameManager.h"
 #include "data/ProjectData.h"
+#include "data/TextData.h"
+#include "data/TextTagExpander.h"
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
 #include "engine/core/Director.h"
@@ -86,16 +88,24 @@ void TextGui::updateTextRender(const std::string& text, int letterSpace, int lin
                    offset);
 }
 
+void TextGui::setLineNodeList(std::vector<engine::RefPtr<TextLineNode>> list) {
+    _lineNodeList = std::move(list);
+    // Which line each shows is not known: a scrolled layout lays out anew.
+    _shownLines.assign(_lineNodeList.size(), SIZE_MAX);
+    _shownX.assign(_lineNodeList.size(), 0.0f);
+}
+
 void TextGui::layoutFitted(Target target, const std::string& text, int letterSpace, int lineSpace,
                            float width, float height, int marginX, int marginY) {
     _letterSpace = letterSpace;
     _lineSpace = lineSpace;
     _text = text;
     if (text.empty()) {
+        _lines.clear();
         clear(target);
         return;
     }
-    const Block block = layoutLines(text, true);
+    const Block block = measureLines();
     if (block.maxWidth <= 0.0f || block.totalHeight <= 0.0f) {
         clear(target);
         return;
@@ -124,20 +134,38 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
     }
     this->target(target)->setPosition(placeAlong(alignX, w, marginX), placeAlong(alignY, h, marginY));
 
+    // The lines in view take the line nodes there are, in order.
     beginLines(target);
+    Budget budget;
+    std::vector<engine::RefPtr<TextLineNode>> nodes;
+    std::vector<size_t> shownLines;
+    std::vector<float> shownX;
     const float hf = 0.5f - lineAlign;
     const float t = 0.5f - alignY;
     float y = std::round(t * h + (1.0f - t) * static_cast<float>(_realHeight));
-    for (size_t j = 0; j < _lineNodeList.size(); ++j) {
-        TextLineNode* line = _lineNodeList[j].get();
-        const engine::Size& size = line->getContentSize();
-        line->setPosition(std::round((w - size.width) * hf), y + size.height);
-        showLine(target, line);
-        y -= size.height;
-        if (j + 1 < _lineNodeList.size()) y -= static_cast<float>(lineSpace);
+    for (size_t j = 0; j < _lines.size(); ++j) {
+        const LineMetrics& metrics = _lines[j];
+        const float x = std::round((w - metrics.width) * hf);
+        if (inView(x, y, metrics)) {
+            engine::RefPtr<TextLineNode> node =
+                nodes.size() < _lineNodeList.size() ? _lineNodeList[nodes.size()] : newLineNode();
+            if (layOutLine(node.get(), j, x, budget)) {
+                nodes.push_back(node);
+                shownLines.push_back(j);
+                shownX.push_back(x);
+                node->setPosition(x, y + metrics.height);
+                showLine(target, node.get());
+            }
+        }
+        y -= metrics.height;
+        if (j + 1 < _lines.size()) y -= static_cast<float>(lineSpace);
     }
+    _lineNodeList = std::move(nodes);
+    _shownLines = std::move(shownLines);
+    _shownX = std::move(shownX);
     endLines(target);
     setContentSize(engine::Size(_width, _height));
+    reportBudget(budget);
 }
 
 void TextGui::layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace,
@@ -160,10 +188,15 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     } else {
         _text = text;
         _lineNodeList.clear();
+        _shownLines.clear();
+        _shownX.clear();
         releaseTarget(target);
         removeAllChildren();
-        if (text.empty()) return;
-        block = layoutLines(text, false);
+        if (text.empty()) {
+            _lines.clear();
+            return;
+        }
+        block = measureLines();
     }
     if (block.maxWidth <= 0.0f || block.totalHeight <= 0.0f || w <= 0.0f || h <= 0.0f) return;
 
@@ -177,21 +210,54 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     this->target(target)->setPosition(placeAlong(alignX, w, marginX),
                                       placeAlong(alignY, block.totalHeight, marginY));
 
+    // The lines still in view keep their nodes; lines coming into view get
+    // new ones and lines gone out of it let theirs go.
     beginLines(target);
+    Budget budget;
+    std::vector<engine::RefPtr<TextLineNode>> nodes;
+    std::vector<size_t> shownLines;
+    std::vector<float> shownX;
+    size_t kept = 0;
     const float shift = (h - fittedSize.height) * 0.5f;
     const float hf = 0.5f - lineAlign;
     float y = block.totalHeight;
-    for (size_t j = 0; j < _lineNodeList.size(); ++j) {
-        TextLineNode* line = _lineNodeList[j].get();
-        const engine::Size& size = line->getContentSize();
-        const float x = (w - fittedSize.width) * (0.5f - alignX) + (block.maxWidth - size.width) * hf;
-        line->setPosition(x, size.height + y + shift + offset);
-        showLine(target, line);
-        y -= size.height;
-        if (j + 1 < _lineNodeList.size()) y -= static_cast<float>(lineSpace);
+    for (size_t j = 0; j < _lines.size(); ++j) {
+        const LineMetrics& metrics = _lines[j];
+        const float x = (w - fittedSize.width) * (0.5f - alignX) + (block.maxWidth - metrics.width) * hf;
+        const float top = y + shift + offset;
+        if (inView(x, top, metrics)) {
+            while (kept < _shownLines.size() && _shownLines[kept] < j) ++kept;
+            engine::RefPtr<TextLineNode> node;
+            bool ready = false;
+            if (kept < _shownLines.size() && _shownLines[kept] == j) {
+                node = _lineNodeList[kept];
+                const size_t letters = node->getChildrenCount();
+                // A line laid out for another x has other letters in view.
+                ready = _shownX[kept] == x && letters <= budget.letters && budget.lines > 0;
+                if (ready) {
+                    budget.letters -= letters;
+                    --budget.lines;
+                }
+            } else {
+                node = newLineNode();
+            }
+            if (ready || layOutLine(node.get(), j, x, budget)) {
+                nodes.push_back(node);
+                shownLines.push_back(j);
+                shownX.push_back(x);
+                node->setPosition(x, metrics.height + top);
+                showLine(target, node.get());
+            }
+        }
+        y -= metrics.height;
+        if (j + 1 < _lines.size()) y -= static_cast<float>(lineSpace);
     }
+    _lineNodeList = std::move(nodes);
+    _shownLines = std::move(shownLines);
+    _shownX = std::move(shownX);
     endLines(target);
     setContentSize(engine::Size(_width, _height));
+    reportBudget(budget);
 }
 
 // --- lines -----------------------------------------------------------------------------------------
@@ -211,34 +277,99 @@ std::vector<std::string> TextGui::splitLines(const std::string& text) {
     return lines;
 }
 
-TextGui::Block TextGui::layoutLines(const std::string& text, bool reuse) {
-    const std::vector<std::string> lines = splitLines(text);
+TextGui::Block TextGui::measureLines() {
+    // Windows cut their texts before (saying which); any other text is cut
+    // here.
+    std::string_view text(_text);
+    if (text.size() > MAX_TEXT_LENGTH) {
+        engine::Log::warning("text: a text of %zu bytes is shown up to the %zu bytes a window shows",
+                             text.size(), MAX_TEXT_LENGTH);
+        text = text.substr(0, data::TextTagExpander::cutLength(text, MAX_TEXT_LENGTH));
+    }
+    _lines.clear();
+    _measuredLetterSpace = _letterSpace;
     const int base = baseSize();
     int runningSize = base;
     engine::Color3B runningColor = textColor;
     Block block;
     float firstHeight = 0.0f;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        TextLineNode* line = nullptr;
-        if (reuse && i < _lineNodeList.size()) {
-            line = _lineNodeList[i].get();
-            line->init(lines[i], _fontData.get(), _letterSpace, base, textColor, &runningSize, &runningColor);
-        } else {
-            engine::RefPtr<TextLineNode> made = TextLineNode::create(
-                lines[i], _fontData.get(), _letterSpace, base, textColor, &runningSize, &runningColor);
-            _lineNodeList.push_back(made);
-            line = made.get();
-        }
-        line->setAnchorPoint({0.0f, 1.0f});
-        const engine::Size& size = line->getContentSize();
+    // Cut as a stream reads lines: a line feed at the very end adds no
+    // empty line.
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        LineMetrics line;
+        line.begin = static_cast<uint32_t>(start);
+        line.length = static_cast<uint32_t>(end - start);
+        line.startSize = runningSize;
+        line.startColor = runningColor;
+        const engine::Size size = TextLineNode::measure(text.substr(start, end - start), _fontData.get(),
+                                                        _letterSpace, base, textColor, &runningSize,
+                                                        &runningColor, _letterSizes);
+        line.width = size.width;
+        line.height = size.height;
         block.maxWidth = std::max(block.maxWidth, size.width);
-        if (i == 0) firstHeight = size.height;
+        if (_lines.empty()) firstHeight = size.height;
         block.totalHeight += size.height + static_cast<float>(_lineSpace);
+        _lines.push_back(line);
+        start = end + 1;
     }
-    if (!lines.empty()) block.totalHeight -= static_cast<float>(_lineSpace);
-    if (_lineNodeList.size() > lines.size()) _lineNodeList.resize(lines.size());
+    if (!_lines.empty()) block.totalHeight -= static_cast<float>(_lineSpace);
     if (block.totalHeight <= 0.0f) block.totalHeight = firstHeight;
     return block;
+}
+
+engine::RefPtr<TextLineNode> TextGui::newLineNode() const {
+    return TextLineNode::create(std::string(), _fontData.get(), 0, 0, textColor, nullptr, nullptr);
+}
+
+bool TextGui::inView(float x, float top, const LineMetrics& line) const {
+    const float band = line.height;
+    const float bottom = top - line.height;
+    return top + band >= 0.0f && bottom - band <= _height && x + line.width + band >= 0.0f &&
+           x - band <= _width;
+}
+
+bool TextGui::layOutLine(TextLineNode* node, size_t index, float x, Budget& budget) {
+    if (budget.lines == 0) {
+        budget.refused = true;
+        return false;
+    }
+    --budget.lines;
+    const LineMetrics& line = _lines[index];
+    int runningSize = line.startSize;
+    engine::Color3B runningColor = line.startColor;
+    TextLineNode::View view;
+    view.left = -x;
+    view.right = _width - x;
+    view.letters = &budget.letters;
+    view.refused = &budget.refused;
+    node->init(std::string_view(_text).substr(line.begin, line.length), _fontData.get(), _measuredLetterSpace,
+               baseSize(), textColor, &runningSize, &runningColor, _letterSizes, view);
+    node->setAnchorPoint({0.0f, 1.0f});
+    return true;
+}
+
+void TextGui::reportBudget(const Budget& budget) {
+    if (!budget.refused || _budgetReported) return;
+    _budgetReported = true;
+    engine::Log::warning(
+        "text \"%.40s\": more than %zu letters or %zu lines would be in view at once; the rest are not drawn",
+        _text.c_str(), MAX_SHOWN_LETTERS, MAX_SHOWN_LINES);
+}
+
+std::string TextGui::shownText(const data::ProjectData& project, const data::TextData& text,
+                               std::list<int>& usedTextIds) {
+    const char* raw = text.getText(nullptr);
+    bool cut = false;
+    std::string shown = project.getExpandedText(nullptr, raw ? std::string(raw) : std::string(), usedTextIds,
+                                                MAX_TEXT_LENGTH, &cut);
+    if (cut && !_cutReported) {
+        _cutReported = true;
+        engine::Log::warning("text %u \"%s\" is longer than the %zu bytes a window shows; it is cut there",
+                             text.getId(), text.getName().c_str(), MAX_TEXT_LENGTH);
+    }
+    return shown;
 }
 
 int TextGui::baseSize() const {

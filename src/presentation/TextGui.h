@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@
 #include "presentation/TextLineNode.h"
 
 namespace zerv {
+
+namespace data {
+class ProjectData;
+class TextData;
+}  // namespace data
 
 // A text of several lines in a rectangular box: the text is cut at line
 // feeds, each line laid out by a TextLineNode (the markup's size and colour
@@ -34,8 +41,30 @@ namespace zerv {
 // Alignment factors: alignX / alignY 0.5 put the box right of / above the
 // origin, -0.5 left / below, 0 centred on it; lineAlign 0.5 starts each line
 // at the box's left edge, 0 centres it, -0.5 ends it at the right edge.
+//
+// Only the lines in view, and of them only the letters in view, are laid out
+// into line nodes and labels: every line is measured, but the cost of a
+// layout and its memory grow with what the box shows, not with the text.
+// The box is where the lines can be seen: a render texture holds only it,
+// and the base node is meant to be cut at it by a clipping node above.
 class TextGui : public engine::Node {
 public:
+    // The longest text a window shows, in bytes after its tags are
+    // expanded: far more than any window scrolls through in a game's run.
+    static constexpr size_t MAX_TEXT_LENGTH = size_t{1} << 20;
+    // Letters and lines laid out at once: more than the largest screen
+    // shows of the smallest type. Past them (only text drawn over itself
+    // comes there) the rest is not drawn.
+    static constexpr size_t MAX_SHOWN_LETTERS = 16384;
+    static constexpr size_t MAX_SHOWN_LINES = 4096;
+
+    // The words of a text in the project's main language, its tags expanded
+    // (usedTextIds as ProjectData::getExpandedText takes it), as this node
+    // shows them: cut at MAX_TEXT_LENGTH (tags past it are not expanded),
+    // told once for the node with one line naming the text.
+    std::string shownText(const data::ProjectData& project, const data::TextData& text,
+                          std::list<int>& usedTextIds);
+
     // Null when the project has no font with the id.
     static engine::RefPtr<TextGui> create(int fontId, const engine::Color3B& color, uint8_t opacity);
 
@@ -43,7 +72,7 @@ public:
     void setAlign(float x, float y);
 
     // The text last laid out.
-    std::string getString() const { return _text; }
+    const std::string& getString() const { return _text; }
 
     // Fitted layout (width or height 0: the text's own).
     void updateText(const std::string& text, int letterSpace, int lineSpace, float width, float height,
@@ -67,7 +96,7 @@ public:
     data::FontData* getFontData() const { return _fontData.get(); }
     void setFontData(data::FontData* fontData) { _fontData = fontData; }
     const std::vector<engine::RefPtr<TextLineNode>>& getLineNodeList() const { return _lineNodeList; }
-    void setLineNodeList(std::vector<engine::RefPtr<TextLineNode>> list) { _lineNodeList = std::move(list); }
+    void setLineNodeList(std::vector<engine::RefPtr<TextLineNode>> list);
     engine::RenderTexture* getRenderTex() const { return _renderTex.get(); }
     void setRenderTex(engine::RenderTexture* renderTex) { _renderTex = renderTex; }
     engine::Node* getBaseNode() const { return _baseNode.get(); }
@@ -98,19 +127,46 @@ protected:
 private:
     enum class Target { BaseNode, RenderTexture };
 
-    // Size and extent of a block of line nodes.
+    // Size and extent of a block of lines.
     struct Block {
         float maxWidth = 0.0f;
         float totalHeight = 0.0f;
+    };
+    // One line of the text as the last measure found it: where it stands in
+    // the text, its content size, and the size and colour in force at its
+    // start.
+    struct LineMetrics {
+        uint32_t begin = 0;
+        uint32_t length = 0;
+        float width = 0.0f;
+        float height = 0.0f;
+        int startSize = 0;
+        engine::Color3B startColor;
+    };
+    // What may still be laid out in one layout.
+    struct Budget {
+        size_t letters = MAX_SHOWN_LETTERS;
+        size_t lines = MAX_SHOWN_LINES;
+        bool refused = false;
     };
 
     void layoutFitted(Target target, const std::string& text, int letterSpace, int lineSpace, float width,
                       float height, int marginX, int marginY);
     void layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace, float width,
                         float height, int marginX, int marginY, float offset);
-    // Lays the lines out into the line nodes (reusing those there are when
-    // reuse is set) and measures them.
-    Block layoutLines(const std::string& text, bool reuse);
+    // An empty line node, to lay a line out into.
+    engine::RefPtr<TextLineNode> newLineNode() const;
+    // Measures every line of the text (without labels) into _lines.
+    Block measureLines();
+    // Whether a line whose glyphs span [top - height, top] of the box,
+    // from x on, can be seen in the box of the last layout (a line's height
+    // above and below counts too, so that lines scrolling in are ready).
+    bool inView(float x, float top, const LineMetrics& line) const;
+    // Lays line `index` out into the node with the letters in view of a
+    // line placed at x; false when the budget takes no more lines.
+    bool layOutLine(TextLineNode* node, size_t index, float x, Budget& budget);
+    // Tells once that more would be in view than a layout lays out.
+    void reportBudget(const Budget& budget);
     // The text's own size: the font size, or an image font's cell height.
     int baseSize() const;
 
@@ -129,7 +185,16 @@ private:
 
     std::string _text;
     engine::RefPtr<data::FontData> _fontData;
+    // The line nodes of the lines in view, in line order, and the line and
+    // x each shows.
     std::vector<engine::RefPtr<TextLineNode>> _lineNodeList;
+    std::vector<size_t> _shownLines;
+    std::vector<float> _shownX;
+    std::vector<LineMetrics> _lines;
+    int _measuredLetterSpace = 0;
+    TextLineNode::LetterSizes _letterSizes;
+    bool _budgetReported = false;
+    bool _cutReported = false;
     engine::RefPtr<engine::RenderTexture> _renderTex;
     engine::RefPtr<engine::Node> _baseNode;
     float _width = 0.0f;

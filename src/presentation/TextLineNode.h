@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
 #include "engine/core/Node.h"
 #include "engine/text/Label.h"
 
@@ -38,6 +42,37 @@ public:
         size_t next = 0;  // the position after the closing bracket
     };
 
+    // What the label of one character at one size measures before the
+    // width factor: its content size and scale, or nothing drawn.
+    struct LetterSize {
+        bool drawn = false;
+        engine::Size content;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+    };
+    // The sizes of the letters of one font, each taken once from a label
+    // made as a line makes it, so that a line is measured without labels.
+    class LetterSizes {
+    public:
+        // At most this many sizes are kept; past it they are taken anew.
+        static constexpr size_t MAX_KEPT = 65536;
+        LetterSize get(char32_t character, const data::FontData* fontData, int baseSize, int size);
+
+    private:
+        const data::FontData* _fontData = nullptr;
+        int _baseSize = 0;
+        std::unordered_map<uint64_t, LetterSize> _sizes;
+    };
+    // The part of a line in view, in the line's own x: labels are made only
+    // for the characters that reach into it, and at most *letters of them
+    // (lowered by those made; *refused is set when one more was wanted).
+    struct View {
+        float left = -std::numeric_limits<float>::infinity();
+        float right = std::numeric_limits<float>::infinity();
+        size_t* letters = nullptr;
+        bool* refused = nullptr;
+    };
+
     // runningSize and runningColor are the size and colour in force when the
     // line starts; they receive those in force at its end. baseSize is the
     // text's own size (an empty size tag returns to it; image-font letters
@@ -49,6 +84,18 @@ public:
     // Lays the line out (again); always true.
     virtual bool init(const std::string& text, const data::FontData* fontData, int letterSpace, int baseSize,
                       const engine::Color3B& defaultColor, int* runningSize, engine::Color3B* runningColor);
+    // The same with labels only for the characters in view; the content
+    // size is still the whole line's. Labels are set up again by position
+    // counted from the first position in view (the line's start when that
+    // is in view).
+    bool init(std::string_view text, const data::FontData* fontData, int letterSpace, int baseSize,
+              const engine::Color3B& defaultColor, int* runningSize, engine::Color3B* runningColor,
+              LetterSizes& sizes, const View& view);
+    // The content size init gives the line, and the size and colour carried
+    // on, without making a label.
+    static engine::Size measure(std::string_view text, const data::FontData* fontData, int letterSpace,
+                                int baseSize, const engine::Color3B& defaultColor, int* runningSize,
+                                engine::Color3B* runningColor, LetterSizes& sizes);
 
     const std::vector<engine::RefPtr<engine::Label>>& getNodeList() const { return _nodeList; }
     void setNodeList(std::vector<engine::RefPtr<engine::Label>> list) { _nodeList = std::move(list); }

@@ -125,6 +125,11 @@ TEST_F(TextTagExpansion, EdgeCases) {
         {"\\V[]", 1.0, "\\V[]", {}},
         {"\\\\V[0,5]", 1.0, "\\\\V[0,5]", {}},
         {"\\V[0,\\T[7]]", 3.0, "3", {}},
+        // Nested two deep: each replacement completes the tag around it.
+        {"\\V[0,\\V[0,\\T[7]]]", 5.0, "5", {}},
+        {"<\\V[0,\\V[0,\\T[7]]]\\\\>\\O[3]", 5.0, "<5\\\\>Hero", {}},
+        // A replacement that ends a tag begun before it.
+        {"\\V[0,\\T[7]", 5.0, "\\V[0,5", {}},
         {"a\\T[2]", 0.0, "ab", {1}},
         {"\\T[8]\\T[8]", 0.0, "x", {}},
         {"\\O[3]", 0.0, "Hero", {}},
@@ -200,6 +205,45 @@ TEST_F(TextTagExpansion, ANameThatBringsBackItsOwnTagEnds) {
     EXPECT_TRUE(log.contains("text expansion stopped after 1000 replacements"));
     const std::string grown = expand("\\O[6]");
     EXPECT_EQ(grown, std::string(TextTagExpander::MAX_REPLACEMENTS, 'x') + "\\O[6]");
+}
+
+TEST_F(TextTagExpansion, ATextIsCutAtTheLengthGivenBeforeAndAfterItsTagsAreExpanded) {
+    setScore(123456789012.0);
+    const struct {
+        std::string text;
+        size_t maxLength;
+        std::string expected;
+        bool cut;
+    } cases[] = {
+        {"abc", 3, "abc", false},
+        {"abcd", 3, "abc", true},
+        {"a\xc3\xa9", 2, "a", true},  // not inside the two bytes of é
+        {"a\xc3\xa9", 3, "a\xc3\xa9", false},
+        {"ab\\V[0,5]", 14, "ab123456789012", false},
+        {"ab\\V[0,5]", 10, "ab12345678", true},
+        // The tags past the length are not expanded.
+        {"\\V[0,5]\\V[0,5]", 14, "123456789012\\V", true},
+        {std::string(8, 'x') + "\\O[6]", 8, std::string(8, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        std::list<int> used;
+        bool cut = !c.cut;
+        EXPECT_EQ(project->getExpandedText(nullptr, c.text, used, variables, c.maxLength, &cut), c.expected) << c.text;
+        EXPECT_EQ(cut, c.cut) << c.text;
+    }
+}
+
+// A tag far into a long text, behind many backslashes that start no tag,
+// and a thousand replacements there: each scan goes on where the last one
+// left off instead of from the start.
+TEST_F(TextTagExpansion, ALongTextWithManyTagsExpandsInOnePassOverIt) {
+    setScore(7.0);
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "\\x";
+    for (int i = 0; i < 1000; ++i) text += "\\V[0,5]";
+    const std::string expanded = expand(text);
+    EXPECT_EQ(expanded.size(), 200000u + 1000u);
+    EXPECT_EQ(expanded.substr(expanded.size() - 3), "777");
 }
 
 TEST_F(TextTagExpansion, WithoutAPlayStateVariablesAreEmpty) {

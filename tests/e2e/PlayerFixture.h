@@ -100,6 +100,9 @@ protected:
     // from the bottom.
     static std::vector<engine::Color4B> readWindow(int width, int height) {
         std::vector<engine::Color4B> pixels(static_cast<std::size_t>(width) * height);
+        // The frames after the read draw as before it: without a hook what
+        // they queue would pile up undrawn.
+        auto previous = engine::Director::getInstance()->getDrawHook();
         engine::Director::getInstance()->setDrawHook([&pixels, width, height](engine::Scene& scene) {
             engine::Renderer::getInstance()->drawScene(scene);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -108,7 +111,7 @@ protected:
             glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         });
         runFrames(1);
-        engine::Director::getInstance()->setDrawHook(nullptr);
+        engine::Director::getInstance()->setDrawHook(std::move(previous));
         return pixels;
     }
     // The id of the scene that runs, or -1.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -245,6 +246,98 @@ TEST_F(TextGuiTest, ScrollingTheSameTextMovesItsLineNodesAndKeepsTheBox) {
     EXPECT_NE(text->getLineNodeList()[0], lines[0]);
     EXPECT_NE(text->getBaseNode(), base.get());
     EXPECT_EQ(text->getString(), "four");
+}
+
+// A text far longer than its box: every line is measured, but only the
+// lines in view (and a line's height around the box) get line nodes, in the
+// places the layout of the whole text gives them; of a line wider than the
+// box only the letters in view get labels.
+std::string manyLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+std::string shownOf(const TextLineNode& line) {
+    std::string text;
+    for (const auto& child : line.getChildren())
+        if (const auto* label = dynamic_cast<const engine::Label*>(child.get())) text += label->getString();
+    return text;
+}
+
+TEST_F(TextGuiTest, OnlyTheLinesAndLettersInTheBoxAreLaidOut) {
+    const float lineHeight = lineSize("line 0").height;
+    ASSERT_GT(lineHeight, 0.0f);
+    RefPtr<TextGui> text = gui();
+    text->alignY = -0.5f;  // top
+    text->updateText(manyLines(1000), 0, 2, 100, 80, 0, 0);
+    EXPECT_NEAR(text->getRealHeight(), 1000 * (lineHeight + 2) - 2, 1.0f);
+    const auto& nodes = text->getLineNodeList();
+    ASSERT_GE(nodes.size(), 3u);
+    EXPECT_LE(nodes.size(), static_cast<size_t>(80 / (lineHeight + 2)) + 3);
+    EXPECT_EQ(shownOf(*nodes[0]), "line 0");
+    EXPECT_EQ(shownOf(*nodes[1]), "line 1");
+    EXPECT_FLOAT_EQ(labelTop(*text, 0).y, 80);
+    EXPECT_FLOAT_EQ(labelTop(*text, 1).y, 80 - lineHeight - 2);
+    EXPECT_EQ(text->getBaseNode()->getChildrenCount(), nodes.size());
+
+    // Centred, the middle lines show.
+    text->alignY = 0.0f;
+    text->updateText(manyLines(1000), 0, 2, 100, 80, 0, 0);
+    ASSERT_FALSE(text->getLineNodeList().empty());
+    const std::string middle = shownOf(*text->getLineNodeList()[0]);
+    EXPECT_TRUE(middle.starts_with("line 49")) << middle;
+
+    // One word of 20,000 letters, ending at the box's right edge.
+    const float w = lineSize("W").width;
+    text->alignY = -0.5f;
+    text->lineAlign = -0.5f;
+    text->updateText(std::string(20000, 'W'), 0, 0, 100, 40, 0, 0);
+    ASSERT_EQ(text->getLineNodeList().size(), 1u);
+    const TextLineNode& word = *text->getLineNodeList()[0];
+    EXPECT_NEAR(word.getContentSize().width, 20000 * w, 1.0f);
+    EXPECT_GE(word.getChildrenCount(), static_cast<size_t>(100 / w));
+    EXPECT_LE(word.getChildrenCount(), static_cast<size_t>(100 / w) + 6);
+    for (const auto& child : word.getChildren()) {
+        const float x = word.getPositionX() + child->getPositionX();
+        EXPECT_GE(x, -2 * w - lineSize("W").height);
+        EXPECT_LE(x, 100 + lineSize("W").height);
+    }
+}
+
+TEST_F(TextGuiTest, ScrollingALongTextKeepsTheLinesInViewAndLaysOutThoseComingIn) {
+    const float lineHeight = lineSize("line 0").height;
+    const std::string message = manyLines(1000);
+    RefPtr<TextGui> text = gui();
+    text->updateText(message, 0, 2, 100, 80, 0, 0);
+    text->updateText(message, 0, 2, 100, 80, 0, 0, -80.0f);
+    std::vector<RefPtr<TextLineNode>> before = text->getLineNodeList();
+    for (float offset = -79.0f; offset < 30000.0f; offset += 3.0f) {
+        text->updateText(message, 0, 2, 100, 80, 0, 0, offset);
+        const std::vector<RefPtr<TextLineNode>>& after = text->getLineNodeList();
+        ASSERT_LE(after.size(), static_cast<size_t>(80 / (lineHeight + 2)) + 4) << offset;
+        EXPECT_EQ(text->getBaseNode()->getChildrenCount(), after.size());
+        // The lines still in view kept their nodes.
+        size_t kept = 0;
+        for (const auto& node : after) kept += std::find(before.begin(), before.end(), node) != before.end();
+        if (!before.empty() && !after.empty()) EXPECT_GE(kept + 2, std::min(before.size(), after.size())) << offset;
+        for (const auto& node : after) {
+            EXPECT_GE(node->getPositionY(), -2 * lineHeight) << offset;
+            EXPECT_LE(node->getPositionY(), 80 + 3 * lineHeight) << offset;
+        }
+        before = after;
+    }
+}
+
+TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldOnce) {
+    apptest::LogCapture log;
+    const float w = lineSize("W").width;
+    RefPtr<TextGui> text = gui();
+    // Each letter steps back by its own width: all 20,000 stand at x = 0.
+    text->updateText(std::string(20000, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
+    ASSERT_EQ(text->getLineNodeList().size(), 1u);
+    EXPECT_EQ(text->getLineNodeList()[0]->getChildrenCount(), TextGui::MAX_SHOWN_LETTERS);
+    text->updateText(std::string(20001, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
+    EXPECT_EQ(log.count("letters or 4096 lines would be in view at once"), 1);
 }
 
 // --- drawn ---------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,70 @@ TEST_F(TextLineNodeTest, ALineLaidOutAgainSetsUpTheLabelAtEachPositionsIndex) {
     EXPECT_EQ(labels(*line.node), first);
     EXPECT_EQ(shown(*line.node), "xyz");
     EXPECT_EQ(line.node->getNodeList().size(), 4u);
+}
+
+// A line is measured without labels (for the lines out of view): the same
+// size, and the same size and colour carried on, as its layout gives.
+TEST_F(TextLineNodeTest, AMeasureWithoutLabelsMatchesTheLayout) {
+    const char* const texts[] = {"ab",      "a\\S[40]b\\C[#f00]c", "\\S[0]ab", "\\\\S[3]",
+                                 "",        "ab\xff",                "\\S[12",    "\\C[1,2,3]AB\\S[+4]CD",
+                                 "\x7f\xc3\xa9A"};
+    for (const int fontId : {texttest::kTrueTypeFont, texttest::kImageFont, texttest::kFixedImageFont}) {
+        const int base = fontId == texttest::kTrueTypeFont ? texttest::kTrueTypeSize : texttest::kCell;
+        for (const char* text : texts) {
+            for (const int letterSpace : {0, 3, -100}) {
+                SCOPED_TRACE(testing::Message() << fontId << " " << text << " " << letterSpace);
+                const Line line = lay(text, letterSpace, 30, kStart, fontId, base);
+                int size = 30;
+                Color3B color = kStart;
+                TextLineNode::LetterSizes sizes;
+                EXPECT_EQ(TextLineNode::measure(text, font(fontId), letterSpace, base, kDefault, &size, &color, sizes),
+                          line.node->getContentSize());
+                EXPECT_EQ(size, line.size);
+                EXPECT_EQ(color, line.color);
+            }
+        }
+    }
+}
+
+// A line far wider than what is in view gets labels only for the letters
+// in view, where the whole line's layout puts them; its size is the whole
+// line's.
+TEST_F(TextLineNodeTest, ALineLaidOutInViewMakesLabelsOnlyForTheLettersInIt) {
+    const float a = widthOf("a");
+    ASSERT_GT(a, 0.0f);
+    const std::string text(2000, 'a');
+    const Line whole = lay(text);
+    int size = 20;
+    Color3B color = kStart;
+    TextLineNode::LetterSizes sizes;
+    TextLineNode::View view;
+    view.left = 1000 * a;
+    view.right = 1010 * a;
+    RefPtr<TextLineNode> node = TextLineNode::create("", font(texttest::kTrueTypeFont), 0, 20, kDefault, nullptr,
+                                                     nullptr);
+    node->init(std::string_view(text), font(texttest::kTrueTypeFont), 0, 20, kDefault, &size, &color, sizes, view);
+    EXPECT_EQ(node->getContentSize(), whole.node->getContentSize());
+    const std::vector<Label*> drawn = labels(*node);
+    ASSERT_GE(drawn.size(), 10u);
+    EXPECT_LE(drawn.size(), 14u);
+    for (Label* label : drawn) {
+        EXPECT_GE(label->getPositionX(), view.left - 2 * a - label->getContentSize().height);
+        EXPECT_LE(label->getPositionX(), view.right + label->getContentSize().height);
+        // Where the whole layout has its letter.
+        const size_t index = static_cast<size_t>(std::lround(label->getPositionX() / a));
+        EXPECT_FLOAT_EQ(label->getPositionX(), labels(*whole.node)[index]->getPositionX());
+    }
+
+    // A budget of letters: those past it are not made, and that is told.
+    size_t letters = 3;
+    bool refused = false;
+    view.letters = &letters;
+    view.refused = &refused;
+    node->init(std::string_view(text), font(texttest::kTrueTypeFont), 0, 20, kDefault, &size, &color, sizes, view);
+    EXPECT_EQ(node->getChildrenCount(), 3u);
+    EXPECT_EQ(letters, 0u);
+    EXPECT_TRUE(refused);
 }
 
 }  // namespace

@@ -114,6 +114,7 @@ public:
     // Called once a frame on the running scene; the render library installs
     // it (clear, visit, flush).
     void setDrawHook(std::function<void(Scene&)> hook) { _drawHook = std::move(hook); }
+    const std::function<void(Scene&)>& getDrawHook() const { return _drawHook; }
     // Called once a frame right after the window is polled (also without a
     // view); the input library installs it to deliver the queued window
     // events and poll the game controllers between frames.

@@ -79,6 +79,10 @@ void TextureCache::stopPolling() {
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
+    // An absolute path is its own key whether its file exists or not, so it
+    // needs no look at the disk: an image font's label asks for its picture
+    // with every letter it shows.
+    if (FileUtils::isAbsolutePath(path)) return path;
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     return full.empty() ? path : full;
 }

@@ -90,16 +90,16 @@ FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& file, int item
                                                const std::string& letterLayout) {
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture) return nullptr;
+    const std::string key = "layout:" + std::to_string(reinterpret_cast<uintptr_t>(texture)) + ":" +
+                            std::to_string(itemWidth) + "x" + std::to_string(itemHeight) + ":" + letterLayout;
+    auto& cache = atlases();
+    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
     std::u32string layout;
     if (!Utf8::toUtf32(letterLayout, layout)) {
         Log::warning("Label: the letter layout of \"%s\" is not valid UTF-8; the map has no letters",
                      file.c_str());
         layout.clear();
     }
-    const std::string key = "layout:" + std::to_string(reinterpret_cast<uintptr_t>(texture)) + ":" +
-                            std::to_string(itemWidth) + "x" + std::to_string(itemHeight) + ":" + letterLayout;
-    auto& cache = atlases();
-    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
     RefPtr<FontAtlas> atlas = FontAtlas::createWithCharMap(texture, itemWidth, itemHeight, layout);
     if (!atlas) return nullptr;
     cache.emplace(key, atlas);
