@@ -15,10 +15,10 @@ engine::RefPtr<GifAnimation> GifAnimation::create(const std::string& path) {
 }
 
 bool GifAnimation::load(const std::string& path) {
-    std::shared_ptr<const GifFrameSet> frames = GifCache::getInstance()->getFrames(path);
+    std::shared_ptr<GifFrameSet> frames = GifCache::getInstance()->getFrames(path);
     if (!frames) return false;
     _frames = frames;
-    _frameList = frames->getFrameList();
+    _ownFrameList.reset();
     _width = frames->getWidth();
     _height = frames->getHeight();
     _totalTime = frames->getTotalTime();
@@ -28,19 +28,33 @@ bool GifAnimation::load(const std::string& path) {
     return true;
 }
 
-GifFrame* GifAnimation::getGifFrame(int index) const {
-    if (index < 0 || index >= static_cast<int>(_frameList.size())) return nullptr;
-    return _frameList[static_cast<size_t>(index)].get();
+const GifAnimation::FrameList& GifAnimation::getFrameList() const {
+    static const FrameList none;
+    if (_ownFrameList) return *_ownFrameList;
+    return _frames ? _frames->getFrameList() : none;
 }
 
-GifFrame::Bitmap* GifAnimation::getCurrentBitmap() const {
+GifFrame* GifAnimation::getGifFrame(int index) const {
+    const FrameList& frames = getFrameList();
+    if (index < 0 || index >= static_cast<int>(frames.size())) return nullptr;
+    return frames[static_cast<size_t>(index)].get();
+}
+
+engine::RefPtr<GifFrame::Bitmap> GifAnimation::getCurrentBitmap() const {
     const GifFrame* frame = getGifFrame(_frameIndex);
     return frame ? frame->getBitmap() : nullptr;
 }
 
+engine::RefPtr<engine::Texture2D> GifAnimation::getCurrentTexture(
+    const engine::Texture2D::TexParams& params) const {
+    if (!_frames) return nullptr;
+    return _frames->getTexture(getGifFrame(_frameIndex) ? _frameIndex : -1, params);
+}
+
 void GifAnimation::setFrame(int n) {
-    _frameIndex = _frameList.empty() ? -1 : 0;
-    for (const engine::RefPtr<GifFrame>& frame : _frameList) {
+    const FrameList& frames = getFrameList();
+    _frameIndex = frames.empty() ? -1 : 0;
+    for (const engine::RefPtr<GifFrame>& frame : frames) {
         if (frame->getTime() > n) {
             _frameIndex = frame->getIndex();
             break;
@@ -51,11 +65,16 @@ void GifAnimation::setFrame(int n) {
 
 int GifAnimation::setFrameIndex(int index) {
     const int previous = _frameIndex;
-    if (_frameList.empty()) return previous;
-    _frameIndex = std::clamp(index, 0, static_cast<int>(_frameList.size()) - 1);
+    const FrameList& frames = getFrameList();
+    if (frames.empty()) return previous;
+    _frameIndex = std::clamp(index, 0, static_cast<int>(frames.size()) - 1);
     // The clock goes to the start of the frame before the one shown.
     int64_t start = 0;
-    for (int i = 0; i + 1 < _frameIndex; ++i) start += _frameList[static_cast<size_t>(i)]->getDelay();
+    if (_ownFrameList) {
+        for (int i = 0; i + 1 < _frameIndex; ++i) start += frames[static_cast<size_t>(i)]->getDelay();
+    } else {
+        start = _frames->getStartTime(_frameIndex - 1);
+    }
     _elapsedTime = static_cast<float>(start) / 1000.0f;
     return previous;
 }
@@ -64,6 +83,7 @@ bool GifAnimation::update(float dt) {
     if (_frameIndex < 0 || !std::isfinite(dt)) return false;
     const GifFrame* current = getGifFrame(_frameIndex);
     if (!current) return false;
+    const FrameList& frames = getFrameList();
     const float total = static_cast<float>(_totalTime) / 1000.0f;
     float t = _elapsedTime + dt;
     if (t > total) t -= total;
@@ -75,9 +95,9 @@ bool GifAnimation::update(float dt) {
     else if (t > static_cast<float>(current->getTime()) / 1000.0f)
         start = _frameIndex + 1;
     if (start >= 0) {
-        for (size_t i = static_cast<size_t>(start); i < _frameList.size(); ++i) {
-            if (t < static_cast<float>(_frameList[i]->getTime()) / 1000.0f) {
-                _frameIndex = _frameList[i]->getIndex();
+        for (size_t i = static_cast<size_t>(start); i < frames.size(); ++i) {
+            if (t < static_cast<float>(frames[i]->getTime()) / 1000.0f) {
+                _frameIndex = frames[i]->getIndex();
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,14 +9,15 @@
 #include "animation/GifFrameSet.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
 
 namespace zerv {
 
-// An animated GIF: every frame composed to a full RGBA picture, and a clock
-// over the frames' display times. Animated tilesets, the scene background
-// and the GIF player show it. The frames are decoded once per file and
-// shared by every animation of that file (GifCache); the clock is each
-// animation's own.
+// An animated GIF: its frames, each a full RGBA picture, and a clock over
+// the frames' display times. Animated tilesets, the scene background and the
+// GIF player show it. The frames are read once per file and shared, with
+// their pictures and textures, by every animation of that file (GifCache);
+// the clock is each animation's own.
 class GifAnimation : public engine::Ref {
 public:
     using FrameList = std::vector<engine::RefPtr<GifFrame>>;
@@ -34,8 +36,9 @@ public:
     virtual void setWidth(int width) { _width = width; }
     virtual int getHeight() const { return _height; }
     virtual void setHeight(int height) { _height = height; }
-    virtual const FrameList& getFrameList() const { return _frameList; }
-    virtual void setFrameList(FrameList frames) { _frameList = std::move(frames); }
+    // The file's frames, unless this animation was given its own.
+    virtual const FrameList& getFrameList() const;
+    virtual void setFrameList(FrameList frames) { _ownFrameList = std::move(frames); }
     // The frame shown; -1 until one is chosen.
     virtual int getFrameIndex() const { return _frameIndex; }
     // Seconds on the clock.
@@ -47,8 +50,12 @@ public:
 
     // Null outside the list.
     GifFrame* getGifFrame(int index) const;
-    // The bitmap of the frame shown; null before one is chosen.
-    GifFrame::Bitmap* getCurrentBitmap() const;
+    // The picture of the frame shown; null before one is chosen.
+    engine::RefPtr<GifFrame::Bitmap> getCurrentBitmap() const;
+    // A texture of the frame shown (before one is chosen, an empty picture
+    // of the screen's size) with this sampling, shared with every user of
+    // the file that shows the same: it is not to be changed.
+    engine::RefPtr<engine::Texture2D> getCurrentTexture(const engine::Texture2D::TexParams& params) const;
     // Shows the first frame that ends after n milliseconds (frame 0 when
     // none does); the clock reads n.
     void setFrame(int n);
@@ -64,11 +71,11 @@ protected:
 
 private:
     // Keeps the shared frames alive for as long as the animation shows them.
-    std::shared_ptr<const GifFrameSet> _frames;
+    std::shared_ptr<GifFrameSet> _frames;
     std::string _filename;
     int _width = 0;
     int _height = 0;
-    FrameList _frameList;
+    std::optional<FrameList> _ownFrameList;
     int _frameIndex = -1;
     float _elapsedTime = 0.0f;
     int _totalTime = 0;

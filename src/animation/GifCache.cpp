@@ -1,5 +1,8 @@
 #include "animation/GifCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/render/MediaFaultLog.h"
 
@@ -31,7 +34,7 @@ void GifCache::purge() {
     instanceSlot().reset();
 }
 
-std::shared_ptr<const GifFrameSet> GifCache::getFrames(const std::string& path) {
+std::shared_ptr<GifFrameSet> GifCache::getFrames(const std::string& path) {
     const std::string stamp = engine::MediaFaultLog::stampOf(path);
     // Noted as a GIF: a file the picture decoder refused (an image record
     // naming a GIF) may still be a good GIF.
@@ -42,7 +45,7 @@ std::shared_ptr<const GifFrameSet> GifCache::getFrames(const std::string& path) 
     const std::string key = fileOf(stamp);
     Entry& entry = _entries[key];
     if (entry.stamp == stamp) {
-        if (std::shared_ptr<const GifFrameSet> frames = entry.frames.lock()) return frames;
+        if (std::shared_ptr<GifFrameSet> frames = entry.frames.lock()) return frames;
     } else {
         entry = Entry{stamp, {}, false};
     }
@@ -59,7 +62,27 @@ std::shared_ptr<const GifFrameSet> GifCache::getFrames(const std::string& path) 
         engine::Log::warning("GIF \"%s\" %s", path.c_str(), result.refusal.c_str());
     }
     entry.frames = result.frames;
+    shareWindows();
     return result.frames;
+}
+
+int64_t GifCache::getHeldBytes() const {
+    int64_t bytes = 0;
+    for (const auto& [key, entry] : _entries) {
+        if (const std::shared_ptr<GifFrameSet> frames = entry.frames.lock()) bytes += frames->getHeldBytes();
+    }
+    return bytes;
+}
+
+void GifCache::shareWindows() {
+    std::vector<std::shared_ptr<GifFrameSet>> shown;
+    for (const auto& [key, entry] : _entries) {
+        if (std::shared_ptr<GifFrameSet> frames = entry.frames.lock()) shown.push_back(std::move(frames));
+    }
+    if (shown.empty()) return;
+    const int64_t share =
+        std::min(_limits.windowBytes, _limits.allWindowsBytes / static_cast<int64_t>(shown.size()));
+    for (const std::shared_ptr<GifFrameSet>& frames : shown) frames->setWindowBytes(share);
 }
 
 }  // namespace zerv

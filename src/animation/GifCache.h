@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,27 +13,33 @@ namespace zerv {
 // tilesets, backgrounds, objects and after-images show it, and kept as long
 // as one of them does (the cache itself holds none). A file that cannot be
 // shown is told once, and not read again until it changes; a file cut short
-// by its budget is told once too. Main thread only.
+// by its budget is told once too. The composed pictures of all files held
+// together stay within a budget: each file's window is its share of it (at
+// least the picture it shows). Main thread only.
 class GifCache {
 public:
     static GifCache* getInstance();
     static void purge();
 
     // The frames of the file; null when it cannot be shown (told once).
-    std::shared_ptr<const GifFrameSet> getFrames(const std::string& path);
+    std::shared_ptr<GifFrameSet> getFrames(const std::string& path);
 
     // The budget each file is read within (tests narrow it).
     const GifFrameSet::Limits& getLimits() const { return _limits; }
     void setLimits(const GifFrameSet::Limits& limits) { _limits = limits; }
     // Files decoded since the cache was made.
     int getDecodeCount() const { return _decodeCount; }
+    // Bytes of composed pictures that the files shown hold together.
+    int64_t getHeldBytes() const;
 
 private:
     GifCache() = default;
+    // Gives each file shown its share of the budget across files.
+    void shareWindows();
 
     struct Entry {
         std::string stamp;  // the file as it was decoded (MediaFaultLog::stampOf)
-        std::weak_ptr<const GifFrameSet> frames;
+        std::weak_ptr<GifFrameSet> frames;
         bool told = false;  // its budget line was written
     };
 

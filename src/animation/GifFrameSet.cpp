@@ -1,193 +1,23 @@
 #include "animation/GifFrameSet.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
+#include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
+#include <system_error>
+#include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/MediaFaultLog.h"
+#include "engine/render/PixelFormat.h"
 
 namespace zerv {
 
 namespace {
 
-// giflib reads the file from memory through this cursor. While an image's
-// data is read, every request counts: giflib asks for a sub-block's length
-// and then for its bytes, so two requests stand for one sub-block, and the
-// reader answers nothing once the sub-blocks left are spent.
-struct MemoryReader {
-    const uint8_t* data;
-    size_t size;
-    size_t offset;
-    int64_t requestsLeft = std::numeric_limits<int64_t>::max();
-    bool spent = false;
-};
-
-int readFromMemory(GifFileType* file, GifByteType* buffer, int length) {
-    auto* reader = static_cast<MemoryReader*>(file->UserData);
-    if (!reader || length <= 0) return 0;
-    if (reader->requestsLeft <= 0) {
-        reader->spent = true;
-        return 0;
-    }
-    --reader->requestsLeft;
-    const size_t count = std::min(static_cast<size_t>(length), reader->size - reader->offset);
-    std::memcpy(buffer, reader->data + reader->offset, count);
-    reader->offset += count;
-    return static_cast<int>(count);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* file) const {
-        int error = 0;
-        DGifCloseFile(file, &error);
-    }
-};
-
-std::string decodeError(const GifFileType& file) {
-    return std::string("cannot be decoded: ") + GifErrorString(file.Error);
-}
-
-// Reads a file record by record, as giflib's DGifSlurp would, within the
-// limits. Images are checked against the screen and the budget from their
-// descriptors, before their rasters are allocated; extension data is
-// dropped as it is read, but for the graphics control blocks, which stay
-// with the image that follows them.
-class RecordReader {
-public:
-    RecordReader(GifFileType& file, MemoryReader& reader, const GifFrameSet::Limits& limits)
-        : _file(file), _reader(reader), _limits(limits) {}
-
-    // The reason the reading stopped before the end, empty when it did not.
-    // `complete` images were read whole either way.
-    std::string read();
-    int complete() const { return _complete; }
-    // Whether the reason is a fault of the file (nothing is shown then),
-    // rather than a budget (the frames before it are shown).
-    bool faulty() const { return _faulty; }
-
-private:
-    std::string fault(std::string reason) {
-        _faulty = true;
-        return reason;
-    }
-    std::string readImage();
-    std::string readExtension();
-    std::string imageRefusal(const GifImageDesc& desc) const;
-    std::string subBlocksSpent() const {
-        return "has more than " + std::to_string(_limits.subBlocks) + " data sub-blocks";
-    }
-    bool readRaster(SavedImage& image);
-
-    GifFileType& _file;
-    MemoryReader& _reader;
-    const GifFrameSet::Limits& _limits;
-    int _records = 0;
-    int64_t _subBlocks = 0;
-    int _complete = 0;
-    bool _faulty = false;
-};
-
-std::string RecordReader::read() {
-    if (_file.SWidth <= 0 || _file.SHeight <= 0) return fault("has an empty screen");
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(&_file, &type) != GIF_OK) return fault(decodeError(_file));
-        if (type == TERMINATE_RECORD_TYPE) return {};
-        if (++_records > _limits.records)
-            return "has more than " + std::to_string(_limits.records) + " records";
-        std::string stopped;
-        if (type == IMAGE_DESC_RECORD_TYPE)
-            stopped = readImage();
-        else if (type == EXTENSION_RECORD_TYPE)
-            stopped = readExtension();
-        if (!stopped.empty()) return stopped;
-    }
-}
-
-// Why the image whose descriptor has just been read may not be decoded;
-// empty when it may.
-std::string RecordReader::imageRefusal(const GifImageDesc& desc) const {
-    const std::string what = "frame " + std::to_string(_complete);
-    if (desc.Width <= 0 || desc.Height <= 0) return what + " is empty";
-    // An image shifted partly off the screen is clipped when composed; one
-    // larger than the screen could only be a raster bomb.
-    if (desc.Width > _file.SWidth || desc.Height > _file.SHeight)
-        return what + " of " + std::to_string(desc.Width) + " x " + std::to_string(desc.Height) +
-               " is larger than the screen of " + std::to_string(_file.SWidth) + " x " +
-               std::to_string(_file.SHeight);
-    return {};
-}
-
-std::string RecordReader::readImage() {
-    if (DGifGetImageDesc(&_file) != GIF_OK) return fault(decodeError(_file));
-    SavedImage& image = _file.SavedImages[_file.ImageCount - 1];
-    if (std::string refused = imageRefusal(image.ImageDesc); !refused.empty()) return fault(refused);
-    const int count = _complete + 1;
-    if (count > _limits.frames) return "has more than " + std::to_string(_limits.frames) + " frames";
-    if (int64_t{_file.SWidth} * _file.SHeight * count > _limits.composedPixels)
-        return "of " + std::to_string(count) + " or more frames of " + std::to_string(_file.SWidth) + " x " +
-               std::to_string(_file.SHeight) + " is too large to be shown (at most " +
-               std::to_string(_limits.composedPixels * 4 >> 20) + " MiB composed)";
-    // Two requests a sub-block, and one for the length of the last.
-    const int64_t granted = 2 * (_limits.subBlocks - _subBlocks) + 1;
-    _reader.requestsLeft = granted;
-    const bool read = readRaster(image);
-    _subBlocks += (granted - _reader.requestsLeft) / 2;
-    _reader.requestsLeft = std::numeric_limits<int64_t>::max();
-    if (_reader.spent) return subBlocksSpent();
-    if (!read) return fault(decodeError(_file));
-    image.ExtensionBlocks = _file.ExtensionBlocks;
-    image.ExtensionBlockCount = _file.ExtensionBlockCount;
-    _file.ExtensionBlocks = nullptr;
-    _file.ExtensionBlockCount = 0;
-    ++_complete;
-    return {};
-}
-
-// Reads the raster of the image whose descriptor was read last.
-bool RecordReader::readRaster(SavedImage& image) {
-    const GifImageDesc& desc = image.ImageDesc;
-    // giflib frees the raster with the file.
-    image.RasterBits = static_cast<GifByteType*>(
-        std::malloc(static_cast<size_t>(desc.Width) * static_cast<size_t>(desc.Height)));
-    if (!image.RasterBits) return false;
-    if (!desc.Interlace) return DGifGetLine(&_file, image.RasterBits, desc.Width * desc.Height) == GIF_OK;
-    // Interlaced rows come in four passes.
-    constexpr int START[] = {0, 4, 2, 1};
-    constexpr int STEP[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass) {
-        for (int row = START[pass]; row < desc.Height; row += STEP[pass]) {
-            if (DGifGetLine(&_file, image.RasterBits + static_cast<size_t>(row) * desc.Width, desc.Width) !=
-                GIF_OK)
-                return false;
-        }
-    }
-    return true;
-}
-
-// A graphics control block is kept for the image that follows; every other
-// extension (comments, application and plain text blocks) only counts.
-std::string RecordReader::readExtension() {
-    int code = 0;
-    GifByteType* data = nullptr;
-    if (DGifGetExtension(&_file, &code, &data) != GIF_OK) return fault(decodeError(_file));
-    // Without a first sub-block its terminator has been read: the record
-    // has ended (reading on would take the next record for data).
-    if (!data) return {};
-    if (++_subBlocks > _limits.subBlocks) return subBlocksSpent();
-    if (code == GRAPHICS_EXT_FUNC_CODE &&
-        GifAddExtensionBlock(&_file.ExtensionBlockCount, &_file.ExtensionBlocks, code, data[0], &data[1]) !=
-            GIF_OK)
-        return fault("cannot be decoded: out of memory");
-    for (;;) {
-        if (DGifGetExtensionNext(&_file, &data) != GIF_OK) return fault(decodeError(_file));
-        if (!data) return {};
-        if (++_subBlocks > _limits.subBlocks) return subBlocksSpent();
-    }
+bool sameSampling(const engine::Texture2D::TexParams& a, const engine::Texture2D::TexParams& b) {
+    return a.minFilter == b.minFilter && a.magFilter == b.magFilter && a.wrapS == b.wrapS &&
+           a.wrapT == b.wrapT;
 }
 
 }  // namespace
@@ -206,49 +36,222 @@ GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& l
         result.refusal = "cannot be read";
         return result;
     }
-    if (static_cast<int64_t>(data.size()) > limits.fileBytes) {
-        result.refusal = "is more than the " + std::to_string(limits.fileBytes >> 20) +
-                         " MiB a GIF may have; it is not read";
-        return result;
-    }
-    MemoryReader reader{reinterpret_cast<const uint8_t*>(data.data()), data.size(), 0};
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> file(DGifOpen(&reader, &readFromMemory, &error));
-    if (!file) {
-        result.refusal = std::string("cannot be opened: ") + GifErrorString(error);
-        return result;
-    }
-    RecordReader records(*file, reader, limits);
-    result.refusal = records.read();
-    if (records.faulty()) return result;
-    if (records.complete() == 0) {
-        result.refusal = result.refusal.empty() ? "has no images" : result.refusal + "; it is not shown";
-        return result;
-    }
+    GifSource::Result read = GifSource::read(std::move(data), limits);
+    result.refusal = std::move(read.refusal);
+    if (!read.source) return result;
 
-    std::shared_ptr<GifFrameSet> set(new GifFrameSet());
-    set->_frameList.reserve(static_cast<size_t>(records.complete()));
-    int64_t time = 0;
-    for (int i = 0; i < records.complete(); ++i) {
-        engine::RefPtr<GifFrame> frame = i == 0
-                                             ? GifFrame::create(file.get(), 0)
-                                             : GifFrame::create(file.get(), i, set->_frameList.back().get());
-        if (!frame) {
-            result.refusal = "frame " + std::to_string(i) + " has no usable colour map";
-            return result;
-        }
-        time = std::min<int64_t>(time + frame->getDelay(), INT_MAX);
-        frame->setTime(static_cast<int>(time));
-        set->_frameList.push_back(std::move(frame));
+    std::shared_ptr<GifFrameSet> set(new GifFrameSet(std::move(read.source), path, limits));
+    // The first picture is composed now: a file whose first image cannot
+    // be decoded is not shown.
+    GifSource::Picture first = set->_source->compose(0, nullptr);
+    if (!first.fault.empty()) {
+        result.refusal = std::move(first.fault);
+        return result;
     }
-    set->_totalTime = static_cast<int>(time);
-    set->_width = file->SWidth;
-    set->_height = file->SHeight;
-    // Cut short by a budget: the frames before it are shown.
-    if (!result.refusal.empty())
-        result.refusal += "; what follows frame " + std::to_string(records.complete() - 1) + " is not shown";
+    set->hold(0, std::move(first.pixels));
+    const int count = set->_source->getFrameCount();
+    set->_frameList.reserve(static_cast<size_t>(count));
+    set->_startTimes.reserve(static_cast<size_t>(count));
+    int64_t time = 0;
+    for (int i = 0; i < count; ++i) {
+        set->_startTimes.push_back(time);
+        const int delay = set->_source->getFrame(i).delay;
+        time += delay;
+        set->_frameList.push_back(
+            GifFrame::create(set, i, delay, static_cast<int>(std::min<int64_t>(time, INT_MAX))));
+    }
+    set->_totalTime = static_cast<int>(std::min<int64_t>(time, INT_MAX));
     result.frames = std::move(set);
     return result;
+}
+
+GifFrameSet::GifFrameSet(std::shared_ptr<const GifSource> source, std::string path, const Limits& limits)
+    : _source(std::move(source)),
+      _path(std::move(path)),
+      _composesAhead(int64_t{_source->getWidth()} * _source->getHeight() >= limits.aheadPixels),
+      _windowBytes(limits.windowBytes) {}
+
+GifFrameSet::~GifFrameSet() {
+    // A picture still being composed ahead is waited for: the thread reads
+    // the source it shares.
+    if (_ahead && _ahead->picture.valid()) _ahead->picture.wait();
+}
+
+int64_t GifFrameSet::getStartTime(int index) const {
+    if (index <= 0 || _startTimes.empty()) return 0;
+    return _startTimes[static_cast<size_t>(std::min(index, static_cast<int>(_startTimes.size()) - 1))];
+}
+
+engine::RefPtr<GifFrame::Bitmap> GifFrameSet::getBitmap(int index) {
+    if (index < 0 || index >= _source->getFrameCount()) return nullptr;
+    engine::RefPtr<GifFrame::Bitmap> bitmap = held(index);
+    if (!bitmap) {
+        // The picture composed ahead is this one, or may be one before it.
+        collectAhead(true);
+        bitmap = held(index);
+    }
+    if (!bitmap) bitmap = compose(index);
+    composeAfter(index);
+    return bitmap;
+}
+
+engine::RefPtr<engine::Texture2D> GifFrameSet::getTexture(int index,
+                                                          const engine::Texture2D::TexParams& params) {
+    for (const Shown& shown : _shown) {
+        if (shown.index == index && sameSampling(shown.texture->getTexParameters(), params))
+            return shown.texture;
+    }
+    const int width = getWidth();
+    const int height = getHeight();
+    engine::RefPtr<GifFrame::Bitmap> bitmap;
+    GifSource::Pixels blank;
+    const uint8_t* data = nullptr;
+    if (index == -1) {
+        blank.assign(static_cast<size_t>(_source->getPictureBytes()), 0);
+        data = blank.data();
+    } else if ((bitmap = getBitmap(index))) {
+        data = bitmap->getData();
+    }
+    if (!data) return nullptr;
+    // A texture that nothing shows any more is filled anew: textures the
+    // size of the screen are not made and freed on and on.
+    engine::RefPtr<engine::Texture2D> texture;
+    for (Shown& shown : _shown) {
+        if (shown.texture->getReferenceCount() > 1 ||
+            !shown.texture->updateWithData(data, 0, 0, width, height))
+            continue;
+        shown.index = index;
+        texture = shown.texture;
+        break;
+    }
+    if (!texture) {
+        texture = engine::Texture2D::createWithData(
+            data, static_cast<size_t>(_source->getPictureBytes()), engine::PixelFormat::RGBA8888, width,
+            height, engine::Size(static_cast<float>(width), static_cast<float>(height)));
+        if (!texture) return nullptr;
+        _shown.push_back({index, texture});
+    }
+    texture->setTexParameters(params);
+    // One texture that nothing shows is kept for the next frame.
+    bool spare = false;
+    std::erase_if(_shown, [&spare](const Shown& shown) {
+        if (shown.texture->getReferenceCount() > 1) return false;
+        if (spare) return true;
+        spare = true;
+        return false;
+    });
+    return texture;
+}
+
+void GifFrameSet::setWindowBytes(int64_t bytes) {
+    _windowBytes = bytes;
+    trim();
+}
+
+int64_t GifFrameSet::getHeldBytes() const {
+    return _heldBytes + (_ahead ? _source->getPictureBytes() : 0);
+}
+
+int GifFrameSet::getTextureCount() const {
+    return static_cast<int>(std::count_if(_shown.begin(), _shown.end(),
+                                          [](const Shown& s) { return s.texture->getReferenceCount() > 1; }));
+}
+
+engine::RefPtr<GifFrame::Bitmap> GifFrameSet::held(int index) {
+    const auto found = _held.find(index);
+    if (found == _held.end()) return nullptr;
+    _recent.splice(_recent.begin(), _recent, found->second.recent);
+    return found->second.bitmap;
+}
+
+engine::RefPtr<GifFrame::Bitmap> GifFrameSet::hold(int index, std::shared_ptr<GifSource::Pixels> pixels) {
+    if (engine::RefPtr<GifFrame::Bitmap> already = held(index)) return already;
+    engine::RefPtr<GifFrame::Bitmap> bitmap =
+        GifFrame::Bitmap::create(getWidth(), getHeight(), std::move(pixels));
+    if (!bitmap) return nullptr;
+    _recent.push_front(index);
+    _held.emplace(index, Held{bitmap, _recent.begin()});
+    _heldBytes += bitmap->getSize();
+    trim();
+    return bitmap;
+}
+
+std::shared_ptr<GifSource::Pixels> GifFrameSet::trim(int64_t reserve) {
+    std::shared_ptr<GifSource::Pixels> free;
+    while (_heldBytes + reserve > _windowBytes && _recent.size() > 1) {
+        const auto found = _held.find(_recent.back());
+        GifFrame::Bitmap& bitmap = *found->second.bitmap;
+        _heldBytes -= bitmap.getSize();
+        if (bitmap.getReferenceCount() == 1 && bitmap._pixels.use_count() == 1)
+            free = std::move(bitmap._pixels);
+        _held.erase(found);
+        _recent.pop_back();
+    }
+    return free;
+}
+
+// A frame that keeps the picture before it is composed over that picture:
+// the frames are composed from the nearest one held or drawn whole.
+engine::RefPtr<GifFrame::Bitmap> GifFrameSet::compose(int index) {
+    int start = index;
+    while (_source->keepsPrevious(start) && !_held.contains(start - 1)) --start;
+    std::shared_ptr<const GifSource::Pixels> previous;
+    if (_source->keepsPrevious(start)) previous = held(start - 1)->getPixels();
+    engine::RefPtr<GifFrame::Bitmap> bitmap;
+    for (int i = start; i <= index; ++i) {
+        GifSource::Picture picture = _source->compose(i, previous.get(), trim(_source->getPictureBytes()));
+        if (!picture.fault.empty()) tell(picture.fault);
+        previous = picture.pixels;
+        bitmap = hold(i, std::move(picture.pixels));
+    }
+    return bitmap;
+}
+
+void GifFrameSet::composeAfter(int index) {
+    if (!_composesAhead) return;
+    const int next = index + 1 < _source->getFrameCount() ? index + 1 : 0;
+    if (next == index || _held.contains(next)) return;
+    if (_ahead) {
+        if (_ahead->index == next) return;
+        // Another picture is still being composed: the next one is composed
+        // when it is asked for.
+        if (_ahead->picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        collectAhead(false);
+        if (_held.contains(next)) return;
+    }
+    std::shared_ptr<const GifSource::Pixels> previous;
+    if (_source->keepsPrevious(next)) {
+        const auto found = _held.find(index);
+        if (found == _held.end()) return;
+        previous = found->second.bitmap->getPixels();
+    }
+    std::shared_ptr<GifSource::Pixels> into = trim(_source->getPictureBytes());
+    try {
+        _ahead = Ahead{next, std::async(std::launch::async,
+                                        [source = _source, next, previous, into = std::move(into)]() mutable {
+                                            return source->compose(next, previous.get(), std::move(into));
+                                        })};
+    } catch (const std::system_error&) {
+        // No thread to be had: it is composed when asked for.
+        _ahead.reset();
+    }
+}
+
+void GifFrameSet::collectAhead(bool wait) {
+    if (!_ahead) return;
+    if (!wait && _ahead->picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const int index = _ahead->index;
+    GifSource::Picture picture = _ahead->picture.get();
+    _ahead.reset();
+    if (!picture.fault.empty()) tell(picture.fault);
+    hold(index, std::move(picture.pixels));
+}
+
+void GifFrameSet::tell(const std::string& fault) {
+    if (_told) return;
+    _told = true;
+    if (engine::MediaFaultLog::getInstance()->note("gif-frame:" + engine::MediaFaultLog::stampOf(_path)))
+        engine::Log::warning("GIF \"%s\" %s; its image is not drawn", _path.c_str(), fault.c_str());
 }
 
 }  // namespace zerv

@@ -1,7 +1,6 @@
 #include "animation/GifPlayer.h"
 
 #include <cmath>
-#include <vector>
 
 #include "animation/AnimationMotion.h"
 #include "app/GameManager.h"
@@ -11,7 +10,6 @@
 #include "data/ResourceInfoData.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/PixelFormat.h"
 #include "engine/render/Texture2D.h"
 
 namespace zerv {
@@ -27,12 +25,9 @@ engine::RefPtr<GifPlayer> GifPlayer::create(data::AnimationData* animationData,
 bool GifPlayer::initWithFile(const std::string& path) {
     engine::RefPtr<GifAnimation> gif = GifAnimation::create(path);
     if (!gif) return false;
-    const int width = gif->getWidth();
-    const int height = gif->getHeight();
-    const std::vector<uint8_t> blank(static_cast<size_t>(width) * height * 4, 0);
-    engine::RefPtr<engine::Texture2D> texture =
-        engine::Texture2D::createWithData(blank.data(), blank.size(), engine::PixelFormat::RGBA8888, width, height,
-                                          engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    // No frame is chosen yet: the texture is an empty picture of the GIF's
+    // size, shared with every player of the file.
+    engine::RefPtr<engine::Texture2D> texture = gif->getCurrentTexture(engine::Texture2D::TexParams{});
     if (!texture || !engine::Sprite::initWithTexture(texture.get())) return false;
     _gifAnimation = gif;
     return true;
@@ -89,12 +84,14 @@ void GifPlayer::update(float dt) {
 }
 
 void GifPlayer::showCurrentPicture() {
-    const GifFrame::Bitmap* bitmap = _gifAnimation->getCurrentBitmap();
-    engine::Texture2D* texture = getTexture();
-    if (!bitmap || !texture) return;
-    // Every picture has the GIF's size: the texture is refilled in place.
-    if (texture->getPixelsWide() == bitmap->getWidth() && texture->getPixelsHigh() == bitmap->getHeight())
-        texture->updateWithData(bitmap->getData(), 0, 0, bitmap->getWidth(), bitmap->getHeight());
+    const engine::Texture2D* shown = getTexture();
+    if (!shown) return;
+    // Every picture has the GIF's size; players showing the same frame
+    // share its texture.
+    engine::RefPtr<engine::Texture2D> texture = _gifAnimation->getCurrentTexture(shown->getTexParameters());
+    if (texture && texture->getPixelsWide() == shown->getPixelsWide() &&
+        texture->getPixelsHigh() == shown->getPixelsHigh())
+        setTexture(texture.get());
 }
 
 }  // namespace zerv

@@ -39,7 +39,7 @@ protected:
     GifPlayer();
 
 private:
-    // Puts the picture at the GIF's frame index into the texture.
+    // Shows the texture of the picture at the GIF's frame index.
     void showCurrentPicture();
 
     engine::RefPtr<GifAnimation> _gifAnimation;

@@ -47,26 +47,22 @@ bool Tileset::initWithGif(const std::string& path) {
     if (!animation) return false;
     animation->setFrame(0);
     _gifAnimation = animation;
-    engine::RefPtr<engine::Texture2D> texture = createGifTexture();
+    // Tiles show nearest pixels (the map sets it on every tileset).
+    engine::Texture2D::TexParams nearest;
+    nearest.minFilter = GL_NEAREST;
+    nearest.magFilter = GL_NEAREST;
+    engine::RefPtr<engine::Texture2D> texture = _gifAnimation->getCurrentTexture(nearest);
     return texture && initWithTexture(texture.get());
-}
-
-engine::RefPtr<engine::Texture2D> Tileset::createGifTexture() const {
-    const GifFrame::Bitmap* bitmap = _gifAnimation ? _gifAnimation->getCurrentBitmap() : nullptr;
-    if (!bitmap) return nullptr;
-    return engine::Texture2D::createWithData(
-        bitmap->getData(), static_cast<size_t>(bitmap->getSize()), engine::PixelFormat::RGBA8888,
-        bitmap->getWidth(), bitmap->getHeight(),
-        engine::Size(static_cast<float>(bitmap->getWidth()), static_cast<float>(bitmap->getHeight())));
 }
 
 void Tileset::update(float dt) {
     if (_gifAnimation && _gifAnimation->update(dt)) {
-        if (engine::RefPtr<engine::Texture2D> texture = createGifTexture()) {
-            // The new frame keeps the filtering the map chose for the old one.
-            if (const engine::Texture2D* old = getTexture()) texture->setTexParameters(old->getTexParameters());
-            getTextureAtlas()->setTexture(texture.get());
-        }
+        // The new frame keeps the filtering the map chose for the old one;
+        // tilesets showing the same frame share its texture.
+        const engine::Texture2D* old = getTexture();
+        engine::RefPtr<engine::Texture2D> texture =
+            _gifAnimation->getCurrentTexture(old ? old->getTexParameters() : engine::Texture2D::TexParams{});
+        if (texture) getTextureAtlas()->setTexture(texture.get());
     }
     engine::SpriteBatchNode::update(dt);
 }

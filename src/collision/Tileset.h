@@ -11,7 +11,8 @@ class SceneLayer;
 
 // The batch node of one tileset's picture on one layer: the layer's tiles
 // of that tileset are its children and draw together. A GIF picture
-// animates: each new GIF frame becomes the batch's texture.
+// animates: each new GIF frame becomes the batch's texture, shared with the
+// other tilesets that show that frame.
 //
 // A picture that cannot be read leaves the tileset hidden (logged by name),
 // so its tiles are still made and keep their walls.
@@ -39,8 +40,6 @@ protected:
 
 private:
     bool initWithGif(const std::string& path);
-    // A texture of the GIF's current frame; null when there is none.
-    engine::RefPtr<engine::Texture2D> createGifTexture() const;
 
     SceneLayer* _sceneLayer = nullptr;
     engine::RefPtr<data::TilesetData> _tilesetData;

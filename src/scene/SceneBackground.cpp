@@ -116,7 +116,7 @@ engine::RefPtr<engine::Texture2D> SceneBackground::loadTexture(const std::string
         _gifAnimation = GifAnimation::create(file);
         if (!_gifAnimation) return nullptr;
         _gifAnimation->setFrame(0);
-        engine::RefPtr<engine::Texture2D> texture = gifTexture();
+        engine::RefPtr<engine::Texture2D> texture = gifTexture(engine::Texture2D::TexParams{});
         w = texture ? texture->getContentSize().width : 0.0f;
         h = texture ? texture->getContentSize().height : 0.0f;
         return texture;
@@ -127,15 +127,12 @@ engine::RefPtr<engine::Texture2D> SceneBackground::loadTexture(const std::string
     return texture;
 }
 
-engine::RefPtr<engine::Texture2D> SceneBackground::gifTexture() const {
-    const GifFrame::Bitmap* bitmap = _gifAnimation ? _gifAnimation->getCurrentBitmap() : nullptr;
-    if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0) return nullptr;
-    engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::create();
-    const engine::Size size(static_cast<float>(bitmap->getWidth()), static_cast<float>(bitmap->getHeight()));
-    if (!texture->initWithData(bitmap->getData(), static_cast<size_t>(bitmap->getSize()),
-                               engine::PixelFormat::RGBA8888, bitmap->getWidth(), bitmap->getHeight(), size))
-        return nullptr;
-    return texture;
+// The texture of the GIF's current frame, shared with all that show that
+// frame of the file with the same sampling.
+engine::RefPtr<engine::Texture2D> SceneBackground::gifTexture(
+    const engine::Texture2D::TexParams& params) const {
+    if (!_gifAnimation || !_gifAnimation->getCurrentBitmap()) return nullptr;
+    return _gifAnimation->getCurrentTexture(params);
 }
 
 engine::RefPtr<SceneBackgroundSprite> SceneBackground::createSpriteBackground(engine::Texture2D* texture,
@@ -190,8 +187,10 @@ void SceneBackground::addSprite(engine::Texture2D* texture, const engine::Vec2& 
 void SceneBackground::update(float dt) {
     if (ScreenShaderChain::removeListed(_renderTexture.get(), *_removeShaderList)) removeRenderTexture();
     if (_gifAnimation && _gifAnimation->update(dt)) {
-        if (engine::RefPtr<engine::Texture2D> texture = gifTexture()) {
-            texture->setAliasTexParameters();
+        engine::Texture2D::TexParams nearest;
+        nearest.minFilter = GL_NEAREST;
+        nearest.magFilter = GL_NEAREST;
+        if (engine::RefPtr<engine::Texture2D> texture = gifTexture(nearest)) {
             for (const engine::RefPtr<SceneBackgroundSprite>& sprite : _spriteBackgroundList)
                 sprite->setTexture(texture.get());
         }

@@ -59,7 +59,7 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c) {
 }
 
 Rgba pixelAt(const zerv::GifFrame* frame, int x, int y) {
-    const auto* bitmap = frame->getBitmap();
+    const auto bitmap = frame->getBitmap();
     const uint8_t* p = bitmap->getData() + (static_cast<size_t>(y) * bitmap->getWidth() + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
@@ -267,8 +267,9 @@ TEST_F(GifAnimationTest, BrokenFilesAreRefusedWithALogLine) {
 
 // Each image's raster is sized by its own descriptor: the file is read
 // record by record, an image larger than the screen refuses the file, and
-// one that would take the frames past their count or pixel budget ends the
-// reading before its raster is allocated: the frames before it are shown.
+// one past the frame count (beyond any GIF made) ends the reading before its
+// raster is decoded: the frames before it are shown. The frames of a large
+// screen are not held all at once, so however many there are, all show.
 TEST_F(GifAnimationTest, ImagesBeyondTheScreenOrTheBudgetAreRefusedBeforeTheyAreDecoded) {
     // A 1 x 1 screen whose image claims 8000 x 8000 (its data is 1 x 1).
     std::vector<char> bomb = readBytes(write("one.gif", {image(0, 0, 1, 1, {1}, 5)}, 1, 1));
@@ -279,31 +280,41 @@ TEST_F(GifAnimationTest, ImagesBeyondTheScreenOrTheBudgetAreRefusedBeforeTheyAre
         bomb[field + 1] = static_cast<char>(8000 >> 8);
     }
     writeBytes(folder / "bomb.gif", bomb);
-    // One frame past the count, and 17 frames of a 1024 x 1024 screen
-    // (4 MiB each, past 64 MiB), each image 1 x 1.
-    std::vector<GifImage> many(1025, image(0, 0, 1, 1, {1}, 1));
+    // One frame past the count, each image 1 x 1, its index its frame's
+    // number; and 17 frames of a 1024 x 1024 screen (4 MiB each, past 64
+    // MiB together), each image 1 x 1: every frame shows.
+    std::vector<GifImage> many;
+    for (int i = 0; i < 65537; ++i) many.push_back(image(0, 0, 1, 1, {static_cast<uint8_t>(1 + i % 3)}, 1));
     write("many.gif", many, 1, 1);
     write("vast.gif", std::vector<GifImage>(17, image(0, 0, 1, 1, {1}, 1)), 1024, 1024);
 
     struct Case {
         const char* name;
-        const char* logged;
+        const char* logged;  // "" for none
         size_t kept;  // frames shown
     };
     const Case cases[] = {
         {"bomb.gif", "frame 0 of 8000 x 8000 is larger than the screen of 1 x 1", 0},
-        {"many.gif", "has more than 1024 frames; what follows frame 1023 is not shown", 1024},
-        {"vast.gif",
-         "of 17 or more frames of 1024 x 1024 is too large to be shown (at most 64 MiB composed); "
-         "what follows frame 15 is not shown",
-         16},
+        {"many.gif", "has more than 65536 frames; what follows frame 65535 is not shown", 65536},
+        {"vast.gif", "", 17},
     };
     for (const Case& c : cases) {
         LogLines log;
         engine::RefPtr<GifAnimation> gif = GifAnimation::create(folder / c.name);
         EXPECT_EQ(gif ? gif->getFrameList().size() : 0u, c.kept) << c.name;
-        EXPECT_NE(log.lines.find(std::string(c.name) + "\" " + c.logged), std::string::npos) << log.lines;
-        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << c.name << ": " << log.lines;
+        if (*c.logged) {
+            EXPECT_NE(log.lines.find(std::string(c.name) + "\" " + c.logged), std::string::npos) << log.lines;
+            EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 1) << c.name << ": " << log.lines;
+        } else {
+            EXPECT_EQ(log.lines, "") << c.name;
+        }
+        if (!gif || c.kept == 0) continue;
+        // The last frame kept shows its own picture: index 1 + n % 3.
+        const int last = static_cast<int>(c.kept) - 1;
+        const Rgba colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+        const std::string name = c.name;
+        EXPECT_EQ(pixelAt(gif->getGifFrame(last), 0, 0), name == "many.gif" ? colours[last % 3] : colours[0])
+            << c.name;
     }
 }
 
@@ -329,9 +340,9 @@ TEST_F(GifAnimationTest, EveryRecordCountsAgainstTheBudget) {
     const std::string empty = "\x21\xFE";
     writeString(folder / "empty-comments.gif", plain.substr(0, first) + empty + '\0' +
                                                    plain.substr(first, trailer - first) + empty + '\0' + ";");
-    // 8192 records more than the image.
+    // 262144 records more than the image.
     std::string records = plain.substr(0, trailer);
-    for (int i = 0; i < 8192; ++i) records += testsupport::gifCommentRecord(1);
+    for (int i = 0; i < 262144; ++i) records += testsupport::gifCommentRecord(1);
     writeString(folder / "records.gif", records + ";");
     // An image of 1024 x 1024 noise whose data comes in one-byte sub-blocks
     // (over 1.3 million of them), after a small image.
@@ -362,7 +373,7 @@ TEST_F(GifAnimationTest, EveryRecordCountsAgainstTheBudget) {
         {"comment-before.gif", "has more than 1048576 data sub-blocks; it is not shown", 0},
         {"comment-full.gif", "", 1},
         {"empty-comments.gif", "", 1},
-        {"records.gif", "has more than 8192 records; what follows frame 0 is not shown", 1},
+        {"records.gif", "has more than 262144 records; what follows frame 0 is not shown", 1},
         {"chopped.gif", "has more than 1048576 data sub-blocks; what follows frame 0 is not shown", 1},
         {"large.gif", "is 67108865 bytes, more than the 64 MiB a GIF may have; it is not read", 0},
     };
@@ -431,7 +442,7 @@ TEST_F(GifAnimationTest, AFileIsDecodedOnceForAllItsUsersEachWithItsOwnClock) {
 TEST_F(GifAnimationTest, AGifThatCannotBeShownOrIsCutShortIsToldOnce) {
     zerv::GifCache* cache = zerv::GifCache::getInstance();
     { std::ofstream(folder / "broken.gif") << "GIF89a nonsense"; }
-    write("long.gif", std::vector<GifImage>(1025, image(0, 0, 1, 1, {1}, 1)), 1, 1);
+    write("long.gif", std::vector<GifImage>(65537, image(0, 0, 1, 1, {1}, 1)), 1, 1);
 
     LogLines log;
     const int before = cache->getDecodeCount();
@@ -440,12 +451,12 @@ TEST_F(GifAnimationTest, AGifThatCannotBeShownOrIsCutShortIsToldOnce) {
     for (int round = 0; round < 2; ++round) {
         engine::RefPtr<GifAnimation> gif = GifAnimation::create(folder / "long.gif");
         ASSERT_TRUE(gif);
-        EXPECT_EQ(gif->getFrameList().size(), 1024u);
+        EXPECT_EQ(gif->getFrameList().size(), 65536u);
     }
     EXPECT_EQ(cache->getDecodeCount(), before + 3);
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), '\n'), 2) << log.lines;
     EXPECT_NE(log.lines.find("broken.gif\" cannot be"), std::string::npos) << log.lines;
-    EXPECT_NE(log.lines.find("long.gif\" has more than 1024 frames"), std::string::npos) << log.lines;
+    EXPECT_NE(log.lines.find("long.gif\" has more than 65536 frames"), std::string::npos) << log.lines;
 
     // Mended: shown.
     write("broken.gif", {image(0, 0, 1, 1, {1}, 5)}, 1, 1);
