@@ -57,6 +57,21 @@ function(zerv_finish_libraries)
 endfunction()
 
 # zerv_test(FOLDER): one GoogleTest executable of every .cpp in tests/FOLDER.
+#
+# ctest runs it as one entry, or, where ZERV_TEST_CASES_PER_ENTRY_<name> is
+# set, as one entry per test suite, a suite of more cases than that as several
+# shards of it: each entry then stays short on a busy machine, and the entries
+# spread over the cores. The suites are listed from the program itself as ctest
+# starts (cmake/TestEntries.cmake), so a suite added later gets its entries
+# without a word here.
+#
+# Every entry has a time limit of ZERV_TEST_TIMEOUT seconds (ten times that
+# under a sanitizer); a program whose entries take more than a minute of
+# processor time on an idle core is split further. ZERV_TEST_PROCESSORS_<name>
+# tells ctest how many cores one entry of the program keeps busy.
+set(ZERV_TEST_TIMEOUT 300 CACHE STRING "Time limit of one ctest entry in seconds (times ten under a sanitizer)")
+set_property(GLOBAL PROPERTY ZERV_TEST_PROGRAMS "")
+
 function(zerv_test folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
@@ -72,30 +87,46 @@ function(zerv_test folder)
   # Tests read the numbers of the files they check as they stand.
   target_compile_definitions(${target} PRIVATE ZERV_JSON_RAW_NUMBERS)
   add_dependencies(${target} zerv_resources)
+  set_property(GLOBAL APPEND PROPERTY ZERV_TEST_PROGRAMS ${target})
   set(environment "ALSOFT_DRIVERS=null")
   # Undefined behaviour fails the test, as a leak or a bad access does.
   if(ZERV_SANITIZE MATCHES "undefined")
     list(APPEND environment "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
-  # A sanitized program runs several times slower (the player's own games
-  # take about 15 minutes under AddressSanitizer on a busy machine).
-  set(timeout 600)
+  # A sanitized program runs three to ten times slower.
+  set(timeout ${ZERV_TEST_TIMEOUT})
   if(ZERV_SANITIZE)
-    set(timeout 3600)
+    math(EXPR timeout "${timeout} * 10")
+  endif()
+  set(processors 1)
+  if(DEFINED ZERV_TEST_PROCESSORS_${name})
+    set(processors ${ZERV_TEST_PROCESSORS_${name}})
   endif()
   # Each run takes the cases in a new order: no case may lean on another.
-  # A program with many cases runs as several tests, each taking its share
-  # of the cases, so that they spread over the cores.
-  if(DEFINED ZERV_TEST_SHARDS_${name})
-    set(shards ${ZERV_TEST_SHARDS_${name}})
-    math(EXPR last "${shards} - 1")
-    foreach(index RANGE ${last})
-      add_test(NAME ${name}_${index} COMMAND ${target} --gtest_shuffle)
-      set_tests_properties(${name}_${index} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT
-                           "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
-    endforeach()
+  if(DEFINED ZERV_TEST_CASES_PER_ENTRY_${name})
+    set(entries ${CMAKE_CURRENT_BINARY_DIR}/${target}-entries.cmake)
+    file(GENERATE OUTPUT ${entries} CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(NAME ${name})
+set(CASES_PER_ENTRY ${ZERV_TEST_CASES_PER_ENTRY_${name}})
+set(TIMEOUT ${timeout})
+set(PROCESSORS ${processors})
+set(ENVIRONMENT [==[${environment}]==])
+set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestEntries.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entries})
   else()
     add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} PROCESSORS ${processors} LABELS ${name}
+                         ENVIRONMENT "${environment}")
   endif()
+endfunction()
+
+# Writes the names of the test programs to test-programs.txt in the build
+# folder, one a line, for building only those (scripts/test.sh).
+function(zerv_write_test_programs)
+  get_property(programs GLOBAL PROPERTY ZERV_TEST_PROGRAMS)
+  list(JOIN programs "\n" text)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-programs.txt CONTENT "${text}\n")
 endfunction()

@@ -48,11 +48,8 @@ asan=${ZERV_ASAN_BUILD_DIR:-$root/build-asan}
 # Configured every time: a test folder added since the last run registers
 # its program before the list below is read.
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=address,undefined -DZERV_BUILD_BENCH=OFF
-asan=$(cd "$asan" && pwd -P)
-# The test programs are the executables of the tree that ctest starts, as
-# its test files name them.
-mapfile -t asan_targets < <(grep -rho --include=CTestTestfile.cmake 'add_test([^ ]* "[^"]*"' "$asan" |
-  sed 's/.* "//; s/"$//' | grep "^$asan/" | xargs -n1 basename | sort -u)
+# The test programs, as the configure step lists them.
+mapfile -t asan_targets < "$asan/test-programs.txt"
 cmake --build "$asan" --parallel "$(nproc)" --target "${asan_targets[@]}"
 (
   cd "$asan"

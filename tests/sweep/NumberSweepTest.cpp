@@ -1,8 +1,9 @@
 // Every number of the demo's project.json, set in turn to values no game
-// means, through the player: the project is loaded again, each scene is
-// started and played a few frames. Whatever a number holds, the player
-// neither crashes nor stalls, stays within a memory budget, and tells each
-// refusal once.
+// means, and to the top of its kind's range and one past it, through the
+// player: the project is loaded again, each scene is started and played a few
+// frames, and drawn once. Whatever a number holds, the player neither crashes
+// nor stalls, stays within a memory budget, and tells each refusal once; a
+// member takes its kind's top without a word and tells the value past it.
 //
 // Members are taken once per kind of record: their paths in the document,
 // with list positions, tile keys and layer numbers left out, so that
@@ -17,16 +18,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -36,6 +40,7 @@
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/GameScene.h"
+#include "data/NumberKind.h"
 #include "data/SceneData.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
@@ -48,7 +53,9 @@
 namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
-// Frames each scene plays once it shows.
+// Frames each scene plays once it shows; the last one is drawn. Every frame
+// before it only updates: what a member changes in the drawing shows in the
+// one frame as it would in each (software drawing is most of a frame's cost).
 constexpr int FRAMES_PER_SCENE = 4;
 // Frames a scene may take to show after its start was asked for.
 constexpr int FRAMES_TO_SHOW = 30;
@@ -97,6 +104,13 @@ const std::set<std::string> kTakenAsAnyNumber = {
     "variableList[].initialValue",
 };
 
+// The values at the top of a member's kind, after the hostile ones: the top
+// itself, which the member takes without a line, and the next value past it,
+// which it refuses with a line naming it. A member that takes any number has
+// no value past its top.
+enum Edge : size_t { TOP = std::size(kValues), PAST_TOP, VALUE_COUNT };
+const char* const kEdgeNames[] = {"Top", "PastTop"};
+
 std::string demoFolder() {
     return std::string(ZERV_SOURCE_DIR) + "/games/demo/";
 }
@@ -127,9 +141,64 @@ std::string pointerToken(const std::string& key) {
     return token;
 }
 
+// The range a member is read with: its kind's range met with that of the
+// type it is read as.
+struct Range {
+    double lo = 0.0;
+    double hi = 0.0;
+    bool bounded() const { return hi < std::numeric_limits<double>::max(); }
+};
+
+// The kind each member of the demo is read as, from MemberKinds.txt beside
+// this file: "<member path> <kind name>[ as <type>]", the type where it
+// narrows the kind's range (int, uint or float). The ranges themselves are
+// the kinds' own (NumberKind::all()), so a kind's change reaches the sweep; a
+// member read through another kind than the table's fails its top cases.
+// Members absent from the table (taken as any number, or read by the
+// plugin's script) have no top.
+std::map<std::string, Range> memberRanges() {
+    std::map<std::string, Range> out;
+    std::ifstream in(std::string(ZERV_SOURCE_DIR) + "/tests/sweep/MemberKinds.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t space = line.find(' ');
+        const std::string path = line.substr(0, space);
+        std::string kindName = space == std::string::npos ? "" : line.substr(space + 1);
+        std::string type;
+        if (const size_t as = kindName.rfind(" as "); as != std::string::npos) {
+            type = kindName.substr(as + 4);
+            kindName.resize(as);
+        }
+        const auto kinds = zerv::data::NumberKind::all();
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [&](const zerv::data::NumberKind& k) { return kindName == k.name; });
+        if (kind == kinds.end()) {
+            ADD_FAILURE() << "MemberKinds.txt: " << path << " names no kind: " << kindName;
+            continue;
+        }
+        Range range{kind->lo, kind->hi};
+        if (type == "int") {
+            range.lo = std::max(range.lo, double{std::numeric_limits<int32_t>::min()});
+            range.hi = std::min(range.hi, double{std::numeric_limits<int32_t>::max()});
+        } else if (type == "uint") {
+            range.lo = std::max(range.lo, double{std::numeric_limits<int32_t>::min()});
+            range.hi = std::min(range.hi, double{std::numeric_limits<uint32_t>::max()});
+        } else if (type == "float") {
+            range.lo = std::max(range.lo, -double{std::numeric_limits<float>::max()});
+            range.hi = std::min(range.hi, double{std::numeric_limits<float>::max()});
+        } else if (!type.empty()) {
+            ADD_FAILURE() << "MemberKinds.txt: " << path << " is read as no type: " << type;
+        }
+        out[path] = range;
+    }
+    return out;
+}
+
 struct Member {
     std::string path;                   // generalised, for the case's name
     std::vector<std::string> pointers;  // every place that holds it
+    std::optional<Range> range;         // from MemberKinds.txt
 
     // The name a refusal gives it: `"key` (a list's element is told as
     // "key[i]").
@@ -161,8 +230,13 @@ const std::vector<Member>& members() {
         doc.Parse(readText(demoFolder() + "data/project.json").c_str());
         std::map<std::string, std::vector<std::string>> paths;
         if (!doc.HasParseError()) collect(doc, "", "", paths);
+        const std::map<std::string, Range> ranges = memberRanges();
         std::vector<Member> out;
-        for (auto& [path, pointers] : paths) out.push_back({path, std::move(pointers)});
+        for (auto& [path, pointers] : paths) {
+            const auto range = ranges.find(path);
+            out.push_back({path, std::move(pointers),
+                           range == ranges.end() ? std::nullopt : std::optional<Range>(range->second)});
+        }
         return out;
     }();
     return list;
@@ -181,20 +255,50 @@ constexpr bool kOneValuePerMember = true;
 constexpr bool kOneValuePerMember = false;
 #endif
 
+// The values a member is played with: the hostile ones, and where its kind
+// is known its top and (where it has one) the value past it.
+std::vector<size_t> valuesOf(const Member& member) {
+    std::vector<size_t> out;
+    for (size_t v = 0; v < std::size(kValues); ++v) out.push_back(v);
+    if (member.range) out.push_back(TOP);
+    if (member.range && member.range->bounded()) out.push_back(PAST_TOP);
+    return out;
+}
+
 std::vector<Case> cases() {
     std::vector<Case> out;
     for (size_t m = 0; m < members().size(); ++m) {
-        for (size_t v = 0; v < std::size(kValues); ++v) {
-            if (!kOneValuePerMember || v == m % std::size(kValues)) out.push_back({m, v});
+        const std::vector<size_t> values = valuesOf(members()[m]);
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!kOneValuePerMember || i == m % values.size()) out.push_back({m, values[i]});
         }
     }
     return out;
 }
 
+const char* valueName(size_t value) {
+    return value < std::size(kValues) ? kValues[value].name : kEdgeNames[value - TOP];
+}
+
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name;
     for (const char c : members()[info.param.member].path) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + "_" + kValues[info.param.value].name;
+    return name + "_" + valueName(info.param.value);
+}
+
+// The number a case sets: a hostile value, the top of the member's range, or
+// the next number past it that a double tells apart.
+double numberOf(const Member& member, size_t value) {
+    if (value < std::size(kValues)) return kValues[value].value;
+    const double hi = member.range->hi;
+    if (value == TOP) return hi;
+    return hi + std::max(1.0, std::fabs(hi) * 0x1p-40);
+}
+// Whether the case writes its number as a whole one (the top of a range is
+// written as the file would hold it: whole where it is).
+bool isWhole(size_t value, double number) {
+    if (value < std::size(kValues)) return kValues[value].whole;
+    return std::trunc(number) == number && std::fabs(number) < 0x1p62;
 }
 
 // Ends the process with the case's name when a case runs away, so that the
@@ -260,9 +364,8 @@ public:
         _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", _project});
         _app->initGLContextAttrs();
         _started = _app->applicationDidFinishLaunching();
-        rapidjson::Document doc;
-        doc.Parse(_original.c_str());
-        for (const auto& scene : doc["sceneList"].GetArray()) {
+        _document.Parse(_original.c_str());
+        for (const auto& scene : _document["sceneList"].GetArray()) {
             if (!(scene.HasMember("folder") && scene["folder"].IsTrue())) _scenes.push_back(scene["id"].GetInt());
         }
     }
@@ -279,8 +382,26 @@ public:
     bool started() const { return _started; }
     const std::string& original() const { return _original; }
 
+    // The project with every place of the member set to the number; the
+    // parsed demo stays as it was.
+    std::string edited(const Member& member, double number, bool whole) {
+        std::vector<std::pair<rapidjson::Value*, rapidjson::Value>> kept;
+        for (const std::string& pointer : member.pointers) {
+            rapidjson::Value* place = rapidjson::Pointer(pointer.c_str()).Get(_document);
+            if (!place) continue;
+            kept.emplace_back(place, rapidjson::Value(*place, _document.GetAllocator()));
+            if (whole) place->SetInt64(static_cast<int64_t>(number));
+            else place->SetDouble(number);
+        }
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        _document.Accept(writer);
+        for (auto& [place, value] : kept) *place = value;
+        return text.GetString();
+    }
+
     // Loads `text` as the project and plays each scene of the demo a few
-    // frames.
+    // frames, drawing the last.
     void play(const std::string& text) {
         apptest::writeFile(_project, text);
         bool load = true;
@@ -289,14 +410,22 @@ public:
             if (load) manager->loadAndStartScene(_project, id);
             else manager->startScene(id);
             load = false;
-            for (int frame = 0; frame < FRAMES_TO_SHOW && currentSceneId() != id; ++frame) runFrames(1);
-            runFrames(FRAMES_PER_SCENE);
+            for (int frame = 0; frame < FRAMES_TO_SHOW && currentSceneId() != id; ++frame) updateFrame();
+            for (int frame = 1; frame < FRAMES_PER_SCENE; ++frame) updateFrame();
+            drawFrame();
         }
     }
 
 private:
-    static void runFrames(int count) {
-        for (int frame = 0; frame < count; ++frame) engine::Director::getInstance()->mainLoop(FRAME);
+    // A frame that updates the scene and leaves the window as it is.
+    static void updateFrame() {
+        engine::Director::getInstance()->setDrawHook(nullptr);
+        engine::Director::getInstance()->mainLoop(FRAME);
+    }
+    static void drawFrame() {
+        engine::Renderer* renderer = engine::Renderer::getInstance();
+        engine::Director::getInstance()->setDrawHook([renderer](engine::Scene& scene) { renderer->drawScene(scene); });
+        engine::Director::getInstance()->mainLoop(FRAME);
     }
     static int currentSceneId() {
         const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
@@ -307,6 +436,7 @@ private:
     apptest::EnvOverride _dataHome{"XDG_DATA_HOME", _dir.path() + "xdg"};
     std::string _project;
     std::string _original;
+    rapidjson::Document _document;  // the demo's project, parsed once
     std::unique_ptr<AppDelegate> _app;
     std::vector<int> _scenes;
     bool _started = false;
@@ -336,21 +466,6 @@ protected:
         ASSERT_TRUE(_player && _player->started());
     }
 
-    // The document with every place of the member set to the value.
-    static std::string edited(const Member& member, const Hostile& value) {
-        rapidjson::Document doc;
-        doc.Parse(_player->original().c_str());
-        for (const std::string& pointer : member.pointers) {
-            rapidjson::Value* place = rapidjson::Pointer(pointer.c_str()).Get(doc);
-            if (!place) continue;
-            if (value.whole) place->SetInt64(static_cast<int64_t>(value.value));
-            else place->SetDouble(value.value);
-        }
-        rapidjson::StringBuffer text;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-        doc.Accept(writer);
-        return text.GetString();
-    }
     // The lines of `lines` that the unchanged demo does not log.
     static std::vector<std::string> beyondBaseline(std::vector<std::string> lines) {
         for (const std::string& known : *_baseline) {
@@ -371,19 +486,21 @@ std::vector<std::string>* NumberSweepTest::_baseline = nullptr;
 
 TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     const Member& member = members()[GetParam().member];
-    const Hostile& value = kValues[GetParam().value];
-    const std::string text = edited(member, value);
+    const size_t value = GetParam().value;
+    const double number = numberOf(member, value);
+    const std::string text = _player->edited(member, number, isWhole(value, number));
+    const std::string named = member.path + " = " + valueName(value) + " (" + std::to_string(number) + ")";
 
     testsupport::WarningCapture log;
     const testsupport::ResourceMeter meter;
-    _watchdog->begin(member.path + " = " + value.name);
+    _watchdog->begin(named);
     _player->play(text);
     const double spent = meter.elapsedCpuSeconds();
     _watchdog->end();
     const int64_t peakGrowth = meter.growthBytes() / 1024;
 
-    EXPECT_LE(peakGrowth, MEMORY_BUDGET_KB) << member.path << " = " << value.name;
-    EXPECT_LE(spent, TIME_BUDGET_S) << member.path << " = " << value.name;
+    EXPECT_LE(peakGrowth, MEMORY_BUDGET_KB) << named;
+    EXPECT_LE(spent, TIME_BUDGET_S) << named;
     // The member's own refusal: at most once for each record that holds it,
     // and at least once where the value lies beyond its range.
     const std::vector<std::string> lines = beyondBaseline(log.lines);
@@ -396,14 +513,18 @@ TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
         ++refusals;
         naming += line.find(member.toldAs()) != std::string::npos;
     }
-    EXPECT_LE(refusals, member.pointers.size())
-        << member.path << " = " << value.name << " in " << member.pointers.size() << " records:\n" << shown;
-    if (value.beyondRanges && !kTakenAsAnyNumber.contains(member.path)) {
-        EXPECT_GE(naming, 1u) << member.path << " = " << value.name << " is taken without a line:\n" << shown;
+    EXPECT_LE(refusals, member.pointers.size()) << named << " in " << member.pointers.size() << " records:\n" << shown;
+    const bool beyondRanges = value < std::size(kValues) && kValues[value].beyondRanges;
+    // A top case that fails tells of a member read through another kind
+    // than MemberKinds.txt names.
+    if ((beyondRanges && !kTakenAsAnyNumber.contains(member.path)) || value == PAST_TOP) {
+        EXPECT_GE(naming, 1u) << named << " is taken without a line:\n" << shown;
+    }
+    if (value == TOP) {
+        EXPECT_EQ(naming, 0u) << named << " is the top of its kind in MemberKinds.txt, yet refused:\n" << shown;
     }
     if (lines.size() > refusals)
-        std::printf("number sweep: %s = %s: %zu further lines\n", member.path.c_str(), value.name,
-                    lines.size() - refusals);
+        std::printf("number sweep: %s: %zu further lines\n", named.c_str(), lines.size() - refusals);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoMembers, NumberSweepTest, ::testing::ValuesIn(cases()), caseName);
