@@ -27,6 +27,7 @@
 #include "data/PlayObjectData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
+#include "data/NumberKind.h"
 #include "data/SceneData.h"
 #include "data/WholeNumber.h"
 #include "engine/base/Log.h"
@@ -432,7 +433,7 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
     const int layerId = in.getInt(NumberKind::Id, "layerId");
     const int initialActionId = in.getInt(NumberKind::Id, "initialActionId", -1);
     const int direction = in.getInt(NumberKind::Selector, "directionNo");
-    const engine::Vec2 scale(in.getFloat(NumberKind::Factor, "sx", 1.0f), in.getFloat(NumberKind::Factor, "sy", 1.0f));
+    const engine::Vec2 scale(in.getFloat(NumberKind::ScaleFactor, "sx", 1.0f), in.getFloat(NumberKind::ScaleFactor, "sy", 1.0f));
     const int motionId = in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1);
     engine::RefPtr<zerv::Object> object = zerv::Object::create(
         &layer, objectId, initialActionId, savedPosition(restore, in, definition, layer), scale, 0.0f,
@@ -510,8 +511,8 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
             if (rotation) rotation->setValue(saved, 0.0f);
         };
         rotate(camera->getCameraRotationZ(), sceneData.getFloat(NumberKind::Angle, "rotation"));
-        rotate(camera->getCameraRotationY(), sceneData.getFloat(NumberKind::Factor, "flipX"));
-        rotate(camera->getCameraRotationX(), sceneData.getFloat(NumberKind::Factor, "flipY"));
+        rotate(camera->getCameraRotationY(), sceneData.getFloat(NumberKind::Angle, "flipX"));
+        rotate(camera->getCameraRotationX(), sceneData.getFloat(NumberKind::Angle, "flipY"));
     }
     if (engineCamera)
         engineCamera->setAnchorPoint(
@@ -579,7 +580,7 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
         state->setDirectionNo(in.getInt(NumberKind::Selector, "directionNo"));
         state->setDispDirection(in.getInt(NumberKind::Selector, "dispDirection"));
         state->setPosition(engine::Vec2(in.getFloat(NumberKind::Coordinate, "px"), in.getFloat(NumberKind::Coordinate, "py")));
-        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(in.getFloat(NumberKind::Factor, "sx"), in.getFloat(NumberKind::Factor, "sy")));
+        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(in.getFloat(NumberKind::ScaleFactor, "sx"), in.getFloat(NumberKind::ScaleFactor, "sy")));
         state->setTakeOverAnimMotionId(in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1));
         list.push_back(state);
     }

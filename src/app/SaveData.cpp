@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/GameManager.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr int FILE_SLOT_VARIABLE = static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot);
 constexpr int COPY_DESTINATION_VARIABLE =
     static_cast<int>(zerv::data::EnumProjectSystemVariable::CopyDestinationFileSlot);
+
+// The plugins keep in a save at most what a slot holds.
+static_assert(MAX_PLUGIN_INTERNALS_BYTES == static_cast<size_t>(savedata::MAX_FILE_SIZE));
 
 }  // namespace
 
@@ -127,8 +131,26 @@ void GameManager::saveData() {
     const std::optional<int> slot = slotFromVariable(FILE_SLOT_VARIABLE);
     if (!slot) return;
 
+    // A save is written whole or not at all: without the plugins' data the
+    // game would load a state its plugins never had. The slot then keeps
+    // what it held, and FileExists tells the game what that is.
+    size_t internalsLength = 0;
+    const std::optional<std::string> internals = getJsPluginInternals(&internalsLength);
+    if (!internals) {
+        const std::string path = getSaveFilePath(*slot);
+        engine::Log::warning(
+            "GameManager: the save %s is not written: the plugins' internal data of %zu characters "
+            "is more than a save holds (%zu bytes)",
+            path.c_str(), internalsLength, MAX_PLUGIN_INTERNALS_BYTES);
+        actionLog(true,
+                  "The save %s is not written: the plugins' internal data of %zu characters is more than a "
+                  "save holds (%zu bytes).",
+                  path.c_str(), internalsLength, MAX_PLUGIN_INTERNALS_BYTES);
+        updateFileExistSwitch();
+        return;
+    }
     rapidjson::Document document(rapidjson::kObjectType);
-    savedata::writeSave(document, *scene, *_playData, _sceneEndTakeoverStatesObjectList, getJsPluginInternals());
+    savedata::writeSave(document, *scene, *_playData, _sceneEndTakeoverStatesObjectList, *internals);
     save(document, *slot);
     updateFileExistSwitch();
 }

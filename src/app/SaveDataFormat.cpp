@@ -269,7 +269,12 @@ void writeSave(rapidjson::Document& document, zerv::Scene& scene, const zerv::da
         if (state) takeoverList.PushBack(takeoverRecord(*state, allocator), allocator);
     add(document, "initEndTakeoverObjList", std::move(takeoverList), allocator);
 
-    add(document, "scriptPluginInternals", text(pluginInternals.empty() ? "{}" : pluginInternals, allocator),
+    // Referred to, not copied: the plugins' text may be megabytes.
+    add(document, "scriptPluginInternals",
+        pluginInternals.empty()
+            ? rapidjson::Value(rapidjson::StringRef("{}"))
+            : rapidjson::Value(rapidjson::StringRef(
+                  pluginInternals.data(), static_cast<rapidjson::SizeType>(pluginInternals.size()))),
         allocator);
     add(document, "playData", playData.saveData(allocator), allocator);
 }

@@ -25,13 +25,15 @@ namespace savedata {
 
 // The largest save slot file read or written: far above what the records
 // of a game's objects fill, it keeps an outsize or hand-made file from
-// stalling a load; a save that would be larger is not written.
+// stalling a load. A save that would be larger is not written at all, so
+// every slot the player writes is one it reads back.
 constexpr int64_t MAX_FILE_SIZE = int64_t{16} << 20;
 
 using Allocator = rapidjson::Document::AllocatorType;
 using TakeoverList = std::vector<engine::RefPtr<zerv::ObjectTakeoverStatesData>>;
 
-// Fills document (an empty object) with the save of the running scene.
+// Fills document (an empty object) with the save of the running scene. The
+// document refers to pluginInternals, which must outlive it.
 void writeSave(rapidjson::Document& document, zerv::Scene& scene, const zerv::data::PlayData& playData,
                const TakeoverList& takeovers, const std::string& pluginInternals);
 

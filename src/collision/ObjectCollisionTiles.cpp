@@ -323,8 +323,11 @@ bool ObjectCollision::pushRectOutOfWallGroup(engine::Rect& rect, const engine::V
     const float sweptSq = swept.size.width * swept.size.width + swept.size.height * swept.size.height;
     const engine::Size groupSize(gMax.x - gMin.x, gMax.y - gMin.y);
     const float groupSq = groupSize.width * groupSize.width + groupSize.height * groupSize.height;
+    // The count only divides the way: past a billion (a rect scaled far
+    // beyond the group) the step is as fine as a float tells anyway.
     int steps = 2;
-    if (groupSq > 0.0f) steps = std::max(2, static_cast<int>(sweptSq / groupSq));
+    const float ratio = groupSq > 0.0f ? sweptSq / groupSq : 0.0f;
+    if (ratio > 2.0f) steps = ratio < 1e9f ? static_cast<int>(ratio) : 1000000000;
 
     WallHitInfo record;
     setBounds(record, rect, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/JsonReader.h"
+#include "data/NumberKind.h"
 
 namespace zerv::data {
 namespace {
@@ -46,8 +47,8 @@ bool FrameData::init(const rapidjson::Value& json) {
     _offsetY = place("offsetY");
     _centerX = place("centerX");
     _centerY = place("centerY");
-    _scalingX = in.getDouble(NumberKind::Percent, "scalingX", 0.0);
-    _scalingY = in.getDouble(NumberKind::Percent, "scalingY", 0.0);
+    _scalingX = in.getDouble(NumberKind::Scaling, "scalingX", 0.0);
+    _scalingY = in.getDouble(NumberKind::Scaling, "scalingY", 0.0);
     _flipX = in.getBool("flipX");
     _flipY = in.getBool("flipY");
     _rotation = in.getDouble(NumberKind::Physics, "rotation", 0.0);

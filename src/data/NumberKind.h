@@ -47,11 +47,18 @@ struct NumberKind {
     static const NumberKind Physics;
     // Angles and turns, in degrees.
     static const NumberKind Angle;
-    // Percentages of size, speed, volume, chance and effect strength: a
+    // Percentages of speed, volume, chance, damage and effect strength: a
     // thousandfold either way.
     static const NumberKind Percent;
-    // The same as a factor (1 is 100 %).
-    static const NumberKind Factor;
+    // Scalings of pictures, objects and views, in percent. A scaling is a
+    // transform and sizes nothing by itself (what it would size is bounded
+    // where it does), so the range holds every scaling a made game uses: a
+    // 1-pixel picture stretched across every position a float tells apart
+    // (2^24 pixels), either way.
+    static const NumberKind Scaling;
+    // The same scaling as a factor (1 is 100 %), as the runtime keeps it: a
+    // saved object's scale, the camera's zoom, a physics part's picture.
+    static const NumberKind ScaleFactor;
     // Durations, intervals and waits in 1/300 s: sixty hours, longer than any
     // a game sets, and thirty of them still sum within an int.
     static const NumberKind Duration300;
@@ -82,7 +89,8 @@ inline constexpr NumberKind NumberKind::Speed{"speed", -1e6, 1e6};
 inline constexpr NumberKind NumberKind::Physics{"physics quantity", -1e6, 1e6};
 inline constexpr NumberKind NumberKind::Angle{"angle", -1e6, 1e6};
 inline constexpr NumberKind NumberKind::Percent{"percentage", -100000.0, 100000.0};
-inline constexpr NumberKind NumberKind::Factor{"factor", -1000.0, 1000.0};
+inline constexpr NumberKind NumberKind::Scaling{"scaling", -1677721600.0, 1677721600.0};
+inline constexpr NumberKind NumberKind::ScaleFactor{"scale factor", -16777216.0, 16777216.0};
 inline constexpr NumberKind NumberKind::Duration300{"duration (1/300 s)", 0.0, 300.0 * 60 * 60 * 60};
 inline constexpr NumberKind NumberKind::Seconds{"duration (s)", 0.0, 60.0 * 60 * 60};
 inline constexpr NumberKind NumberKind::Frames{"duration (frames)", 0.0, 60.0 * 60 * 60 * 60};

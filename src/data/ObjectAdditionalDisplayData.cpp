@@ -3,6 +3,7 @@
 #include "data/ObjectAdditionalDisplayData.h"
 
 #include "data/JsonReader.h"
+#include "data/NumberKind.h"
 
 namespace zerv::data {
 
@@ -46,8 +47,8 @@ bool ObjectAdditionalDisplayData::init(const rapidjson::Value& json) {
     _paramGaugeBgColorA = static_cast<uint8_t>(in.getInt(NumberKind::Bits, "paramGaugeBgColorA"));
     _adjustX = in.getDouble(NumberKind::Coordinate, "adjustX");
     _adjustY = in.getDouble(NumberKind::Coordinate, "adjustY");
-    _scaleX = in.getDouble(NumberKind::Percent, "scaleX", 0.0);
-    _scaleY = in.getDouble(NumberKind::Percent, "scaleY", 0.0);
+    _scaleX = in.getDouble(NumberKind::Scaling, "scaleX", 0.0);
+    _scaleY = in.getDouble(NumberKind::Scaling, "scaleY", 0.0);
     _rotation = in.getDouble(NumberKind::Angle, "rotation");
     _hide = in.getBool("hide");
     return true;

@@ -5,6 +5,7 @@
 #include <jsapi.h>
 
 #include "data/JsonReader.h"
+#include "data/NumberKind.h"
 #include "script/ScriptProperty.h"
 
 namespace zerv::data {
@@ -24,8 +25,8 @@ engine::RefPtr<ObjectCommandCameraAreaChangeData> ObjectCommandCameraAreaChangeD
 bool ObjectCommandCameraAreaChangeData::init(const rapidjson::Value& json) {
     if (!ObjectCommandData::init(json)) return false;
     const JsonReader in = kindParameters(json, TYPE);
-    _xRate = in.getDouble(NumberKind::Factor, "xRate", 0.0);
-    _yRate = in.getDouble(NumberKind::Factor, "yRate", 0.0);
+    _xRate = in.getDouble(NumberKind::ScaleFactor, "xRate", 0.0);
+    _yRate = in.getDouble(NumberKind::ScaleFactor, "yRate", 0.0);
     _duration300 = in.getInt(NumberKind::Duration300, "duration300", 0);
     _positionType = EnumPosition::Center;
     return true;

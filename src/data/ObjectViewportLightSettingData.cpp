@@ -3,6 +3,7 @@
 #include "data/ObjectViewportLightSettingData.h"
 
 #include "data/JsonReader.h"
+#include "data/NumberKind.h"
 
 namespace zerv::data {
 
@@ -23,8 +24,8 @@ bool ObjectViewportLightSettingData::init(const rapidjson::Value& json) {
     _systemSwitchId = in.getInt(NumberKind::Id, "systemSwitchId");
     _angleRange = in.getInt(NumberKind::Angle, "angleRange");
     _radius = in.getInt(NumberKind::Extent, "radius");
-    _scaleX = in.getInt(NumberKind::Percent, "scaleX");
-    _scaleY = in.getInt(NumberKind::Percent, "scaleY");
+    _scaleX = in.getInt(NumberKind::Scaling, "scaleX");
+    _scaleY = in.getInt(NumberKind::Scaling, "scaleY");
     _rotation = in.getDouble(NumberKind::Angle, "rotation");
     _coloring = in.getBool("coloring");
     _a = in.getInt(NumberKind::ColorChannel, "a", 0);

@@ -1,6 +1,7 @@
 #include "data/OthersCameraData.h"
 
 #include "data/JsonReader.h"
+#include "data/NumberKind.h"
 
 namespace zerv::data {
 
@@ -22,7 +23,7 @@ bool OthersCameraData::init(const rapidjson::Value& json) {
     _startPointId = in.getInt(NumberKind::Id, "startPointId");
     _scrollToShowAllPlayers = in.getBool("scrollToShowAllPlayers");
     _scaleToShowAllPlayers = in.getBool("scaleToShowAllPlayers");
-    _maxScaling = in.getDouble(NumberKind::Percent, "maxScaling", 0.0);
+    _maxScaling = in.getDouble(NumberKind::Scaling, "maxScaling", 0.0);
     _switchObjectId = in.getInt(NumberKind::Id, "switchObjectId");
     _switchQualifierId = in.getInt(NumberKind::Id, "switchQualifierId");
     _switchId = in.getInt(NumberKind::Id, "switchId");

@@ -1,6 +1,7 @@
 #include "data/PhysicsBaseData.h"
 
 #include "data/RequiredMemberReader.h"
+#include "data/NumberKind.h"
 
 namespace zerv::data {
 
@@ -18,7 +19,7 @@ bool PhysicsBaseData::init(const rapidjson::Value& json) {
           in.read(NumberKind::Selector, "placementType", _placementType) &&
           in.read(NumberKind::Coordinate, "placementX", _placementX) &&
           in.read(NumberKind::Coordinate, "placementY", _placementY) &&
-          in.read(NumberKind::Percent, "scaling", _scaling))) {
+          in.read(NumberKind::ScaleFactor, "scaling", _scaling))) {
         return false;
     }
     _nonCollisionGroup = in.reader().getIntArray(NumberKind::Selector, "nonCollisionGroup");

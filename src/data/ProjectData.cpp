@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -429,15 +430,45 @@ std::string ProjectData::getExpandedText(const char* locale, const std::string& 
     return TextTagExpander(*this, variables, locale).expand(text, usedTextIds);
 }
 
+std::string ProjectData::getExpandedText(const char* locale, const std::string& text, std::list<int>& usedTextIds,
+                                         size_t maxLength, bool* cut) const {
+    return getExpandedText(locale, text, usedTextIds, RunningGameTextVariables(), maxLength, cut);
+}
+
+std::string ProjectData::getExpandedText(const char* locale, const std::string& text, std::list<int>& usedTextIds,
+                                         const TextVariableSource& variables, size_t maxLength,
+                                         bool* cut) const {
+    const TextTagExpander expander(*this, variables, locale, maxLength);
+    std::string expanded = expander.expand(text, usedTextIds);
+    if (cut) *cut = expander.wasCut();
+    return expanded;
+}
+
 bool ProjectData::splitTextByTag(const std::string& text, std::string& before, std::string& tag,
                                  std::string& after) {
+    std::vector<size_t> passed;
+    size_t begin = 0, end = 0;
+    if (!findTextTag(text, 0, passed, begin, end)) return false;
+    before = text.substr(0, begin);
+    tag = text.substr(begin, end - begin);
+    after = text.substr(end);
+    return true;
+}
+
+bool ProjectData::findTextTag(std::string_view text, size_t from, std::vector<size_t>& passed, size_t& begin,
+                              size_t& end) {
     const size_t size = text.size();
+    const char* const data = text.data();
     // The shortest tag, \V[x], has 5 bytes; one cannot start at the last 4.
-    for (size_t p = 0; p + 4 < size;) {
+    for (size_t p = from; p + 4 < size;) {
         if (text[p] != '\\') {
-            ++p;
+            // Only a backslash can start anything.
+            const void* next = std::memchr(data + p, '\\', size - p);
+            if (!next) return false;
+            p = static_cast<size_t>(static_cast<const char*>(next) - data);
             continue;
         }
+        passed.push_back(p);
         const char letter = text[p + 1];
         if (letter == '\\') {
             p += 2;  // a doubled backslash is text
@@ -451,14 +482,18 @@ bool ProjectData::splitTextByTag(const std::string& text, std::string& before, s
             p += 2;
             continue;
         }
-        const size_t close = text.find_first_of("]\\", p + 3);
-        if (close == std::string::npos || text[close] != ']' || close == p + 3) {
+        // The first ']' or backslash after the '['.
+        const size_t open = p + 3;
+        const void* backslash = std::memchr(data + open, '\\', size - open);
+        const size_t limit = backslash ? static_cast<size_t>(static_cast<const char*>(backslash) - data) : size;
+        const void* bracket = std::memchr(data + open, ']', limit - open);
+        if (!bracket || bracket == data + open) {
             p += 3;  // not a tag; the scan goes on inside the brackets
             continue;
         }
-        before = text.substr(0, p);
-        tag = text.substr(p, close + 1 - p);
-        after = text.substr(close + 1);
+        passed.pop_back();
+        begin = p;
+        end = static_cast<size_t>(static_cast<const char*>(bracket) - data) + 1;
         return true;
     }
     return false;

@@ -187,11 +187,22 @@ public:
     // The same with the variables of the given source.
     std::string getExpandedText(const char* locale, const std::string& text, std::list<int>& usedTextIds,
                                 const TextVariableSource& variables) const;
+    // The same, cut at maxLength bytes (at a character's start): the tags
+    // past it are not expanded. cut (may be null) tells whether it was.
+    std::string getExpandedText(const char* locale, const std::string& text, std::list<int>& usedTextIds,
+                                size_t maxLength, bool* cut) const;
+    std::string getExpandedText(const char* locale, const std::string& text, std::list<int>& usedTextIds,
+                                const TextVariableSource& variables, size_t maxLength, bool* cut) const;
     // Finds the leftmost tag: a backslash, V, T or O, '[', one or more bytes
     // that are neither ']' nor a backslash, and ']'. A doubled backslash
     // never starts one. False, outputs untouched, when there is none.
     static bool splitTextByTag(const std::string& text, std::string& before, std::string& tag,
                                std::string& after);
+    // The same search from position from, which the search from the start
+    // passes through: the tag is [begin, end). The backslashes passed on the
+    // way that start no tag are appended to passed, in order.
+    static bool findTextTag(std::string_view text, size_t from, std::vector<size_t>& passed, size_t& begin,
+                            size_t& end);
     // A decimal int without sign, blanks or leading zeros ("0" alone is
     // one). value (may be null) receives the digits read, also on failure.
     // Numbers beyond int are refused.

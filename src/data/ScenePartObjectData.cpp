@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/JsonReader.h"
+#include "data/NumberKind.h"
 #include "data/LeadingNumber.h"
 
 namespace zerv::data {
@@ -33,8 +34,8 @@ bool ScenePartObjectData::init(const rapidjson::Value& json) {
     // a value refused reads as an absent one.
     _x = in.getDouble(NumberKind::Coordinate, "x", 0.0);
     _y = in.getDouble(NumberKind::Coordinate, "y", 0.0);
-    _scalingX = in.getDouble(NumberKind::Percent, "scalingX", 0.0);
-    _scalingY = in.getDouble(NumberKind::Percent, "scalingY", 0.0);
+    _scalingX = in.getDouble(NumberKind::Scaling, "scalingX", 0.0);
+    _scalingY = in.getDouble(NumberKind::Scaling, "scalingY", 0.0);
     _rotation = in.getDouble(NumberKind::Angle, "rotation");
     _actionCommandListObject = readActionCommandLists(in.get("actionCommandListObject"));
     _commonActionCommandListObject = readActionCommandLists(in.get("commonActionCommandListObject"));

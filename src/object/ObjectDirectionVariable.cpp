@@ -106,8 +106,11 @@ bool isEmpty(const engine::Node* node) {
 // tool does.
 engine::Vec2 snapOf(const engine::Vec2& corner, const engine::Size& tile, float screenHeight) {
     const float ys = screenHeight - corner.y;
-    const auto rx = static_cast<float>(static_cast<int>(corner.x) % static_cast<int>(tile.width));
-    const auto ry = static_cast<float>(static_cast<int>(ys) % static_cast<int>(tile.height));
+    // A corner of a far-scaled area lies past what an int holds: the
+    // remainders are those of the whole pixels, taken as floats.
+    if (!std::isfinite(corner.x) || !std::isfinite(ys)) return engine::Vec2::ZERO;
+    const float rx = std::fmod(std::trunc(corner.x), tile.width);
+    const float ry = std::fmod(std::trunc(ys), tile.height);
     const float sx = std::fabs(rx) < tile.width / 2.0f ? 0.0f : std::copysign(tile.width, rx);
     const float sy = std::fabs(ry) < tile.height / 2.0f ? 0.0f : std::copysign(tile.height, ry);
     return {(corner.x - rx + sx) - corner.x, (ys - ry + sy) - ys};

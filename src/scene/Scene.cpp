@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -263,7 +264,18 @@ void Scene::planLayers(const data::ProjectData* project) {
     }
     const SceneBudget::LayerCost cost =
         SceneLayer::constructionCost(*_sceneData, engine::Size(_sceneSize.x, _sceneSize.y), false);
-    _budget->planLayers(static_cast<int>(_sceneData->getLayerList().size()), cost, menuBytes);
+    const int count = static_cast<int>(_sceneData->getLayerList().size());
+    _budget->planLayers(count, cost, menuBytes);
+    // The placed tiles of the layers built take the rest.
+    std::map<int, int64_t> tiles;
+    const engine::Size size(_sceneSize.x, _sceneSize.y);
+    for (int layerId = 1; layerId <= count; ++layerId) {
+        if (!_budget->isLayerBuilt(layerId)) continue;
+        int64_t leftOut = 0;
+        tiles[layerId] = static_cast<int64_t>(
+            SceneLayer::tilesOnGrid(_sceneData->getLayer(layerId), size, leftOut).size());
+    }
+    _budget->planTiles(tiles, SceneLayer::tileMapCountOf(*_sceneData, false));
 }
 
 void Scene::createSceneLayers(int startPointGroupIdx) {

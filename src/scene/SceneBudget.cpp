@@ -103,6 +103,70 @@ void SceneBudget::planLayers(int count, const LayerCost& cost, int64_t reserved)
                          sizeText(cost.textureBytes).c_str(), sizeText(LAYER_BYTES).c_str());
 }
 
+void SceneBudget::planTiles(const std::map<int, int64_t>& tiles, int maps) {
+    _tileLimits.clear();
+    _copiesHaveTiles = true;
+    maps = std::max(maps, 1);
+    const int64_t room = std::max<int64_t>(LAYER_BYTES - _layerBytes, 0);
+    int64_t total = 0;
+    for (const auto& [layerId, count] : tiles) total += std::max<int64_t>(count, 0);
+    _tileBytes = total * maps * TILE_BYTES;
+    if (_tileBytes <= room) return;
+
+    std::string left;
+    if (maps > 1) {
+        _copiesHaveTiles = false;
+        _tileBytes = total * TILE_BYTES;
+        left = "the hidden copies around the looping scene show no tiles";
+        if (_tileBytes <= room) {
+            engine::Log::warning(
+                "scene %d: its %lld placed tiles would take %s in %d tile maps, more than the %s "
+                "its layers have left: %s",
+                _sceneId, static_cast<long long>(total), sizeText(total * maps * TILE_BYTES).c_str(), maps,
+                sizeText(room).c_str(), left.c_str());
+            return;
+        }
+    }
+    // The largest equal count c with the layers' tiles, each at most c, in
+    // the room (found by halving).
+    const int64_t fit = room / TILE_BYTES;
+    const auto kept = [&](int64_t cap) {
+        int64_t sum = 0;
+        for (const auto& [layerId, count] : tiles) sum += std::min(std::max<int64_t>(count, 0), cap);
+        return sum;
+    };
+    int64_t low = 0, high = 0;
+    for (const auto& [layerId, count] : tiles) high = std::max(high, count);
+    while (low < high) {
+        const int64_t middle = low + (high - low + 1) / 2;
+        if (kept(middle) <= fit)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    // At least one tile a layer, so that no layer is left bare by the plan.
+    const int64_t cap = std::max<int64_t>(low, 1);
+    std::string capped;
+    for (const auto& [layerId, count] : tiles) {
+        if (count <= cap) continue;
+        _tileLimits[layerId] = cap;
+        capped +=
+            (capped.empty() ? "" : ", ") + std::to_string(layerId) + " (" + std::to_string(count) + " tiles)";
+    }
+    _tileBytes = kept(cap) * TILE_BYTES;
+    engine::Log::warning(
+        "scene %d: its %lld placed tiles would take %s, more than the %s its layers have left: %s%s"
+        "layers %s keep only their first %lld tiles each",
+        _sceneId, static_cast<long long>(total), sizeText(total * maps * TILE_BYTES).c_str(),
+        sizeText(room).c_str(), left.c_str(), left.empty() ? "" : ", and ", capped.c_str(),
+        static_cast<long long>(cap));
+}
+
+int64_t SceneBudget::getTileLimit(int layerId) const {
+    const auto found = _tileLimits.find(layerId);
+    return found == _tileLimits.end() ? std::numeric_limits<int64_t>::max() : found->second;
+}
+
 bool SceneBudget::isLayerBuilt(int layerId) const {
     return layerId <= _builtLayers;
 }
@@ -152,6 +216,26 @@ SceneBudget::Share SceneBudget::takeParticles(int64_t particles, int effectId, i
     }
     _particles += counted;
     return Share(this, Pool::Particles, 0, counted);
+}
+
+SceneBudget::Share SceneBudget::takeEffectParticles(int64_t wanted, int64_t least, const std::string& effect,
+                                                    int64_t& granted) {
+    wanted = std::max<int64_t>(wanted, 0);
+    least = std::clamp<int64_t>(least, 0, wanted);
+    const int64_t room = std::max<int64_t>(PARTICLES - _particles, 0);
+    granted = wanted <= room ? wanted : room >= least ? room : 0;
+    if (granted < wanted && !_effectParticlesTold) {
+        _effectParticlesTold = true;
+        engine::Log::warning(
+            "scene %d: %s may show %lld of its %lld particles, and any further effect fewer, while the "
+            "scene's "
+            "effects and emitters would hold more than %lld particles",
+            _sceneId, effect.c_str(), static_cast<long long>(granted), static_cast<long long>(wanted),
+            static_cast<long long>(PARTICLES));
+    }
+    if (granted == 0) return {};
+    _particles += granted;
+    return Share(this, Pool::Particles, 0, granted);
 }
 
 int64_t SceneBudget::getAfterImageBytes(int objectId) const {

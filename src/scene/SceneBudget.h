@@ -17,8 +17,9 @@ class SceneData;
 }  // namespace data
 
 // What one scene may allocate in things that are small one by one and add
-// up: its layers (tile grids, collision detection cells, render textures),
-// the after-images of its objects and the particles of its emitters. A game
+// up: its layers (tile grids, collision detection cells, render textures
+// and placed tiles), the after-images of its objects and the particles of
+// its emitters and SpriteStudio effects. A game
 // folder sets the counts and sizes behind them freely; past a budget the
 // rest is refused, or drawn without its render textures, and told once per
 // scene and kind of thing on one line naming the scene.
@@ -42,6 +43,9 @@ public:
     // itself.
     static constexpr int64_t PARTICLES = int64_t{1} << 19;
     static constexpr int64_t EMITTER_PARTICLES = 32;
+    // What one placed tile takes in one tile map: its sprite node (about 1
+    // KiB), what the node allocates and its entries in the map's lists.
+    static constexpr int64_t TILE_BYTES = 2048;
 
     enum class Pool { AfterImages, Particles };
 
@@ -95,6 +99,20 @@ public:
     // The bytes the plan gives the layers.
     int64_t getLayerBytes() const { return _layerBytes; }
 
+    // Plans the placed tiles of the built layers (by layer id: how many lie
+    // on its grid) in the room the layers' plan left, each tile made once
+    // in every one of maps tile maps (the layer's own and the hidden copies
+    // around a looping scene). Past the room the copies go without tiles
+    // first, then the layers with the most tiles keep their first ones up
+    // to an equal count, so that no layer loses all; one line tells.
+    // Before a plan every tile is made.
+    void planTiles(const std::map<int, int64_t>& tiles, int maps);
+    // How many of its placed tiles (in order) a layer makes.
+    int64_t getTileLimit(int layerId) const;
+    // Whether the hidden copies of a looping scene's layers get tiles.
+    bool getCopiesHaveTiles() const { return _copiesHaveTiles; }
+    int64_t getTileBytes() const { return _tileBytes; }
+
     // How many of wanted after-image records of recordBytes each an object
     // of the kind keeps within the kind's and the scene's budgets; granted
     // gets the number and the share holds their bytes. Past a budget one
@@ -104,6 +122,11 @@ public:
     // when the scene's emitters would hold more than PARTICLES: the emitter
     // is then not made, told on one line once per scene.
     Share takeParticles(int64_t particles, int effectId, int emitterId);
+    // Up to wanted particles of a SpriteStudio effect (named by effect in
+    // the line), and none unless at least least fit: granted gets how many,
+    // and the effect shows that many at the most. Past the budget the
+    // effect shows fewer particles, told on one line once per scene.
+    Share takeEffectParticles(int64_t wanted, int64_t least, const std::string& effect, int64_t& granted);
     // What an emitter of that many particles counts against PARTICLES.
     static int64_t emitterParticles(int64_t particles);
 
@@ -121,11 +144,15 @@ private:
     int _builtLayers = std::numeric_limits<int>::max();
     int _texturedLayers = std::numeric_limits<int>::max();
     int64_t _layerBytes = 0;
+    std::map<int, int64_t> _tileLimits;
+    bool _copiesHaveTiles = true;
+    int64_t _tileBytes = 0;
     int64_t _afterImageBytes = 0;
     std::map<int, int64_t> _afterImageKindBytes;
     std::set<int> _afterImageKindsTold;
     int64_t _particles = 0;
     bool _particlesTold = false;
+    bool _effectParticlesTold = false;
 };
 
 }  // namespace zerv

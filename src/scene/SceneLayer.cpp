@@ -12,6 +12,7 @@
 #include "animation/Player.h"
 #include "app/GameManager.h"
 #include "collision/CollisionComponent.h"
+#include "data/AnimationData.h"
 #include "data/ObjectActionData.h"
 #include "data/ObjectData.h"
 #include "data/ObjectTakeoverStatesData.h"
@@ -174,6 +175,10 @@ SceneBudget::LayerCost SceneLayer::constructionCost(const data::SceneData& scene
     return cost;
 }
 
+int SceneLayer::tileMapCountOf(const data::SceneData& sceneData, bool isMenu) {
+    return tileMapCount(sceneData, isMenu);
+}
+
 engine::RefPtr<SceneLayer::changeRunningNode> SceneLayer::changeRunningNode::create() {
     engine::RefPtr<changeRunningNode> node(new changeRunningNode());
     return node->init() ? node : nullptr;
@@ -263,13 +268,55 @@ void SceneLayer::initChildren() {
     _initChildrenCount = getCountChildrenRecursively(this);
 }
 
+TileMap::TileList SceneLayer::tilesOnGrid(const data::LayerData* layerData, const engine::Size& size,
+                                          int64_t& leftOut) {
+    TileMap::TileList kept;
+    leftOut = 0;
+    if (!layerData) return kept;
+    const TileMap::TileList& placed = layerData->getTileList();
+    const auto [columns, rows] = gridSize(size);
+    kept.reserve(std::min<size_t>(placed.size(), size_t(std::max(columns, 0)) * size_t(std::max(rows, 0))));
+    // The list is in (column, row) order: tiles of one cell follow each
+    // other, and the first of them is kept.
+    const data::Tile* last = nullptr;
+    for (const engine::RefPtr<data::Tile>& tile : placed) {
+        const engine::Vec2& at = tile ? tile->getPosition() : engine::Vec2::ZERO;
+        const bool onGrid = tile && at.x >= 0.0f && at.y >= 0.0f && at.x < static_cast<float>(columns) &&
+                            at.y < static_cast<float>(rows);
+        if (!onGrid || (last && last->getPosition() == at)) {
+            ++leftOut;
+            continue;
+        }
+        last = tile.get();
+        kept.push_back(tile);
+    }
+    return kept;
+}
+
 void SceneLayer::initTileMapList(data::SceneData* sceneData, data::LayerData* layerData, bool isMenu,
                                  const engine::Size& size) {
+    // A layer holds the tiles of its grid, one a cell: a tile placed
+    // outside it lies beyond the scene's edges and is never seen.
+    int64_t leftOut = 0;
+    TileMap::TileList tiles = tilesOnGrid(layerData, size, leftOut);
+    const auto [gridColumns, gridRows] = gridSize(size);
+    if (leftOut > 0) {
+        engine::Log::warning(
+            "SceneLayer %d: %lld placed tiles lie outside its %d x %d tile grid or on a cell "
+            "another tile takes; they are left out",
+            _layerId, static_cast<long long>(leftOut), gridColumns, gridRows);
+    }
+    // Past the scene's budget a layer makes its first tiles only, and the
+    // hidden copies none.
+    const SceneBudget* budget = isMenu || !_scene ? nullptr : _scene->getBudget();
+    const int64_t limit = budget ? budget->getTileLimit(_layerId) : std::numeric_limits<int64_t>::max();
+    if (static_cast<int64_t>(tiles.size()) > limit) tiles.resize(static_cast<size_t>(limit));
     const TileMap::TileList noTiles;
-    const TileMap::TileList& tiles = layerData ? layerData->getTileList() : noTiles;
+    const bool copiesHaveTiles = !budget || budget->getCopiesHaveTiles();
     TileMapList maps;
     const auto addMap = [&](const engine::Vec2& position, bool visible) -> TileMap* {
-        engine::RefPtr<TileMap> map = TileMap::create(tiles, this);
+        const bool copy = !maps.empty();
+        engine::RefPtr<TileMap> map = TileMap::create(copy && !copiesHaveTiles ? noTiles : tiles, this);
         if (!map) {
             engine::Log::warning("SceneLayer %d: a tile map cannot be made; the layer has no tiles there",
                                  _layerId);
@@ -1001,8 +1048,7 @@ engine::RefPtr<Object> SceneLayer::addOtherSceneObject(Object* source, const eng
     const ObjectAction* action = source->getCurrentObjectAction();
     const data::ObjectActionData* actionData = action ? action->getObjectActionData() : nullptr;
     const int actionId = actionData ? static_cast<int>(actionData->getId()) : -1;
-    int motionId = actionData ? actionData->getAnimMotionId() : -1;
-    if (motionId < 0) motionId = source->getCurrentAnimMotionId();
+    const int motionId = carriedMotionId(*source);
 
     engine::RefPtr<Object> object = Object::create(
         this, objectId, actionId, position, engine::Vec2(source->getScaleX(), source->getScaleY()),
@@ -1071,11 +1117,48 @@ engine::RefPtr<Object> SceneLayer::addOtherSceneConnectObject(ConnectObject* sou
 
     const ObjectAction* action = source->getCurrentObjectAction();
     if (action) made->playAction(action->getId(), source->getMoveDirection(), -1);
+    // As a plain carried object: its turn, and the motion it shows.
+    made->setRotation(source->getRotation());
+    takeOverCarriedMotion(*made, *source);
     takeOverCarriedParts(*made, *source, action != nullptr);
     takeOverCarriedPlayData(*made, *source, position);
     made->setPosition(position);
     made->setIsPortalWarped(source->getIsPortalWarped());
     return made;
+}
+
+void SceneLayer::takeOverCarriedMotion(Object& object, const Object& source) {
+    const int motion = carriedMotionId(source);
+    if (motion < 0 || motion == object.getCurrentAnimMotionId()) return;
+    const data::ProjectData* project = projectData();
+    const data::ObjectData* definition = object.getObjectData();
+    const int animationId = definition ? definition->getAnimationId() : -1;
+    data::AnimationData* animation =
+        project && animationId >= 0 ? project->getAnimationData(static_cast<uint32_t>(animationId)) : nullptr;
+    if (!animation || !animation->getMotionData(motion)) return;
+    ObjectAction* action = object.getCurrentObjectAction();
+    const int direction = object.getAnimDirectionId(
+        object.getObjectData(), action ? action->getObjectActionData() : nullptr, motion, false);
+    Player* player = object.getPlayer();
+    if (!player) {
+        // The action named no motion of its own and left the object bare.
+        const engine::Vec2 position = object.getPosition();
+        player = object.createPlayer(animation);
+        if (!player) return;
+        object.setPosition(position);
+        object.setScale(engine::Vec2(object.getScaleX(), object.getScaleY()));
+        object.setRotation(source.getRotation());
+    }
+    object.setCurrentAnimMotionId(motion);
+    player->play(motion, direction, false, false);
+    object.setBasePlayer(player->getBasePlayer());
+}
+
+int SceneLayer::carriedMotionId(const Object& source) {
+    const ObjectAction* action = source.getCurrentObjectAction();
+    const data::ObjectActionData* actionData = action ? action->getObjectActionData() : nullptr;
+    const int motion = actionData ? actionData->getAnimMotionId() : -1;
+    return motion >= 0 ? motion : source.getCurrentAnimMotionId();
 }
 
 void SceneLayer::takeOverCarriedParts(Object& object, const Object& source, bool playerVisibility) {

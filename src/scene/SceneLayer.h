@@ -161,6 +161,13 @@ public:
     // same, so the scene plans its layers with it before building any.
     static SceneBudget::LayerCost constructionCost(const data::SceneData& sceneData, const engine::Size& size,
                                                    bool isMenu);
+    // The placed tiles of a layer over size that lie on its tile grid, one
+    // a cell (the first placed there); leftOut counts the others.
+    static TileMap::TileList tilesOnGrid(const data::LayerData* layerData, const engine::Size& size,
+                                         int64_t& leftOut);
+    // The tile maps a layer makes: its own and, on a scene layer of a
+    // looping scene, the hidden copies around it.
+    static int tileMapCountOf(const data::SceneData& sceneData, bool isMenu);
     // The render textures a scene layer draws through (its first pass and
     // the tile and object pictures beside it), each of the screen's size,
     // and the shader programs of the two pictures' passes (compiled, about
@@ -653,6 +660,12 @@ private:
     // kind, and the object takes it.
     void takeInstanceCount(Object* object, int objectId);
     void addViewportLightObject(Object* object);
+    // The motion a carried copy shows: its action's own, else the one the
+    // source shows.
+    static int carriedMotionId(const Object& source);
+    // Makes object (a connected copy, made by its setting) show the motion
+    // of carriedMotionId(source).
+    static void takeOverCarriedMotion(Object& object, const Object& source);
     // What a copy carried from another scene takes over from its source:
     // its parts' states, then its variables and switches (not its instance
     // ids) with the position variables at position.

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include <js/CallAndConstruct.h>
+#include <js/CharacterEncoding.h>
+#include <js/String.h>
 #include <jsapi.h>
 
 #include "app/GameManager.h"
@@ -293,7 +295,7 @@ void setJsPluginsLocale(const std::string& locale) {
     callPlugins("setLocalePlugins", locale);
 }
 
-std::string getJsPluginInternals() {
+std::optional<std::string> getJsPluginInternals(size_t* length) {
     if (!s_pluginsLoaded) return EMPTY_INTERNALS;
     engine::ScriptingCore* core = runningHost();
     if (!core) return EMPTY_INTERNALS;
@@ -302,23 +304,23 @@ std::string getJsPluginInternals() {
     JS::RootedValue result(cx);
     if (!callPluginsWithResult("getPluginInternals", &result)) return EMPTY_INTERNALS;
     if (!result.isString()) return EMPTY_INTERNALS;
-    // More than a save keeps is refused before it is copied; the save then
-    // keeps none rather than failing as a whole.
-    const size_t length = engine::scriptStringLength(result);
-    std::string text;
-    if (length <= MAX_PLUGIN_INTERNALS_BYTES && !engine::fromScript(cx, result, text)) {
+    // A character takes at least one byte: more characters than a save
+    // keeps are refused before the string is flattened or copied.
+    const size_t characters = engine::scriptStringLength(result);
+    if (length) *length = characters;
+    if (characters > MAX_PLUGIN_INTERNALS_BYTES) return std::nullopt;
+    // Converted here rather than as a native's argument: a save keeps far
+    // more than a native takes.
+    JS::RootedString string(cx, result.toString());
+    JSLinearString* linear = JS_EnsureLinearString(cx, string);
+    if (!linear) {
         JS_ClearPendingException(cx);
         return EMPTY_INTERNALS;
     }
-    if (length > MAX_PLUGIN_INTERNALS_BYTES || text.size() > MAX_PLUGIN_INTERNALS_BYTES) {
-        const std::string line = engine::Log::format(
-            "Runtime error: the plugins' internal data of %zu characters is more than the %zu bytes a save "
-            "keeps; the save keeps none.",
-            length, MAX_PLUGIN_INTERNALS_BYTES);
-        engine::Log::warning("%s", line.c_str());
-        appendToConsole(line);
-        return EMPTY_INTERNALS;
-    }
+    const size_t bytes = JS::GetDeflatedUTF8StringLength(linear);
+    if (bytes > MAX_PLUGIN_INTERNALS_BYTES) return std::nullopt;
+    std::string text(bytes, '\0');
+    JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(text.data(), text.size()));
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The host side of the game's script plugins: loads the project's plugin
@@ -39,8 +40,10 @@ void setJsPluginsLoaded(bool loaded);
 
 // How many stops of scripts the game takes before it calls none.
 constexpr uint64_t MAX_SCRIPT_STOPS = 4;
-// The bytes of internal data the plugins may keep in a save.
-constexpr size_t MAX_PLUGIN_INTERNALS_BYTES = size_t{1} << 20;
+// The bytes of internal data the plugins may keep in a save: what a save
+// slot holds (the slot's own records come on top, so a save near it is
+// refused whole when written).
+constexpr size_t MAX_PLUGIN_INTERNALS_BYTES = size_t{16} << 20;
 
 // Loads each enabled plugin record of the project, in order. A plugin file
 // holds one script expression giving the plugin object; unless that is null
@@ -63,8 +66,11 @@ void unloadJsPlugins();
 // Zerv.plugins.setLocalePlugins(locale) when the language changes.
 void setJsPluginsLocale(const std::string& locale);
 // Zerv.plugins.getPluginInternals(): the plugins' internal data as JSON
-// text for a save; "{}" unless the call gives a string.
-std::string getJsPluginInternals();
+// text for a save; "{}" unless the call gives a string. Nothing when the
+// text is more than MAX_PLUGIN_INTERNALS_BYTES: a save cannot keep it whole,
+// and a rope of many megabytes is refused before it is copied. *length
+// (when given) then gets its length in characters.
+std::optional<std::string> getJsPluginInternals(size_t* length = nullptr);
 // Zerv.plugins.setPluginInternals(text) with the text of a save.
 void setJsPluginInternals(const std::string& internals);
 

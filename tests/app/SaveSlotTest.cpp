@@ -22,6 +22,7 @@
 #include "data/PlayObjectData.h"
 #include "data/PlaySwitchData.h"
 #include "data/PlayVariableData.h"
+#include "data/NumberKind.h"
 #include "data/SceneData.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
@@ -553,6 +554,51 @@ TEST_F(SaveSlotTest, ARestoreFillsExistingObjectsInOrderCreatesTheRestAndRelinks
     ASSERT_NE(sepia, nullptr);
     EXPECT_FALSE(sepia->getIgnored());
     EXPECT_EQ(manager()->getLoadBit(), 15);
+}
+
+// A run-time scale comes back as saved up to the top of its kind (a 1-pixel
+// picture across 2^24 pixels), without a word; one past is refused with a
+// line naming the member, and the object is made at scale 1. The camera's
+// flips are angles: a half-turn comes back.
+TEST_F(SaveSlotTest, ASavedScaleComesBackUpToItsTopAndOnePastIsRefusedWithItsLine) {
+    const double top = zerv::data::NumberKind::ScaleFactor.hi;
+    ASSERT_GT(top, 1000.0) << "a scale past a thousandfold is one a made game uses";
+    // The records in order: the two boxes of layer 2 (at scale 1), the box
+    // and the badge of layer 1, made anew with their saved scales, and the
+    // two left out.
+    std::string save = restoreSave(0.0);
+    auto setNextScale = [&save](const std::string& members) {
+        const std::string unscaled = R"("sx": 1.0, "sy": 1.0)";
+        const size_t at = save.find(unscaled);
+        ASSERT_NE(at, std::string::npos);
+        save.replace(at, unscaled.size(), members);
+    };
+    setNextScale(R"("sx": 1, "sy": 1)");
+    setNextScale(R"("sx": 1, "sy": 1)");
+    setNextScale(R"("sx": 16777216, "sy": -16777216)");
+    setNextScale(R"("sx": 16777217, "sy": 1500)");
+    const std::string flips = R"("flipX": 0.0, "flipY": 0.0)";
+    ASSERT_NE(save.find(flips), std::string::npos);
+    save.replace(save.find(flips), flips.size(), R"("flipX": 180.0, "flipY": 0.0)");
+    apptest::writeFile(manager()->createAndGetSaveDir() + "play_1.json", save);
+    setSlot(1);
+    testsupport::LogCapture log;
+    manager()->setLoadBit(12);
+    manager()->attachLoadData();
+
+    zerv::Object* box = nullptr;
+    for (zerv::Object* made : allOf(BOX))
+        if (made->getLayerId() == 1) box = made;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getScaleX(), static_cast<float>(top));
+    EXPECT_EQ(box->getScaleY(), static_cast<float>(-top));
+    zerv::Object* badge = firstOf(BADGE);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getScaleX(), 1.0f) << "one past the top reads as the default";
+    EXPECT_EQ(badge->getScaleY(), 1500.0f);
+    EXPECT_EQ(log.count(R"("sx" 16777217 is outside -16777216 to 16777216; read as 1)"), 1) << log.all();
+    EXPECT_EQ(log.count("is outside"), 1) << log.all();
+    EXPECT_EQ(scene()->getCamera()->getCameraRotationY()->getNextValue(), 180.0f);
 }
 
 TEST_F(SaveSlotTest, MusicIsSavedPerInstanceAQuietOneAtOnePercentASilentOneNot) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "DemoFixture.h"
+#include "data/PlayObjectData.h"
+#include "data/PlayVariableData.h"
 #include "object/ConnectObject.h"
 #include "object/ObjectMovement.h"
 
@@ -528,6 +530,26 @@ TEST_F(DemoOpenDoorTest, AHeroCarriedInTheMiddleOfAJumpKeepsItsVelocities) {
     EXPECT_EQ(carried->getMoveVelocity(), move);
     EXPECT_EQ(carried->getVertVelocity(), vert);
     EXPECT_EQ(copy->getJumpActionFlag(), source->getJumpActionFlag());
+}
+
+// The sword that comes out of the garden's door with the hero is the sword
+// that went in: its hit points and its turn, as any carried object's.
+TEST_F(DoorFixture, TheCarriedSwordKeepsItsHitPointsAndItsTurn) {
+    ASSERT_NO_FATAL_FAILURE(startOnTheFieldAt(60));
+    ASSERT_NE(heroInTheFieldDoor(), nullptr);
+    ASSERT_EQ(objectsOf(demo::SWORD).size(), 1u);
+    const engine::RefPtr<zerv::Object> sword(objectsOf(demo::SWORD).front());
+    const auto hp = static_cast<int>(zerv::data::EnumObjectSystemVariable::HP);
+    sword->getPlayObjectData()->getVariableData(hp)->setValue(37);
+    sword->setRotation(30.0f);
+    const int motion = sword->getCurrentAnimMotionId();
+    ASSERT_EQ(pressUp(3), demo::GARDEN);
+    ASSERT_NO_FATAL_FAILURE(expectOneSwordInTheHand("in the garden"));
+    zerv::Object* carried = objectsOf(demo::SWORD).front();
+    EXPECT_NE(carried, sword.get()) << "a copy in the new scene";
+    EXPECT_EQ(carried->getPlayObjectData()->getVariableData(hp)->getValue(), 37.0);
+    EXPECT_EQ(carried->getRotation(), 30.0f);
+    EXPECT_EQ(carried->getCurrentAnimMotionId(), motion);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(DemoEffectsTest, TheTorchsFlameShowsItsGifPicturesInTurn) {
     // the GIF's frame whose neighbours share its colour is on screen as it
     // is (the rest may be blended at the picture's edges).
     const auto showsFrame = [&](const Window& w, int index) {
-        const auto* bitmap = animation->getGifFrame(index)->getBitmap();
+        const auto bitmap = animation->getGifFrame(index)->getBitmap();
         const uint8_t* data = bitmap->getData();
         const auto pixel = [&](int x, int y) { return data + 4 * (static_cast<size_t>(y) * TORCH_WIDTH + x); };
         int compared = 0;

@@ -253,6 +253,23 @@ TEST_F(ObjectDirectionVariableTest, TheNearestCornerOfTheWallAreaSnapsToTheTileG
     EXPECT_EQ(plain->getPosition(), engine::Vec2(45, 10));
 }
 
+// An area scaled at run time far past what an int holds (its corners lie
+// billions of pixels out) snaps by the remainders of its whole pixels: the
+// object moves by less than a tile, to where a float can stand.
+TEST_F(ObjectDirectionVariableTest, AFarScaledAreaSnapsByLessThanATile) {
+    for (const float scale : {1e8f, -1e8f, 16777216.0f}) {
+        Object* turner = make(TURNER, engine::Vec2(45, 10));
+        turner->setScale(engine::Vec2(scale, scale));
+        const engine::Vec2 before = turner->getPosition();
+        turner->absorbToTileCorners();
+        const engine::Vec2 after = turner->getPosition();
+        EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y)) << scale;
+        EXPECT_LE(std::fabs(after.x - before.x), 32.0f) << scale;
+        EXPECT_LE(std::fabs(after.y - before.y), 32.0f) << scale;
+        turner->removeSelf(false, true);
+    }
+}
+
 // A project whose tiles have no width has no grid to snap to.
 class ZeroTileTest : public ObjectDirectionVariableTest {
 protected:

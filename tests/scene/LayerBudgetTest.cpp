@@ -3,7 +3,8 @@
 // grids, loop copies included, its detections and its render textures), a
 // layer past the textures' budget is built and drawn without them, and a
 // scene whose grids alone pass the budget builds none of its layers, with
-// one line naming it.
+// one line naming it. A layer's placed tiles are those of its grid, and
+// count against the room the layers leave.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "SceneTestSupport.h"
 #include "collision/CollisionDetaction.h"
+#include "collision/Tile.h"
 #include "scene/SceneBudget.h"
 #include "scene/ViewportLightSceneLayer.h"
 
@@ -143,6 +145,122 @@ TEST_F(LayerBudgetTest, ASceneWhoseGridsPassTheBudgetBuildsNoneOfItsLayers) {
     ASSERT_EQ(log.count("scene 2: "), 1) << log.all();
     EXPECT_EQ(log.count("scene 2: layers 1 to 2 are not made: a layer takes "), 1) << log.all();
     EXPECT_EQ(log.count("and the layers of a scene may take 512 MiB"), 1) << log.all();
+}
+
+// The tiles a map made (not its tileset nodes).
+size_t tilesOf(const zerv::TileMap& map) {
+    size_t count = 0;
+    for (const auto& node : map.getChildrenList()) count += dynamic_cast<zerv::Tile*>(node.get()) ? 1 : 0;
+    return count;
+}
+
+// Scene 1 (40 x 30 cells of 32) with a tileset and the placed tiles of its
+// front layer.
+std::string projectWithTiles(const std::string& tiles) {
+    std::string text = scenetest::kProject;
+    const std::string front = R"("layer1": {"name": "front", "tile": {}})";
+    text.replace(text.find(front), front.size(), R"("layer1": {"name": "front", "tile": {)" + tiles + "}}");
+    const std::string flow = R"("transitionFlow": {},)";
+    text.replace(text.find(flow), flow.size(), R"("transitionFlow": {}, "tilesetList": [{"id": 5, "name": "t",
+        "folder": false, "tilesetType": 0, "imageId": 99, "horzTileCount": 2, "vertTileCount": 1,
+        "wallSetting": [0, 0]}],)");
+    return text;
+}
+
+// The lines but those of the test tileset, which has no picture.
+size_t budgetLines(const testsupport::LogCapture& log) {
+    size_t count = 0;
+    for (const std::string& line : log.snapshot())
+        count += line.find("its picture") == std::string::npos ? 1 : 0;
+    return count;
+}
+
+std::string tile(const std::string& key) {
+    return "\"" + key + R"(": {"tilesetId": 5, "x": 0, "y": 0})";
+}
+
+// The grid's last cell holds a tile; one past it on either side, before
+// it, and a second tile on one cell are left out, with one line.
+TEST_F(LayerBudgetTest, ALayerHoldsTheTilesOfItsGridOneACell) {
+    std::string tiles;
+    for (const char* key : {"0,0", "39,29", "40,29", "39,30", "-1,0", "0,-1", "2,1", "02,1", "2147483647,0"})
+        tiles += (tiles.empty() ? "" : ", ") + tile(key);
+    project = scenetest::makeProject(projectWithTiles(tiles));
+    ASSERT_TRUE(project);
+    manager->setProjectData(project);
+    manager->setPlayData(zerv::data::PlayData::create(project.get()));
+    ASSERT_EQ(project->getSceneData(1)->getLayer(1)->getTileList().size(), 9u);
+
+    testsupport::WarningCapture log;
+    engine::RefPtr<zerv::Scene> scene = makeScene(1);
+    ASSERT_TRUE(scene);
+    const SceneLayer* front = scene->getSceneLayer(1);
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(front->getTileMapList().size(), 1u);
+    const zerv::TileMap& map = *front->getTileMapList().front();
+    EXPECT_EQ(tilesOf(map), 3u);
+    EXPECT_NE(map.getTile2(0, 0), nullptr);
+    EXPECT_NE(map.getTile2(39, 29), nullptr);
+    EXPECT_NE(map.getTile2(2, 1), nullptr);
+    EXPECT_EQ(
+        log.count("SceneLayer 1: 6 placed tiles lie outside its 40 x 30 tile grid or on a cell another tile "
+                  "takes; they are left out"),
+        1)
+        << log.all();
+    EXPECT_EQ(budgetLines(log), 1u) << log.all();
+}
+
+// The tiles fill the room the layers leave exactly: all are made. One more
+// than fits: the layer keeps its first ones, and of a looping scene the
+// hidden copies go without tiles first; one line each time.
+TEST_F(LayerBudgetTest, PlacedTilesPastTheLayersRoomAreTheFirstOnesAndNotTheCopies) {
+    project = scenetest::makeProject(projectWithTiles(tile("0,0") + ", " + tile("1,0") + ", " + tile("2,0")));
+    ASSERT_TRUE(project);
+    manager->setProjectData(project);
+    manager->setPlayData(zerv::data::PlayData::create(project.get()));
+    struct Case {
+        const char* name;
+        bool loops;
+        int64_t roomTiles;  // the room the layers leave, in tiles
+        size_t made;        // in the layer's own map
+        size_t copies;      // in each hidden copy
+        const char* line;
+    } const cases[] = {
+        {"the room filled exactly", false, 3, 3, 0, nullptr},
+        {"one tile past", false, 2, 2, 0,
+         "scene 1: its 3 placed tiles would take 6 KiB, more than the 4 KiB its "
+         "layers have left: layers 1 (3 tiles) keep only their first 2 tiles each"},
+        {"looping, filled exactly", true, 27, 3, 3, nullptr},
+        {"looping, one tile past", true, 26, 3, 0,
+         "scene 1: its 3 placed tiles would take 54 KiB in 9 tile maps, "
+         "more than the 52 KiB its layers have left: the hidden copies "
+         "around the looping scene show no tiles"},
+    };
+    zerv::data::SceneData* field = sceneData(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setVerticalLoop(c.loops);
+        field->setHorizontalLoop(c.loops);
+        engine::RefPtr<zerv::Scene> scene = makeScene(1);
+        ASSERT_TRUE(scene);
+        SceneBudget* budget = scene->getBudget();
+        testsupport::WarningCapture log;
+        budget->planLayers(1, {SceneBudget::LAYER_BYTES - c.roomTiles * SceneBudget::TILE_BYTES, 0}, 0);
+        budget->planTiles({{1, 3}}, SceneLayer::tileMapCountOf(*field, false));
+        engine::RefPtr<SceneLayer> front = SceneLayer::create(scene.get(), field, 1, false, false, -1);
+        ASSERT_TRUE(front);
+        const auto& maps = front->getTileMapList();
+        ASSERT_EQ(maps.size(), c.loops ? 9u : 1u);
+        EXPECT_EQ(tilesOf(*maps[0]), c.made);
+        for (size_t i = 1; i < maps.size(); ++i) EXPECT_EQ(tilesOf(*maps[i]), c.copies) << "copy " << i;
+        if (c.line) {
+            EXPECT_EQ(log.count(c.line), 1) << log.all();
+            EXPECT_EQ(budgetLines(log), 1u) << log.all();
+        } else {
+            EXPECT_EQ(budgetLines(log), 0u) << log.all();
+        }
+        front->end();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "animation/Player.h"
+#include "data/PlayObjectData.h"
+#include "data/PlayVariableData.h"
 #include "object/ConnectObject.h"
 #include "object/ObjectTestSupport.h"
 
@@ -30,7 +33,18 @@ const char* const kCarryProject = R"({
         "systemSwitchId": -1, "positionType": 0, "adjustX": 10, "adjustY": 4}],
      "actionList": [{"id": 1, "name": "Stand"}]},
     {"id": 2, "name": "Sword", "folder": false, "group": 0, "appearCondition": 1, "initialActionId": 1,
-     "actionList": [{"id": 1, "name": "Hold"}]}
+     "animationId": 10,
+     "actionList": [{"id": 1, "name": "Hold", "animMotionId": 1}, {"id": 2, "name": "Glint", "animMotionId": 2},
+                    {"id": 3, "name": "Spin", "takeOverMotion": true, "animMotionId": -1}]}
+  ],
+  "animationList": [
+    {"id": 10, "name": "sword", "folder": false, "type": 0,
+     "resourceInfoList": [{"id": 1, "image": true, "imageId": 1}],
+     "motionList": [
+       {"id": 1, "name": "hold", "infiniteLoop": true, "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
+         "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}]}]},
+       {"id": 2, "name": "glint", "infiniteLoop": true, "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
+         "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}]}]}]}
   ],
   "sceneList": [
     {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
@@ -114,6 +128,52 @@ TEST_F(PortalCarryTest, TheCarriedConnectedObjectIsTheCopysOneAndFollowsItAtItsP
     EXPECT_FALSE(there->addOtherSceneConnectObject(sword.get(), knight, appear));
     EXPECT_FALSE(there->addOtherSceneConnectObject(nullptr, copy.get(), appear));
     EXPECT_EQ(countOf(*there, SWORD), 1u);
+}
+
+// The sword carried with its knight is the state it had, as any carried
+// object: its variables (HP), its turn and the motion it shows, which its
+// action, naming none of its own, took over from the one before.
+TEST_F(PortalCarryTest, TheCarriedConnectedObjectKeepsItsVariablesItsTurnAndItsMotion) {
+    Object* knight = make(KNIGHT, {200, 100});
+    ASSERT_NE(knight, nullptr);
+    knight->checkCreateConnectObject(true, false);
+    ASSERT_EQ(knight->getConnectObjectList().size(), 1u);
+    const engine::RefPtr<ConnectObject> sword(
+        dynamic_cast<ConnectObject*>(knight->getConnectObjectList()[0].get()));
+    ASSERT_NE(sword, nullptr);
+    sword->update(kFrame);
+    const auto hp = static_cast<int>(zerv::data::EnumObjectSystemVariable::HP);
+    sword->getPlayObjectData()->getVariableData(hp)->setValue(37);
+    sword->playAction(2, -1, -1);
+    sword->playAction(3, -1, -1);
+    sword->setRotation(30.0f);
+    ASSERT_EQ(sword->getCurrentAnimMotionId(), 2);
+    ASSERT_EQ(sword->getRotation(), 30.0f);
+    const engine::Vec2 offset = sword->getPosition() - knight->getPosition();
+
+    garden = zerv::Scene::create(project->getSceneData(2), -1, zerv::Scene::EnumCreateType::Transition);
+    ASSERT_TRUE(garden);
+    zerv::SceneLayer* there = garden->getSceneLayer(1);
+    ASSERT_NE(there, nullptr);
+    sword->unconnect();
+    manager->setCurrentScene(garden.get());
+    const engine::Vec2 appear(400, 300);
+    engine::RefPtr<Object> copy = there->addOtherSceneObject(knight, appear);
+    ASSERT_TRUE(copy);
+    engine::RefPtr<Object> carried =
+        there->addOtherSceneConnectObject(sword.get(), copy.get(), appear + offset);
+    ASSERT_TRUE(carried);
+    for (int frame = 0; frame < 3; ++frame) {
+        copy->checkCreateConnectObject(frame == 0, false);
+        carried->update(kFrame);
+    }
+
+    EXPECT_EQ(carried->getPlayObjectData()->getVariableData(hp)->getValue(), 37.0);
+    EXPECT_EQ(carried->getCurrentObjectAction()->getId(), 3);
+    EXPECT_EQ(carried->getRotation(), 30.0f);
+    EXPECT_EQ(carried->getCurrentAnimMotionId(), 2);
+    ASSERT_NE(carried->getPlayer(), nullptr);
+    EXPECT_EQ(carried->getPlayer()->getCurrentActionNo(), 2) << "the motion shown";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,75 @@ TEST(SceneBudgetTest, WithoutAPlanEveryLayerIsBuiltWithItsTextures) {
     engine::RefPtr<SceneBudget> plan = budget();
     EXPECT_TRUE(plan->isLayerBuilt(1000));
     EXPECT_TRUE(plan->layerHasRenderTexture(1000));
+}
+
+// The placed tiles of a scene's layers within the room the layers leave
+// (here all of it: 262,144 tiles of 2 KiB): all that fit are made; past it
+// the loop copies go first, then the layers with the most keep an equal
+// count of their first tiles, a layer with few keeping all; one line.
+TEST(SceneBudgetTest, PlacedTilesPastTheRoomAreCutFromTheCopiesThenFromTheLargestLayers) {
+    const int64_t fit = SceneBudget::LAYER_BYTES / SceneBudget::TILE_BYTES;
+    ASSERT_EQ(fit, 262144);
+    const auto text = [](int64_t n) { return std::to_string(n); };
+    struct Case {
+        const char* name;
+        std::map<int, int64_t> tiles;
+        int maps;
+        bool copies;
+        std::map<int, int64_t> limits;  // of the layers cut
+        std::string line;
+    };
+    const Case cases[] = {
+        {"one layer filling the room", {{1, fit}}, 1, true, {}, ""},
+        {"one tile past",
+         {{1, fit + 1}},
+         1,
+         true,
+         {{1, fit}},
+         "layers 1 (" + text(fit + 1) + " tiles) keep only their first " + text(fit) + " tiles each"},
+        {"three layers filling it", {{1, 10}, {2, fit / 2 - 5}, {3, fit / 2 - 5}}, 1, true, {}, ""},
+        {"three layers past it",
+         {{1, 10}, {2, fit}, {3, fit}},
+         1,
+         true,
+         {{2, fit / 2 - 5}, {3, fit / 2 - 5}},
+         "layers 2 (" + text(fit) + " tiles), 3 (" + text(fit) + " tiles) keep only their first " +
+             text(fit / 2 - 5) + " tiles each"},
+        {"a looping scene filling it", {{1, fit / 9}}, 9, true, {}, ""},
+        {"a looping scene past it: no tiles in the copies",
+         {{1, fit / 9 + 1}},
+         9,
+         false,
+         {},
+         "the hidden copies around the looping scene show no tiles"},
+        {"a looping scene past it even without copies",
+         {{1, fit + 1}},
+         9,
+         false,
+         {{1, fit}},
+         "the hidden copies around the looping scene show no tiles, and layers 1 (" + text(fit + 1) +
+             " tiles) keep only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WarningCapture log;
+        engine::RefPtr<SceneBudget> plan = budget();
+        plan->planTiles(c.tiles, c.maps);
+        EXPECT_EQ(plan->getCopiesHaveTiles(), c.copies);
+        for (const auto& [layerId, count] : c.tiles) {
+            const auto limit = c.limits.find(layerId);
+            EXPECT_EQ(std::min(count, plan->getTileLimit(layerId)),
+                      limit == c.limits.end() ? count : limit->second)
+                << layerId;
+        }
+        EXPECT_LE(plan->getTileBytes(), SceneBudget::LAYER_BYTES);
+        if (!c.line.empty()) {
+            ASSERT_EQ(log.lines.size(), 1u) << log.all();
+            EXPECT_NE(log.lines.front().find(c.line), std::string::npos) << log.lines.front();
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << log.all();
+        }
+    }
 }
 
 TEST(SceneBudgetTest, AnObjectKindKeepsTheAfterImagesItsBudgetHolds) {

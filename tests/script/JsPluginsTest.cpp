@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,43 +159,48 @@ TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrAnEmptyObject)
     EXPECT_EQ(console()[0], "no filename:1:TypeError: no\n");
 }
 
-// What a save keeps of the plugins' data is bounded: more is refused before
-// it is copied (a rope of many megabytes costs nothing), with one line, and
-// the save keeps none; the most it keeps goes through whole.
-TEST_F(JsPluginsTest, InternalsPastWhatASaveKeepsAreRefusedWithOneLine) {
+// What a save keeps of the plugins' data is what a save slot holds: the
+// most goes through whole; more is refused (a rope of many megabytes before
+// it is copied), so that the save can be refused whole, and its length is
+// told for the save's line.
+TEST_F(JsPluginsTest, InternalsUpToWhatASaveHoldsGoThroughWholeAndMoreAreRefused) {
     loadProject("");
     loadJsPlugins();
-    const std::string most = std::to_string(MAX_PLUGIN_INTERNALS_BYTES);
+    const size_t most = MAX_PLUGIN_INTERNALS_BYTES;
+    ASSERT_EQ(most, size_t{16} << 20);
     struct Case {
         const char* name;
         std::string internals;
-        size_t size;  // of the text given; 0: refused
-        const char* line;
+        bool kept;
+        size_t length;          // in characters
+        const char* unit = "";  // of the text kept, repeated
     };
     const Case cases[] = {
-        {"the most", "'x'.repeat(" + most + ")", MAX_PLUGIN_INTERNALS_BYTES, nullptr},
-        {"a rope of 200 MB", "'x'.repeat(200 << 20)", 0,
-         "Runtime error: the plugins' internal data of 209715200 characters is more than the 1048576 bytes a save "
-         "keeps; the save keeps none."},
+        {"the most", "'x'.repeat(" + std::to_string(most) + ")", true, most, "x"},
+        {"the most, past the old 1 MiB", "'\\u00e9'.repeat(" + std::to_string(most / 2) + ")", true, most / 2,
+         "\xc3\xa9"},
+        {"one byte more", "'x'.repeat(" + std::to_string(most + 1) + ")", false, most + 1},
+        {"a rope of 200 MB", "'x'.repeat(200 << 20)", false, size_t{200} << 20},
         // Fewer characters than bytes.
-        {"wide characters", "'\\u00e9'.repeat(600000)", 0,
-         "Runtime error: the plugins' internal data of 600000 characters is more than the 1048576 bytes a save "
-         "keeps; the save keeps none."},
+        {"wide characters", "'\\u00e9'.repeat(" + std::to_string(most / 2 + 1) + ")", false, most / 2 + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         run("Zerv.plugins.internals = " + c.internals + ";");
         const size_t lines = console().size();
-        const std::string text = getJsPluginInternals();
-        EXPECT_EQ(text.size(), c.size == 0 ? 2u : c.size);
-        if (c.line) {
-            EXPECT_EQ(text, "{}");
-            ASSERT_EQ(console().size(), lines + 1);
-            EXPECT_EQ(console().back(), c.line);
-        } else {
-            EXPECT_EQ(console().size(), lines);
+        size_t length = 0;
+        const std::optional<std::string> text = getJsPluginInternals(&length);
+        EXPECT_EQ(length, c.length);
+        ASSERT_EQ(text.has_value(), c.kept);
+        if (c.kept) {
+            std::string expected;
+            for (size_t i = 0; expected.size() < most; ++i) expected += c.unit;
+            EXPECT_TRUE(*text == expected) << text->size() << " bytes";
         }
+        // The save that asked tells; here nothing is written.
+        EXPECT_EQ(console().size(), lines);
     }
+    run("Zerv.plugins.internals = undefined;");
 }
 
 // Script hazards in a plugin: each is stopped once, with the host's line, and

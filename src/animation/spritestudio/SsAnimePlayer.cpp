@@ -171,12 +171,17 @@ void SsAnimePlayer::setUpParts() {
                 makeChildPlayer(std::string(record.instanceKey), record.maskInfluence != 0, ref));
         if (!record.effectName.empty()) {
             const SsEffectModel* model = _resourceSet->getEffectModel(std::string(record.effectName));
-            if (model && admitEffect(*model, ref)) {
+            zerv::SceneBudget::Share share;
+            const int64_t slots = model ? admitEffect(*model, ref, share) : 0;
+            if (slots > 0) {
                 auto effect = std::make_unique<SsEffectRenderV2>();
                 effect->setParentState(&sprite->getState());
-                // The seed first, so the model's emitters are built once.
+                // The seed and the limit first, so the model's emitters are
+                // built once.
                 effect->setRandomSeed(nextEffectSeed());
+                if (slots < model->getParticleCost()) effect->setParticleLimit(slots);
                 effect->setModel(model);
+                effect->holdBudgetShare(std::move(share));
                 effect->stop();
                 effect->setLooping(false);
                 sprite->setEffect(std::move(effect));
@@ -187,22 +192,35 @@ void SsAnimePlayer::setUpParts() {
     }
 }
 
-bool SsAnimePlayer::admitEffect(const SsEffectModel& model, const SsAnimeRef& ref) {
+int64_t SsAnimePlayer::admitEffect(const SsEffectModel& model, const SsAnimeRef& ref,
+                                   zerv::SceneBudget::Share& share) {
     SsAnimePlayer* top = getTopLevel();
     const int64_t cost = model.getParticleCost();
-    if (cost <= MAX_TREE_PARTICLES - top->_treeParticleCost) {
-        top->_treeParticleCost += cost;
-        return true;
+    const std::string& file = _resourceSet->getData().getName();
+    if (cost > MAX_TREE_PARTICLES - top->_treeParticleCost) {
+        if (!top->_particleLimitReported) {
+            top->_particleLimitReported = true;
+            engine::Log::warning(
+                "ssbp \"%s\": effect \"%s\" would take \"%.*s/%.*s\" past %lld effect particles; it shows "
+                "nothing",
+                file.c_str(), model.getName().c_str(), int(ref.packName.size()), ref.packName.data(),
+                int(ref.animationName.size()), ref.animationName.data(),
+                static_cast<long long>(MAX_TREE_PARTICLES));
+        }
+        return 0;
     }
-    if (!top->_particleLimitReported) {
-        top->_particleLimitReported = true;
-        engine::Log::warning(
-            "ssbp \"%s\": effect \"%s\" would take \"%.*s/%.*s\" past %lld effect particles; it shows nothing",
-            _resourceSet->getData().getName().c_str(), model.getName().c_str(), int(ref.packName.size()),
-            ref.packName.data(), int(ref.animationName.size()), ref.animationName.data(),
-            static_cast<long long>(MAX_TREE_PARTICLES));
+    // Every player of a scene draws from the scene's budget: past it an
+    // effect shows fewer particles rather than none.
+    int64_t granted = cost;
+    if (zerv::SceneBudget* budget = top->_particleBudgetSource ? top->_particleBudgetSource() : nullptr) {
+        const std::string name =
+            engine::Log::format("effect \"%s\" of ssbp \"%s\" (\"%.*s/%.*s\")", model.getName().c_str(),
+                                file.c_str(), int(ref.packName.size()), ref.packName.data(),
+                                int(ref.animationName.size()), ref.animationName.data());
+        share = budget->takeEffectParticles(cost, model.getLeastParticleCost(), name, granted);
     }
-    return false;
+    top->_treeParticleCost += granted;
+    return granted;
 }
 
 std::unique_ptr<SsAnimePlayer> SsAnimePlayer::makeChildPlayer(const std::string& instanceKey,

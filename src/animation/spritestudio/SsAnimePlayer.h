@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/spritestudio/SsPartState.h"
 #include "engine/base/Mat4.h"
+#include "scene/SceneBudget.h"
 
 namespace engine {
 class Node;
@@ -43,6 +45,12 @@ public:
     ~SsAnimePlayer();
     SsAnimePlayer(const SsAnimePlayer&) = delete;
     SsAnimePlayer& operator=(const SsAnimePlayer&) = delete;
+
+    // The particle budget of the scene the player shows in, asked when an
+    // effect part is set up (a top-level player's; none: only the tree's
+    // own bound).
+    using ParticleBudgetSource = std::function<zerv::SceneBudget*()>;
+    void setParticleBudgetSource(ParticleBudgetSource source) { _particleBudgetSource = std::move(source); }
 
     ResourceManager* getResourceManager() const { return _resourceManager; }
     // The engine node the player draws for; parts of a player without one
@@ -133,9 +141,11 @@ private:
     void setUpParts();
     std::unique_ptr<SsAnimePlayer> makeChildPlayer(const std::string& instanceKey, bool maskInfluence,
                                                    const SsAnimeRef& ref);
-    // Whether an effect part may play the model within the tree's particle
-    // budget (counted when it may; the first refusal of a tree is logged).
-    bool admitEffect(const SsEffectModel& model, const SsAnimeRef& ref);
+    // The particle slots an effect part may play the model with, within
+    // the tree's bound and the scene's budget (whose share goes to share);
+    // 0 when it shows nothing. The first refusal of a tree is logged; the
+    // scene tells of its own.
+    int64_t admitEffect(const SsEffectModel& model, const SsAnimeRef& ref, zerv::SceneBudget::Share& share);
     void applyFrame(float dt, float frame);
     // Decodes a frame's records into the parts' states, in stream order.
     void decodeFrame(float dt, int frameNumber);
@@ -189,6 +199,7 @@ private:
     SsAnimePlayer* _parentPlayer = nullptr;
     int _treePartCount = 0;
     int64_t _treeParticleCost = 0;
+    ParticleBudgetSource _particleBudgetSource;
     bool _particleLimitReported = false;
     // A frame's state being decoded (kept to reuse its storage).
     SsPartState _decoding;

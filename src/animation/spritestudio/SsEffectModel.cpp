@@ -52,6 +52,7 @@ std::unique_ptr<SsEffectModel> SsEffectModel::create(const SsbpData& data, int i
             model->_nodes[parent]->addChildEnd(model->_nodes[n].get());
     }
     model->_particleCost = model->particleCost();
+    model->_leastParticleCost = model->leastParticleCost();
     return model;
 }
 
@@ -96,6 +97,14 @@ int64_t SsEffectModel::particleCost() const {
         const int64_t parentSlots = parent > 0 && parent < i ? slots(parent) : 0;
         cost += own * std::max<int64_t>(parentSlots, 1);
     }
+    return cost;
+}
+
+int64_t SsEffectModel::leastParticleCost() const {
+    const std::vector<int> plan = planEmitters();
+    int64_t cost = 0;
+    for (size_t i = 0; i < plan.size(); ++i)
+        cost += plan[i] != NO_EMITTER && SsEffectEmitter::slotCount(*_nodes[i]) > 0 ? 1 : 0;
     return cost;
 }
 

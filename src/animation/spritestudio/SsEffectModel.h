@@ -41,12 +41,16 @@ public:
     // emitter's slots, times its parent's for a child emitter (it runs once
     // per parent particle). Memory grows with the same slots.
     int64_t getParticleCost() const { return _particleCost; }
+    // The cost with one particle for each emitter: the fewest the effect
+    // shows anything with.
+    int64_t getLeastParticleCost() const { return _leastParticleCost; }
     // Node 0; null for an effect without nodes.
     const SsEffectNode* getRoot() const { return _nodes.empty() ? nullptr : _nodes.front().get(); }
 
 private:
     SsEffectModel() = default;
     int64_t particleCost() const;
+    int64_t leastParticleCost() const;
 
     std::string _name;
     int _fps = 0;
@@ -56,6 +60,7 @@ private:
     int _layoutScaleY = 100;
     std::vector<std::unique_ptr<SsEffectNode>> _nodes;
     int64_t _particleCost = 0;
+    int64_t _leastParticleCost = 0;
 };
 
 }  // namespace ss

@@ -24,6 +24,61 @@ int SsEffectRenderV2::getFramesPerSecond() const {
     return _model && _model->getFps() != 0 ? _model->getFps() : DEFAULT_FPS;
 }
 
+void SsEffectRenderV2::setParticleLimit(int64_t limit) {
+    _particleLimit = limit;
+    rebuild();
+}
+
+namespace {
+
+// The slots of emitters whose particle counts are given: each emitter's,
+// times its parent's for a child emitter.
+int64_t slotCost(const std::vector<std::unique_ptr<SsEffectEmitter>>& emitters,
+                 const std::vector<int64_t>& counts) {
+    int64_t cost = 0;
+    for (size_t i = 0; i < emitters.size(); ++i) {
+        if (!emitters[i]) continue;
+        const int parent = emitters[i]->getParentIndex();
+        const bool child = parent > 0 && size_t(parent) < i && emitters[size_t(parent)];
+        cost += counts[i] * (child ? std::max<int64_t>(counts[size_t(parent)], 1) : 1);
+    }
+    return cost;
+}
+
+}  // namespace
+
+int64_t SsEffectRenderV2::getParticleCost() const {
+    std::vector<int64_t> counts(_emitters.size(), 0);
+    for (size_t i = 0; i < _emitters.size(); ++i)
+        if (_emitters[i]) counts[i] = std::max(_emitters[i]->getParameters().maximumParticles, 1);
+    return slotCost(_emitters, counts);
+}
+
+void SsEffectRenderV2::applyParticleLimit() {
+    if (_particleLimit < 0) return;
+    std::vector<int64_t> full(_emitters.size(), 0);
+    for (size_t i = 0; i < _emitters.size(); ++i)
+        if (_emitters[i]) full[i] = std::max(_emitters[i]->getParameters().maximumParticles, 1);
+    if (slotCost(_emitters, full) <= _particleLimit) return;
+    // The same share of every emitter's particles, the largest that fits
+    // (found by halving; the cost grows with the share).
+    std::vector<int64_t> counts(full.size(), 0);
+    const auto scaled = [&](double share) {
+        for (size_t i = 0; i < full.size(); ++i)
+            counts[i] =
+                full[i] == 0 ? 0 : std::max<int64_t>(static_cast<int64_t>(double(full[i]) * share), 1);
+        return slotCost(_emitters, counts);
+    };
+    double low = 0.0, high = 1.0;
+    for (int step = 0; step < 48; ++step) {
+        const double middle = (low + high) / 2.0;
+        (scaled(middle) <= _particleLimit ? low : high) = middle;
+    }
+    scaled(low);
+    for (size_t i = 0; i < _emitters.size(); ++i)
+        if (_emitters[i]) _emitters[i]->getParameters().maximumParticles = static_cast<int>(counts[i]);
+}
+
 void SsEffectRenderV2::rebuild() {
     _frame = 0.0f;
     _drawFrame = -1.0f;
@@ -54,6 +109,8 @@ void SsEffectRenderV2::rebuild() {
         _infinite = _infinite || emitter->getParameters().infinite;
         _emitters[size_t(i)] = std::move(emitter);
     }
+
+    applyParticleLimit();
 
     for (int i = 0; i < count; ++i) {
         SsEffectEmitter* emitter = _emitters[size_t(i)].get();

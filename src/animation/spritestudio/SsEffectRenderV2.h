@@ -7,6 +7,7 @@
 
 #include "animation/spritestudio/SsEffectEmitter.h"
 #include "animation/spritestudio/SsPartState.h"
+#include "scene/SceneBudget.h"
 
 namespace ss {
 
@@ -72,6 +73,16 @@ public:
 
     // Remakes the emitters and their schedules; time 0, stopped.
     void rebuild();
+    // At most this many particle slots (the model's cost, see
+    // SsEffectModel::getParticleCost): every emitter keeps the same share
+    // of its particles, at least one. Below 0: the model's own. Rebuilds.
+    void setParticleLimit(int64_t limit);
+    int64_t getParticleLimit() const { return _particleLimit; }
+    // The particle slots the emitters hold (their cost).
+    int64_t getParticleCost() const;
+    // The part of the scene's particle budget the effect holds, given back
+    // with it.
+    void holdBudgetShare(zerv::SceneBudget::Share share) { _budgetShare = std::move(share); }
     // The effect's length: the longest total life of its emitters.
     int getLastFrame() const { return _endFrame; }
 
@@ -95,6 +106,7 @@ public:
 
 private:
     void drawParticle(const SsEffectEmitter& emitter, const SsEffectEmitter::Particle& particle);
+    void applyParticleLimit();
 
     const SsEffectModel* _model = nullptr;
     std::vector<std::unique_ptr<SsEffectEmitter>> _emitters;
@@ -111,6 +123,8 @@ private:
     bool _nestingWarning = false;
     const SsPartState* _parentState = nullptr;
     CustomSprite* _parentSprite = nullptr;
+    int64_t _particleLimit = -1;
+    zerv::SceneBudget::Share _budgetShare;
 
     // Kept between draws so drawing allocates nothing.
     std::vector<SsEffectEmitter::Slot> _slots, _parentSlots;

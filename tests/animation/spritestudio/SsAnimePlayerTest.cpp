@@ -16,6 +16,7 @@
 #include "animation/spritestudio/SsAnimePlayer.h"
 #include "animation/spritestudio/SsEffectRenderV2.h"
 #include "animation/spritestudio/SsbpData.h"
+#include "scene/SceneBudget.h"
 
 namespace {
 
@@ -431,6 +432,115 @@ TEST_F(SsAnimePlayerTest, EffectPartsPastTheParticleBudgetShowNothing) {
     // Played again, the tree counts afresh.
     ASSERT_TRUE(player->play("fx/all", 0, 0));
     EXPECT_NE(player->getPart(3)->getEffect(), nullptr);
+}
+
+// The effects of every player of a scene draw from the scene's particle
+// budget, with its emitters: effects that fill it exactly play whole; past
+// it the effect that comes last shows fewer particles (every emitter the
+// same share, at least one each), told once; what a player held comes back
+// when it goes.
+TEST_F(SsAnimePlayerTest, TheEffectsOfAllPlayersShareTheScenesParticleBudget) {
+    using Node = SsbpWriter::EffectNode;
+    const auto node = [](int16_t index, int16_t parent, int16_t type, int32_t maximum) {
+        Node n;
+        n.index = index;
+        n.parentIndex = parent;
+        n.type = type;
+        n.cellIndex = 0;
+        if (type == 1)
+            n.behaviours = {
+                SsbpWriter::Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
+        return n;
+    };
+    SsbpWriter::Model model;
+    model.cellMaps.push_back({"cells.png", 0, 0, 0});
+    model.cells.push_back(SsbpWriter::Cell{});
+    const int32_t full = ss::SS_MAX_PARTICLES;
+    // Four full emitters fill a player; two players and 8 particles fill
+    // the scene's 524,288.
+    model.effects.push_back({"wide", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, full)}});
+    model.effects.push_back({"eight", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, 8)}});
+    model.effects.push_back({"nine", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, 9)}});
+    // 2 x 4 slots: one particle of each emitter is the least it shows.
+    model.effects.push_back({"pair",
+                             30,
+                             0,
+                             0,
+                             100,
+                             100,
+                             {node(0, -1, 0, 0), node(1, 0, 1, 2), node(2, 1, 2, 0), node(3, 2, 1, 4)}});
+    SsbpWriter::Pack fill{"fx", {part("root", -1)}, {animation("all", 0)}};
+    for (int i = 0; i < 4; ++i) {
+        Part p = part("fx", 0);
+        p.effectName = "wide";
+        fill.parts.push_back(p);
+    }
+    model.packs = {fill};
+    for (const char* name : {"eight", "nine", "pair"}) {
+        Part p = part("fx", 0);
+        p.effectName = name;
+        model.packs.push_back({name, {part("root", -1), p}, {animation("all", 0)}});
+    }
+    load(model);
+    ASSERT_EQ(zerv::SceneBudget::PARTICLES, 2 * 4 * full + 8);
+
+    struct Case {
+        const char* name;
+        const char* last;  // the third player's animation
+        int64_t shown;     // its effect's particle slots; 0: none
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the budget filled exactly", "eight/all", 8, nullptr},
+        {"one particle past", "nine/all", 8,
+         "scene 0: effect \"nine\" of ssbp \"data.ssbp\" (\"nine/all\") may show 8 of its 9 particles"},
+        // 2 + 2 x 4 slots in 8: one of the first emitter's particles, each
+        // running three of the second's.
+        {"a nested effect past", "pair/all", 4,
+         "scene 0: effect \"pair\" of ssbp \"data.ssbp\" (\"pair/all\") may show 8 of its 10 particles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::RefPtr<zerv::SceneBudget> budget = zerv::SceneBudget::create(nullptr);
+        LogCapture log;
+        std::vector<std::unique_ptr<SsAnimePlayer>> players;
+        for (const char* key : {"fx/all", "fx/all", c.last}) {
+            auto player = std::make_unique<SsAnimePlayer>(registry(), nullptr);
+            player->setParticleBudgetSource([&budget] { return budget.get(); });
+            ASSERT_TRUE(player->selectData("data"));
+            ASSERT_TRUE(player->play(key, 0, 0));
+            players.push_back(std::move(player));
+        }
+        for (int i = 0; i < 2; ++i) {
+            for (int part = 1; part <= 4; ++part) {
+                const ss::SsEffectRenderV2* effect = players[size_t(i)]->getPart(part)->getEffect();
+                ASSERT_NE(effect, nullptr);
+                EXPECT_EQ(effect->getParticleCost(), full);
+            }
+        }
+        const ss::SsEffectRenderV2* last = players[2]->getPart(1)->getEffect();
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->getParticleCost(), c.shown);
+        if (c.line) {
+            EXPECT_EQ(log.count(c.line), 1) << log.all();
+            EXPECT_EQ(log.lines.size(), 1u) << log.all();
+        } else {
+            EXPECT_TRUE(log.lines.empty()) << log.all();
+        }
+        // A player that goes gives its particles back: another plays whole.
+        players.erase(players.begin());
+        auto again = std::make_unique<SsAnimePlayer>(registry(), nullptr);
+        again->setParticleBudgetSource([&budget] { return budget.get(); });
+        ASSERT_TRUE(again->selectData("data"));
+        ASSERT_TRUE(again->play("fx/all", 0, 0));
+        for (int part = 1; part <= 4; ++part) {
+            ASSERT_NE(again->getPart(part)->getEffect(), nullptr);
+            EXPECT_EQ(again->getPart(part)->getEffect()->getParticleCost(), full);
+        }
+        players.clear();
+        again.reset();
+        EXPECT_EQ(budget->getParticles(), 0);
+    }
 }
 
 TEST_F(SsAnimePlayerTest, TheStreamOrderIsTheDrawOrderAndMasksAreListed) {
