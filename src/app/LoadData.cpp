@@ -29,7 +29,6 @@
 #include "data/ProjectData.h"
 #include "data/NumberKind.h"
 #include "data/SceneData.h"
-#include "data/WholeNumber.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/Camera.h"
@@ -53,68 +52,70 @@ using zerv::data::EnumObjectSystemSwitch;
 using zerv::data::EnumObjectSystemVariable;
 using zerv::data::JsonReader;
 using zerv::data::NumberKind;
-using zerv::data::WholeNumber;
 
 constexpr int variableId(EnumObjectSystemVariable id) {
     return static_cast<int>(id);
 }
 
-// A restored instance id stays far below the end of the int range, so that
-// the instance counter has room for the objects made after the load.
-// Refusals of a save name it so.
-constexpr const char* SAVE_DATA = "save data";
+using savedata::SavedNumber;
+using savedata::savedNumber;
+using R = savedata::SavedRecord;
 
-constexpr NumberKind RESTORED_INSTANCE_ID{"restored instance id", 0.0, 1073741824.0};
-// A timed change's time left; -1 when it is not timed.
-constexpr NumberKind SAVED_TIME_LEFT300{"time left (1/300 s)", -1.0, NumberKind::Duration300.hi};
-
-constexpr WholeNumber::Member OBJECT_RECORD_MEMBERS[] = {{"objectId", NumberKind::Id},
-                                                         {"instanceId", RESTORED_INSTANCE_ID},
-                                                         {"layerId", NumberKind::Whole},
-                                                         {"sceneId", NumberKind::Whole},
-                                                         {"scenePartsId", NumberKind::Id},
-                                                         {"initialActionId", NumberKind::Whole},
-                                                         {"prevActionId", NumberKind::Whole},
-                                                         {"directionNo", NumberKind::Whole},
-                                                         {"courseId", NumberKind::Whole},
-                                                         {"coursePointId", NumberKind::Whole},
-                                                         {"takeOverAnimMotionId", NumberKind::Whole}};
-constexpr WholeNumber::Member CONNECTION_MEMBERS[] = {{"instanceId", NumberKind::Whole},
-                                                      {"settingId", NumberKind::Whole}};
-constexpr WholeNumber::Member CHILD_MEMBERS[] = {{"instanceId", NumberKind::Whole},
-                                                 {"connectId", NumberKind::Whole}};
-constexpr WholeNumber::Member COURSE_MOVE_MEMBERS[] = {{"currentPointId", NumberKind::Whole},
-                                                       {"currentPointIdx", NumberKind::Whole},
-                                                       {"loopCount", NumberKind::Whole}};
-constexpr WholeNumber::Member TAKEOVER_MEMBERS[] = {
-    {"id", NumberKind::Id},           {"sceneId", NumberKind::Whole},
-    {"layerId", NumberKind::Whole},   {"scenePartsId", NumberKind::Id},
-    {"actionNo", NumberKind::Whole},  {"directionNo", NumberKind::Whole},
-    {"dispDirection", NumberKind::Whole}, {"takeOverAnimMotionId", NumberKind::Whole}};
-constexpr WholeNumber::Member BGM_MEMBERS[] = {{"bgmId", NumberKind::Whole},
-                                               {"bgmVolume", NumberKind::Whole},
-                                               {"bgmPan", NumberKind::Whole},
-                                               {"bgmPitch", NumberKind::Whole}};
-
-// The first whole-number member of an object record, or of its connection,
-// child or course entries, that is not a number of its range; null when
-// all are.
-const char* outOfRangeInObjectRecord(const JsonReader& in) {
-    if (const char* member = WholeNumber::firstOutOfRange(in, OBJECT_RECORD_MEMBERS)) return member;
-    for (const rapidjson::Value& entry : in.getArray("connectObject"))
-        if (const char* member = WholeNumber::firstOutOfRange(in.over(entry), CONNECTION_MEMBERS)) return member;
-    for (const rapidjson::Value& entry : in.getArray("childObject"))
-        if (const char* member = WholeNumber::firstOutOfRange(in.over(entry), CHILD_MEMBERS)) return member;
-    return WholeNumber::firstOutOfRange(in.member("objectCourseMoveData"), COURSE_MOVE_MEMBERS);
+// Reads a saved number as the save's table says (kind and type).
+double read(const JsonReader& in, const SavedNumber& number, double fallback = 0.0) {
+    switch (number.type) {
+        case savedata::SavedType::Int:
+            return in.getInt(number.kind, number.name, static_cast<int>(fallback));
+        case savedata::SavedType::Uint:
+            return in.getUint(number.kind, number.name, static_cast<uint32_t>(fallback));
+        case savedata::SavedType::Float:
+            return in.getFloat(number.kind, number.name, static_cast<float>(fallback));
+    }
+    return fallback;
+}
+int readInt(const JsonReader& in, const SavedNumber& number, int fallback = 0) {
+    return static_cast<int>(read(in, number, fallback));
+}
+// An id as its unsigned bits (-1 reads as 0xFFFFFFFF).
+uint32_t readUint(const JsonReader& in, const SavedNumber& number) {
+    if (number.type == savedata::SavedType::Uint) return static_cast<uint32_t>(read(in, number));
+    return static_cast<uint32_t>(readInt(in, number));
+}
+float readFloat(const JsonReader& in, const SavedNumber& number, float fallback = 0.0f) {
+    return static_cast<float>(read(in, number, fallback));
 }
 
-// Whether a record may be read: a whole number that is not finite or
+// The first id or counter of a record of the kind that is no whole number
+// within its record's range; null when there is none. Absent members and
+// members of another type pass: they read as their fallbacks.
+const SavedNumber* firstOutOfRange(const JsonReader& in, R record) {
+    for (const SavedNumber& number : savedata::savedNumbers()) {
+        if (number.record != record || !number.recordKind) continue;
+        const rapidjson::Value* v = in.find(number.name);
+        if (v && v->IsNumber() && !in.getWhole(*number.recordKind, number.name)) return &number;
+    }
+    return nullptr;
+}
+
+// The first such member of an object record, or of its connection, child
+// or course entries.
+const SavedNumber* outOfRangeInObjectRecord(const JsonReader& in) {
+    if (const SavedNumber* number = firstOutOfRange(in, R::Object)) return number;
+    for (const rapidjson::Value& entry : in.getArray("connectObject"))
+        if (const SavedNumber* number = firstOutOfRange(in.over(entry), R::Connection)) return number;
+    for (const rapidjson::Value& entry : in.getArray("childObject"))
+        if (const SavedNumber* number = firstOutOfRange(in.over(entry), R::Child)) return number;
+    return firstOutOfRange(in.member("objectCourseMoveData"), R::CourseMove);
+}
+
+// Whether a record may be read: an id or counter that is not finite or
 // beyond its range refuses the record (logged), instead of reading as a
 // clamped or made-up id.
-bool isReadable(const char* outOfRange, const char* list, size_t index) {
+bool isReadable(const JsonReader& in, const SavedNumber* outOfRange, const char* list, size_t index) {
     if (!outOfRange) return true;
-    engine::Log::warning("save data: \"%s\" record %zu: \"%s\" is not a whole number of its range; skipped",
-                         list, index, outOfRange);
+    engine::Log::warning("%.*s: \"%s\" record %zu: \"%s\" is not a whole number from %.17g to %.17g; skipped",
+                         static_cast<int>(in.file().size()), in.file().data(), list, index, outOfRange->name,
+                         outOfRange->recordKind->lo, outOfRange->recordKind->hi);
     return false;
 }
 
@@ -138,6 +139,8 @@ struct Restore {
     GameManager& manager;
     zerv::Scene& scene;
     const zerv::data::ProjectData* project;
+    // The save's file, which refusals name.
+    std::string file;
     std::vector<ParentEntry> parentChild;
     // The objects restored or made from records, in that order: a child's
     // instance id is looked for among them first.
@@ -156,15 +159,15 @@ zerv::SceneLayer* sceneLayerOf(const zerv::Scene& scene, int layerId) {
 // Sets one shader from its record through set and then get; the ignored
 // flag follows the record. A kind that is no shader is skipped (logged).
 template <class Set, class Get>
-void loadShader(const rapidjson::Value& record, const char* where, Set set, Get get) {
-    const JsonReader in(record, "saved shader", SAVE_DATA);
-    const int kind = in.getInt(NumberKind::Selector, "kind", -1);
+void loadShader(const JsonReader& list, const rapidjson::Value& record, const char* where, Set set, Get get) {
+    const JsonReader in(record, "saved shader", list.file());
+    const int kind = readInt(in, savedNumber(R::Shader, "kind"), -1);
     if (kind < 0 || kind >= zerv::Shader::KIND_COUNT) {
         engine::Log::warning("save data: %s: shader kind %d does not exist; skipped", where, kind);
         return;
     }
     const auto shaderKind = static_cast<zerv::Shader::ShaderKind>(kind);
-    set(shaderKind, in.getFloat(NumberKind::Real, "value"), in.getFloat(NumberKind::Seconds, "seconds"));
+    set(shaderKind, readFloat(in, savedNumber(R::Shader, "value")), readFloat(in, savedNumber(R::Shader, "seconds")));
     zerv::Shader* shader = get(shaderKind);
     if (!shader) {
         engine::Log::warning("save data: %s: shader kind %d could not be set; skipped", where, kind);
@@ -178,9 +181,10 @@ void loadShader(const rapidjson::Value& record, const char* where, Set set, Get 
     }
 }
 
+// The shader list of the member key of in.
 template <class Set, class Get>
-void loadShaderList(std::span<const rapidjson::Value> list, const char* where, Set set, Get get) {
-    for (const rapidjson::Value& record : list) loadShader(record, where, set, get);
+void loadShaderList(const JsonReader& in, std::string_view key, const char* where, Set set, Get get) {
+    for (const rapidjson::Value& record : in.getArray(key)) loadShader(in, record, where, set, get);
 }
 
 void setVariable(zerv::data::PlayObjectData* play, EnumObjectSystemVariable id, double value) {
@@ -242,7 +246,7 @@ void placeRestored(zerv::Object& object, const engine::Vec2& p, const zerv::Scen
 // menu layer) was saved where it was seen, relative to the camera.
 engine::Vec2 savedPosition(const Restore& restore, const JsonReader& in,
                            const zerv::data::ObjectData* definition, const zerv::SceneLayer& layer) {
-    const engine::Vec2 p(in.getFloat(NumberKind::Coordinate, "px"), in.getFloat(NumberKind::Coordinate, "py"));
+    const engine::Vec2 p(readFloat(in, savedNumber(R::Object, "px")), readFloat(in, savedNumber(R::Object, "py")));
     const zerv::Camera* camera = restore.scene.getCamera();
     if (!definition || !definition->getFixedInCamera() ||
         layer.getType() == zerv::SceneLayer::EnumType::Menu || !camera)
@@ -255,7 +259,7 @@ void loadObjectShaders(zerv::Object& object, const JsonReader& in) {
     if (!player) return;
     player->removeAllShader();
     loadShaderList(
-        in.getArray("shader"), "object shader",
+        in, "shader", "object shader",
         [player](zerv::Shader::ShaderKind kind, float value, float seconds) {
             player->setShader(kind, value, seconds);
         },
@@ -267,7 +271,7 @@ void loadConnections(zerv::Object& object, const JsonReader& in) {
     zerv::Object::ConnectObjectLoadLists list;
     for (const rapidjson::Value& entry : in.getArray("connectObject")) {
         const JsonReader e = in.over(entry);
-        list.push_back({e.getInt(NumberKind::Id, "instanceId"), e.getInt(NumberKind::Id, "settingId")});
+        list.push_back({readInt(e, savedNumber(R::Connection, "instanceId")), readInt(e, savedNumber(R::Connection, "settingId"))});
     }
     object.setConnectObjectLoadList(std::move(list));
 }
@@ -277,10 +281,10 @@ void loadChildren(Restore& restore, zerv::Object& object, const JsonReader& in) 
     ParentEntry entry{engine::RefPtr<zerv::Object>(&object), {}};
     for (const rapidjson::Value& child : in.getArray("childObject")) {
         const JsonReader e = in.over(child);
-        entry.children.push_back({e.getInt(NumberKind::Id, "instanceId"),
-                                  engine::Vec2(e.getFloat(NumberKind::Coordinate, "offsetX"),
-                                               e.getFloat(NumberKind::Coordinate, "offsetY")),
-                                  e.getInt(NumberKind::Id, "connectId")});
+        entry.children.push_back({readInt(e, savedNumber(R::Child, "instanceId")),
+                                  engine::Vec2(readFloat(e, savedNumber(R::Child, "offsetX")),
+                                               readFloat(e, savedNumber(R::Child, "offsetY"))),
+                                  readInt(e, savedNumber(R::Child, "connectId"))});
     }
     if (!entry.children.empty()) restore.parentChild.push_back(std::move(entry));
 }
@@ -290,14 +294,14 @@ void loadCourseMove(zerv::Object& object, const JsonReader& in) {
     const JsonReader move = in.member("objectCourseMoveData");
     engine::RefPtr<zerv::Object::CourseMoveLoadData> data = zerv::Object::CourseMoveLoadData::create();
     data->setIsFirst(move.getBool("isFirst"));
-    data->setMoveDist(move.getFloat(NumberKind::Extent, "moveDist"));
-    data->setCurrentPointId(move.getInt(NumberKind::Id, "currentPointId"));
-    data->setCurrentPointIdx(move.getInt(NumberKind::Selector, "currentPointIdx"));
-    data->setLoopCount(move.getInt(NumberKind::Whole, "loopCount"));
+    data->setMoveDist(readFloat(move, savedNumber(R::CourseMove, "moveDist")));
+    data->setCurrentPointId(readInt(move, savedNumber(R::CourseMove, "currentPointId")));
+    data->setCurrentPointIdx(readInt(move, savedNumber(R::CourseMove, "currentPointIdx")));
+    data->setLoopCount(readInt(move, savedNumber(R::CourseMove, "loopCount")));
     data->setReverseMove(move.getBool("reverseMove"));
     data->setReverseCourse(move.getBool("reverseCourse"));
-    data->setMove(engine::Vec2(move.getFloat(NumberKind::Coordinate, "moveX"), move.getFloat(NumberKind::Coordinate, "moveY")));
-    data->setCurrentPos(engine::Vec2(move.getFloat(NumberKind::Coordinate, "currentPosX"), move.getFloat(NumberKind::Coordinate, "currentPosY")));
+    data->setMove(engine::Vec2(readFloat(move, savedNumber(R::CourseMove, "moveX")), readFloat(move, savedNumber(R::CourseMove, "moveY"))));
+    data->setCurrentPos(engine::Vec2(readFloat(move, savedNumber(R::CourseMove, "currentPosX")), readFloat(move, savedNumber(R::CourseMove, "currentPosY"))));
     object.setCourseMoveLoadData(data.get());
 }
 
@@ -307,12 +311,12 @@ engine::RefPtr<zerv::data::PlayObjectData> playDataOf(const JsonReader& in,
     engine::RefPtr<zerv::data::PlayObjectData> play = zerv::data::PlayObjectData::create(in.get("playData"));
     if (!play) return nullptr;
     play->setup(definition);
-    play->setObjectId(in.getUint(NumberKind::Id, "objectId"));
+    play->setObjectId(readUint(in, savedNumber(R::Object, "objectId")));
     return play;
 }
 
 void raiseInstanceCounter(Restore& restore, const JsonReader& in) {
-    restore.scene.forceUpdateObjectInstanceId(in.getInt(NumberKind::Id, "instanceId"), isMenuScene(restore.scene));
+    restore.scene.forceUpdateObjectInstanceId(readInt(in, savedNumber(R::Object, "instanceId")), isMenuScene(restore.scene));
 }
 
 // The scene's timers counting from's own variables count to's variables of
@@ -400,10 +404,10 @@ void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer
     // Placed as creation places it, the camera-fixed one included.
     placeRestored(object, savedPosition(restore, in, definition, layer), restore.scene);
 
-    int actionId = in.getInt(NumberKind::Id, "initialActionId", -1);
+    int actionId = readInt(in, savedNumber(R::Object, "initialActionId"), -1);
     if (actionId < 0 && definition) actionId = definition->getInitialActionId();
-    const int direction = in.getInt(NumberKind::Selector, "directionNo");
-    const int motionId = in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1);
+    const int direction = readInt(in, savedNumber(R::Object, "directionNo"));
+    const int motionId = readInt(in, savedNumber(R::Object, "takeOverAnimMotionId"), -1);
     if (motionId >= 0) {
         object.setCurrentAnimMotionId(motionId);
         if (object.getMoveDirection() != direction + 1) object.setMoveDirection(direction + 1);
@@ -422,7 +426,7 @@ void restoreInto(Restore& restore, zerv::Object& object, zerv::SceneLayer& layer
 // Makes an object from a record on the layer (null, logged, when it cannot
 // be made).
 zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const JsonReader& in) {
-    const int objectId = in.getInt(NumberKind::Id, "objectId");
+    const int objectId = readInt(in, savedNumber(R::Object, "objectId"));
     zerv::data::ObjectData* definition =
         restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
     if (!definition) {
@@ -430,19 +434,19 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
                              objectId);
         return nullptr;
     }
-    const int layerId = in.getInt(NumberKind::Id, "layerId");
-    const int initialActionId = in.getInt(NumberKind::Id, "initialActionId", -1);
-    const int direction = in.getInt(NumberKind::Selector, "directionNo");
-    const engine::Vec2 scale(in.getFloat(NumberKind::ScaleFactor, "sx", 1.0f), in.getFloat(NumberKind::ScaleFactor, "sy", 1.0f));
-    const int motionId = in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1);
+    const int layerId = readInt(in, savedNumber(R::Object, "layerId"));
+    const int initialActionId = readInt(in, savedNumber(R::Object, "initialActionId"), -1);
+    const int direction = readInt(in, savedNumber(R::Object, "directionNo"));
+    const engine::Vec2 scale(readFloat(in, savedNumber(R::Object, "sx"), 1.0f), readFloat(in, savedNumber(R::Object, "sy"), 1.0f));
+    const int motionId = readInt(in, savedNumber(R::Object, "takeOverAnimMotionId"), -1);
     engine::RefPtr<zerv::Object> object = zerv::Object::create(
         &layer, objectId, initialActionId, savedPosition(restore, in, definition, layer), scale, 0.0f,
-        direction, in.getInt(NumberKind::Id, "courseId", -1), in.getInt(NumberKind::Id, "coursePointId", -1), motionId);
+        direction, readInt(in, savedNumber(R::Object, "courseId"), -1), readInt(in, savedNumber(R::Object, "coursePointId"), -1), motionId);
     if (!object) {
         engine::Log::warning("save data: object %d cannot be made on layer %d; skipped", objectId, layerId);
         return nullptr;
     }
-    const int prevActionId = in.getInt(NumberKind::Id, "prevActionId", initialActionId);
+    const int prevActionId = readInt(in, savedNumber(R::Object, "prevActionId"), initialActionId);
     object->setPrevObjectActionId(prevActionId);
     if (zerv::ObjectAction* action = object->getCurrentObjectAction()) action->setPreActionID(prevActionId);
     object->setTakeOverAnimMotionId(motionId);
@@ -456,8 +460,8 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
     loadChildren(restore, *object, in);
     loadCourseMove(*object, in);
 
-    const int sceneId = in.getInt(NumberKind::Id, "sceneId");
-    const uint32_t partId = in.getUint(NumberKind::Id, "scenePartsId");
+    const int sceneId = readInt(in, savedNumber(R::Object, "sceneId"));
+    const uint32_t partId = readUint(in, savedNumber(R::Object, "scenePartsId"));
     object->setSceneIdOfFirstCreated(sceneId);
     object->setScenePartsId(partId);
     if (sceneId >= 1 && partId >= 1 && restore.project) {
@@ -493,16 +497,16 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
     GameManager::BgmInfoList bgm;
     size_t index = 0;
     for (const rapidjson::Value& record : sceneData.getArray("bgm")) {
-        const JsonReader in(record, "saved music", SAVE_DATA);
-        if (!isReadable(WholeNumber::firstOutOfRange(in, BGM_MEMBERS), "bgm", index++)) continue;
-        bgm.push_back({in.getInt(NumberKind::Id, "bgmId", -1), in.getBool("bgmLoop"), in.getInt(NumberKind::Percent, "bgmVolume"),
-                       in.getInt(NumberKind::Percent, "bgmPan"), in.getInt(NumberKind::Percent, "bgmPitch")});
+        const JsonReader in(record, "saved music", sceneData.file());
+        if (!isReadable(in, firstOutOfRange(in, R::Music), "bgm", index++)) continue;
+        bgm.push_back({readInt(in, savedNumber(R::Music, "bgmId"), -1), in.getBool("bgmLoop"), readInt(in, savedNumber(R::Music, "bgmVolume")),
+                       readInt(in, savedNumber(R::Music, "bgmPan")), readInt(in, savedNumber(R::Music, "bgmPitch"))});
     }
     restore.manager.setLoadedBgm(std::move(bgm));
 
     if (zerv::SceneGravity* gravity = restore.scene.getGravity()) {
-        gravity->setGravity(engine::Vec2(sceneData.getFloat(NumberKind::Speed, "gravityX"), sceneData.getFloat(NumberKind::Speed, "gravityY")));
-        gravity->setDuration300(sceneData.getInt(SAVED_TIME_LEFT300, "duration300", -1));
+        gravity->setGravity(engine::Vec2(readFloat(sceneData, savedNumber(R::Scene, "gravityX")), readFloat(sceneData, savedNumber(R::Scene, "gravityY"))));
+        gravity->setDuration300(readInt(sceneData, savedNumber(R::Scene, "duration300"), -1));
     }
     if (zerv::Camera* camera = restore.scene.getCamera()) {
         // Compared with where the rotation is heading (its value when
@@ -510,18 +514,18 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
         auto rotate = [](zerv::CameraRotation* rotation, float saved) {
             if (rotation) rotation->setValue(saved, 0.0f);
         };
-        rotate(camera->getCameraRotationZ(), sceneData.getFloat(NumberKind::Angle, "rotation"));
-        rotate(camera->getCameraRotationY(), sceneData.getFloat(NumberKind::Angle, "flipX"));
-        rotate(camera->getCameraRotationX(), sceneData.getFloat(NumberKind::Angle, "flipY"));
+        rotate(camera->getCameraRotationZ(), readFloat(sceneData, savedNumber(R::Scene, "rotation")));
+        rotate(camera->getCameraRotationY(), readFloat(sceneData, savedNumber(R::Scene, "flipX")));
+        rotate(camera->getCameraRotationX(), readFloat(sceneData, savedNumber(R::Scene, "flipY")));
     }
     if (engineCamera)
         engineCamera->setAnchorPoint(
-            engine::Vec2(sceneData.getFloat(NumberKind::Coordinate, "camAnchorX"), sceneData.getFloat(NumberKind::Coordinate, "camAnchorY")));
+            engine::Vec2(readFloat(sceneData, savedNumber(R::Scene, "camAnchorX")), readFloat(sceneData, savedNumber(R::Scene, "camAnchorY"))));
 
     using Kind = zerv::Shader::ShaderKind;
     if (zerv::SceneBackground* background = restore.scene.getSceneBackground()) {
         loadShaderList(
-            sceneData.getArray("bgShaderList"), "background",
+            sceneData, "bgShaderList", "background",
             [background](Kind kind, float value, float seconds) {
                 background->setShader(kind, value, seconds);
             },
@@ -529,11 +533,11 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
     }
     if (zerv::SceneTopMost* topMost = restore.scene.getSceneTopMost()) {
         loadShaderList(
-            sceneData.getArray("topMostShaderList"), "screen",
+            sceneData, "topMostShaderList", "screen",
             [topMost](Kind kind, float value, float seconds) { topMost->setShader(kind, value, seconds); },
             [topMost](Kind kind) { return topMost->getShader(kind); });
         loadShaderList(
-            sceneData.getArray("topMostWithMenuShaderList"), "screen with menus",
+            sceneData, "topMostWithMenuShaderList", "screen with menus",
             [topMost](Kind kind, float value, float seconds) {
                 topMost->setWithMenuShader(kind, value, seconds);
             },
@@ -546,7 +550,7 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
         if (!layers.has(name)) continue;
         zerv::SceneLayer* target = layer.get();
         loadShaderList(
-            layers.getArray(name), name.c_str(),
+            layers, name, name.c_str(),
             [target](Kind kind, float value, float seconds) { target->setShader(kind, value, seconds); },
             [target](Kind kind) { return target->getShader(kind); });
     }
@@ -556,9 +560,9 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
     auto& list = restore.manager.getSceneEndTakeoverStatesObjectList();
     size_t index = 0;
     for (const rapidjson::Value& record : records) {
-        const JsonReader in(record, "saved take-over state", SAVE_DATA);
-        if (!isReadable(WholeNumber::firstOutOfRange(in, TAKEOVER_MEMBERS), "initEndTakeoverObjList", index++)) continue;
-        const int objectId = in.getInt(NumberKind::Id, "id", -1);
+        const JsonReader in(record, "saved take-over state", restore.file);
+        if (!isReadable(in, firstOutOfRange(in, R::Takeover), "initEndTakeoverObjList", index++)) continue;
+        const int objectId = readInt(in, savedNumber(R::Takeover, "id"), -1);
         zerv::data::ObjectData* definition =
             restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
         if (!definition) {
@@ -573,15 +577,15 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
             zerv::ObjectTakeoverStatesData::create(play.get());
         if (!state) continue;
         state->setObjectId(objectId);
-        state->setSceneId(in.getInt(NumberKind::Id, "sceneId"));
-        state->setSceneLayerId(in.getInt(NumberKind::Id, "layerId"));
-        state->setScenePartsId(in.getUint(NumberKind::Id, "scenePartsId"));
-        state->setActionNo(in.getInt(NumberKind::Selector, "actionNo"));
-        state->setDirectionNo(in.getInt(NumberKind::Selector, "directionNo"));
-        state->setDispDirection(in.getInt(NumberKind::Selector, "dispDirection"));
-        state->setPosition(engine::Vec2(in.getFloat(NumberKind::Coordinate, "px"), in.getFloat(NumberKind::Coordinate, "py")));
-        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(in.getFloat(NumberKind::ScaleFactor, "sx"), in.getFloat(NumberKind::ScaleFactor, "sy")));
-        state->setTakeOverAnimMotionId(in.getInt(NumberKind::Id, "takeOverAnimMotionId", -1));
+        state->setSceneId(readInt(in, savedNumber(R::Takeover, "sceneId")));
+        state->setSceneLayerId(readInt(in, savedNumber(R::Takeover, "layerId")));
+        state->setScenePartsId(readUint(in, savedNumber(R::Takeover, "scenePartsId")));
+        state->setActionNo(readInt(in, savedNumber(R::Takeover, "actionNo")));
+        state->setDirectionNo(readInt(in, savedNumber(R::Takeover, "directionNo")));
+        state->setDispDirection(readInt(in, savedNumber(R::Takeover, "dispDirection")));
+        state->setPosition(engine::Vec2(readFloat(in, savedNumber(R::Takeover, "px")), readFloat(in, savedNumber(R::Takeover, "py"))));
+        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(readFloat(in, savedNumber(R::Takeover, "sx")), readFloat(in, savedNumber(R::Takeover, "sy"))));
+        state->setTakeOverAnimMotionId(readInt(in, savedNumber(R::Takeover, "takeOverAnimMotionId"), -1));
         list.push_back(state);
     }
 }
@@ -615,7 +619,7 @@ zerv::Object* untakenMatch(const zerv::SceneLayer& layer, const JsonReader& in,
 // lets it; false when neither does.
 bool createFromEntry(Restore& restore, zerv::SceneLayer& layer, const JsonReader& in,
                      std::vector<const zerv::Object*>& taken) {
-    const int objectId = in.getInt(NumberKind::Id, "objectId");
+    const int objectId = readInt(in, savedNumber(R::Object, "objectId"));
     auto& notReappear = restore.manager.getNotReappearObjectList();
     const auto entry = std::find_if(notReappear.begin(), notReappear.end(), [&](const auto& data) {
         return data && data->getObjectId() == objectId;
@@ -628,7 +632,7 @@ bool createFromEntry(Restore& restore, zerv::SceneLayer& layer, const JsonReader
     zerv::SceneLayer::ScenePartObjectList uncreated = layer.getUncreateObjectList();
     const auto part = std::find_if(uncreated.begin(), uncreated.end(), [&](const auto& p) {
         return p && static_cast<int>(p->getObjectId()) == objectId &&
-               p->getId() == in.getUint(NumberKind::Id, "scenePartsId");
+               p->getId() == readUint(in, savedNumber(R::Object, "scenePartsId"));
     });
     if (part == uncreated.end()) return false;
     if (const zerv::Object* made = createFromRecord(restore, layer, in)) taken.push_back(made);
@@ -647,7 +651,7 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
         for (const auto& object : created) {
             const bool kept =
                 object && std::any_of(records.begin(), records.end(), [&](const rapidjson::Value* r) {
-                    return matchesRecord(*object, JsonReader(*r, "saved object", SAVE_DATA));
+                    return matchesRecord(*object, JsonReader(*r, "saved object", restore.file));
                 });
             if (object && !kept) object->removeSelf(false, true);
         }
@@ -659,8 +663,8 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
     for (const auto& [id, layer] : layers) {
         if (!layer) continue;
         for (size_t index = 0; index < records.size(); ++index) {
-            const JsonReader in(*records[index], "saved object", SAVE_DATA);
-            if (in.getInt(NumberKind::Id, "layerId") != layer->getLayerId()) continue;
+            const JsonReader in(*records[index], "saved object", restore.file);
+            if (readInt(in, savedNumber(R::Object, "layerId")) != layer->getLayerId()) continue;
             if (zerv::Object* object = untakenMatch(*layer, in, taken)) {
                 restoreInto(restore, *object, *layer, in);
                 taken.push_back(object);
@@ -674,8 +678,8 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
     // save), else its object is made.
     std::vector<size_t> leftovers;
     for (size_t index : waiting) {
-        const JsonReader in(*records[index], "saved object", SAVE_DATA);
-        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId"));
+        const JsonReader in(*records[index], "saved object", restore.file);
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, readInt(in, savedNumber(R::Object, "layerId")));
         if (!layer) continue;
         zerv::Object* object = nullptr;
         for (const auto& [id, other] : layers) {
@@ -689,18 +693,18 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
         }
     }
     for (size_t index : leftovers) {
-        const JsonReader in(*records[index], "saved object", SAVE_DATA);
-        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId"));
+        const JsonReader in(*records[index], "saved object", restore.file);
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, readInt(in, savedNumber(R::Object, "layerId")));
         if (layer) createFromRecord(restore, *layer, in);
     }
     // Records of a layer the scene does not have are neither restored nor
     // created.
     for (const rapidjson::Value* record : records) {
-        const JsonReader in(*record, "saved object", SAVE_DATA);
-        if (!sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId")))
+        const JsonReader in(*record, "saved object", restore.file);
+        if (!sceneLayerOf(restore.scene, readInt(in, savedNumber(R::Object, "layerId"))))
             engine::Log::warning(
                 "save data: object %d is on layer %d, which the scene does not have; skipped",
-                in.getInt(NumberKind::Id, "objectId"), in.getInt(NumberKind::Id, "layerId"));
+                readInt(in, savedNumber(R::Object, "objectId")), readInt(in, savedNumber(R::Object, "layerId")));
     }
 }
 
@@ -712,17 +716,17 @@ void restorePlayers(Restore& restore, const rapidjson::Value& players) {
     if (!players.IsObject()) return;
     size_t index = 0;
     for (const auto& member : players.GetObject()) {
-        const JsonReader in(member.value, "saved object", SAVE_DATA);
-        if (!isReadable(outOfRangeInObjectRecord(in), "playerDataList", index++)) continue;
-        const int objectId = in.getInt(NumberKind::Id, "objectId");
+        const JsonReader in(member.value, "saved object", restore.file);
+        if (!isReadable(in, outOfRangeInObjectRecord(in), "playerDataList", index++)) continue;
+        const int objectId = readInt(in, savedNumber(R::Object, "objectId"));
         const zerv::data::ObjectData* definition =
             restore.project ? restore.project->getObjectData(static_cast<uint32_t>(objectId)) : nullptr;
         if (definition && definition->getTestplayOnly()) continue;
-        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, in.getInt(NumberKind::Id, "layerId"));
+        zerv::SceneLayer* layer = sceneLayerOf(restore.scene, readInt(in, savedNumber(R::Object, "layerId")));
         if (!layer) {
             engine::Log::warning(
                 "save data: player object %d is on layer %d, which the scene does not have; skipped",
-                objectId, in.getInt(NumberKind::Id, "layerId"));
+                objectId, readInt(in, savedNumber(R::Object, "layerId")));
             continue;
         }
         createFromRecord(restore, *layer, in);
@@ -796,8 +800,16 @@ void GameManager::attachLoadData() {
     rapidjson::Document scratch;
     const rapidjson::Document* document = saveForLoad(scratch);
     if (!document) return;
-    const JsonReader in(*document, "save", SAVE_DATA);
-    Restore restore{*this, *scene, _projectData.get(), {}, {}};
+    // Refusals name the slot's file (the slot variable was checked when the
+    // save was read).
+    const zerv::data::PlayVariableData* slotVariable =
+        _playData ? _playData->getCommonVariableData(static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot))
+                  : nullptr;
+    const double slot = slotVariable ? std::trunc(slotVariable->getValue()) : std::nan("");
+    const bool named = slot >= std::numeric_limits<int>::min() && slot <= std::numeric_limits<int>::max();
+    Restore restore{*this,          *scene, _projectData.get(),
+                    named ? getSaveFilePath(static_cast<int>(slot)) : std::string("save data"), {}, {}};
+    const JsonReader in(*document, "save", restore.file);
 
     if (_loadBit & 4) restoreSceneState(restore, in.member("sceneData"), engineCamera);
     if (_loadBit & 8) {
@@ -805,7 +817,7 @@ void GameManager::attachLoadData() {
         std::vector<const rapidjson::Value*> created;
         size_t index = 0;
         for (const rapidjson::Value& record : in.getArray("initObjDataList"))
-            if (isReadable(outOfRangeInObjectRecord(in.over(record)), "initObjDataList", index++))
+            if (isReadable(in, outOfRangeInObjectRecord(in.over(record)), "initObjDataList", index++))
                 created.push_back(&record);
         if (!created.empty() && !scene->getSceneLayerList().empty()) restoreCreatedObjects(restore, created);
     }

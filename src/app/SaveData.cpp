@@ -77,7 +77,8 @@ namespace {
 // The scene a checked save was made in.
 int savedSceneId(const rapidjson::Value& save) {
     const zerv::data::JsonReader in(save, "save", "save data");
-    return in.member("sceneData").getInt(zerv::data::NumberKind::Id, "sceneId", -1);
+    const savedata::SavedNumber& sceneId = savedata::savedNumber(savedata::SavedRecord::Scene, "sceneId");
+    return in.member("sceneData").getInt(sceneId.kind, sceneId.name, -1);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cfloat>
+#include <climits>
 #include <limits>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -808,6 +812,175 @@ TEST_F(SaveSlotTest, ALoadAcrossScenesUsesTheSlotAsItWasAskedForAndABrokenOneCha
     ASSERT_NE(scene(), nullptr);
     EXPECT_EQ(sceneId(), 20);
     EXPECT_EQ(variable(SCORE)->getValue(), 5.0);
+}
+
+// A save with every kind of record the load reads numbers from, each
+// member at a value a game writes: the hero as a player with a shader; a box
+// made anew on layer 1 with its child (a second box), a connection and a
+// course position; a take-over state of a box; background shaders and a
+// BGM. It loads without a line.
+std::string everyRecordSave() {
+    auto record = [](int objectId, int instanceId, int px, const std::string& lists) {
+        return R"({"objectId": )" + std::to_string(objectId) + R"(, "instanceId": )" +
+               std::to_string(instanceId) + R"(, "layerId": 1, "px": )" + std::to_string(px) +
+               R"(, "py": 50.0, "sx": 1.0, "sy": 1.0, "sceneId": 10, "scenePartsId": 0,
+               "initialActionId": 1, "prevActionId": 1, "directionNo": 2, "courseId": -1, "coursePointId": -1,
+               "takeOverAnimMotionId": -1, "playData": {"id": 0, "switchList": [], "variableList": []},
+               "shader": [{"kind": 5, "value": 0.5, "seconds": 0.0, "ignored": false}], )" +
+               lists + "}";
+    };
+    const std::string none = R"("connectObject": [], "childObject": [])";
+    return R"({"sceneData": {"sceneId": 10,
+        "bgShaderList": [{"kind": 5, "value": 0.25, "seconds": 1.5, "ignored": false}],
+        "topMostShaderList": [], "topMostWithMenuShaderList": [], "sceneLayerEffectList": {"layer1": []},
+        "camAnchorX": 0.5, "camAnchorY": 0.5, "rotation": 30.0, "flipX": 0.0, "flipY": 180.0,
+        "gravityX": 0.0, "gravityY": 2.5, "duration300": 60,
+        "bgm": [{"bgmId": 4, "bgmLoop": true, "bgmVolume": 80, "bgmPan": 0, "bgmPitch": 0}]},
+      "playerDataList": {"instance1": )" +
+           record(HERO, 1, 100, none) + R"(},
+      "initObjDataList": [)" +
+           record(BOX, 40, 10,
+                  R"("connectObject": [{"instanceId": 41, "settingId": -1}],
+                     "childObject": [{"instanceId": 41, "offsetX": 3.0, "offsetY": 4.0, "connectId": 2}],
+                     "objectCourseMoveData": {"isFirst": false, "moveDist": 12.5, "currentPointId": 1,
+                       "currentPointIdx": 0, "loopCount": 2, "reverseMove": false, "reverseCourse": false,
+                       "moveX": 1.0, "moveY": 0.0, "currentPosX": 10.0, "currentPosY": 50.0})") +
+           "," + record(BOX, 41, 20, none) + R"(],
+      "initEndTakeoverObjList": [{"id": 2, "layerId": 1, "px": 5.0, "py": 6.0, "sx": 1.0, "sy": 1.0,
+        "playData": {"id": 2, "switchList": [], "variableList": []}, "sceneId": 10, "scenePartsId": 0,
+        "actionNo": 1, "directionNo": 2, "dispDirection": 1, "takeOverAnimMotionId": -1}],
+      "scriptPluginInternals": "{}",
+      "playData": {"switchList": [], "variableList": [], "objectList": []}})";
+}
+
+using SavedKey = std::pair<savedata::SavedRecord, std::string>;
+
+std::set<SavedKey> numbersOf(rapidjson::Value& save) {
+    std::set<SavedKey> keys;
+    savedata::visitSavedNumbers(save, [&keys](savedata::SavedRecord record, const char* name, rapidjson::Value&) {
+        keys.emplace(record, name);
+    });
+    return keys;
+}
+
+// The largest value a saved number is taken at: its kind's, within what its
+// type holds and, for an id or counter, what its record takes.
+double topOf(const savedata::SavedNumber& number) {
+    double top = number.kind.hi;
+    switch (number.type) {
+        case savedata::SavedType::Int: top = std::min(top, double{INT_MAX}); break;
+        case savedata::SavedType::Uint: top = std::min(top, double{UINT32_MAX}); break;
+        case savedata::SavedType::Float: top = std::min(top, double{FLT_MAX}); break;
+    }
+    return number.recordKind ? std::min(top, number.recordKind->hi) : top;
+}
+
+double onePast(double top) {
+    return top < 9007199254740992.0 ? top + 1.0 : std::nextafter(top, HUGE_VAL);
+}
+
+void setNumber(rapidjson::Value& member, double value, rapidjson::Document::AllocatorType&) {
+    if (value == std::trunc(value) && std::fabs(value) < 9.0e18) {
+        member.SetInt64(static_cast<int64_t>(value));
+    } else {
+        member.SetDouble(value);
+    }
+}
+
+// Every number the load reads from a save (its table, which the load reads
+// through) is present in the fixture's save, and a save the game writes
+// holds no number the table does not list. Each is then loaded at the top
+// of its range, which it takes without a line about it, and one past it,
+// which is refused with one line naming the save and the member.
+TEST_F(SaveSlotTest, EverySavedNumberIsTakenAtItsTopAndRefusedOnePastWithOneLineNamingTheSave) {
+    rapidjson::Document base;
+    ASSERT_TRUE(JsonFile::parse(everyRecordSave(), base, "fixture"));
+    const std::set<SavedKey> inBase = numbersOf(base);
+    for (const savedata::SavedNumber& number : savedata::savedNumbers())
+        EXPECT_TRUE(inBase.contains({number.record, number.name})) << number.name;
+
+    zerv::Object* box = spawn(2, BOX, engine::Vec2(40.0f, 30.0f));
+    ASSERT_NE(box, nullptr);
+    firstOf(HERO)->addChildObject(box, engine::Vec2(2.0f, 3.0f), 1);
+    scene()->getSceneBackground()->setShader(zerv::Shader::ColorSepia, 0.5f, 0.0f);
+    setSlot(2);
+    request(Switch::SaveFile);
+    rapidjson::Document written = readSlot(2);
+    const std::set<SavedKey> inWritten = numbersOf(written);
+    EXPECT_GE(inWritten.size(), 20u);
+    for (const SavedKey& key : inWritten) {
+        const auto numbers = savedata::savedNumbers();
+        EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(),
+                                [&key](const auto& n) { return n.record == key.first && n.name == key.second; }))
+            << "written but not read by its kind: " << key.second;
+    }
+
+    const std::string slot = manager()->createAndGetSaveDir() + "play_1.json";
+    setSlot(1);
+    auto load = [&](const savedata::SavedNumber* number, double value) {
+        rapidjson::Document save;
+        save.CopyFrom(base, save.GetAllocator());
+        bool set = !number;
+        savedata::visitSavedNumbers(save, [&](savedata::SavedRecord record, const char* name, rapidjson::Value& v) {
+            if (set || record != number->record || std::string_view(name) != number->name) return;
+            setNumber(v, value, save.GetAllocator());
+            set = true;
+        });
+        EXPECT_TRUE(set);
+        std::string text;
+        EXPECT_TRUE(JsonFile::toText(save, text));
+        apptest::writeFile(slot, text);
+        testsupport::LogCapture log;
+        manager()->setLoadBit(12);
+        manager()->attachLoadData();
+        return log.all();
+    };
+    {
+        const std::string lines = load(nullptr, 0.0);
+        EXPECT_EQ(lines, "") << "the fixture's save loads without a line";
+    }
+    for (const savedata::SavedNumber& number : savedata::savedNumbers()) {
+        const std::string quoted = std::string("\"") + number.name + "\"";
+        const double top = topOf(number);
+        SCOPED_TRACE(quoted + " top " + std::to_string(top));
+        const std::string atTop = load(&number, top);
+        EXPECT_EQ(atTop.find(quoted), std::string::npos) << atTop;
+        const std::string past = load(&number, onePast(top));
+        size_t naming = 0;
+        for (const std::string& line : apptest::lines(past))
+            if (line.find(quoted) != std::string::npos && line.find("play_1.json") != std::string::npos) ++naming;
+        EXPECT_EQ(naming, 1u) << past;
+    }
+}
+
+// Values a long-running game reaches come back from its save as they were:
+// a camera spun past a million degrees, an object fallen far below its
+// scene with its child, a course object past 2^20 pixels along its course.
+TEST_F(SaveSlotTest, ALongRunningGamesSpinFallAndCourseDistanceComeBack) {
+    rapidjson::Document save;
+    ASSERT_TRUE(JsonFile::parse(everyRecordSave(), save, "fixture"));
+    save["sceneData"]["rotation"].SetDouble(37500030.0);
+    rapidjson::Value& boxRecord = save["initObjDataList"][0];
+    boxRecord["py"].SetDouble(123456792.0);
+    boxRecord["childObject"][0]["offsetY"].SetDouble(-33554432.0);
+    boxRecord["objectCourseMoveData"]["moveDist"].SetDouble(3000000.5);
+    std::string text;
+    ASSERT_TRUE(JsonFile::toText(save, text));
+    apptest::writeFile(manager()->createAndGetSaveDir() + "play_1.json", text);
+    setSlot(1);
+    testsupport::LogCapture log;
+    manager()->setLoadBit(12);
+    manager()->attachLoadData();
+    EXPECT_EQ(log.count("is outside"), 0) << log.all();
+    EXPECT_EQ(scene()->getCamera()->getCameraRotationZ()->getNextValue(), 37500030.0f);
+    zerv::Object* parent = nullptr;
+    for (zerv::Object* made : allOf(BOX))
+        if (!made->getChildrenObjectList().empty()) parent = made;
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->getPosition().y, 123456792.0f);
+    EXPECT_EQ(parent->getChildrenObjectList()[0]->getParentFollowPosOffset().y, -33554432.0f);
+    ASSERT_NE(parent->getCourseMoveLoadData(), nullptr);
+    EXPECT_EQ(parent->getCourseMoveLoadData()->getMoveDist(), 3000000.5f);
 }
 
 }  // namespace
