@@ -37,6 +37,7 @@ constexpr int BAR = 900;  // the picture, animation, object and placement the ch
 // 8 up from there.
 constexpr float BAR_X = 0.0f, BAR_Y = 340.0f;
 constexpr float BAR_MIDDLE_Y = BAR_Y - 4.0f;
+constexpr float BAR_MIDDLE_X = 320.0f;
 const engine::Color4B BAR_RED{255, 0, 0, 255};
 
 rapidjson::Value* findById(rapidjson::Value& list, int id) {
@@ -55,23 +56,26 @@ rapidjson::Value& appendCopy(rapidjson::Document& doc, rapidjson::Value& list, i
 
 // The title gets a 1-pixel red picture (img/bar.png) as the title logo's
 // twin, placed at (BAR_X, BAR_Y) with the scalings given, in percent.
-std::function<void(rapidjson::Document&)> barScaledBy(double scalingX, double scalingY) {
-    return [scalingX, scalingY](rapidjson::Document& doc) {
+// With width 2 the picture is img/bar2.png, 2 pixels wide: the middle of
+// its feet is a whole pixel.
+std::function<void(rapidjson::Document&)> barScaledBy(double scalingX, double scalingY, float x = BAR_X,
+                                                      int width = 1) {
+    return [scalingX, scalingY, x, width](rapidjson::Document& doc) {
         auto& a = doc.GetAllocator();
         rapidjson::Value& image = appendCopy(doc, doc["imageList"], TITLE_LOGO, BAR);
-        image["filename"].SetString("img/bar.png", a);
+        image["filename"].SetString(width == 2 ? "img/bar2.png" : "img/bar.png", a);
         rapidjson::Value& animation = appendCopy(doc, doc["animationList"], TITLE_LOGO, BAR);
         animation["resourceInfoList"][0]["imageId"].SetInt(BAR);
         for (rapidjson::Value& motion : animation["motionList"].GetArray())
             for (rapidjson::Value& direction : motion["directionList"].GetArray()) {
-                direction["imageWidth"].SetInt(1);
+                direction["imageWidth"].SetInt(width);
                 direction["imageHeight"].SetInt(1);
             }
         appendCopy(doc, doc["objectList"], TITLE_LOGO, BAR)["animationId"].SetInt(BAR);
         rapidjson::Value& title = *findById(doc["sceneList"], demo::TITLE);
         rapidjson::Value& placed = appendCopy(doc, title["scenePartList"], TITLE_LOGO, BAR);
         placed["objectId"].SetInt(BAR);
-        placed["x"].SetDouble(BAR_X);
+        placed["x"].SetDouble(x);
         placed["y"].SetDouble(BAR_Y);
         placed["scalingX"].SetDouble(scalingX);
         placed["scalingY"].SetDouble(scalingY);
@@ -80,6 +84,7 @@ std::function<void(rapidjson::Document&)> barScaledBy(double scalingX, double sc
 
 enum class Play {
     BarOnTheTitle,          // the bar shows across the title
+    BarAroundItsFeet,       // the bar grows from its placed point, its feet's middle
     ScaledHeroSavedLoaded,  // the field's hero scaled, saved and loaded
 };
 
@@ -119,6 +124,10 @@ std::string projectWith(const Row& row) {
 const Row kRows[] = {
     // 192,000 % of 1 pixel: 1920 pixels, across the 640 of the screen.
     {"APicturePlacedAt192000Percent", barScaledBy(192000.0, 800.0), Play::BarOnTheTitle},
+    // 9,600 % of 2 pixels placed at the screen's middle: the picture's
+    // origin is the middle of its feet, and the bar grows from there, 96
+    // pixels either way and 8 up.
+    {"APictureScaledGrowsFromItsPlacedPoint", barScaledBy(9600.0, 800.0, BAR_MIDDLE_X, 2), Play::BarAroundItsFeet},
     // The top of the scalings: still a bar, at no cost of its own.
     {"APicturePlacedAtTheTopScaling", barScaledBy(zerv::data::NumberKind::Scaling.hi, 800.0), Play::BarOnTheTitle},
     {"AnObjectScaledPastAThousandfoldAtRunTime", nullptr, Play::ScaledHeroSavedLoaded, 150000.0, 120000.0},
@@ -132,6 +141,7 @@ protected:
 
     void editCopy(const std::string& folder) override {
         ASSERT_TRUE(testsupport::writePngFile(folder + "img/bar.png", 1, 1, {BAR_RED}));
+        ASSERT_TRUE(testsupport::writePngFile(folder + "img/bar2.png", 2, 1, {BAR_RED, BAR_RED}));
     }
 
     static zerv::Object* only(int objectId) {
@@ -161,6 +171,27 @@ protected:
             const engine::Color4B c = pixels[static_cast<size_t>(other) * demo::SCREEN_WIDTH + 8];
             EXPECT_LT(c.r, 100) << "beside the bar, at y " << y;
         }
+    }
+
+    // The row through the bar's middle is red from 96 pixels left of its
+    // placed point to 96 right of it, and not beyond; the rows 8 up and
+    // 1 below its feet are not.
+    void expectTheBarAroundItsFeet() {
+        const std::vector<engine::Color4B> pixels = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
+        auto red = [&pixels](int x, float y) {
+            const int row = demo::SCREEN_HEIGHT - 1 - static_cast<int>(y);
+            const engine::Color4B c = pixels[static_cast<size_t>(row) * demo::SCREEN_WIDTH + static_cast<size_t>(x)];
+            return c.r >= 250 && c.g <= 5 && c.b <= 5;
+        };
+        const int left = static_cast<int>(BAR_MIDDLE_X) - 96, right = static_cast<int>(BAR_MIDDLE_X) + 96;
+        int inside = 0;
+        for (int x = left; x < right; ++x) inside += red(x, BAR_MIDDLE_Y);
+        EXPECT_EQ(inside, right - left) << "the bar's pixels from its left end to its right end";
+        for (const int x : {left - 2, right + 1}) EXPECT_FALSE(red(x, BAR_MIDDLE_Y)) << "beside the bar, at x " << x;
+        for (const float y : {BAR_Y - 9.0f, BAR_Y + 1.0f})
+            EXPECT_FALSE(red(static_cast<int>(BAR_MIDDLE_X), y)) << "above or below the bar, at y " << y;
+        EXPECT_TRUE(red(left, BAR_Y - 8.0f)) << "the bar's top row";
+        EXPECT_TRUE(red(right - 1, BAR_Y - 1.0f)) << "the bar's bottom row";
     }
 
     // The hero is scaled through its scaling variables, as a game's command
@@ -217,6 +248,10 @@ TEST_P(ValidGameRangesTest, PlaysAsMadeWithNoLineWithinItsTimeAndMemory) {
         ASSERT_NO_FATAL_FAILURE(expectTheBarAcrossTheScreen());
         runFrames(120);
         ASSERT_NO_FATAL_FAILURE(expectTheBarAcrossTheScreen());
+    } else if (row.play == Play::BarAroundItsFeet) {
+        ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+        ASSERT_NE(only(BAR), nullptr);
+        ASSERT_NO_FATAL_FAILURE(expectTheBarAroundItsFeet());
     } else {
         ASSERT_NO_FATAL_FAILURE(scaleSaveAndLoadTheHero(row.heroScalingX, row.heroScalingY));
     }
