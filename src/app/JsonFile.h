@@ -21,7 +21,8 @@ public:
     // (when given).
     static bool write(const std::string& path, const rapidjson::Value& document, std::string* error = nullptr,
                       size_t maxBytes = SIZE_MAX);
-    // Parses the text of such a file (non-finite numbers included); false
+    // Parses the text of such a file (non-finite numbers included, every
+    // number exactly as written); false
     // (logged, naming source) when it is not JSON.
     static bool parse(std::string_view text, rapidjson::Document& document, std::string_view source);
 };

@@ -16,9 +16,11 @@
 #include "animation/Player.h"
 #include "app/CameraRotation.h"
 #include "app/GameManager.h"
+#include "app/SaveDataFormat.h"
 #include "collision/CollisionDetaction.h"
 #include "collision/ObjectCollision.h"
 #include "data/JsonReader.h"
+#include "data/NumberKind.h"
 #include "data/ObjectActionData.h"
 #include "data/ObjectData.h"
 #include "data/ObjectReappearData.h"
@@ -27,7 +29,6 @@
 #include "data/PlayObjectData.h"
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
-#include "data/NumberKind.h"
 #include "data/SceneData.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsBody.h"
@@ -62,7 +63,7 @@ using savedata::savedNumber;
 using R = savedata::SavedRecord;
 
 // Reads a saved number as the save's table says (kind and type).
-double read(const JsonReader& in, const SavedNumber& number, double fallback = 0.0) {
+double readSaved(const JsonReader& in, const SavedNumber& number, double fallback = 0.0) {
     switch (number.type) {
         case savedata::SavedType::Int:
             return in.getInt(number.kind, number.name, static_cast<int>(fallback));
@@ -74,15 +75,30 @@ double read(const JsonReader& in, const SavedNumber& number, double fallback = 0
     return fallback;
 }
 int readInt(const JsonReader& in, const SavedNumber& number, int fallback = 0) {
-    return static_cast<int>(read(in, number, fallback));
+    return static_cast<int>(readSaved(in, number, fallback));
 }
 // An id as its unsigned bits (-1 reads as 0xFFFFFFFF).
 uint32_t readUint(const JsonReader& in, const SavedNumber& number) {
-    if (number.type == savedata::SavedType::Uint) return static_cast<uint32_t>(read(in, number));
+    if (number.type == savedata::SavedType::Uint) return static_cast<uint32_t>(readSaved(in, number));
     return static_cast<uint32_t>(readInt(in, number));
 }
 float readFloat(const JsonReader& in, const SavedNumber& number, float fallback = 0.0f) {
-    return static_cast<float>(read(in, number, fallback));
+    return static_cast<float>(readSaved(in, number, fallback));
+}
+
+// The range an id or counter must lie in for its record to be read: its
+// record's, within what its type holds (so that a record read is never told
+// of again by each read of the member).
+NumberKind recordRange(const SavedNumber& number) {
+    const double lo = number.type == savedata::SavedType::Int || number.type == savedata::SavedType::Uint
+                          ? double{std::numeric_limits<int>::min()}
+                          : -double{std::numeric_limits<float>::max()};
+    const double hi = number.type == savedata::SavedType::Int ? double{std::numeric_limits<int>::max()}
+                      : number.type == savedata::SavedType::Uint
+                          ? double{std::numeric_limits<uint32_t>::max()}
+                          : double{std::numeric_limits<float>::max()};
+    return {number.recordKind->name, std::max(lo, number.recordKind->lo),
+            std::min(hi, number.recordKind->hi)};
 }
 
 // The first id or counter of a record of the kind that is no whole number
@@ -92,7 +108,7 @@ const SavedNumber* firstOutOfRange(const JsonReader& in, R record) {
     for (const SavedNumber& number : savedata::savedNumbers()) {
         if (number.record != record || !number.recordKind) continue;
         const rapidjson::Value* v = in.find(number.name);
-        if (v && v->IsNumber() && !in.getWhole(*number.recordKind, number.name)) return &number;
+        if (v && v->IsNumber() && !in.getWhole(recordRange(number), number.name)) return &number;
     }
     return nullptr;
 }
@@ -115,7 +131,7 @@ bool isReadable(const JsonReader& in, const SavedNumber* outOfRange, const char*
     if (!outOfRange) return true;
     engine::Log::warning("%.*s: \"%s\" record %zu: \"%s\" is not a whole number from %.17g to %.17g; skipped",
                          static_cast<int>(in.file().size()), in.file().data(), list, index, outOfRange->name,
-                         outOfRange->recordKind->lo, outOfRange->recordKind->hi);
+                         recordRange(*outOfRange).lo, recordRange(*outOfRange).hi);
     return false;
 }
 
@@ -167,7 +183,8 @@ void loadShader(const JsonReader& list, const rapidjson::Value& record, const ch
         return;
     }
     const auto shaderKind = static_cast<zerv::Shader::ShaderKind>(kind);
-    set(shaderKind, readFloat(in, savedNumber(R::Shader, "value")), readFloat(in, savedNumber(R::Shader, "seconds")));
+    set(shaderKind, readFloat(in, savedNumber(R::Shader, "value")),
+        readFloat(in, savedNumber(R::Shader, "seconds")));
     zerv::Shader* shader = get(shaderKind);
     if (!shader) {
         engine::Log::warning("save data: %s: shader kind %d could not be set; skipped", where, kind);
@@ -246,7 +263,8 @@ void placeRestored(zerv::Object& object, const engine::Vec2& p, const zerv::Scen
 // menu layer) was saved where it was seen, relative to the camera.
 engine::Vec2 savedPosition(const Restore& restore, const JsonReader& in,
                            const zerv::data::ObjectData* definition, const zerv::SceneLayer& layer) {
-    const engine::Vec2 p(readFloat(in, savedNumber(R::Object, "px")), readFloat(in, savedNumber(R::Object, "py")));
+    const engine::Vec2 p(readFloat(in, savedNumber(R::Object, "px")),
+                         readFloat(in, savedNumber(R::Object, "py")));
     const zerv::Camera* camera = restore.scene.getCamera();
     if (!definition || !definition->getFixedInCamera() ||
         layer.getType() == zerv::SceneLayer::EnumType::Menu || !camera)
@@ -271,7 +289,8 @@ void loadConnections(zerv::Object& object, const JsonReader& in) {
     zerv::Object::ConnectObjectLoadLists list;
     for (const rapidjson::Value& entry : in.getArray("connectObject")) {
         const JsonReader e = in.over(entry);
-        list.push_back({readInt(e, savedNumber(R::Connection, "instanceId")), readInt(e, savedNumber(R::Connection, "settingId"))});
+        list.push_back({readInt(e, savedNumber(R::Connection, "instanceId")),
+                        readInt(e, savedNumber(R::Connection, "settingId"))});
     }
     object.setConnectObjectLoadList(std::move(list));
 }
@@ -300,8 +319,10 @@ void loadCourseMove(zerv::Object& object, const JsonReader& in) {
     data->setLoopCount(readInt(move, savedNumber(R::CourseMove, "loopCount")));
     data->setReverseMove(move.getBool("reverseMove"));
     data->setReverseCourse(move.getBool("reverseCourse"));
-    data->setMove(engine::Vec2(readFloat(move, savedNumber(R::CourseMove, "moveX")), readFloat(move, savedNumber(R::CourseMove, "moveY"))));
-    data->setCurrentPos(engine::Vec2(readFloat(move, savedNumber(R::CourseMove, "currentPosX")), readFloat(move, savedNumber(R::CourseMove, "currentPosY"))));
+    data->setMove(engine::Vec2(readFloat(move, savedNumber(R::CourseMove, "moveX")),
+                               readFloat(move, savedNumber(R::CourseMove, "moveY"))));
+    data->setCurrentPos(engine::Vec2(readFloat(move, savedNumber(R::CourseMove, "currentPosX")),
+                                     readFloat(move, savedNumber(R::CourseMove, "currentPosY"))));
     object.setCourseMoveLoadData(data.get());
 }
 
@@ -316,7 +337,8 @@ engine::RefPtr<zerv::data::PlayObjectData> playDataOf(const JsonReader& in,
 }
 
 void raiseInstanceCounter(Restore& restore, const JsonReader& in) {
-    restore.scene.forceUpdateObjectInstanceId(readInt(in, savedNumber(R::Object, "instanceId")), isMenuScene(restore.scene));
+    restore.scene.forceUpdateObjectInstanceId(readInt(in, savedNumber(R::Object, "instanceId")),
+                                              isMenuScene(restore.scene));
 }
 
 // The scene's timers counting from's own variables count to's variables of
@@ -437,11 +459,13 @@ zerv::Object* createFromRecord(Restore& restore, zerv::SceneLayer& layer, const 
     const int layerId = readInt(in, savedNumber(R::Object, "layerId"));
     const int initialActionId = readInt(in, savedNumber(R::Object, "initialActionId"), -1);
     const int direction = readInt(in, savedNumber(R::Object, "directionNo"));
-    const engine::Vec2 scale(readFloat(in, savedNumber(R::Object, "sx"), 1.0f), readFloat(in, savedNumber(R::Object, "sy"), 1.0f));
+    const engine::Vec2 scale(readFloat(in, savedNumber(R::Object, "sx"), 1.0f),
+                             readFloat(in, savedNumber(R::Object, "sy"), 1.0f));
     const int motionId = readInt(in, savedNumber(R::Object, "takeOverAnimMotionId"), -1);
-    engine::RefPtr<zerv::Object> object = zerv::Object::create(
-        &layer, objectId, initialActionId, savedPosition(restore, in, definition, layer), scale, 0.0f,
-        direction, readInt(in, savedNumber(R::Object, "courseId"), -1), readInt(in, savedNumber(R::Object, "coursePointId"), -1), motionId);
+    engine::RefPtr<zerv::Object> object =
+        zerv::Object::create(&layer, objectId, initialActionId, savedPosition(restore, in, definition, layer),
+                             scale, 0.0f, direction, readInt(in, savedNumber(R::Object, "courseId"), -1),
+                             readInt(in, savedNumber(R::Object, "coursePointId"), -1), motionId);
     if (!object) {
         engine::Log::warning("save data: object %d cannot be made on layer %d; skipped", objectId, layerId);
         return nullptr;
@@ -499,13 +523,16 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
     for (const rapidjson::Value& record : sceneData.getArray("bgm")) {
         const JsonReader in(record, "saved music", sceneData.file());
         if (!isReadable(in, firstOutOfRange(in, R::Music), "bgm", index++)) continue;
-        bgm.push_back({readInt(in, savedNumber(R::Music, "bgmId"), -1), in.getBool("bgmLoop"), readInt(in, savedNumber(R::Music, "bgmVolume")),
-                       readInt(in, savedNumber(R::Music, "bgmPan")), readInt(in, savedNumber(R::Music, "bgmPitch"))});
+        bgm.push_back({readInt(in, savedNumber(R::Music, "bgmId"), -1), in.getBool("bgmLoop"),
+                       readInt(in, savedNumber(R::Music, "bgmVolume")),
+                       readInt(in, savedNumber(R::Music, "bgmPan")),
+                       readInt(in, savedNumber(R::Music, "bgmPitch"))});
     }
     restore.manager.setLoadedBgm(std::move(bgm));
 
     if (zerv::SceneGravity* gravity = restore.scene.getGravity()) {
-        gravity->setGravity(engine::Vec2(readFloat(sceneData, savedNumber(R::Scene, "gravityX")), readFloat(sceneData, savedNumber(R::Scene, "gravityY"))));
+        gravity->setGravity(engine::Vec2(readFloat(sceneData, savedNumber(R::Scene, "gravityX")),
+                                         readFloat(sceneData, savedNumber(R::Scene, "gravityY"))));
         gravity->setDuration300(readInt(sceneData, savedNumber(R::Scene, "duration300"), -1));
     }
     if (zerv::Camera* camera = restore.scene.getCamera()) {
@@ -518,9 +545,10 @@ void restoreSceneState(Restore& restore, const JsonReader& sceneData, engine::Ca
         rotate(camera->getCameraRotationY(), readFloat(sceneData, savedNumber(R::Scene, "flipX")));
         rotate(camera->getCameraRotationX(), readFloat(sceneData, savedNumber(R::Scene, "flipY")));
     }
-    if (engineCamera)
-        engineCamera->setAnchorPoint(
-            engine::Vec2(readFloat(sceneData, savedNumber(R::Scene, "camAnchorX")), readFloat(sceneData, savedNumber(R::Scene, "camAnchorY"))));
+    // Read (and told of) whether or not the view is made yet.
+    const engine::Vec2 anchor(readFloat(sceneData, savedNumber(R::Scene, "camAnchorX")),
+                              readFloat(sceneData, savedNumber(R::Scene, "camAnchorY")));
+    if (engineCamera) engineCamera->setAnchorPoint(anchor);
 
     using Kind = zerv::Shader::ShaderKind;
     if (zerv::SceneBackground* background = restore.scene.getSceneBackground()) {
@@ -583,8 +611,11 @@ void restoreTakeoverStates(Restore& restore, std::span<const rapidjson::Value> r
         state->setActionNo(readInt(in, savedNumber(R::Takeover, "actionNo")));
         state->setDirectionNo(readInt(in, savedNumber(R::Takeover, "directionNo")));
         state->setDispDirection(readInt(in, savedNumber(R::Takeover, "dispDirection")));
-        state->setPosition(engine::Vec2(readFloat(in, savedNumber(R::Takeover, "px")), readFloat(in, savedNumber(R::Takeover, "py"))));
-        if (in.has("sx") && in.has("sy")) state->setScale(engine::Vec2(readFloat(in, savedNumber(R::Takeover, "sx")), readFloat(in, savedNumber(R::Takeover, "sy"))));
+        state->setPosition(engine::Vec2(readFloat(in, savedNumber(R::Takeover, "px")),
+                                        readFloat(in, savedNumber(R::Takeover, "py"))));
+        if (in.has("sx") && in.has("sy"))
+            state->setScale(engine::Vec2(readFloat(in, savedNumber(R::Takeover, "sx")),
+                                         readFloat(in, savedNumber(R::Takeover, "sy"))));
         state->setTakeOverAnimMotionId(readInt(in, savedNumber(R::Takeover, "takeOverAnimMotionId"), -1));
         list.push_back(state);
     }
@@ -704,7 +735,8 @@ void restoreCreatedObjects(Restore& restore, const std::vector<const rapidjson::
         if (!sceneLayerOf(restore.scene, readInt(in, savedNumber(R::Object, "layerId"))))
             engine::Log::warning(
                 "save data: object %d is on layer %d, which the scene does not have; skipped",
-                readInt(in, savedNumber(R::Object, "objectId")), readInt(in, savedNumber(R::Object, "layerId")));
+                readInt(in, savedNumber(R::Object, "objectId")),
+                readInt(in, savedNumber(R::Object, "layerId")));
     }
 }
 
@@ -803,12 +835,17 @@ void GameManager::attachLoadData() {
     // Refusals name the slot's file (the slot variable was checked when the
     // save was read).
     const zerv::data::PlayVariableData* slotVariable =
-        _playData ? _playData->getCommonVariableData(static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot))
+        _playData ? _playData->getCommonVariableData(
+                        static_cast<int>(zerv::data::EnumProjectSystemVariable::FileSlot))
                   : nullptr;
     const double slot = slotVariable ? std::trunc(slotVariable->getValue()) : std::nan("");
     const bool named = slot >= std::numeric_limits<int>::min() && slot <= std::numeric_limits<int>::max();
-    Restore restore{*this,          *scene, _projectData.get(),
-                    named ? getSaveFilePath(static_cast<int>(slot)) : std::string("save data"), {}, {}};
+    Restore restore{*this,
+                    *scene,
+                    _projectData.get(),
+                    named ? getSaveFilePath(static_cast<int>(slot)) : std::string("save data"),
+                    {},
+                    {}};
     const JsonReader in(*document, "save", restore.file);
 
     if (_loadBit & 4) restoreSceneState(restore, in.member("sceneData"), engineCamera);

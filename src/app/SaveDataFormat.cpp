@@ -300,7 +300,8 @@ void visitObject(rapidjson::Value& record, const Visit& visit) {
     visitMembers(record, SavedRecord::Object, visit);
     if (!record.IsObject()) return;
     if (record.HasMember("shader")) visitEntries(record["shader"], SavedRecord::Shader, visit);
-    if (record.HasMember("connectObject")) visitEntries(record["connectObject"], SavedRecord::Connection, visit);
+    if (record.HasMember("connectObject"))
+        visitEntries(record["connectObject"], SavedRecord::Connection, visit);
     if (record.HasMember("childObject")) visitEntries(record["childObject"], SavedRecord::Child, visit);
     if (record.HasMember("objectCourseMoveData"))
         visitMembers(record["objectCourseMoveData"], SavedRecord::CourseMove, visit);
@@ -318,7 +319,8 @@ void visitSavedNumbers(rapidjson::Value& save, const Visit& visit) {
             if (name == "bgm") {
                 visitEntries(member.value, SavedRecord::Music, visit);
             } else if (name == "sceneLayerEffectList" && member.value.IsObject()) {
-                for (auto& layer : member.value.GetObject()) visitEntries(layer.value, SavedRecord::Shader, visit);
+                for (auto& layer : member.value.GetObject())
+                    visitEntries(layer.value, SavedRecord::Shader, visit);
             } else if (name.ends_with("ShaderList")) {
                 visitEntries(member.value, SavedRecord::Shader, visit);
             }

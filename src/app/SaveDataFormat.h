@@ -77,9 +77,8 @@ inline constexpr zerv::data::NumberKind SAVED_TURN{"camera turn", -double{std::n
 // Positions and follow offsets of saved objects: any a float holds. Nothing
 // keeps an object within its scene (one that falls out of it falls on as
 // long as the game runs), and a position sizes nothing.
-inline constexpr zerv::data::NumberKind SAVED_POSITION{"saved position",
-                                                       -double{std::numeric_limits<float>::max()},
-                                                       double{std::numeric_limits<float>::max()}};
+inline constexpr zerv::data::NumberKind SAVED_POSITION{
+    "saved position", -double{std::numeric_limits<float>::max()}, double{std::numeric_limits<float>::max()}};
 // How far along its course a course object is: up to the length of the
 // longest course, 65536 points each at most 2^26 pixels from the next.
 inline constexpr zerv::data::NumberKind COURSE_DISTANCE{"course distance", 0.0, 4398046511104.0};
@@ -181,8 +180,9 @@ consteval const SavedNumber& savedNumber(SavedRecord record, std::string_view na
 
 // Calls visit on every number member of a save's records outside the play
 // data, with the kind of record that holds it.
-void visitSavedNumbers(rapidjson::Value& save,
-                       const std::function<void(SavedRecord, const char* name, rapidjson::Value& value)>& visit);
+void visitSavedNumbers(
+    rapidjson::Value& save,
+    const std::function<void(SavedRecord, const char* name, rapidjson::Value& value)>& visit);
 
 // Null when the document is a save: an object whose "sceneData" (with an
 // integer "sceneId") and "playData" are objects; else what it lacks.

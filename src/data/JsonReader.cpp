@@ -343,7 +343,7 @@ bool JsonReader::parse(std::string_view text, rapidjson::Document& doc, std::str
     ParseHandler handler(doc);
     auto generate = [&](rapidjson::Document&) {
         const rapidjson::ParseResult result =
-            nonFinite ? reader.Parse<rapidjson::kParseNanAndInfFlag>(bytes, handler)
+            nonFinite ? reader.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag>(bytes, handler)
                       : reader.Parse(bytes, handler);
         return !result.IsError();
     };

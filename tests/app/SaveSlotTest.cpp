@@ -3,14 +3,14 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <filesystem>
 #include <limits>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/LogCapture.h"
@@ -825,7 +825,9 @@ std::string everyRecordSave() {
                std::to_string(instanceId) + R"(, "layerId": 1, "px": )" + std::to_string(px) +
                R"(, "py": 50.0, "sx": 1.0, "sy": 1.0, "sceneId": 10, "scenePartsId": 0,
                "initialActionId": 1, "prevActionId": 1, "directionNo": 2, "courseId": -1, "coursePointId": -1,
-               "takeOverAnimMotionId": -1, "playData": {"id": 0, "switchList": [], "variableList": []},
+               "takeOverAnimMotionId": -1, "playData": {"id": 0, "switchList": [],
+               "variableList": [{"id": 19, "value": )" +
+               std::to_string(instanceId) + R"(}]},
                "shader": [{"kind": 5, "value": 0.5, "seconds": 0.0, "ignored": false}], )" +
                lists + "}";
     };
@@ -857,9 +859,8 @@ using SavedKey = std::pair<savedata::SavedRecord, std::string>;
 
 std::set<SavedKey> numbersOf(rapidjson::Value& save) {
     std::set<SavedKey> keys;
-    savedata::visitSavedNumbers(save, [&keys](savedata::SavedRecord record, const char* name, rapidjson::Value&) {
-        keys.emplace(record, name);
-    });
+    savedata::visitSavedNumbers(save, [&keys](savedata::SavedRecord record, const char* name,
+                                              rapidjson::Value&) { keys.emplace(record, name); });
     return keys;
 }
 
@@ -868,9 +869,15 @@ std::set<SavedKey> numbersOf(rapidjson::Value& save) {
 double topOf(const savedata::SavedNumber& number) {
     double top = number.kind.hi;
     switch (number.type) {
-        case savedata::SavedType::Int: top = std::min(top, double{INT_MAX}); break;
-        case savedata::SavedType::Uint: top = std::min(top, double{UINT32_MAX}); break;
-        case savedata::SavedType::Float: top = std::min(top, double{FLT_MAX}); break;
+        case savedata::SavedType::Int:
+            top = std::min(top, double{INT_MAX});
+            break;
+        case savedata::SavedType::Uint:
+            top = std::min(top, double{UINT32_MAX});
+            break;
+        case savedata::SavedType::Float:
+            top = std::min(top, double{FLT_MAX});
+            break;
     }
     return number.recordKind ? std::min(top, number.recordKind->hi) : top;
 }
@@ -910,8 +917,9 @@ TEST_F(SaveSlotTest, EverySavedNumberIsTakenAtItsTopAndRefusedOnePastWithOneLine
     EXPECT_GE(inWritten.size(), 20u);
     for (const SavedKey& key : inWritten) {
         const auto numbers = savedata::savedNumbers();
-        EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(),
-                                [&key](const auto& n) { return n.record == key.first && n.name == key.second; }))
+        EXPECT_TRUE(
+            std::any_of(numbers.begin(), numbers.end(),
+                        [&key](const auto& n) { return n.record == key.first && n.name == key.second; }))
             << "written but not read by its kind: " << key.second;
     }
 
@@ -921,11 +929,12 @@ TEST_F(SaveSlotTest, EverySavedNumberIsTakenAtItsTopAndRefusedOnePastWithOneLine
         rapidjson::Document save;
         save.CopyFrom(base, save.GetAllocator());
         bool set = !number;
-        savedata::visitSavedNumbers(save, [&](savedata::SavedRecord record, const char* name, rapidjson::Value& v) {
-            if (set || record != number->record || std::string_view(name) != number->name) return;
-            setNumber(v, value, save.GetAllocator());
-            set = true;
-        });
+        savedata::visitSavedNumbers(
+            save, [&](savedata::SavedRecord record, const char* name, rapidjson::Value& v) {
+                if (set || record != number->record || std::string_view(name) != number->name) return;
+                setNumber(v, value, save.GetAllocator());
+                set = true;
+            });
         EXPECT_TRUE(set);
         std::string text;
         EXPECT_TRUE(JsonFile::toText(save, text));
@@ -948,7 +957,8 @@ TEST_F(SaveSlotTest, EverySavedNumberIsTakenAtItsTopAndRefusedOnePastWithOneLine
         const std::string past = load(&number, onePast(top));
         size_t naming = 0;
         for (const std::string& line : apptest::lines(past))
-            if (line.find(quoted) != std::string::npos && line.find("play_1.json") != std::string::npos) ++naming;
+            if (line.find(quoted) != std::string::npos && line.find("play_1.json") != std::string::npos)
+                ++naming;
         EXPECT_EQ(naming, 1u) << past;
     }
 }

@@ -127,12 +127,14 @@ const Row kRows[] = {
     // 9,600 % of 2 pixels placed at the screen's middle: the picture's
     // origin is the middle of its feet, and the bar grows from there, 96
     // pixels either way and 8 up.
-    {"APictureScaledGrowsFromItsPlacedPoint", barScaledBy(9600.0, 800.0, BAR_MIDDLE_X, 2), Play::BarAroundItsFeet},
+    {"APictureScaledGrowsFromItsPlacedPoint", barScaledBy(9600.0, 800.0, BAR_MIDDLE_X, 2),
+     Play::BarAroundItsFeet},
     // The top of the scalings: still a bar, at no cost of its own.
-    {"APicturePlacedAtTheTopScaling", barScaledBy(zerv::data::NumberKind::Scaling.hi, 800.0), Play::BarOnTheTitle},
+    {"APicturePlacedAtTheTopScaling", barScaledBy(zerv::data::NumberKind::Scaling.hi, 800.0),
+     Play::BarOnTheTitle},
     {"AnObjectScaledPastAThousandfoldAtRunTime", nullptr, Play::ScaledHeroSavedLoaded, 150000.0, 120000.0},
-    {"AnObjectScaledToTheTopAtRunTime", nullptr, Play::ScaledHeroSavedLoaded, zerv::data::NumberKind::Scaling.hi,
-     -zerv::data::NumberKind::Scaling.hi, true},
+    {"AnObjectScaledToTheTopAtRunTime", nullptr, Play::ScaledHeroSavedLoaded,
+     zerv::data::NumberKind::Scaling.hi, -zerv::data::NumberKind::Scaling.hi, true},
 };
 
 class ValidGameRangesTest : public DemoFixture, public ::testing::WithParamInterface<Row> {
@@ -180,14 +182,16 @@ protected:
         const std::vector<engine::Color4B> pixels = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
         auto red = [&pixels](int x, float y) {
             const int row = demo::SCREEN_HEIGHT - 1 - static_cast<int>(y);
-            const engine::Color4B c = pixels[static_cast<size_t>(row) * demo::SCREEN_WIDTH + static_cast<size_t>(x)];
+            const engine::Color4B c =
+                pixels[static_cast<size_t>(row) * demo::SCREEN_WIDTH + static_cast<size_t>(x)];
             return c.r >= 250 && c.g <= 5 && c.b <= 5;
         };
         const int left = static_cast<int>(BAR_MIDDLE_X) - 96, right = static_cast<int>(BAR_MIDDLE_X) + 96;
         int inside = 0;
         for (int x = left; x < right; ++x) inside += red(x, BAR_MIDDLE_Y);
         EXPECT_EQ(inside, right - left) << "the bar's pixels from its left end to its right end";
-        for (const int x : {left - 2, right + 1}) EXPECT_FALSE(red(x, BAR_MIDDLE_Y)) << "beside the bar, at x " << x;
+        for (const int x : {left - 2, right + 1})
+            EXPECT_FALSE(red(x, BAR_MIDDLE_Y)) << "beside the bar, at x " << x;
         for (const float y : {BAR_Y - 9.0f, BAR_Y + 1.0f})
             EXPECT_FALSE(red(static_cast<int>(BAR_MIDDLE_X), y)) << "above or below the bar, at y " << y;
         EXPECT_TRUE(red(left, BAR_Y - 8.0f)) << "the bar's top row";
