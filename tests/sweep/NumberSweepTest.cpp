@@ -421,6 +421,7 @@ private:
     static void updateFrame() {
         engine::Director::getInstance()->setDrawHook(nullptr);
         engine::Director::getInstance()->mainLoop(FRAME);
+        engine::Renderer::getInstance()->clear();
     }
     static void drawFrame() {
         engine::Renderer* renderer = engine::Renderer::getInstance();
