@@ -10,6 +10,9 @@
 // "sceneList[].layer#.tile.#.x" stands for the x of every placed tile. A case
 // sets the member in every record that holds it, and may log one line for
 // each.
+//
+// A member that only scenes hold is played in those scenes alone: no other
+// scene reads it. Every other member is played in every scene.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
@@ -199,6 +202,9 @@ struct Member {
     std::string path;                   // generalised, for the case's name
     std::vector<std::string> pointers;  // every place that holds it
     std::optional<Range> range;         // from MemberKinds.txt
+    // The positions in "sceneList" of the scenes that hold it, when only
+    // scenes do; empty for a member of the project or of other records.
+    std::set<size_t> scenes;
 
     // The name a refusal gives it: `"key` (a list's element is told as
     // "key[i]").
@@ -224,6 +230,19 @@ void collect(const rapidjson::Value& value, const std::string& path, const std::
     }
 }
 
+// The positions in "sceneList" that the places lie under; none when any
+// place lies outside it.
+std::set<size_t> scenesHolding(const std::vector<std::string>& pointers) {
+    static const std::regex inScene("/sceneList/([0-9]+)/.*");
+    std::set<size_t> out;
+    for (const std::string& pointer : pointers) {
+        std::smatch match;
+        if (!std::regex_match(pointer, match, inScene)) return {};
+        out.insert(std::stoul(match[1].str()));
+    }
+    return out;
+}
+
 const std::vector<Member>& members() {
     static const std::vector<Member> list = [] {
         rapidjson::Document doc;
@@ -234,8 +253,10 @@ const std::vector<Member>& members() {
         std::vector<Member> out;
         for (auto& [path, pointers] : paths) {
             const auto range = ranges.find(path);
+            std::set<size_t> scenes = scenesHolding(pointers);
             out.push_back({path, std::move(pointers),
-                           range == ranges.end() ? std::nullopt : std::optional<Range>(range->second)});
+                           range == ranges.end() ? std::nullopt : std::optional<Range>(range->second),
+                           std::move(scenes)});
         }
         return out;
     }();
@@ -365,8 +386,10 @@ public:
         _app->initGLContextAttrs();
         _started = _app->applicationDidFinishLaunching();
         _document.Parse(_original.c_str());
-        for (const auto& scene : _document["sceneList"].GetArray()) {
-            if (!(scene.HasMember("folder") && scene["folder"].IsTrue())) _scenes.push_back(scene["id"].GetInt());
+        const auto& sceneList = _document["sceneList"].GetArray();
+        for (rapidjson::SizeType i = 0; i < sceneList.Size(); ++i) {
+            const auto& scene = sceneList[i];
+            if (!(scene.HasMember("folder") && scene["folder"].IsTrue())) _scenes.push_back({i, scene["id"].GetInt()});
         }
     }
     ~SweptPlayer() {
@@ -401,11 +424,18 @@ public:
     }
 
     // Loads `text` as the project and plays each scene of the demo a few
-    // frames, drawing the last.
-    void play(const std::string& text) {
+    // frames, drawing the last; only those at the positions `only` in the
+    // scene list where it names any (the first scene where it names none
+    // that plays: the project is loaded all the same).
+    void play(const std::string& text, const std::set<size_t>& only = {}) {
         apptest::writeFile(_project, text);
+        std::vector<int> played;
+        for (const auto& [index, id] : _scenes) {
+            if (only.empty() || only.contains(index)) played.push_back(id);
+        }
+        if (played.empty() && !_scenes.empty()) played.push_back(_scenes.front().second);
         bool load = true;
-        for (const int id : _scenes) {
+        for (const int id : played) {
             GameManager* manager = GameManager::getInstance();
             if (load) manager->loadAndStartScene(_project, id);
             else manager->startScene(id);
@@ -421,6 +451,7 @@ private:
     static void updateFrame() {
         engine::Director::getInstance()->setDrawHook(nullptr);
         engine::Director::getInstance()->mainLoop(FRAME);
+        engine::Renderer::getInstance()->clear();
     }
     static void drawFrame() {
         engine::Renderer* renderer = engine::Renderer::getInstance();
@@ -438,7 +469,7 @@ private:
     std::string _original;
     rapidjson::Document _document;  // the demo's project, parsed once
     std::unique_ptr<AppDelegate> _app;
-    std::vector<int> _scenes;
+    std::vector<std::pair<size_t, int>> _scenes;  // position in the list, id
     bool _started = false;
 };
 
@@ -494,7 +525,7 @@ TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     testsupport::WarningCapture log;
     const testsupport::ResourceMeter meter;
     _watchdog->begin(named);
-    _player->play(text);
+    _player->play(text, member.scenes);
     const double spent = meter.elapsedCpuSeconds();
     _watchdog->end();
     const int64_t peakGrowth = meter.growthBytes() / 1024;
