@@ -12,7 +12,8 @@
 // each.
 //
 // A member that only scenes hold is played in those scenes alone: no other
-// scene reads it. Every other member is played in every scene.
+// scene reads it. A member of objects is played in the scenes where those
+// objects exist (see ObjectScenes); every other member in every scene.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
@@ -20,6 +21,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -205,6 +207,9 @@ struct Member {
     // The positions in "sceneList" of the scenes that hold it, when only
     // scenes do; empty for a member of the project or of other records.
     std::set<size_t> scenes;
+    // The positions in "objectList" of the objects that hold it, when only
+    // objects do.
+    std::set<size_t> objects;
 
     // The name a refusal gives it: `"key` (a list's element is told as
     // "key[i]").
@@ -243,6 +248,19 @@ std::set<size_t> scenesHolding(const std::vector<std::string>& pointers) {
     return out;
 }
 
+// The positions in "objectList" that the places lie under; none when any
+// place lies outside it.
+std::set<size_t> objectsHolding(const std::vector<std::string>& pointers) {
+    static const std::regex inObject("/objectList/([0-9]+)/.*");
+    std::set<size_t> out;
+    for (const std::string& pointer : pointers) {
+        std::smatch match;
+        if (!std::regex_match(pointer, match, inObject)) return {};
+        out.insert(std::stoul(match[1].str()));
+    }
+    return out;
+}
+
 const std::vector<Member>& members() {
     static const std::vector<Member> list = [] {
         rapidjson::Document doc;
@@ -254,9 +272,10 @@ const std::vector<Member>& members() {
         for (auto& [path, pointers] : paths) {
             const auto range = ranges.find(path);
             std::set<size_t> scenes = scenesHolding(pointers);
+            std::set<size_t> objects = objectsHolding(pointers);
             out.push_back({path, std::move(pointers),
                            range == ranges.end() ? std::nullopt : std::optional<Range>(range->second),
-                           std::move(scenes)});
+                           std::move(scenes), std::move(objects)});
         }
         return out;
     }();
@@ -373,6 +392,85 @@ private:
     std::thread _thread;
 };
 
+// The ids held under `value` by keys that name an object ("objectId",
+// "bulletObjectId", ...), whether one number or a list of them.
+void objectIdsNamed(const rapidjson::Value& value, bool named, std::set<int>& out) {
+    if (value.IsObject()) {
+        for (const auto& m : value.GetObject()) {
+            std::string key(m.name.GetString(), m.name.GetStringLength());
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+            objectIdsNamed(m.value, named || key.find("objectid") != std::string::npos, out);
+        }
+    } else if (value.IsArray()) {
+        for (const auto& element : value.GetArray()) objectIdsNamed(element, named, out);
+    } else if (named && value.IsInt()) {
+        out.insert(value.GetInt());
+    }
+}
+
+// The positions in "sceneList" where each object of the demo (by its
+// position in "objectList") exists.
+//
+// A member of object X takes effect only where an X exists; loading reads it
+// whatever scene comes first, and the first scene a case plays loads the
+// project. Whether an X exists in a scene is decided by other records (the
+// scene's placements, the objects that make an X, the player's character,
+// tiles), which X's cases leave as they are. So the unchanged demo tells it:
+// the scenes whose records name X, those where an X was seen while the demo
+// played the frames the cases play (each scene alone from loading, as a case
+// plays one, and all in turn), and, closed over, those where an object exists
+// whose record names X (it may make an X in frames the demo did not show).
+// An object found in no scene is played in every scene.
+class ObjectScenes {
+public:
+    using Seen = std::map<size_t, std::set<int>>;  // scene position: object ids
+
+    ObjectScenes(const rapidjson::Document& demo, const Seen& seen) {
+        std::map<int, std::set<size_t>> where;  // object id: scene positions
+        for (const auto& [scene, ids] : seen) {
+            for (const int id : ids) where[id].insert(scene);
+        }
+        const auto& sceneList = demo["sceneList"].GetArray();
+        for (rapidjson::SizeType i = 0; i < sceneList.Size(); ++i) {
+            std::set<int> named;
+            objectIdsNamed(sceneList[i], false, named);
+            for (const int id : named) where[id].insert(i);
+        }
+        const auto& objectList = demo["objectList"].GetArray();
+        std::vector<std::pair<int, std::set<int>>> names;  // object id: the ids its record names
+        for (const auto& object : objectList) {
+            std::set<int> named;
+            objectIdsNamed(object, false, named);
+            names.emplace_back(object["id"].GetInt(), std::move(named));
+        }
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [id, named] : names) {
+                const std::set<size_t> scenes = where[id];
+                for (const int other : named) {
+                    for (const size_t scene : scenes) grew |= where[other].insert(scene).second;
+                }
+            }
+        }
+        for (rapidjson::SizeType k = 0; k < objectList.Size(); ++k) _scenes[k] = where[objectList[k]["id"].GetInt()];
+    }
+
+    // The scenes where the objects at these positions exist; none (every
+    // scene) when one of them exists in none.
+    std::set<size_t> of(const std::set<size_t>& objects) const {
+        std::set<size_t> out;
+        for (const size_t k : objects) {
+            const auto it = _scenes.find(k);
+            if (it == _scenes.end() || it->second.empty()) return {};
+            out.insert(it->second.begin(), it->second.end());
+        }
+        return out;
+    }
+
+private:
+    std::map<size_t, std::set<size_t>> _scenes;
+};
+
 // One player for the whole program, on a copy of the demo folder whose
 // project.json each case writes anew.
 class SweptPlayer {
@@ -391,6 +489,7 @@ public:
             const auto& scene = sceneList[i];
             if (!(scene.HasMember("folder") && scene["folder"].IsTrue())) _scenes.push_back({i, scene["id"].GetInt()});
         }
+        for (const auto& object : _document["objectList"].GetArray()) _objectIds.push_back(object["id"].GetInt());
     }
     ~SweptPlayer() {
         _app.reset();
@@ -404,6 +503,12 @@ public:
 
     bool started() const { return _started; }
     const std::string& original() const { return _original; }
+    const rapidjson::Document& demo() const { return _document; }
+    std::vector<size_t> sceneIndices() const {
+        std::vector<size_t> out;
+        for (const auto& scene : _scenes) out.push_back(scene.first);
+        return out;
+    }
 
     // The project with every place of the member set to the number; the
     // parsed demo stays as it was.
@@ -426,8 +531,9 @@ public:
     // Loads `text` as the project and plays each scene of the demo a few
     // frames, drawing the last; only those at the positions `only` in the
     // scene list where it names any (the first scene where it names none
-    // that plays: the project is loaded all the same).
-    void play(const std::string& text, const std::set<size_t>& only = {}) {
+    // that plays: the project is loaded all the same). With `seen`, adds
+    // the ids of the objects that exist in the shown scene after each frame.
+    void play(const std::string& text, const std::set<size_t>& only = {}, ObjectScenes::Seen* seen = nullptr) {
         apptest::writeFile(_project, text);
         std::vector<int> played;
         for (const auto& [index, id] : _scenes) {
@@ -440,9 +546,16 @@ public:
             if (load) manager->loadAndStartScene(_project, id);
             else manager->startScene(id);
             load = false;
-            for (int frame = 0; frame < FRAMES_TO_SHOW && currentSceneId() != id; ++frame) updateFrame();
-            for (int frame = 1; frame < FRAMES_PER_SCENE; ++frame) updateFrame();
+            for (int frame = 0; frame < FRAMES_TO_SHOW && currentSceneId() != id; ++frame) {
+                updateFrame();
+                if (seen) see(*seen);
+            }
+            for (int frame = 1; frame < FRAMES_PER_SCENE; ++frame) {
+                updateFrame();
+                if (seen) see(*seen);
+            }
             drawFrame();
+            if (seen) see(*seen);
         }
     }
 
@@ -458,6 +571,17 @@ private:
         engine::Director::getInstance()->setDrawHook([renderer](engine::Scene& scene) { renderer->drawScene(scene); });
         engine::Director::getInstance()->mainLoop(FRAME);
     }
+    void see(ObjectScenes::Seen& seen) const {
+        const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
+        const int sceneId = currentSceneId();
+        const auto shown = std::find_if(_scenes.begin(), _scenes.end(),
+                                        [&](const std::pair<size_t, int>& s) { return s.second == sceneId; });
+        if (!scene || shown == _scenes.end()) return;
+        for (const int id : _objectIds) {
+            if (!scene->getObjectAll(id, zerv::SceneLayer::EnumType::SceneAndMenu, -1).empty())
+                seen[shown->first].insert(id);
+        }
+    }
     static int currentSceneId() {
         const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
         return scene && scene->getSceneData() ? scene->getSceneData()->getId() : -1;
@@ -470,6 +594,7 @@ private:
     rapidjson::Document _document;  // the demo's project, parsed once
     std::unique_ptr<AppDelegate> _app;
     std::vector<std::pair<size_t, int>> _scenes;  // position in the list, id
+    std::vector<int> _objectIds;                  // of "objectList", in turn
     bool _started = false;
 };
 
@@ -480,14 +605,21 @@ protected:
         _watchdog = new Watchdog();
         _player = new SweptPlayer();
         // What the unchanged demo logs, which no case is charged for.
-        testsupport::WarningCapture log;
-        _player->play(_player->original());
-        _baseline = new std::vector<std::string>(log.lines);
+        ObjectScenes::Seen seen;
+        {
+            testsupport::WarningCapture log;
+            _player->play(_player->original(), {}, &seen);
+            _baseline = new std::vector<std::string>(log.lines);
+        }
+        for (const size_t scene : _player->sceneIndices()) _player->play(_player->original(), {scene}, &seen);
+        _objectScenes = new ObjectScenes(_player->demo(), seen);
     }
     static void TearDownTestSuite() {
         delete _player;
         delete _watchdog;
         delete _baseline;
+        delete _objectScenes;
+        _objectScenes = nullptr;
         _player = nullptr;
         _watchdog = nullptr;
         _baseline = nullptr;
@@ -509,11 +641,13 @@ protected:
     static SweptPlayer* _player;
     static Watchdog* _watchdog;
     static std::vector<std::string>* _baseline;
+    static ObjectScenes* _objectScenes;
 };
 
 SweptPlayer* NumberSweepTest::_player = nullptr;
 Watchdog* NumberSweepTest::_watchdog = nullptr;
 std::vector<std::string>* NumberSweepTest::_baseline = nullptr;
+ObjectScenes* NumberSweepTest::_objectScenes = nullptr;
 
 TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     const Member& member = members()[GetParam().member];
@@ -525,7 +659,7 @@ TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     testsupport::WarningCapture log;
     const testsupport::ResourceMeter meter;
     _watchdog->begin(named);
-    _player->play(text, member.scenes);
+    _player->play(text, member.scenes.empty() ? _objectScenes->of(member.objects) : member.scenes);
     const double spent = meter.elapsedCpuSeconds();
     _watchdog->end();
     const int64_t peakGrowth = meter.growthBytes() / 1024;
