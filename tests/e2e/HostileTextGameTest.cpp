@@ -244,7 +244,9 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
         EXPECT_EQ(text->getString(), row.text());
     }
     // (The window lays its text out again as it finds its clipping parent.)
-    if (*row.line) EXPECT_GE(log.count(row.line), 1) << log.all();
+    if (*row.line) {
+        EXPECT_GE(log.count(row.line), 1) << log.all();
+    }
 
     // The first page is drawn in the window.
     if (row.window == Window::Sign) {

@@ -223,7 +223,7 @@ TEST_F(TextLineNodeTest, ALineLaidOutAgainSetsUpTheLabelAtEachPositionsIndex) {
 TEST_F(TextLineNodeTest, AMeasureWithoutLabelsMatchesTheLayout) {
     const char* const texts[] = {"ab",      "a\\S[40]b\\C[#f00]c", "\\S[0]ab", "\\\\S[3]",
                                  "",        "ab\xff",                "\\S[12",    "\\C[1,2,3]AB\\S[+4]CD",
-                                 "\x7f\xc3\xa9A"};
+                                 "\x7f\xc3\xa9" "A"};
     for (const int fontId : {texttest::kTrueTypeFont, texttest::kImageFont, texttest::kFixedImageFont}) {
         const int base = fontId == texttest::kTrueTypeFont ? texttest::kTrueTypeSize : texttest::kCell;
         for (const char* text : texts) {
