@@ -8,6 +8,7 @@
 
 #include "DemoFixture.h"
 #include "data/ProjectData.h"
+#include "engine/render/RenderTexture.h"
 #include "presentation/ParticleManager.h"
 #include "scene/SceneBudget.h"
 #include "support/LogCapture.h"
@@ -68,6 +69,8 @@ TEST_F(DemoBudgetTest, EveryDemoSceneKeepsFarWithinTheBudgets) {
             afterImages = std::max(afterImages, garden->getAfterImageBytes());
         }
     }
+    std::cout << "[ measured ] demo garden: render textures hold " << engine::RenderTexture::getAllocatedBytes() / KIB
+              << " KiB\n";
     std::cout << "[ measured ] demo garden: at most " << particles << " particles of "
               << SceneBudget::PARTICLES << ", " << afterImages << " bytes of after-images of "
               << SceneBudget::AFTER_IMAGE_SCENE_BYTES << "\n";

@@ -25,6 +25,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "support/LogCapture.h"
+#include "support/PngFile.h"
+#include <cstring>
 #include "support/ResourceMeter.h"
 
 namespace {
@@ -48,23 +50,27 @@ struct Row {
     // Texts of the give-way lines, one line each; no other.
     std::vector<std::string> lines;
     float canvasScale;  // what the canvases are drawn at
-    int64_t peakMiB;    // growth of the peak resident set
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-// The player and the demo take about 60 MiB; at this screen the canvas and
-// the fade pictures 24 MiB; the render textures at most their 512 MiB
-// budget (the software GL driver keeps textures in the process).
+// What a row may take (growth of the peak resident set), the same for every
+// row: the player and the demo with the first GL set-up of the process
+// (about 150 MiB), the render textures at most their 512 MiB budget (the
+// software GL driver keeps textures in the process, the screen's pictures
+// among them), and the canvases' mask pixels and the pictures read back
+// (up to 100 MiB). Rows took 10 to 490 MiB.
+constexpr int64_t PEAK_BUDGET_MIB = 768;
+
 const Row kRows[] = {
     // 12 canvases of 16 MiB (their texture with depth and stencil, the
     // alpha mask's pass and the mask) and the front layer's first pass:
     // within the budget, and no plain layer takes a render texture.
-    {"TwentyLayersAndTwelveCanvasesOf1024", 20, 12, 1024, false, {}, 1.0f, 400},
-    {"NineteenLayersAndFourCanvasesOf2048", 19, 4, 2048, false, {}, 1.0f, 400},
-    {"HundredLayers", 100, 1, 64, false, {}, 1.0f, 300},
+    {"TwentyLayersAndTwelveCanvasesOf1024", 20, 12, 1024, false, {}, 1.0f},
+    {"NineteenLayersAndFourCanvasesOf2048", 19, 4, 2048, false, {}, 1.0f},
+    {"HundredLayers", 100, 1, 64, false, {}, 1.0f},
     // Two passes of 7.9 MiB on every layer: the back layers go without.
     {"HundredLayersWithAnEffectOnEach",
      100,
@@ -72,8 +78,7 @@ const Row kRows[] = {
      64,
      true,
      {"to 100 are drawn without render textures (so without filter effects and shader passes)"},
-     1.0f,
-     700},
+     1.0f},
     // 12 canvases of 64 MiB pass the budget alone: the front layer's pass
     // goes, then the canvases are drawn at half their side.
     {"TwentyLayersAndTwelveCanvasesOf2048",
@@ -81,9 +86,9 @@ const Row kRows[] = {
      12,
      2048,
      false,
-     {"scene 2: layer 1 is drawn without render textures", "12 of its 12 SpriteStudio canvases are drawn at 1024 x 1024"},
-     0.5f,
-     400},
+     {"scene 2: layer 1 is drawn without render textures",
+      "scene 2: 12 of its 12 SpriteStudio canvases are drawn at 1024 x 1024"},
+     0.5f},
 };
 
 rapidjson::Value* findById(rapidjson::Value& list, int id) {
@@ -99,7 +104,8 @@ rapidjson::Value parse(const std::string& text, rapidjson::Document::AllocatorTy
 }
 
 // The demo at 1920 x 1080 whose title leads to the garden, with the row's
-// layers, spinners and effects; the garden's camera shows the whole screen.
+// layers, spinners and effects; the garden's camera and its limits take the
+// whole screen, so that canvas pixels are scene pixels.
 std::string gardenOf(const Row& row) {
     rapidjson::Document doc;
     doc.Parse(demoProjectJson().c_str());
@@ -117,8 +123,12 @@ std::string gardenOf(const Row& row) {
     rapidjson::Value* record = findById(doc["animationOnlyList"], SPINNER_ANIMATION);
     if (!record) return "";
     rapidjson::Value& info = (*record)["animationInfoList"][0];
+    // A larger canvas around the same animation: its origin stays the
+    // canvas's middle.
     info["imageWidth"].SetInt(row.canvasSide);
     info["imageHeight"].SetInt(row.canvasSide);
+    info["originX"].SetInt(row.canvasSide / 2);
+    info["originY"].SetInt(row.canvasSide / 2);
 
     rapidjson::Value* garden = findById(doc["sceneList"], demo::GARDEN);
     if (!garden) return "";
@@ -130,6 +140,8 @@ std::string gardenOf(const Row& row) {
         rapidjson::Value key(("layer" + std::to_string(n)).c_str(), a);
         garden->AddMember(key, parse(R"({"name": "back", "tile": {)" + tiles + "}}", a), a);
     }
+    for (const char* member : {"limitAreaWidth", "limitCameraWidth"}) (*garden)[member].SetInt(WIDTH);
+    for (const char* member : {"limitAreaHeight", "limitCameraHeight"}) (*garden)[member].SetInt(HEIGHT);
     rapidjson::Value& parts = (*garden)["scenePartList"];
     for (rapidjson::Value& part : parts.GetArray()) {
         if (part.HasMember("camera")) {
@@ -220,6 +232,11 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
     // difference on the canvas.
     const engine::RefPtr<engine::Image> all = look();
     ASSERT_TRUE(all);
+    if (std::getenv("DUMP")) {
+        std::vector<engine::Color4B> px(static_cast<size_t>(all->getWidth()) * all->getHeight());
+        std::memcpy(px.data(), all->getData(), px.size() * 4);
+        testsupport::writePngFile("/tmp/rt_all.png", all->getWidth(), all->getHeight(), px);
+    }
     ASSERT_EQ(all->getWidth(), WIDTH);
     const engine::Vec2 at = feet(h);
     const Box heroBox{static_cast<int>(at.x) - 16, static_cast<int>(at.y) - 48, static_cast<int>(at.x) + 16,
@@ -250,10 +267,12 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
     std::cout << "[ measured ] " << row.name << ": render textures held at most " << mostHeld / MIB << " MiB of "
               << engine::RenderTexture::getBudgetBytes() / MIB << " MiB; " << cpu
               << " s of processor time, resident " << (meter.hasPeak() ? "peak" : "set") << " +" << growth / MIB
-              << " MiB (budget " << row.peakMiB << " MiB)\n";
+              << " MiB (budget " << PEAK_BUDGET_MIB << " MiB)\n";
     EXPECT_LE(mostHeld, engine::RenderTexture::getBudgetBytes());
-    EXPECT_LT(growth, row.peakMiB * MIB);
+    EXPECT_LT(growth, PEAK_BUDGET_MIB * MIB);
 
+    for (const std::string& line : log.lines)
+        if (line.find("scene 2: ") != std::string::npos) std::cout << "[ told ] " << line << "\n";
     // Each give-way told once, and nothing else refused.
     for (const std::string& text : row.lines) EXPECT_EQ(log.count(text), 1) << text << "\n" << log.all();
     EXPECT_EQ(log.count("drawn without render textures") + log.count("SpriteStudio canvases are drawn at"),
