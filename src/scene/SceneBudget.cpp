@@ -124,13 +124,37 @@ void SceneBudget::planRenderTextures(const TextureNeeds& needs) {
     const int64_t canvasAll = canvasesAt(std::numeric_limits<int>::max());
     if (layerBytes + canvasAll <= room) return;
 
-    // The back layers give up their chains first.
+    // The back layers give up their chains first, as many as the canvases
+    // at their size need.
     int64_t kept = layerBytes;
     int cut = 0;
     for (auto it = needs.layers.rbegin(); it != needs.layers.rend() && kept + canvasAll > room; ++it) {
         if (it->second <= 0) continue;
         kept -= it->second;
         cut = it->first;
+    }
+    int limit = std::numeric_limits<int>::max();
+    if (kept + canvasAll > room) {
+        // Not even without any chain: the canvases are drawn smaller, at the
+        // largest side at which all fit, and the front layers take their
+        // chains back in what that leaves.
+        int largest = 0;
+        for (const int side : needs.canvases) largest = std::max(largest, side);
+        limit = MIN_CANVAS_SIDE;
+        for (int side = MIN_CANVAS_SIDE; side < largest && side <= (1 << 29); side *= 2) {
+            if (canvasesAt(side * 2) > room) break;
+            limit = side * 2;
+        }
+        int64_t left = room - canvasesAt(limit);
+        cut = 0;
+        for (const auto& [layerId, bytes] : needs.layers) {
+            if (bytes <= 0) continue;
+            if (bytes > left) {
+                cut = layerId;
+                break;
+            }
+            left -= bytes;
+        }
     }
     if (cut > 0) {
         _texturedLayers = std::min(_texturedLayers, cut - 1);
@@ -144,16 +168,7 @@ void SceneBudget::planRenderTextures(const TextureNeeds& needs) {
             _sceneId, which.c_str(), sizeText(layerBytes).c_str(), sizeText(canvasAll).c_str(),
             sizeText(room).c_str(), sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
     }
-    if (kept + canvasAll <= room) return;
-
-    // Then the canvases are drawn smaller.
-    int largest = 0;
-    for (const int side : needs.canvases) largest = std::max(largest, side);
-    int limit = MIN_CANVAS_SIDE;
-    for (int side = MIN_CANVAS_SIDE; side < largest && side <= (1 << 29); side *= 2) {
-        if (kept + canvasesAt(side * 2) > room) break;
-        limit = side * 2;
-    }
+    if (limit == std::numeric_limits<int>::max()) return;
     _canvasSideLimit = limit;
     const auto smaller = std::count_if(needs.canvases.begin(), needs.canvases.end(),
                                        [limit](int side) { return side > limit; });
@@ -162,8 +177,7 @@ void SceneBudget::planRenderTextures(const TextureNeeds& needs) {
         "scene %d: %lld of its %zu SpriteStudio canvases are drawn at %d x %d, smaller than their size: they "
         "would take %s, more than the %s of %s that render textures have left",
         _sceneId, static_cast<long long>(smaller), needs.canvases.size(), limit, limit,
-        sizeText(canvasAll).c_str(), sizeText(std::max<int64_t>(room - kept, 0)).c_str(),
-        sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
+        sizeText(canvasAll).c_str(), sizeText(room).c_str(), sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
 }
 
 int SceneBudget::fittingCanvasSide(int side, int limit) {

@@ -115,10 +115,12 @@ public:
 
     // Plans the render textures: when the needs pass the room, the back
     // layers give up their chains first (drawn straight, without filter
-    // effects and shader passes), from the last layer forward; then the
-    // canvases are drawn at a smaller size, their side halved to the
-    // largest power of two at which all fit (not under MIN_CANVAS_SIDE).
-    // One line for each.
+    // effects and shader passes), from the last layer forward, as many as
+    // the canvases at their size need. When the canvases pass the room
+    // alone, they are drawn at a smaller size, their side halved to the
+    // largest power of two at which all fit (not under MIN_CANVAS_SIDE),
+    // and the front layers keep the chains that fit in what is left. One
+    // line for each.
     void planRenderTextures(const TextureNeeds& needs);
     // The largest side a canvas is planned at (none before a plan).
     int getCanvasSideLimit() const { return _canvasSideLimit; }

@@ -79,15 +79,14 @@ const Row kRows[] = {
      true,
      {"to 100 are drawn without render textures (so without filter effects and shader passes)"},
      1.0f},
-    // 12 canvases of 64 MiB pass the budget alone: the front layer's pass
-    // goes, then the canvases are drawn at half their side.
+    // 12 canvases of 64 MiB pass the budget alone: they are drawn at half
+    // their side, and the front layer keeps its pass in what that leaves.
     {"TwentyLayersAndTwelveCanvasesOf2048",
      20,
      12,
      2048,
      false,
-     {"scene 2: layer 1 is drawn without render textures",
-      "scene 2: 12 of its 12 SpriteStudio canvases are drawn at 1024 x 1024"},
+     {"scene 2: 12 of its 12 SpriteStudio canvases are drawn at 1024 x 1024"},
      0.5f},
 };
 
