@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "animation/AnimationDirection.h"
@@ -25,6 +26,8 @@
 #include "engine/render/RenderTexture.h"
 #include "object/Object.h"
 #include "presentation/RenderTextureCtrl.h"
+#include "scene/Scene.h"
+#include "scene/SceneBudget.h"
 #include "scene/SceneLayer.h"
 
 namespace zerv {
@@ -223,19 +226,57 @@ SSPlayer* Player::spriteStudioPlayer() const {
     return _type == BasePlayer::Type::SpriteStudio ? static_cast<SSPlayer*>(_basePlayer) : nullptr;
 }
 
+int Player::canvasSideOf(const data::AnimationData& animation) {
+    const data::ProjectData* project = projectData();
+    if (!project) return 0;
+    int side = 0;
+    for (const auto& [id, info] : animation.getResourceInfoList()) {
+        if (!info || info->getImage() || info->getImageId() < 0) continue;
+        const data::AnimationOnlyData* only = project->getAnimationOnlyData(static_cast<uint32_t>(info->getImageId()));
+        if (!only || only->getDataType() != data::AnimationOnlyData::DataType::SpriteStudio) continue;
+        int largest = 0;
+        for (const auto& frame : only->getAnimationInfoList()) {
+            if (frame) largest = std::max({largest, frame->getImageWidth(), frame->getImageHeight()});
+        }
+        side = std::max(side, static_cast<int>(renderTextureSide(largest)));
+    }
+    return side;
+}
+
+SceneBudget* Player::sceneBudget() const {
+    const auto* object = dynamic_cast<const Object*>(getParent());
+    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
+    const Scene* scene = layer ? layer->getScene() : nullptr;
+    if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
+    return scene ? scene->getBudget() : nullptr;
+}
+
 void Player::createRenderTexture() {
     if (_renderTexture || !_nodePlayer) return;
-    _renderTexture = RenderTextureCtrl::create(_nodePlayer.get(), _renderTextureSize, 0,
-                                               _type == BasePlayer::Type::SpriteStudio);
+    SSPlayer* ssPlayer = spriteStudioPlayer();
+    // A SpriteStudio canvas past the render textures' budget is drawn
+    // smaller and shown at its size; one that finds no room at all is
+    // drawn without its canvas.
+    const int side = static_cast<int>(_renderTextureSize.width);
+    int made = side;
+    if (ssPlayer && side > 0) {
+        SceneBudget* budget = sceneBudget();
+        made = budget ? budget->takeCanvasSide(side)
+                      : SceneBudget::fittingCanvasSide(side, std::numeric_limits<int>::max());
+        if (made <= 0) return;
+    }
+    _canvasScale = side > 0 && made < side ? static_cast<float>(made) / static_cast<float>(side) : 1.0f;
+    const engine::Size size = made < side ? engine::Size(static_cast<float>(made), static_cast<float>(made))
+                                          : _renderTextureSize;
+    _renderTexture = RenderTextureCtrl::create(_nodePlayer.get(), size, 0, ssPlayer != nullptr);
     if (!_renderTexture) return;
     addChild(_renderTexture.get());
     // A SpriteStudio player shows only its canvas: the alpha mask keeps the
     // pixels its mask texture covers.
-    SSPlayer* ssPlayer = spriteStudioPlayer();
     if (!ssPlayer) return;
     Shader* mask = setShader(ShaderKind::AlphaMask, 1.0f, 0.0f);
-    if (mask && ssPlayer->createMaskTexture(static_cast<int>(_renderTextureSize.width),
-                                            static_cast<int>(_renderTextureSize.height)))
+    if (mask && ssPlayer->createMaskTexture(static_cast<int>(size.width), static_cast<int>(size.height),
+                                            _canvasScale))
         mask->setMaskTexture(ssPlayer->getMaskTexture());
 }
 
@@ -288,7 +329,10 @@ void Player::update(float dt) {
         ssPlayer->setUseCustomMatrix(false);
         if (_renderTexture) {
             const engine::Rect& canvas = ssPlayer->getCanvasRect();
-            canvasTransform = engine::Mat4::createTranslation(canvas.origin.x,
+            // Drawn smaller, the canvas is scaled down into the texture
+            // (whose sprite the chain scales back up).
+            canvasTransform = engine::Mat4::createScale(_canvasScale, _canvasScale, 1.0f) *
+                              engine::Mat4::createTranslation(canvas.origin.x,
                                                               canvas.size.height - canvas.origin.y, 0.0f);
             ssPlayer->setCustomMatrix(canvasTransform * ssPlayer->getNodeToParentTransform());
         }

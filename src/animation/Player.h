@@ -20,6 +20,7 @@ class RenderTextureCtrl;
 
 class PlayerSprite;
 class SSPlayer;
+class SceneBudget;
 
 namespace data {
 class AnimationData;
@@ -104,6 +105,13 @@ public:
     // Its world transform maps the concrete player's space to the world.
     virtual engine::Node* getTransformNode() const { return _transformNode.get(); }
     virtual const engine::Size& getRenderTextureSize() const { return _renderTextureSize; }
+    // What the canvas is drawn at against its size: below 1 when the
+    // render-texture budget has it drawn smaller.
+    float getCanvasScale() const { return _canvasScale; }
+    // The side of the largest canvas a SpriteStudio player of the animation
+    // draws through (0 for none): the largest frame side of its
+    // SpriteStudio resources, raised to a power of two.
+    static int canvasSideOf(const data::AnimationData& animation);
     virtual const engine::Vec2& getPlayerScale() const { return _playerScale; }
     virtual float getCenterRotationOld() const { return _centerRotationOld; }
     // While set, the hit areas attack too.
@@ -249,6 +257,9 @@ private:
     void createRenderTexture();
     // The concrete player when it is a SpriteStudio one, else null.
     SSPlayer* spriteStudioPlayer() const;
+    // The budget of the scene the player shows in (its object's, else the
+    // current scene's); null outside a scene.
+    SceneBudget* sceneBudget() const;
     float directionRotationOffset() const;
     void updateExecActionSprites(float dt);
     void removeListedShaders();
@@ -277,6 +288,7 @@ private:
     engine::Vec2 _realPosition;
     bool _wallAreaAttackFlag = false;
     engine::Size _renderTextureSize;
+    float _canvasScale = 1.0f;
     bool _continuePlaying = false;
     int _pendingActionNo = -1;
     int _pendingDirectionNo = -1;

@@ -141,8 +141,10 @@ bool BaseLayer::addSceneNode(engine::Node* child, int localZOrder, const ChildKe
         if (layer->getType() == SceneLayer::EnumType::Menu) {
             const bool topMost = layer->getLayerId() == data::LayerData::TOPMOST_LAYER_ID;
             layer->setCameraMask(topMost ? TOPMOST_MENU_CAMERA_MASK : MENU_CAMERA_MASK, true);
-        } else if (RenderTextureCtrl* ctrl = layer->getRenderTexture()) {
-            addFirstTexture(ctrl);
+        } else {
+            // A scene layer shows here through its chain, made when the
+            // layer first needs one (here, for a filter effect).
+            layer->showOn(this, localZOrder);
             layer->createShader(this);
         }
         return true;
@@ -179,6 +181,7 @@ void BaseLayer::removeSceneNode(engine::Node* child, bool cleanup) {
         detachScene(scene);
     } else if (auto* layer = dynamic_cast<SceneLayer*>(child)) {
         takeTexturesOff(layer->getRenderTexture());
+        layer->showOn(nullptr, 0);
         if (CollisionDetaction* common = layer->getCommonCollisionDetection()) common->reset();
         for (const auto& detection : layer->getGroupCollisionDetections()) {
             if (detection) detection->reset();

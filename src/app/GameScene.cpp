@@ -131,7 +131,7 @@ bool GameScene::init(int /*sceneId*/) {
     if (engine::GLView* view = director->getOpenGLView()) design = view->getDesignResolutionSize();
     const int width = std::max(1, static_cast<int>(design.width));
     const int height = std::max(1, static_cast<int>(design.height));
-    _renderTexture = engine::RenderTexture::create(width, height);
+    _renderTexture = engine::RenderTexture::createUnrefused(width, height);
     if (!_renderTexture) return false;
     _renderTexture->setContentSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
     if (engine::Sprite* sprite = _renderTexture->getSprite()) {
@@ -151,7 +151,7 @@ bool GameScene::createFadeSprites(int width, int height) {
     height = std::max(1, height);
     int z = FADE_SPRITE_BEFORE_Z;
     for (engine::RefPtr<engine::RenderTexture>* slot : {&_fadeSpriteBefore, &_fadeSpriteAfter}) {
-        *slot = engine::RenderTexture::create(width, height);
+        *slot = engine::RenderTexture::createUnrefused(width, height);
         if (!*slot) return false;
         engine::RenderTexture* fade = slot->get();
         fade->setClearColor(engine::Color4F(0.0f, 0.0f, 0.0f, 1.0f));

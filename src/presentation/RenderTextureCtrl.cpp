@@ -77,19 +77,6 @@ engine::RefPtr<RenderTextureCtrl> RenderTextureCtrl::createForSceneLayer(engine:
     RenderTexture* first = ctrl->addRenderTexture(size, false);
     if (!first) return nullptr;
     first->setLocalZOrder(zOrder);
-    // The tile and object pictures that silhouettes and masks draw over.
-    const auto extra = [&size]() -> engine::RefPtr<RenderTexture> {
-        engine::RefPtr<RenderTexture> texture =
-            RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-        if (!texture) return nullptr;
-        texture->clear(0.0f, 0.0f, 0.0f, 0.0f);
-        texture->setVisible(false);
-        texture->addShader(Shader::Default, 0.0f, 0.0f);
-        return texture;
-    };
-    ctrl->_tileRenderTexture = extra();
-    ctrl->_objRenderTexture = extra();
-    if (!ctrl->_tileRenderTexture || !ctrl->_objRenderTexture) return nullptr;
     return ctrl;
 }
 
@@ -439,14 +426,38 @@ void RenderTextureCtrl::updateIsRenderObj(const ObjectList* objects, bool flag) 
     _isRenderObject = flag || anyMaskSilhouette(objects, kBitObjects);
 }
 
-void RenderTextureCtrl::updateIsRenderPlayer(const ObjectList* objects, bool flag) {
-    _isRenderPlayer = false;
-    if (flag || !objects) return;
-    _isRenderPlayer = std::any_of(objects->begin(), objects->end(), [](const engine::RefPtr<Object>& object) {
+bool RenderTextureCtrl::anyCanvasPlayer(const ObjectList* objects) {
+    if (!objects) return false;
+    return std::any_of(objects->begin(), objects->end(), [](const engine::RefPtr<Object>& object) {
         const Player* player = object ? object->getPlayer() : nullptr;
         const BasePlayer* base = player ? player->getBasePlayer() : nullptr;
         return base && base->getType() == BasePlayer::Type::SpriteStudio && player->getRenderTexture();
     });
+}
+
+void RenderTextureCtrl::updateIsRenderPlayer(const ObjectList* objects, bool flag) {
+    _isRenderPlayer = !flag && anyCanvasPlayer(objects);
+}
+
+bool RenderTextureCtrl::needsSeparatePasses(const ObjectList* renderList, const ObjectList* layerObjects) {
+    return anyMaskSilhouette(renderList, kBitTiles) || anyMaskSilhouette(renderList, kBitObjects) ||
+           anyCanvasPlayer(layerObjects);
+}
+
+RenderTexture* RenderTextureCtrl::extraTexture(engine::RefPtr<RenderTexture>& slot) const {
+    if (slot) return slot.get();
+    const int width = static_cast<int>(_renderTextureSize.width);
+    const int height = static_cast<int>(_renderTextureSize.height);
+    // Past the budget the pass draws what the picture would hold straight,
+    // untold: the layer's chain itself was told when refused.
+    if (!engine::RenderTexture::fits(engine::RenderTexture::bytesOf(width, height, false))) return nullptr;
+    engine::RefPtr<RenderTexture> texture = RenderTexture::create(width, height);
+    if (!texture) return nullptr;
+    texture->clear(0.0f, 0.0f, 0.0f, 0.0f);
+    texture->setVisible(false);
+    texture->addShader(Shader::Default, 0.0f, 0.0f);
+    slot = texture;
+    return slot.get();
 }
 
 void RenderTextureCtrl::drawMasksAndSilhouettes(const ObjectList* objects, const engine::Mat4& transform,
@@ -491,28 +502,28 @@ void RenderTextureCtrl::update(float dt, const engine::Mat4* viewTransform, cons
     const bool flag = hideChainedObjects;
 
     updateIsRenderTile(objects, flag);
-    if (_isRenderTile)
-        drawIntoExtraTexture(_tileRenderTexture.get(), {layer->getTileMapNode()}, flag ? nullptr : objects,
-                             kBitTiles, placement);
+    RenderTexture* tiles = _isRenderTile ? extraTexture(_tileRenderTexture) : nullptr;
+    if (tiles)
+        drawIntoExtraTexture(tiles, {layer->getTileMapNode()}, flag ? nullptr : objects, kBitTiles, placement);
     updateIsRenderObj(objects, flag);
-    if (_isRenderObject) {
-        std::vector<engine::Node*> nodes;
-        if (!flag) nodes = {layer->getObjectSetNode(), layer->getObjectFrontNode()};
-        drawIntoExtraTexture(_objRenderTexture.get(), nodes, flag ? nullptr : objects, kBitObjects,
-                             placement);
-    }
+    // A capture without the chained layers' objects draws none: no
+    // picture is needed for that.
+    RenderTexture* objectPicture = _isRenderObject && !flag ? extraTexture(_objRenderTexture) : nullptr;
+    if (objectPicture)
+        drawIntoExtraTexture(objectPicture, {layer->getObjectSetNode(), layer->getObjectFrontNode()}, objects,
+                             kBitObjects, placement);
 
     first->beginPass();
     if (layer->getIsVisible()) {
         const uint32_t dirty = engine::Node::FLAGS_TRANSFORM_DIRTY;
-        if (_isRenderTile) {
-            RenderTexture::drawNode(_tileRenderTexture.get(), placement.transform, dirty);
+        if (tiles) {
+            RenderTexture::drawNode(tiles, placement.transform, dirty);
         } else {
             RenderTexture::drawNode(layer->getTileMapNode(), layerTransform, 0);
         }
-        if (_isRenderObject) {
-            RenderTexture::drawNode(_objRenderTexture.get(), placement.transform, dirty);
-        } else {
+        if (objectPicture) {
+            RenderTexture::drawNode(objectPicture, placement.transform, dirty);
+        } else if (!flag) {
             RenderTexture::drawNode(layer->getObjectSetNode(), layerTransform, 0);
             RenderTexture::drawNode(layer->getObjectFrontNode(), layerTransform, 0);
         }

@@ -46,7 +46,8 @@ public:
                                                     bool depthStencil);
     // Chains of types 1, 2 and 3 whose pass 0 gets zOrder as its local z
     // order; the owner adds pass 0 to the shown layer. The scene-layer chain
-    // also makes its tile and object render textures.
+    // makes its tile and object render textures when it first draws tiles
+    // or objects in separate passes.
     static engine::RefPtr<RenderTextureCtrl> createForSceneBackground(engine::Node* owner,
                                                                       const engine::Size& size, int zOrder);
     static engine::RefPtr<RenderTextureCtrl> createForSceneLayer(engine::Node* owner,
@@ -120,6 +121,11 @@ public:
     void updateIsRenderTile(const ObjectList* objects, bool flag);
     void updateIsRenderObj(const ObjectList* objects, bool flag);
     void updateIsRenderPlayer(const ObjectList* objects, bool flag);
+    // Whether a scene layer draws in separate passes outside a capture:
+    // tiles or objects under the masks and silhouettes of the objects drawn
+    // before it (renderList), or players of its own objects drawn through
+    // their canvases.
+    static bool needsSeparatePasses(const ObjectList* renderList, const ObjectList* layerObjects);
 
     const RenderTextureList& getRenderTextureList() const { return _renderTextureList; }
     void setRenderTextureList(RenderTextureList list) { _renderTextureList = std::move(list); }
@@ -180,6 +186,10 @@ private:
                         bool withMenus);
     void updateImageFilter(RenderTexture* pass, const Placement& placement) const;
     static bool anyMaskSilhouette(const ObjectList* objects, int bit);
+    static bool anyCanvasPlayer(const ObjectList* objects);
+    // The tile or object picture, made on first use; null when the budget
+    // refuses it (what it holds is then drawn straight).
+    RenderTexture* extraTexture(engine::RefPtr<RenderTexture>& slot) const;
     static void drawMasksAndSilhouettes(const ObjectList* objects, const engine::Mat4& transform, int bit);
     void drawIntoExtraTexture(RenderTexture* texture, const std::vector<engine::Node*>& nodes,
                               const ObjectList* objects, int bit, const Placement& placement) const;
@@ -192,8 +202,8 @@ private:
     engine::Color4F _clearColor{0.0f, 0.0f, 0.0f, 0.0f};
     EnumType _type = EnumType::Generic;
     engine::RefPtr<engine::Layer> _layer;
-    engine::RefPtr<RenderTexture> _tileRenderTexture;
-    engine::RefPtr<RenderTexture> _objRenderTexture;
+    mutable engine::RefPtr<RenderTexture> _tileRenderTexture;
+    mutable engine::RefPtr<RenderTexture> _objRenderTexture;
     bool _isRenderTile = false;
     bool _isRenderObject = false;
     bool _isRenderPlayer = false;

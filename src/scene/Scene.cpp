@@ -10,6 +10,8 @@
 
 #include "app/BaseLayer.h"
 #include "app/GameManager.h"
+#include "animation/Player.h"
+#include "data/AnimationData.h"
 #include "data/ObjectData.h"
 #include "data/ObjectTakeoverStatesData.h"
 #include "data/OthersCameraData.h"
@@ -23,6 +25,7 @@
 #include "data/ProjectData.h"
 #include "data/SaturatedInt.h"
 #include "data/ScenePartObjectData.h"
+#include "data/SceneFilterEffectData.h"
 #include "data/ScenePartOthersData.h"
 #include "data/Vertex4.h"
 #include "debug/DebugManager.h"
@@ -30,6 +33,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderTexture.h"
 #include "input/InputController.h"
 #include "input/InputManager.h"
 #include "object/BulletManager.h"
@@ -265,7 +269,10 @@ void Scene::planLayers(const data::ProjectData* project) {
     const SceneBudget::LayerCost cost =
         SceneLayer::constructionCost(*_sceneData, engine::Size(_sceneSize.x, _sceneSize.y), false);
     const int count = static_cast<int>(_sceneData->getLayerList().size());
-    _budget->planLayers(count, cost, menuBytes);
+    // The layers' render textures are made when needed and planned against
+    // the render textures' own budget, not with what the layers build.
+    _budget->planLayers(count, {cost.buildBytes, 0}, menuBytes);
+    if (project) planRenderTextures(*project, std::min(count, _budget->getBuiltLayerCount()));
     // The placed tiles of the layers built take the rest.
     std::map<int, int64_t> tiles;
     const engine::Size size(_sceneSize.x, _sceneSize.y);
@@ -276,6 +283,61 @@ void Scene::planLayers(const data::ProjectData* project) {
             SceneLayer::tilesOnGrid(_sceneData->getLayer(layerId), size, leftOut).size());
     }
     _budget->planTiles(tiles, SceneLayer::tileMapCountOf(*_sceneData, false));
+}
+
+void Scene::planRenderTextures(const data::ProjectData& project, int layerCount) {
+    const int64_t screen = engine::RenderTexture::bytesOf(project.getScreenWidth(), project.getScreenHeight(), false);
+    // Filter effects: one pass each on the chains they aim at, which take a
+    // first pass of their own. Every layer (-1) takes in the background.
+    constexpr int EVERY_LAYER = -1, BACKGROUND = -2, SCREEN = -3, SCREEN_WITH_MENU = -4;
+    int64_t background = 0, screenPasses = 0, withMenu = project.getScreenEffectCount();
+    std::map<int, int64_t> passes;
+    for (const auto& entry : _sceneData->getSceneFilterEffectList()) {
+        const data::SceneFilterEffectData* filter = entry.second.get();
+        if (!filter || filter->getDisabled() || !filter->getFilterEffect()) continue;
+        const int target = filter->getLayerIndex();
+        if (target == EVERY_LAYER) {
+            ++background;
+            for (int layerId = 1; layerId <= layerCount; ++layerId) ++passes[layerId];
+        } else if (target == BACKGROUND) {
+            ++background;
+        } else if (target == SCREEN) {
+            ++screenPasses;
+        } else if (target == SCREEN_WITH_MENU) {
+            ++withMenu;
+        } else if (target >= 0 && target < layerCount) {
+            ++passes[target + 1];
+        }
+    }
+    int64_t held = 0;
+    for (const int64_t chain : {background, screenPasses, withMenu}) held += chain > 0 ? (1 + chain) * screen : 0;
+
+    // Placed SpriteStudio players: their canvases, and a first pass on
+    // their layer, which draws them in a pass of their own.
+    SceneBudget::TextureNeeds needs;
+    needs.room = engine::RenderTexture::getBudgetBytes() - engine::RenderTexture::getAllocatedBytes() - held;
+    for (int layerId = 1; layerId <= layerCount; ++layerId) {
+        bool players = false;
+        for (const engine::RefPtr<data::ScenePartObjectData>& part : _sceneData->getScenePartObjectList(layerId - 1)) {
+            const data::ObjectData* object = part ? project.getObjectData(static_cast<uint32_t>(part->getObjectId())) : nullptr;
+            const data::AnimationData* animation =
+                object && object->getAnimationId() >= 0
+                    ? project.getAnimationData(static_cast<uint32_t>(object->getAnimationId()))
+                    : nullptr;
+            const int side = animation ? Player::canvasSideOf(*animation) : 0;
+            if (side <= 0) continue;
+            needs.canvases.push_back(side);
+            players = true;
+        }
+        const auto found = passes.find(layerId);
+        const int64_t layerPasses = found == passes.end() ? 0 : found->second;
+        if (layerPasses > 0 || players) needs.layers[layerId] = (1 + layerPasses) * screen;
+    }
+    _budget->planRenderTextures(needs);
+}
+
+void Scene::setRenderTextureCtrl(int key, RenderTextureCtrl* ctrl) {
+    if (ctrl) _renderTextureCtrlList.set(key, ctrl);
 }
 
 void Scene::createSceneLayers(int startPointGroupIdx) {

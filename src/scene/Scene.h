@@ -313,6 +313,8 @@ public:
     void setSceneTopMost(SceneTopMost* topMost) { _sceneTopMost = topMost; }
     const RenderTextureCtrlList& getRenderTextureCtrlList() const { return _renderTextureCtrlList; }
     void setRenderTextureCtrlList(RenderTextureCtrlList list) { _renderTextureCtrlList = std::move(list); }
+    // Lists the chain a scene layer made when it first needed one.
+    void setRenderTextureCtrl(int key, RenderTextureCtrl* ctrl);
     Camera* getCamera() const { return _camera.get(); }
     void setCamera(Camera* camera) { _camera = camera; }
     // The camera's target while several players share the view, and the
@@ -384,6 +386,9 @@ private:
     // Plans which of the scene's layers are built, and with render textures,
     // after what its menu layers take.
     void planLayers(const data::ProjectData* project);
+    // What the scene's render textures need at set-up, planned against the
+    // room the render textures' budget has left (see SceneBudget).
+    void planRenderTextures(const data::ProjectData& project, int layerCount);
     void createSceneLayers(int startPointGroupIdx);
     void createMenuLayers(data::ProjectData* project, CourseList& courses);
     void addMenuLayer(data::SceneData* menuScene, const engine::Size& menuSize, int layerId, int depth);

@@ -7,6 +7,7 @@
 #include "data/ObjectData.h"
 #include "data/SceneData.h"
 #include "engine/base/Log.h"
+#include "engine/render/RenderTexture.h"
 
 namespace zerv {
 
@@ -101,6 +102,124 @@ void SceneBudget::planLayers(int count, const LayerCost& cost, int64_t reserved)
                          "take %s",
                          _sceneId, left.c_str(), sizeText(cost.buildBytes).c_str(),
                          sizeText(cost.textureBytes).c_str(), sizeText(LAYER_BYTES).c_str());
+}
+
+int64_t SceneBudget::canvasBytes(int side) {
+    // The texture with its depth-stencil buffer, the alpha mask's pass and
+    // the mask.
+    const int64_t texels = int64_t{std::max(side, 0)} * std::max(side, 0);
+    return engine::RenderTexture::bytesOf(side, side, true) + engine::RenderTexture::bytesOf(side, side, false) +
+           texels * 4;
+}
+
+void SceneBudget::planRenderTextures(const TextureNeeds& needs) {
+    const int64_t room = std::max<int64_t>(needs.room, 0);
+    int64_t layerBytes = 0;
+    for (const auto& [layerId, bytes] : needs.layers) layerBytes += std::max<int64_t>(bytes, 0);
+    const auto canvasesAt = [&needs](int limit) {
+        int64_t bytes = 0;
+        for (const int side : needs.canvases) bytes += canvasBytes(std::min(side, limit));
+        return bytes;
+    };
+    const int64_t canvasAll = canvasesAt(std::numeric_limits<int>::max());
+    if (layerBytes + canvasAll <= room) return;
+
+    // The back layers give up their chains first, as many as the canvases
+    // at their size need.
+    int64_t kept = layerBytes;
+    int cut = 0;
+    for (auto it = needs.layers.rbegin(); it != needs.layers.rend() && kept + canvasAll > room; ++it) {
+        if (it->second <= 0) continue;
+        kept -= it->second;
+        cut = it->first;
+    }
+    int limit = std::numeric_limits<int>::max();
+    if (kept + canvasAll > room) {
+        // Not even without any chain: the canvases are drawn smaller, at the
+        // largest side at which all fit, and the front layers take their
+        // chains back in what that leaves.
+        int largest = 0;
+        for (const int side : needs.canvases) largest = std::max(largest, side);
+        limit = MIN_CANVAS_SIDE;
+        for (int side = MIN_CANVAS_SIDE; side < largest && side <= (1 << 29); side *= 2) {
+            if (canvasesAt(side * 2) > room) break;
+            limit = side * 2;
+        }
+        int64_t left = room - canvasesAt(limit);
+        cut = 0;
+        for (const auto& [layerId, bytes] : needs.layers) {
+            if (bytes <= 0) continue;
+            if (bytes > left) {
+                cut = layerId;
+                break;
+            }
+            left -= bytes;
+        }
+    }
+    if (cut > 0) {
+        _texturedLayers = std::min(_texturedLayers, cut - 1);
+        const int last = needs.layers.rbegin()->first;
+        const std::string which = cut == last ? engine::Log::format("layer %d is", cut)
+                                              : engine::Log::format("layers %d to %d are", cut, last);
+        engine::Log::warning(
+            "scene %d: %s drawn without render textures (so without filter effects and shader passes): its "
+            "layers' render textures (%s) and SpriteStudio canvases (%s) would take more than the %s of %s "
+            "that render textures have left",
+            _sceneId, which.c_str(), sizeText(layerBytes).c_str(), sizeText(canvasAll).c_str(),
+            sizeText(room).c_str(), sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
+    }
+    if (limit == std::numeric_limits<int>::max()) return;
+    _canvasSideLimit = limit;
+    const auto smaller = std::count_if(needs.canvases.begin(), needs.canvases.end(),
+                                       [limit](int side) { return side > limit; });
+    _canvasTold = true;
+    engine::Log::warning(
+        "scene %d: %lld of its %zu SpriteStudio canvases are drawn at %d x %d, smaller than their size: they "
+        "would take %s, more than the %s of %s that render textures have left",
+        _sceneId, static_cast<long long>(smaller), needs.canvases.size(), limit, limit,
+        sizeText(canvasAll).c_str(), sizeText(room).c_str(), sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
+}
+
+int SceneBudget::fittingCanvasSide(int side, int limit) {
+    side = std::min(side, limit);
+    if (side <= 0) return side;
+    while (!engine::RenderTexture::fits(canvasBytes(side))) {
+        if (side <= MIN_CANVAS_SIDE) return 0;
+        side = std::max(side / 2, MIN_CANVAS_SIDE);
+    }
+    return side;
+}
+
+int SceneBudget::takeCanvasSide(int side) {
+    const int planned = std::min(side, _canvasSideLimit);
+    const int made = fittingCanvasSide(side, _canvasSideLimit);
+    if (made < planned && !_canvasTold) {
+        _canvasTold = true;
+        if (made == 0) {
+            engine::Log::warning(
+                "scene %d: a SpriteStudio canvas of %d x %d is drawn without its canvas, and any further one "
+                "that finds no room: render textures take %s of %s",
+                _sceneId, side, side, sizeText(engine::RenderTexture::getAllocatedBytes()).c_str(),
+                sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
+        } else {
+            engine::Log::warning(
+                "scene %d: a SpriteStudio canvas of %d x %d is drawn at %d x %d, and any further one smaller "
+                "when it finds no room: render textures take %s of %s",
+                _sceneId, side, side, made, made, sizeText(engine::RenderTexture::getAllocatedBytes()).c_str(),
+                sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
+        }
+    }
+    return made;
+}
+
+void SceneBudget::tellLayerTextureRefused(int layerId, int64_t bytes) {
+    if (_layerTextureTold) return;
+    _layerTextureTold = true;
+    engine::Log::warning(
+        "scene %d: layer %d is drawn without its render texture (so without filter effects and shader passes), "
+        "and any further layer that finds no room: it takes %s, and render textures take %s of %s",
+        _sceneId, layerId, sizeText(bytes).c_str(), sizeText(engine::RenderTexture::getAllocatedBytes()).c_str(),
+        sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
 }
 
 void SceneBudget::planTiles(const std::map<int, int64_t>& tiles, int maps) {

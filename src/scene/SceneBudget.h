@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -81,6 +82,19 @@ public:
         int64_t textureBytes = 0;
     };
 
+    // What the render textures of a scene need when it is built, against
+    // the room the shared render-texture budget has left once what it holds
+    // (the screen's pictures, those of the scene's background and screen
+    // effects) is counted: the chains of its layers at set-up (bytes by
+    // layer id) and the canvases of its placed SpriteStudio players (sides).
+    struct TextureNeeds {
+        int64_t room = 0;
+        std::map<int, int64_t> layers;
+        std::vector<int> canvases;
+    };
+    // The smallest side a SpriteStudio canvas is drawn at past the budget.
+    static constexpr int MIN_CANVAS_SIDE = 64;
+
     // The budget of the scene (named by its id in the lines); no scene data
     // names it 0.
     static engine::RefPtr<SceneBudget> create(const data::SceneData* sceneData);
@@ -98,6 +112,31 @@ public:
     int getTexturedLayerCount() const { return _texturedLayers; }
     // The bytes the plan gives the layers.
     int64_t getLayerBytes() const { return _layerBytes; }
+
+    // Plans the render textures: when the needs pass the room, the back
+    // layers give up their chains first (drawn straight, without filter
+    // effects and shader passes), from the last layer forward, as many as
+    // the canvases at their size need. When the canvases pass the room
+    // alone, they are drawn at a smaller size, their side halved to the
+    // largest power of two at which all fit (not under MIN_CANVAS_SIDE),
+    // and the front layers keep the chains that fit in what is left. One
+    // line for each.
+    void planRenderTextures(const TextureNeeds& needs);
+    // The largest side a canvas is planned at (none before a plan).
+    int getCanvasSideLimit() const { return _canvasSideLimit; }
+    // The side a SpriteStudio canvas of side is made at: within the plan's
+    // limit, and halved while it passes what the render-texture budget has
+    // left, down to MIN_CANVAS_SIDE; 0 when not even that fits. A canvas
+    // made smaller than the plan allows is told once a scene.
+    int takeCanvasSide(int side);
+    // The same without a scene: halved within the budget, untold.
+    static int fittingCanvasSide(int side, int limit);
+    // What a canvas of that side takes in the render-texture budget: its
+    // render texture with a depth-stencil buffer, its alpha mask's pass and
+    // the mask.
+    static int64_t canvasBytes(int side);
+    // Tells, once a scene, that a layer's chain is refused at run time.
+    void tellLayerTextureRefused(int layerId, int64_t bytes);
 
     // Plans the placed tiles of the built layers (by layer id: how many lie
     // on its grid) in the room the layers' plan left, each tile made once
@@ -144,6 +183,9 @@ private:
     int _builtLayers = std::numeric_limits<int>::max();
     int _texturedLayers = std::numeric_limits<int>::max();
     int64_t _layerBytes = 0;
+    int _canvasSideLimit = std::numeric_limits<int>::max();
+    bool _canvasTold = false;
+    bool _layerTextureTold = false;
     std::map<int, int64_t> _tileLimits;
     bool _copiesHaveTiles = true;
     int64_t _tileBytes = 0;

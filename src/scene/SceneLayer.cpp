@@ -216,11 +216,9 @@ bool SceneLayer::init(Scene* scene, data::SceneData* sceneData, int layerId, boo
     // layer count.
     const int layerCount = static_cast<int>(sceneData->getLayerList().size());
     const int zOrder = layerId == data::LayerData::HUD_LAYER_ID ? layerCount : layerCount - layerId + 2;
-    // A layer past the scene's budget for render textures is drawn straight
-    // (the scene told which).
-    const SceneBudget* budget = scene->getBudget();
-    if ((!budget || budget->layerHasRenderTexture(layerId)) && !createRenderTexture(blendAdditive, zOrder))
-        return false;
+    // The chain is made when the layer first needs one.
+    _renderTextureZOrder = zOrder;
+    _blendAdditiveFlag = blendAdditive;
     _firstFrame = true;
     return true;
 }

@@ -382,6 +382,21 @@ public:
     const ShaderList& getRemoveShaderList() const { return *_removeShaderList; }
     // Takes the chain off the scene graph.
     virtual void removeRenderTexture();
+    // A scene layer draws through its chain only when it needs one: a
+    // shader (filter effects, shader commands, a viewport light's darkness)
+    // or tiles, objects or players drawn in separate passes; else it is
+    // drawn straight. The chain is made when first needed: true when the
+    // layer has it. A layer its scene's plan draws without render textures
+    // makes none; one the render textures' budget refuses then is drawn
+    // straight, told once a scene, and asks again when next needed.
+    virtual bool ensureRenderTexture();
+    // Whether the layer may draw through a chain (a scene layer its scene's
+    // plan keeps render textures for).
+    bool mayHaveRenderTexture() const;
+    // The base layer the scene shows on and the depth the layer's chain
+    // shows at there (null when the scene leaves it); a chain made later
+    // goes there too.
+    void showOn(engine::Layer* baseLayer, int depth);
     // An additive layer shows its last pass with additive blending.
     void setBlendAdditiveRenderTextureSprite();
     // The render step: through the chain when it draws passes, else
@@ -755,6 +770,11 @@ private:
     bool _blendAdditive = false;
     engine::RefPtr<RenderTextureCtrl> _renderTexture;
     bool _blendAdditiveFlag = false;
+    // The z order of the chain's first pass, and where the scene shows it
+    // (cleared when the scene leaves the base layer).
+    int _renderTextureZOrder = 0;
+    engine::RefPtr<engine::Layer> _shownOn;
+    int _shownDepth = 0;
     int _objectId = 0;
     int _activeFlg = 1;
     bool _isVisible = true;

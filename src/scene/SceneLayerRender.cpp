@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "scene/ImageMaskPass.h"
 #include "scene/Scene.h"
+#include "scene/SceneBudget.h"
 #include "scene/SceneLayer.h"
 #include "scene/ViewportLight.h"
 #include "scene/ViewportLightSceneLayer.h"
@@ -39,15 +40,43 @@ engine::Size screenSize() {
 
 bool SceneLayer::createRenderTexture(bool blendAdditive, int zOrder) {
     engine::RefPtr<RenderTextureCtrl> ctrl = RenderTextureCtrl::createForSceneLayer(this, screenSize(), zOrder);
-    if (!ctrl) {
-        engine::Log::error("SceneLayer %d: its render texture cannot be made; the layer is not made", _layerId);
-        return false;
-    }
+    if (!ctrl) return false;
     addChild(ctrl.get());
     _renderTexture = ctrl;
     _blendAdditiveFlag = blendAdditive;
     setBlendAdditiveRenderTextureSprite();
     return true;
+}
+
+bool SceneLayer::mayHaveRenderTexture() const {
+    if (_type != EnumType::Scene) return false;
+    const SceneBudget* budget = _scene ? _scene->getBudget() : nullptr;
+    return !budget || budget->layerHasRenderTexture(_layerId);
+}
+
+bool SceneLayer::ensureRenderTexture() {
+    if (_renderTexture) return true;
+    if (!mayHaveRenderTexture()) return false;
+    const engine::Size size = screenSize();
+    const int64_t bytes =
+        engine::RenderTexture::bytesOf(static_cast<int>(size.width), static_cast<int>(size.height), false);
+    if (!engine::RenderTexture::fits(bytes) || !createRenderTexture(_blendAdditiveFlag, _renderTextureZOrder)) {
+        if (SceneBudget* budget = _scene ? _scene->getBudget() : nullptr) budget->tellLayerTextureRefused(_layerId, bytes);
+        return false;
+    }
+    if (_scene) _scene->setRenderTextureCtrl(_layerId, _renderTexture.get());
+    if (_shownOn) {
+        _renderTexture->setLayer(_shownOn.get());
+        if (RenderTexture* first = _renderTexture->getFirstRenderTexture()) _shownOn->addChild(first, _shownDepth);
+    }
+    return true;
+}
+
+void SceneLayer::showOn(engine::Layer* baseLayer, int depth) {
+    _shownOn = baseLayer;
+    _shownDepth = depth;
+    RenderTexture* first = _renderTexture ? _renderTexture->getFirstRenderTexture() : nullptr;
+    if (baseLayer && first && !first->getParent()) baseLayer->addChild(first, depth);
 }
 
 void SceneLayer::setBlendAdditiveRenderTextureSprite() {
@@ -66,14 +95,21 @@ void SceneLayer::removeRenderTexture() {
 // --- shaders ------------------------------------------------------------------------------------------
 
 void SceneLayer::createShader(engine::Layer* layer) {
+    const auto aimed = [this](const data::SceneFilterEffectData* filter) {
+        if (!filter || filter->getDisabled() || !filter->getFilterEffect()) return false;
+        const int target = filter->getLayerIndex();
+        return target == -1 || target == _layerId - 1;
+    };
+    bool needed = false;
+    if (_sceneData) {
+        for (const auto& entry : _sceneData->getSceneFilterEffectList()) needed = needed || aimed(entry.second.get());
+    }
+    if (needed) ensureRenderTexture();
     if (!_renderTexture) return;
     _renderTexture->setLayer(layer);
     if (!_sceneData) return;
     for (const auto& entry : _sceneData->getSceneFilterEffectList()) {
-        const data::SceneFilterEffectData* filter = entry.second.get();
-        if (!filter || filter->getDisabled() || !filter->getFilterEffect()) continue;
-        const int target = filter->getLayerIndex();
-        if (target == -1 || target == _layerId - 1) applyFilterEffect(*filter->getFilterEffect());
+        if (aimed(entry.second.get())) applyFilterEffect(*entry.second->getFilterEffect());
     }
 }
 
@@ -122,7 +158,7 @@ Shader* SceneLayer::getShader(Shader::ShaderKind kind) const {
 }
 
 void SceneLayer::setShader(Shader::ShaderKind kind, float value, float seconds) {
-    if (!_renderTexture) return;
+    if (!ensureRenderTexture()) return;
     if (Shader* shader = _renderTexture->getShader(kind)) {
         shader->setIntensity(value, seconds);
         if (shader->getIgnored()) {
@@ -178,6 +214,11 @@ bool SceneLayer::isViewportLightOn() const {
 void SceneLayer::updateRenderer(float dt, const engine::Mat4* view, ObjectList& renderList, bool withMenu) {
     const std::array<engine::Node*, 4> parts{_tileMapNode.get(), _objectSetNode.get(), _objectFrontNode.get(),
                                              _additiveParticleNode.get()};
+    // Outside a capture, a layer that comes to draw in separate passes gets
+    // its chain.
+    if (!_renderTexture && !withMenu && _type == EnumType::Scene &&
+        RenderTextureCtrl::needsSeparatePasses(&renderList, &_objectList))
+        ensureRenderTexture();
     bool chained = false;
     if (_renderTexture) {
         _renderTexture->updateIsRenderTile(&renderList, withMenu);
@@ -200,6 +241,12 @@ void SceneLayer::updateRenderer(float dt, const engine::Mat4* view, ObjectList& 
         setVisible(_isVisible);
         for (engine::Node* part : parts) {
             if (part) part->setVisible(_isVisible);
+        }
+        // A capture without the chained layers' objects leaves out those of
+        // a layer drawn straight too: as a chain would, it draws none.
+        if (withMenu && _type == EnumType::Scene) {
+            if (_objectSetNode) _objectSetNode->setVisible(false);
+            if (_objectFrontNode) _objectFrontNode->setVisible(false);
         }
         // Re-adding the first object at its own depth makes its parent sort
         // its children again.

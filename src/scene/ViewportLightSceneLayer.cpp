@@ -37,7 +37,7 @@ bool ViewportLightSceneLayer::init(SceneLayer* layer, ViewportLight* light) {
 bool ViewportLightSceneLayer::isSwitch() const {
     // A layer drawn without render textures (past its scene's budget) has no
     // pass to darken: its lights' picture would not be used.
-    if (_sceneLayer && !_sceneLayer->getRenderTexture()) return false;
+    if (_sceneLayer && !_sceneLayer->getRenderTexture() && !_sceneLayer->mayHaveRenderTexture()) return false;
     if (_sceneLayer && _sceneLayer->getIsShaderColorDarkMask()) return true;
     return std::any_of(_viewportLightObjectList.begin(), _viewportLightObjectList.end(),
                        [](const engine::RefPtr<ViewportLightObject>& lights) { return lights->checkSwitch(); });
@@ -55,7 +55,9 @@ void ViewportLightSceneLayer::createRenderTexture() {
 }
 
 void ViewportLightSceneLayer::createShader(engine::Layer* baseLayer) {
-    RenderTextureCtrl* ctrl = _sceneLayer ? _sceneLayer->getRenderTexture() : nullptr;
+    // The darkness goes on the layer's chain, made now when it has none.
+    RenderTextureCtrl* ctrl =
+        _sceneLayer && _sceneLayer->ensureRenderTexture() ? _sceneLayer->getRenderTexture() : nullptr;
     if (!ctrl) return;
     ctrl->setLayer(baseLayer);
     Shader* shader = _sceneLayer->getShader(Shader::ColorDarkMask);

@@ -1,5 +1,5 @@
 // The demo, a valid game, far within every budget of a scene: each of its
-// scenes builds all its layers with their render textures, and its
+// scenes builds all its layers, none past the render textures' plan, and its
 // fountain's particles and its objects' after-images take a small part of
 // what a scene may hold, without a budget line. The figures are printed
 // for the record of the margins.
@@ -8,6 +8,7 @@
 
 #include "DemoFixture.h"
 #include "data/ProjectData.h"
+#include "engine/render/RenderTexture.h"
 #include "presentation/ParticleManager.h"
 #include "scene/SceneBudget.h"
 #include "support/LogCapture.h"
@@ -26,15 +27,16 @@ protected:
         const zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
         return scene ? scene->getBudget() : nullptr;
     }
-    // What the scene's layers are planned with: its layers' costs and the
-    // menu layers' share, as the scene plans them.
+    // What the scene's layers are planned with: its layers' build costs and
+    // the menu layers' share, as the scene plans them (their render
+    // textures are planned against the render textures' own budget).
     static int64_t plannedBytes(int sceneId) {
         const zerv::data::ProjectData& project = *GameManager::getInstance()->getProjectData();
         const zerv::data::SceneData& scene = *project.getSceneData(sceneId);
         const SceneBudget::LayerCost cost =
             zerv::SceneLayer::constructionCost(scene, project.getSceneSize(scene), false);
         EXPECT_EQ(project.getMenuSceneData(), nullptr) << "the demo has no menu layers";
-        return static_cast<int64_t>(scene.getLayerList().size()) * (cost.buildBytes + cost.textureBytes);
+        return static_cast<int64_t>(scene.getLayerList().size()) * cost.buildBytes;
     }
 };
 
@@ -67,6 +69,8 @@ TEST_F(DemoBudgetTest, EveryDemoSceneKeepsFarWithinTheBudgets) {
             afterImages = std::max(afterImages, garden->getAfterImageBytes());
         }
     }
+    std::cout << "[ measured ] demo garden: render textures hold " << engine::RenderTexture::getAllocatedBytes() / KIB
+              << " KiB\n";
     std::cout << "[ measured ] demo garden: at most " << particles << " particles of "
               << SceneBudget::PARTICLES << ", " << afterImages << " bytes of after-images of "
               << SceneBudget::AFTER_IMAGE_SCENE_BYTES << "\n";

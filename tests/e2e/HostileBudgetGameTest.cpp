@@ -118,7 +118,7 @@ void fountainOfManyEmitters(rapidjson::Document& doc) {
 // and a resident growth of 256 MiB where the demo's run takes up to 60 MiB
 // (the first in a process sets up GL) and the after-images' budget of an
 // object kind is 64 MiB; 768 MiB for the layers, whose render textures the
-// scene's 512 MiB bounds. All far below what any of them took unbounded.
+// render textures' 512 MiB bound. All far below what any of them took unbounded.
 const Row kRows[] = {
     {"TheDemoAsItIs", nullptr, Reach::Garden, {}, 30.0, 256 * MIB},
     // The logo keeps what 64 MiB of after-images holds.
@@ -130,15 +130,13 @@ const Row kRows[] = {
      {"project.json: object 100: \"afterimageCount\" 2000000000 is outside 0 to 65536; read as 0"},
      30.0,
      256 * MIB},
-    // 100 layers are read, and of them the 95 front ones get the render
-    // textures (4.6 MiB each at 640 x 360) that the scene's 512 MiB holds:
-    // two bounds, one line each.
+    // 100 layers are read, one line; being plain, they draw straight and
+    // take no render textures.
     {"ThreeThousandLayers",
      threeThousandLayers,
      Reach::Title,
      {"project.json: scene 100: \"layer101\" and the layers after it are not read: a scene has at most 100 "
-      "layers",
-      "scene 100: layers 96 to 100 are drawn without render textures"},
+      "layers"},
      30.0,
      768 * MIB},
     // 256 columns of 4096 by 1048320 rows of 1: the field is refused as it

@@ -118,13 +118,14 @@ TEST_F(SceneLayerChainTest, ObjectsWithoutSilhouettesNeedNoExtraPictures) {
     chain->updateIsRenderPlayer(&none, false);
     EXPECT_FALSE(chain->getIsRenderTile() || chain->getIsRenderObject() || chain->getIsRenderPlayer());
     EXPECT_FALSE(chain->isUseShader());
-    // A capture that leaves out chained layers' objects draws them from the
-    // empty object picture.
+    // A capture that leaves out chained layers' objects draws none of them,
+    // through the chain; the tile and object pictures wait until tiles or
+    // objects are drawn in separate passes.
     chain->updateIsRenderObj(nullptr, true);
     EXPECT_TRUE(chain->getIsRenderObject());
     EXPECT_TRUE(chain->isUseShader());
-    ASSERT_TRUE(chain->getTileRenderTexture() && chain->getObjRenderTexture());
-    EXPECT_EQ(chain->getObjRenderTexture()->getShader()->getKind(), Shader::Default);
+    EXPECT_EQ(chain->getTileRenderTexture(), nullptr);
+    EXPECT_EQ(chain->getObjRenderTexture(), nullptr);
 }
 
 }  // namespace

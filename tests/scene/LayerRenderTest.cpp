@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
+#include "scene/SceneBudget.h"
 #include "scene/ViewportLight.h"
 #include "scene/ViewportLightSceneLayer.h"
 
@@ -68,7 +69,8 @@ protected:
         scene = makeScene(1);
         ASSERT_TRUE(scene);
         layer = scene->getSceneLayer(1);
-        ASSERT_TRUE(layer && layer->getRenderTexture());
+        // Drawn through its chain, made as when it first needs one.
+        ASSERT_TRUE(layer && layer->ensureRenderTexture());
     }
     void TearDown() override {
         scene = nullptr;
@@ -104,9 +106,10 @@ TEST_F(LayerRenderTest, FilterEffectsBecomePassesOfTheLayersTheyAim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layerId);
         SceneLayer* target = scene->getSceneLayer(c.layerId);
-        ASSERT_TRUE(target && target->getRenderTexture());
+        ASSERT_TRUE(target);
         target->createShader(shown.get());
         const zerv::RenderTextureCtrl* ctrl = target->getRenderTexture();
+        ASSERT_TRUE(ctrl) << "made for the effects aimed at it";
         EXPECT_EQ(ctrl->getLayer(), shown.get());
         EXPECT_EQ(countKind(ctrl, Shader::Noisy), c.noise);
         EXPECT_EQ(countKind(ctrl, Shader::ColorDarkMask), c.darkMask);
@@ -180,6 +183,11 @@ TEST_F(LayerRenderTest, TheDarkMaskStaysWhileTheLightIsOn) {
 TEST_F(LayerRenderTest, ALayerWithoutARenderTextureIgnoresShaders) {
     SceneLayer* menu = scene->getMenuLayer(1);
     ASSERT_TRUE(menu);
+    // A scene layer past the render textures' plan makes none.
+    {
+        scenetest::LogCapture quiet;
+        scene->getBudget()->planRenderTextures({0, {{1, 1}}, {}});
+    }
     layer->removeRenderTexture();
     for (SceneLayer* target : {menu, layer}) {
         EXPECT_FALSE(target->getRenderTexture());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,6 +78,65 @@ TEST(SceneBudgetTest, LayersArePlannedFromTheFrontWithinTheBudget) {
         } else {
             EXPECT_TRUE(log.lines.empty()) << log.all();
         }
+    }
+}
+
+// The render textures of a scene at set-up against the room left: all
+// that fit are kept; past it the back layers give up their chains first,
+// as many as the canvases at their size need; canvases that pass the room
+// alone are drawn at the largest halved side at which all fit, and the
+// front layers keep the chains that fit beside them. One line each.
+TEST(SceneBudgetTest, RenderTexturesGiveWayFromTheBackLayersThenTheCanvases) {
+    const int64_t canvas1024 = SceneBudget::canvasBytes(1024);
+    ASSERT_EQ(canvas1024, 16 * MIB);
+    struct Case {
+        const char* name;
+        int64_t room;
+        std::vector<int> canvases;
+        int textured;  // layers 1 to this keep their chains (of 3, 10 MiB each)
+        int canvasLimit;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"everything fits exactly", 30 * MIB + 2 * canvas1024, {1024, 1024}, 3, std::numeric_limits<int>::max(), {}},
+        {"one byte past: the back layer goes",
+         30 * MIB + 2 * canvas1024 - 1,
+         {1024, 1024},
+         2,
+         std::numeric_limits<int>::max(),
+         {"scene 0: layer 3 is drawn without render textures (so without filter effects and shader passes)"}},
+        {"room for the canvases alone",
+         2 * canvas1024,
+         {1024, 1024},
+         0,
+         std::numeric_limits<int>::max(),
+         {"scene 0: layers 1 to 3 are drawn without render textures"}},
+        {"canvases past the room: halved, the front layers back",
+         2 * canvas1024 - 1,
+         {1024, 1024},
+         2,
+         512,
+         {"scene 0: layer 3 is drawn without render textures",
+          "scene 0: 2 of its 2 SpriteStudio canvases are drawn at 512 x 512"}},
+        {"nothing left: the smallest canvases",
+         0,
+         {2048, 64},
+         0,
+         SceneBudget::MIN_CANVAS_SIDE,
+         {"scene 0: layers 1 to 3 are drawn without render textures",
+          "scene 0: 1 of its 2 SpriteStudio canvases are drawn at 64 x 64"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WarningCapture log;
+        engine::RefPtr<SceneBudget> plan = budget();
+        plan->planLayers(3, {1, 0}, 0);
+        plan->planRenderTextures({c.room, {{1, 10 * MIB}, {2, 10 * MIB}, {3, 10 * MIB}}, c.canvases});
+        EXPECT_EQ(plan->getBuiltLayerCount(), 3) << "every layer is built";
+        EXPECT_EQ(plan->getTexturedLayerCount(), c.textured);
+        EXPECT_EQ(plan->getCanvasSideLimit(), c.canvasLimit);
+        ASSERT_EQ(log.lines.size(), c.lines.size()) << log.all();
+        for (const std::string& line : c.lines) EXPECT_EQ(log.count(line), 1) << log.all();
     }
 }
 

@@ -211,8 +211,8 @@ TEST_F(SceneQueryTest, MenuLayersAreFoundByTheirOwnIdAndTheTopDepthCountsRenderT
     layer2->setRenderTexture(ctrl.get());
     EXPECT_EQ(scene->getTopPrioritySceneLayer(), 5000);
 
-    // The scene's own layers are drawn through chains, listed by layer.
-    EXPECT_NE(scene->getRenderTextureCtrl(1), nullptr);
+    // The scene's plain layers make no chain: none is listed.
+    EXPECT_EQ(scene->getRenderTextureCtrl(1), nullptr);
     EXPECT_EQ(scene->getRenderTextureCtrl(7), nullptr);
     Scene::RenderTextureCtrlList ctrls;
     ctrls.set(2, ctrl);

@@ -140,7 +140,8 @@ protected:
         ASSERT_TRUE(scene);
         manager->setCurrentScene(scene.get());
         layer = scene->getSceneLayer(1);
-        ASSERT_TRUE(layer && layer->getRenderTexture());
+        // Its chain is made when a light first darkens it.
+        ASSERT_TRUE(layer && layer->mayHaveRenderTexture());
         light = scene->getViewportLight();
         light->setBaseLayer(shown.get());
         light->createViewportLight();

@@ -323,10 +323,17 @@ void SSPlayer::drawWithTransform(const engine::Mat4& transform) {
 
 // --- the mask ---------------------------------------------------------------------------------
 
-bool SSPlayer::createMaskTexture(int width, int height) {
+bool SSPlayer::createMaskTexture(int width, int height, float scale) {
     releaseMaskTexture();
     if (width <= 0 || height <= 0) return false;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    engine::RenderTexture::Hold hold = engine::RenderTexture::hold(static_cast<int64_t>(bytes));
+    if (hold.getBytes() == 0) {
+        engine::Log::warning("SpriteStudio player: a %d x %d mask would pass the render textures' budget; the "
+                             "canvas shows unmasked",
+                             width, height);
+        return false;
+    }
     std::vector<uint8_t> pixels;
     try {
         pixels.assign(bytes, 0);
@@ -341,14 +348,17 @@ bool SSPlayer::createMaskTexture(int width, int height) {
     _maskPixels = std::move(pixels);
     _maskWidth = width;
     _maskHeight = height;
+    _maskScale = scale > 0.0f ? scale : 1.0f;
+    _maskHold = std::move(hold);
     return true;
 }
 
 void SSPlayer::paintMaskTexture(int width, int height) {
     if (!_maskTexture || _maskPixels.empty()) return;
     std::fill(_maskPixels.begin(), _maskPixels.end(), uint8_t{0});
-    const int rows = std::clamp(height, 0, _maskHeight);
-    const int columns = std::clamp(width, 0, _maskWidth);
+    const auto scaled = [this](int side) { return static_cast<int>(std::ceil(static_cast<float>(side) * _maskScale)); };
+    const int rows = std::clamp(scaled(height), 0, _maskHeight);
+    const int columns = std::clamp(scaled(width), 0, _maskWidth);
     for (int y = 0; y < rows; ++y) {
         uint8_t* row = _maskPixels.data() + static_cast<size_t>(y) * _maskWidth * 4;
         for (int x = 0; x < columns; ++x) row[x * 4 + 3] = 255;  // opaque black
@@ -359,6 +369,7 @@ void SSPlayer::paintMaskTexture(int width, int height) {
 void SSPlayer::releaseMaskTexture() {
     _maskTexture = nullptr;
     _maskPixels.clear();
+    _maskHold.release();
     _maskPixels.shrink_to_fit();
     _maskWidth = _maskHeight = 0;
 }

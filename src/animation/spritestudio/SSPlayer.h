@@ -10,6 +10,7 @@
 #include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 class Texture2D;
@@ -73,10 +74,13 @@ public:
     virtual void setCanvasOrigin(float x, float y) { _canvasOrigin = engine::Vec2(x, y); }
 
     // The mask of the display node's render texture: width x height
-    // transparent pixels; false when it cannot be made.
-    bool createMaskTexture(int width, int height);
-    // The canvas (the first `height` rows and `width` columns) made opaque
-    // black, the rest transparent, uploaded whole.
+    // transparent pixels, held against the render-texture budget; false
+    // when it cannot be made. A canvas drawn smaller than its size has its
+    // mask painted at that scale.
+    bool createMaskTexture(int width, int height, float scale = 1.0f);
+    // The canvas (the first `height` rows and `width` columns, at the
+    // mask's scale) made opaque black, the rest transparent, uploaded
+    // whole.
     void paintMaskTexture(int width, int height);
     engine::Texture2D* getMaskTexture() const { return _maskTexture.get(); }
     void releaseMaskTexture();
@@ -125,6 +129,8 @@ private:
     std::vector<uint8_t> _maskPixels;
     int _maskWidth = 0;
     int _maskHeight = 0;
+    float _maskScale = 1.0f;
+    engine::RenderTexture::Hold _maskHold;
     engine::Rect _canvasRect;
     bool _useCustomMatrix = false;
     engine::Mat4 _customMatrix;

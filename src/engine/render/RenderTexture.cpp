@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -38,15 +39,54 @@ void RenderTexture::setBudgetBytes(int64_t bytes) {
     budget().limit.store(bytes);
 }
 
+int64_t RenderTexture::bytesOf(int width, int height, bool depthStencil) {
+    return int64_t{std::max(width, 0)} * std::max(height, 0) * (depthStencil ? 8 : 4);
+}
+
+bool RenderTexture::fits(int64_t bytes) {
+    const Budget& shared = budget();
+    return bytes <= shared.limit.load() - shared.allocated.load();
+}
+
+RenderTexture::Hold RenderTexture::hold(int64_t bytes) {
+    if (bytes <= 0 || !fits(bytes)) return Hold();
+    budget().allocated.fetch_add(bytes);
+    return Hold(bytes);
+}
+
+RenderTexture::Hold::Hold(Hold&& other) noexcept : _bytes(std::exchange(other._bytes, 0)) {}
+
+RenderTexture::Hold& RenderTexture::Hold::operator=(Hold&& other) noexcept {
+    if (this != &other) {
+        release();
+        _bytes = std::exchange(other._bytes, 0);
+    }
+    return *this;
+}
+
+RenderTexture::Hold::~Hold() {
+    release();
+}
+
+void RenderTexture::Hold::release() {
+    if (_bytes > 0) {
+        Budget& shared = budget();
+        const int64_t left = shared.allocated.fetch_sub(_bytes) - _bytes;
+        if (left < shared.limit.load() / 2) shared.told.store(false);
+    }
+    _bytes = 0;
+}
+
 bool RenderTexture::reserveBytes(int width, int height, bool depthStencil) {
     Budget& shared = budget();
-    const int64_t bytes = int64_t{width} * height * (depthStencil ? 8 : 4);
+    const int64_t bytes = bytesOf(width, height, depthStencil);
     const int64_t others = shared.allocated.load() - _reservedBytes;
-    if (bytes > shared.limit.load() - others) {
+    if (!_unrefused && bytes > shared.limit.load() - others) {
         if (!shared.told.exchange(true))
             Log::warning(
                 "RenderTexture: a render texture of %d x %d would take all render textures past %lld MiB "
-                "(%lld MiB are taken); it is not made, nor those after it",
+                "(%lld MiB are taken); it is not made, and others past the budget are not told until half of it is "
+                "free",
                 width, height, static_cast<long long>(shared.limit.load() >> 20),
                 static_cast<long long>(others >> 20));
         return false;
@@ -76,6 +116,13 @@ struct RenderTexture::Pass {
 RefPtr<RenderTexture> RenderTexture::create(int width, int height, PixelFormat format,
                                             GLuint depthStencilFormat) {
     RefPtr<RenderTexture> rt(new RenderTexture());
+    return rt->initWithWidthAndHeight(width, height, format, depthStencilFormat) ? rt : nullptr;
+}
+
+RefPtr<RenderTexture> RenderTexture::createUnrefused(int width, int height, PixelFormat format,
+                                                     GLuint depthStencilFormat) {
+    RefPtr<RenderTexture> rt(new RenderTexture());
+    rt->_unrefused = true;
     return rt->initWithWidthAndHeight(width, height, format, depthStencilFormat) ? rt : nullptr;
 }
 

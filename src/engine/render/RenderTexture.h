@@ -33,15 +33,42 @@ namespace engine {
 // content to draw into the texture explicitly.
 //
 // Budget: what all render textures alive take together (4 bytes a pixel,
-// and 4 more with a depth-stencil buffer) stays within a budget; a render
-// texture that would pass it is refused, and the first refusal is told (and
-// told again only after the total has fallen under half the budget).
+// and 4 more with a depth-stencil buffer), with the other textures held
+// against it, stays within a budget; a render texture that would pass it is
+// refused, and the first refusal is told (and told again only after the
+// total has fallen under half the budget). The screen's own pictures are
+// counted but never refused: without them nothing shows.
 class RenderTexture : public Node {
 public:
     static constexpr int64_t DEFAULT_BUDGET_BYTES = int64_t{512} << 20;
 
+    // Bytes held against the budget by a texture that is no render texture
+    // (a mask drawn beside one); given back when the hold goes. Empty (none
+    // held) by default.
+    class Hold {
+    public:
+        Hold() = default;
+        Hold(Hold&& other) noexcept;
+        Hold& operator=(Hold&& other) noexcept;
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold();
+        int64_t getBytes() const { return _bytes; }
+        void release();
+
+    private:
+        friend class RenderTexture;
+        explicit Hold(int64_t bytes) : _bytes(bytes) {}
+        int64_t _bytes = 0;
+    };
+
     static RefPtr<RenderTexture> create(int width, int height, PixelFormat format = PixelFormat::RGBA8888,
                                         GLuint depthStencilFormat = 0);
+    // A picture the screen cannot do without (the game's canvas, the fade
+    // pictures): counted against the budget, never refused by it.
+    static RefPtr<RenderTexture> createUnrefused(int width, int height,
+                                                 PixelFormat format = PixelFormat::RGBA8888,
+                                                 GLuint depthStencilFormat = 0);
     // depthStencilFormat: 0 for none, any other value (GL_DEPTH24_STENCIL8)
     // for a depth-stencil buffer.
     virtual bool initWithWidthAndHeight(int width, int height, PixelFormat format,
@@ -79,6 +106,13 @@ public:
     static int64_t getAllocatedBytes();
     static int64_t getBudgetBytes();
     static void setBudgetBytes(int64_t bytes);
+    // What a render texture of that size takes.
+    static int64_t bytesOf(int width, int height, bool depthStencil);
+    // Whether that many bytes more stay within the budget now.
+    static bool fits(int64_t bytes);
+    // Holds bytes of another texture against the budget; an empty hold,
+    // untold, when they would pass it.
+    static Hold hold(int64_t bytes);
 
     // Drops the render commands this texture queued since the renderer's
     // last flush (what was begun is then not drawn).
@@ -107,6 +141,7 @@ private:
     bool reserveBytes(int width, int height, bool depthStencil);
 
     int64_t _reservedBytes = 0;
+    bool _unrefused = false;
     int _width = 0;
     int _height = 0;
     PixelFormat _format = PixelFormat::RGBA8888;

@@ -19,9 +19,11 @@
 #include "data/ProjectData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "presentation/RenderTextureCtrl.h"
 #include "presentation/Shader.h"
+#include "scene/SceneBudget.h"
 #include "support/GLTestWindow.h"
 
 namespace {
@@ -354,6 +356,50 @@ TEST_F(SSPlayerTest, PlayLaysOutTheCanvas) {
 
     display->play(-1, 0, false, false);
     EXPECT_EQ(display->getBasePlayer(), nullptr);
+}
+
+// The canvas's render texture (with its depth-stencil buffer) and its mask
+// count against the render textures' budget, and are given back with the
+// player. Past the budget the canvas is drawn at half its side, its mask
+// painted at that scale, and the chain's sprite shows it at its size.
+TEST_F(SSPlayerTest, TheCanvasAndItsMaskCountAndPastTheBudgetAreDrawnSmaller) {
+    const int64_t before = engine::RenderTexture::getAllocatedBytes();
+    // The texture with depth and stencil, the alpha mask's pass, the mask.
+    const int64_t full = int64_t{128} * 128 * (8 + 4 + 4);
+    {
+        RefPtr<zerv::Player> display = zerv::Player::create(animationData());
+        ASSERT_TRUE(display);
+        display->play(LOOP, LONG, false, false);
+        ASSERT_TRUE(display->getRenderTexture());
+        EXPECT_EQ(zerv::Player::canvasSideOf(*animationData()), 128);
+        EXPECT_EQ(engine::RenderTexture::getAllocatedBytes() - before, full);
+        EXPECT_EQ(zerv::SceneBudget::canvasBytes(128), full);
+        EXPECT_FLOAT_EQ(display->getCanvasScale(), 1.0f);
+        display->play(-1, 0, false, false);
+        EXPECT_EQ(engine::RenderTexture::getAllocatedBytes(), before) << "given back with the player";
+    }
+    // Room for a canvas of 64, not one of 128.
+    engine::RenderTexture::setBudgetBytes(before + full - 1);
+    RefPtr<zerv::Player> display = zerv::Player::create(animationData());
+    ASSERT_TRUE(display);
+    display->play(LOOP, LONG, false, false);
+    EXPECT_FLOAT_EQ(display->getCanvasScale(), 0.5f);
+    zerv::RenderTextureCtrl* chain = display->getRenderTexture();
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->getRenderTextureSize(), engine::Size(64, 64));
+    auto* ssPlayer = dynamic_cast<SSPlayer*>(display->getBasePlayer());
+    ASSERT_TRUE(ssPlayer);
+    ASSERT_TRUE(ssPlayer->getMaskTexture());
+    EXPECT_EQ(ssPlayer->getMaskTexture()->getPixelsWide(), 64);
+    EXPECT_LE(engine::RenderTexture::getAllocatedBytes(), engine::RenderTexture::getBudgetBytes());
+    display->update(0.0f);
+    // The parts go into the texture at half their size, its sprite shows at
+    // twice the texture's.
+    EXPECT_FLOAT_EQ(ssPlayer->getCustomMatrix().m[0], 0.5f);
+    EXPECT_FLOAT_EQ(ssPlayer->getCustomMatrix().m[12], 16.0f);
+    EXPECT_FLOAT_EQ(chain->getFirstRenderTexture()->getSprite()->getScaleX(), 2.0f);
+    display = nullptr;
+    engine::RenderTexture::setBudgetBytes(engine::RenderTexture::DEFAULT_BUDGET_BYTES);
 }
 
 // The display node under the hidden window: the parts inside the canvas
