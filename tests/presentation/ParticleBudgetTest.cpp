@@ -115,7 +115,9 @@ TEST_F(ParticleBudgetTest, AnEmitterNoneCanHoldIsRefusedByItsCountNotTheBudget) 
         SCOPED_TRACE(volume);
         ParticleGroup* group = show(definitions({1}, volume), 2);
         ASSERT_LE(group->getLayerList().size(), 1u);
-        if (!group->getLayerList().empty()) EXPECT_EQ(group->getLayerList()[0]->getParticleCount(), 0);
+        if (!group->getLayerList().empty()) {
+            EXPECT_EQ(group->getLayerList()[0]->getParticleCount(), 0);
+        }
         EXPECT_LE(budget.getParticles(), SceneBudget::EMITTER_PARTICLES);
         groups.clear();
     }

@@ -319,7 +319,9 @@ TEST_F(TextGuiTest, ScrollingALongTextKeepsTheLinesInViewAndLaysOutThoseComingIn
         // The lines still in view kept their nodes.
         size_t kept = 0;
         for (const auto& node : after) kept += std::find(before.begin(), before.end(), node) != before.end();
-        if (!before.empty() && !after.empty()) EXPECT_GE(kept + 2, std::min(before.size(), after.size())) << offset;
+        if (!before.empty() && !after.empty()) {
+            EXPECT_GE(kept + 2, std::min(before.size(), after.size())) << offset;
+        }
         for (const auto& node : after) {
             EXPECT_GE(node->getPositionY(), -2 * lineHeight) << offset;
             EXPECT_LE(node->getPositionY(), 80 + 3 * lineHeight) << offset;
