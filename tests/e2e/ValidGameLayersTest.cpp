@@ -225,7 +225,9 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
         EXPECT_FLOAT_EQ(player->getCanvasScale(), row.canvasScale);
     }
     // A plain layer draws straight.
-    if (!row.effects && row.layers > 2) EXPECT_EQ(scene->getSceneLayer(2)->getRenderTexture(), nullptr);
+    if (!row.effects && row.layers > 2) {
+        EXPECT_EQ(scene->getSceneLayer(2)->getRenderTexture(), nullptr);
+    }
 
     // The hero, a spinner and the back layer's tiles each make a
     // difference on the canvas.

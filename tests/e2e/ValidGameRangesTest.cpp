@@ -270,7 +270,9 @@ TEST_P(ValidGameRangesTest, PlaysAsMadeWithNoLineWithinItsTimeAndMemory) {
     EXPECT_EQ(log.count("\"sx\""), 0) << log.all();
     EXPECT_EQ(log.count("\"sy\""), 0) << log.all();
     EXPECT_EQ(log.count("is outside"), log.count("\"px\"") + log.count("\"py\"")) << log.all();
-    if (!row.farPositionsRefused) EXPECT_EQ(log.count("is outside"), 0) << log.all();
+    if (!row.farPositionsRefused) {
+        EXPECT_EQ(log.count("is outside"), 0) << log.all();
+    }
     EXPECT_EQ(consoleErrors(), "");
 }
 

@@ -343,7 +343,9 @@ TEST_P(HostileNumbersTest, IsRefusedAtReadAndRunsWithoutFault) {
         EXPECT_EQ(log.count(c.warning), 1) << log.all();
     else
         EXPECT_FALSE(log.contains("project.json:")) << log.all();
-    if (c.read) EXPECT_EQ(c.read(*project), c.reads);
+    if (c.read) {
+        EXPECT_EQ(c.read(*project), c.reads);
+    }
 
     // What a refused placement keeps is a place a float holds exactly.
     for (const auto& entry : project->getSceneData(1)->getScenePartObjectList()) {
