@@ -218,8 +218,10 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         const double seconds = timedSecond();
         EXPECT_LT(seconds, FAST_FRAMES_SECONDS + 1.5) << "the second with the stop";
         const double later = timedSecond();
-        EXPECT_LT(later, FAST_FRAMES_SECONDS) << "a later second";
-        EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(later, FAST_FRAMES_SECONDS) << "a later second";
+            EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
+        }
         RecordProperty(std::string(c.name) + ": main-thread seconds of the second with the stop / a later one",
                        std::to_string(seconds) + " / " + std::to_string(later));
         EXPECT_EQ(stops(), 1u);
@@ -351,8 +353,12 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
             // own work.
             const bool inLoad = std::string(hook) == "load";
             const double seconds = ResourceMeter::threadCpuSeconds() - start;
-            EXPECT_LT(seconds, c.seconds + FAST_FRAMES_SECONDS + 1.5);
-            EXPECT_LT(meter.growthBytes(), c.growth + ResourceMeter::FREED_HELD_BYTES);
+            if (!ResourceMeter::SANITIZED) {
+                EXPECT_LT(seconds, c.seconds + FAST_FRAMES_SECONDS + 1.5);
+            }
+            if (!ResourceMeter::SANITIZED) {
+                EXPECT_LT(meter.growthBytes(), c.growth + ResourceMeter::FREED_HELD_BYTES);
+            }
             RecordProperty(
                 std::string(c.name) + " in " + hook + ": main-thread seconds / peak resident growth MB",
                 std::to_string(seconds) + " / " +

@@ -228,7 +228,9 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
     }
     std::cout << "[ figures  ] " << row.name << ": open " << opening.cpuSeconds * 1000.0 << " ms, +"
               << (opening.growthBytes >> 20) << " MiB\n";
-    EXPECT_LT(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS);
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS);
+    }
     if (ResourceMeter().hasPeak()) {
         EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
     }
@@ -327,7 +329,9 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutA
               << (opening.growthBytes >> 20) << " MiB, " << frames << " frames, worst frame " << worst * 1000.0
               << " ms\n";
     EXPECT_EQ(scroll(), nullptr) << "the credits ran to their end";
-    EXPECT_LT(worst, FRAME_CPU_BUDGET_SECONDS);
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(worst, FRAME_CPU_BUDGET_SECONDS);
+    }
     EXPECT_EQ(drawnFrames, (frames + 500) / 1000) << "lines stood in the box on the way";
 }
 

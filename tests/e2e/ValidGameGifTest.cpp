@@ -299,7 +299,9 @@ TEST_P(ValidGameGifTest, EveryFrameShowsUpToTheLastWithinTheBudget) {
     EXPECT_LE(held, window) << "the pictures held do not grow with the frames";
     EXPECT_LE(textures, 1) << "one texture for all the torches";
     if (meter.hasPeak()) {
-        EXPECT_LE(growthMiB, row.budgetMiB + (testsupport::ResourceMeter::FREED_HELD_BYTES >> 20));
+        if (!testsupport::ResourceMeter::SANITIZED) {
+            EXPECT_LE(growthMiB, row.budgetMiB + (testsupport::ResourceMeter::FREED_HELD_BYTES >> 20));
+        }
     }
     EXPECT_EQ(consoleErrors(), "");
 }

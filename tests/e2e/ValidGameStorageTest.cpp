@@ -197,7 +197,7 @@ TEST_F(ValidGameStorageTest, TenStorageWritesAFrameCostWellUnderAMillisecondEach
     EXPECT_LT(perWrite, MAX_WRITE_SECONDS) << "the typical frame's writes";
     RecordProperty("a write's processor and wait time, typical frame / mean (ms)",
                    std::to_string(perWrite * 1e3) + " / " + std::to_string(meanPerWrite * 1e3));
-    EXPECT_LT(meter.growthBytes(), MAX_GROWTH_BYTES);
+    EXPECT_LT(meter.growthBytes(), MAX_GROWTH_BYTES + ResourceMeter::FREED_HELD_BYTES);
     RecordProperty("peak resident growth MB", std::to_string(meter.growthBytes() / MB));
     const std::string last = "frame " + std::to_string(2 * FRAMES);
     EXPECT_EQ(storedItem("slot9"), last);
@@ -284,7 +284,7 @@ TEST_F(ValidGameStorageTest, AStorageLoopRunsToItsEndAndOneThatWaitsIsStoppedAtT
                     "plugin 1 and the plugins' updatePlugins are turned off."),
               1u)
         << ::testing::PrintToString(lines);
-    EXPECT_LT(meter.growthBytes(), MAX_GROWTH_BYTES);
+    EXPECT_LT(meter.growthBytes(), MAX_GROWTH_BYTES + ResourceMeter::FREED_HELD_BYTES);
 
     // The store is the player's again.
     eval("sys.localStorage.setItem('after', 'kept');");

@@ -23,8 +23,13 @@ public:
     // that much more there.
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr int64_t FREED_HELD_BYTES = int64_t{256} << 20;
+    // A sanitized build times and sizes the sanitizer as much as the
+    // player (the script engine's memory is not seen by its allocator's
+    // counts there): budgets of time and memory are checked in plain builds.
+    static constexpr bool SANITIZED = true;
 #else
     static constexpr int64_t FREED_HELD_BYTES = 0;
+    static constexpr bool SANITIZED = false;
 #endif
 
     ResourceMeter() {
