@@ -369,8 +369,12 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
             EXPECT_EQ(count(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
             EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                     [&](const std::string& line) {
+                                        // Sanitized, the memory the engine takes is not seen
+                                        // and the time budget may stop it first.
+                                        const char* const message =
+                                            ResourceMeter::SANITIZED ? "script stopped" : c.stopMessage;
                                         return line.rfind("plugins/p.js:2:", 0) == 0 &&
-                                               line.find(c.stopMessage) != std::string::npos;
+                                               line.find(message) != std::string::npos;
                                     }),
                       1)
                 << ::testing::PrintToString(lines);
