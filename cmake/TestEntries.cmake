@@ -2,7 +2,7 @@
 # lists the cases of one GoogleTest program and adds one entry for each of its
 # test suites, a suite of more than CASES_PER_ENTRY cases as several shards of
 # it, so that no entry runs long. Set before: PROGRAM, NAME, CASES_PER_ENTRY,
-# TIMEOUT, PROCESSORS, ENVIRONMENT, WORKING_DIRECTORY.
+# TIMEOUT, ENVIRONMENT, WORKING_DIRECTORY.
 #
 # An entry is "<NAME>.<suite>" or "<NAME>.<suite>.<shard>"; every entry of the
 # program carries the label <NAME> (ctest -L e2e runs them all).
@@ -10,7 +10,7 @@
 function(zerv_add_entry entry)
   set(environment ${ENVIRONMENT} ${entry_environment})
   add_test("${entry}" "${PROGRAM}" ${ARGN})
-  set_tests_properties("${entry}" PROPERTIES TIMEOUT ${TIMEOUT} PROCESSORS ${PROCESSORS} LABELS ${NAME}
+  set_tests_properties("${entry}" PROPERTIES TIMEOUT ${TIMEOUT} LABELS ${NAME}
                        WORKING_DIRECTORY "${WORKING_DIRECTORY}" ENVIRONMENT "${environment}")
 endfunction()
 

@@ -67,8 +67,7 @@ endfunction()
 #
 # Every entry has a time limit of ZERV_TEST_TIMEOUT seconds (ten times that
 # under a sanitizer); a program whose entries take more than a minute of
-# processor time on an idle core is split further. ZERV_TEST_PROCESSORS_<name>
-# tells ctest how many cores one entry of the program keeps busy.
+# processor time on an idle core is split further.
 set(ZERV_TEST_TIMEOUT 300 CACHE STRING "Time limit of one ctest entry in seconds (times ten under a sanitizer)")
 set_property(GLOBAL PROPERTY ZERV_TEST_PROGRAMS "")
 
@@ -98,10 +97,6 @@ function(zerv_test folder)
   if(ZERV_SANITIZE)
     math(EXPR timeout "${timeout} * 10")
   endif()
-  set(processors 1)
-  if(DEFINED ZERV_TEST_PROCESSORS_${name})
-    set(processors ${ZERV_TEST_PROCESSORS_${name}})
-  endif()
   # Each run takes the cases in a new order: no case may lean on another.
   if(DEFINED ZERV_TEST_CASES_PER_ENTRY_${name})
     set(entries ${CMAKE_CURRENT_BINARY_DIR}/${target}-entries.cmake)
@@ -110,7 +105,6 @@ function(zerv_test folder)
 set(NAME ${name})
 set(CASES_PER_ENTRY ${ZERV_TEST_CASES_PER_ENTRY_${name}})
 set(TIMEOUT ${timeout})
-set(PROCESSORS ${processors})
 set(ENVIRONMENT [==[${environment}]==])
 set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/TestEntries.cmake]==])
@@ -118,7 +112,7 @@ include([==[${CMAKE_SOURCE_DIR}/cmake/TestEntries.cmake]==])
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entries})
   else()
     add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} PROCESSORS ${processors} LABELS ${name}
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} LABELS ${name}
                          ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -164,6 +164,7 @@ struct Range {
 std::map<std::string, Range> memberRanges() {
     std::map<std::string, Range> out;
     std::ifstream in(std::string(ZERV_SOURCE_DIR) + "/tests/sweep/MemberKinds.txt");
+    const auto kinds = zerv::data::NumberKind::all();
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -175,7 +176,6 @@ std::map<std::string, Range> memberRanges() {
             type = kindName.substr(as + 4);
             kindName.resize(as);
         }
-        const auto kinds = zerv::data::NumberKind::all();
         const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                        [&](const zerv::data::NumberKind& k) { return kindName == k.name; });
         if (kind == kinds.end()) {
@@ -235,27 +235,14 @@ void collect(const rapidjson::Value& value, const std::string& path, const std::
     }
 }
 
-// The positions in "sceneList" that the places lie under; none when any
-// place lies outside it.
-std::set<size_t> scenesHolding(const std::vector<std::string>& pointers) {
-    static const std::regex inScene("/sceneList/([0-9]+)/.*");
+// The positions in the list (`"sceneList"`, `"objectList"`) that the places
+// lie under; none when any place lies outside it.
+std::set<size_t> positionsHolding(const std::vector<std::string>& pointers, const std::string& list) {
+    const std::regex inList("/" + list + "/([0-9]+)/.*");
     std::set<size_t> out;
     for (const std::string& pointer : pointers) {
         std::smatch match;
-        if (!std::regex_match(pointer, match, inScene)) return {};
-        out.insert(std::stoul(match[1].str()));
-    }
-    return out;
-}
-
-// The positions in "objectList" that the places lie under; none when any
-// place lies outside it.
-std::set<size_t> objectsHolding(const std::vector<std::string>& pointers) {
-    static const std::regex inObject("/objectList/([0-9]+)/.*");
-    std::set<size_t> out;
-    for (const std::string& pointer : pointers) {
-        std::smatch match;
-        if (!std::regex_match(pointer, match, inObject)) return {};
+        if (!std::regex_match(pointer, match, inList)) return {};
         out.insert(std::stoul(match[1].str()));
     }
     return out;
@@ -271,8 +258,8 @@ const std::vector<Member>& members() {
         std::vector<Member> out;
         for (auto& [path, pointers] : paths) {
             const auto range = ranges.find(path);
-            std::set<size_t> scenes = scenesHolding(pointers);
-            std::set<size_t> objects = objectsHolding(pointers);
+            std::set<size_t> scenes = positionsHolding(pointers, "sceneList");
+            std::set<size_t> objects = positionsHolding(pointers, "objectList");
             out.push_back({path, std::move(pointers),
                            range == ranges.end() ? std::nullopt : std::optional<Range>(range->second),
                            std::move(scenes), std::move(objects)});
