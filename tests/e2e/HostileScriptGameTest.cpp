@@ -12,17 +12,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../app/AppTestSupport.h"
 #include "PlayerFixture.h"
+#include "PluginGameSupport.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
-#include "debug/DebugManager.h"
 #include "engine/script/ScriptingCore.h"
 #include "object/Object.h"
 #include "scene/Scene.h"
@@ -35,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2etest::consoleLines;
+using e2etest::countLines;
 using testsupport::ResourceMeter;
 
 constexpr size_t MB = size_t{1} << 20;
@@ -77,13 +77,6 @@ std::string projectJson(const std::vector<std::string>& conditions) {
           "scalingX": 100, "scalingY": 100}]}]})";
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class HostileScriptGameTest : public e2etest::PlayerFixture {
 protected:
     HostileScriptGameTest() : PlayerFixture("Hostile", projectJson({"false"})) {}
@@ -91,7 +84,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         if (IsSkipped()) return;
-        writeStartup("", "");
+        e2etest::writeDemoStartup(game());
         writePlugin("({ name: 'p' })");
     }
     void TearDown() override {
@@ -104,13 +97,6 @@ protected:
         apptest::writeFile(project, projectJson(conditions));
     }
     void writePlugin(const std::string& source) const { apptest::writeFile(game() + "plugins/p.js", source); }
-    // The demo game's start-up pair with text put before prepare.js and at
-    // the top of init.js.
-    void writeStartup(const std::string& beforePrepare, const std::string& topOfInit) const {
-        const std::string demo = std::string(ZERV_SOURCE_DIR) + "/games/demo/plugins/";
-        apptest::writeFile(game() + "plugins/prepare.js", beforePrepare + readText(demo + "prepare.js"));
-        apptest::writeFile(game() + "plugins/init.js", topOfInit + readText(demo + "init.js"));
-    }
     void addNative(const std::string& file, const std::string& name) const {
         fs::create_directories(game() + "plugins/linux");
         fs::copy_file(std::string(ZERV_TEST_PLUGIN_DIR) + "/" + file, game() + "plugins/linux/" + name,
@@ -132,16 +118,6 @@ protected:
     }
 
     static uint64_t stops() { return engine::ScriptingCore::getInstance()->getStopCount(); }
-    static std::vector<std::string> console() {
-        std::vector<std::string> lines =
-            zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList();
-        for (std::string& line : lines) line.erase(0, line.find(' ') + 1);
-        return lines;
-    }
-    static size_t count(const std::vector<std::string>& lines, const std::string& text) {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
     static int guardAction() {
         zerv::Scene* scene = GameManager::getInstance()->getCurrentScene();
         zerv::SceneLayer* layer = scene ? scene->getSceneLayer(1) : nullptr;
@@ -209,7 +185,7 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         restartCase();
         writeProject({c.condition});
         writePlugin(c.plugin);
-        writeStartup("", c.topOfInit);
+        e2etest::writeDemoStartup(game(), c.topOfInit);
         const ResourceMeter meter;
         ASSERT_TRUE(meter.hasPeak());
         startPlayer(c.budget);
@@ -226,8 +202,8 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
                        std::to_string(seconds) + " / " + std::to_string(later));
         EXPECT_EQ(stops(), 1u);
         EXPECT_LE(stopsAtScene, 1u);
-        const std::vector<std::string> lines = console();
-        EXPECT_EQ(count(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
+        const std::vector<std::string> lines = consoleLines();
+        EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& line) {
                                     return line.rfind(c.stopLine, 0) == 0 &&
@@ -235,8 +211,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
                                 }),
                   1)
             << ::testing::PrintToString(lines);
-        EXPECT_EQ(count(lines, c.turnOffLine), 1u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(count(lines, "Runtime error in linkConditionScript"), 0u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(countLines(lines, c.turnOffLine), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(countLines(lines, "Runtime error in linkConditionScript"), 0u)
+            << ::testing::PrintToString(lines);
         EXPECT_EQ(guardAction(), 1);
         EXPECT_EQ(currentSceneId(), 20);
         // A memory bound ends the allocation well before the machine's
@@ -258,10 +235,12 @@ TEST_F(HostileScriptGameTest, ScriptsStoppedFourTimesTurnEveryScriptOff) {
     EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
     EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS);
     EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
-    const std::vector<std::string> lines = console();
-    EXPECT_EQ(count(lines, "was stopped; it is turned off."), MAX_SCRIPT_STOPS) << ::testing::PrintToString(lines);
-    EXPECT_EQ(count(lines, "Runtime error: scripts have been stopped 4 times; no plugin or project script runs "
-                           "until the game restarts."),
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(countLines(lines, "was stopped; it is turned off."), MAX_SCRIPT_STOPS)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines,
+                         "Runtime error: scripts have been stopped 4 times; no plugin or project script runs "
+                         "until the game restarts."),
               1u)
         << ::testing::PrintToString(lines);
     // The plugins' update is off as well.
@@ -296,12 +275,14 @@ TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALi
     RecordProperty("start: peak resident growth MB / main-thread seconds",
                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " + std::to_string(seconds));
     EXPECT_EQ(stops(), 0u);
-    const std::vector<std::string> lines = console();
-    EXPECT_EQ(count(lines, "plugins/p.js:3:sys.localStorage.setItem: a value of 209715200 characters is refused; "
-                           "an item holds at most 1048576 bytes"),
-              1u)
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(
+        countLines(lines,
+                   "plugins/p.js:3:sys.localStorage.setItem: a value of 209715200 characters is refused; "
+                   "an item holds at most 1048576 bytes"),
+        1u)
         << ::testing::PrintToString(lines);
-    EXPECT_EQ(count(lines, "loaded: kept, null"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "loaded: kept, null"), 1u) << ::testing::PrintToString(lines);
 }
 
 // A plugin whose load or update runs inside one of the engine's built-ins
@@ -355,8 +336,6 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
             const double seconds = ResourceMeter::threadCpuSeconds() - start;
             if (!ResourceMeter::SANITIZED) {
                 EXPECT_LT(seconds, c.seconds + FAST_FRAMES_SECONDS + 1.5);
-            }
-            if (!ResourceMeter::SANITIZED) {
                 EXPECT_LT(meter.growthBytes(), c.growth + ResourceMeter::FREED_HELD_BYTES);
             }
             RecordProperty(
@@ -365,8 +344,8 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
                     std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
             EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
             EXPECT_EQ(stops(), 1u);
-            const std::vector<std::string> lines = console();
-            EXPECT_EQ(count(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
+            const std::vector<std::string> lines = consoleLines();
+            EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
             EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                     [&](const std::string& line) {
                                         // Sanitized, the memory the engine takes is not seen
@@ -378,12 +357,12 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
                                     }),
                       1)
                 << ::testing::PrintToString(lines);
-            EXPECT_EQ(
-                count(lines, inLoad
-                                 ? "Runtime error: Zerv.plugins.reload("
+            EXPECT_EQ(countLines(
+                          lines,
+                          inLoad ? "Runtime error: Zerv.plugins.reload("
                                  : "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 "
                                    "(plugins/p.js); plugin 1 and the plugins' updatePlugins are turned off."),
-                1u)
+                      1u)
                 << ::testing::PrintToString(lines);
             EXPECT_EQ(currentSceneId(), 20);
         }
@@ -416,7 +395,7 @@ TEST_F(HostileScriptGameTest, ScriptsStoppedOrRefusedWhileThePluginsStartAreTold
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restartCase();
-        writeStartup("", c.topOfInit);
+        e2etest::writeDemoStartup(game(), c.topOfInit);
         writePlugin(c.plugin);
         testsupport::WarningCapture log;
         startPlayer();
@@ -446,7 +425,7 @@ TEST_F(HostileScriptGameTest, ANativePluginWhoseLibraryBesideItIsCutIsRefusedWit
         SCOPED_TRACE(c.name);
         restartCase();
         addNative("withdep.so", "withdep.so");
-        const std::string dependency = readText(std::string(ZERV_TEST_PLUGIN_DIR) + "/libdep.so.1");
+        const std::string dependency = apptest::readFile(std::string(ZERV_TEST_PLUGIN_DIR) + "/libdep.so.1");
         ASSERT_GT(dependency.size(), 4096u);
         apptest::writeFile(game() + "plugins/linux/libdep.so.1", c.cut ? dependency.substr(0, 4096) : dependency);
         fs::remove(game() + "plugins/linux/pipe.so");
@@ -467,13 +446,14 @@ TEST_F(HostileScriptGameTest, ANativePluginWhoseLibraryBesideItIsCutIsRefusedWit
         RecordProperty(std::string(c.name) + ": CPU seconds / peak resident growth MB",
                        std::to_string(meter.elapsedCpuSeconds()) + " / " +
                            std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
-        const std::vector<std::string> lines = console();
-        EXPECT_EQ(count(lines, "Native plugin pipe.so is not loaded: it is a FIFO."), 1u)
+        const std::vector<std::string> lines = consoleLines();
+        EXPECT_EQ(countLines(lines, "Native plugin pipe.so is not loaded: it is a FIFO."), 1u)
             << ::testing::PrintToString(lines);
         if (c.line) {
-            EXPECT_EQ(count(lines, c.line), 1u) << ::testing::PrintToString(lines);
+            EXPECT_EQ(countLines(lines, c.line), 1u) << ::testing::PrintToString(lines);
         }
-        EXPECT_EQ(count(lines, std::string("native: ") + c.answer), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(countLines(lines, std::string("native: ") + c.answer), 1u)
+            << ::testing::PrintToString(lines);
     }
 }
 

@@ -12,17 +12,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../app/AppTestSupport.h"
 #include "PlayerFixture.h"
+#include "PluginGameSupport.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
-#include "debug/DebugManager.h"
 #include "engine/files/FileUtils.h"
 #include "engine/script/LocalStorage.h"
 #include "engine/script/ScriptConversions.h"
@@ -34,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2etest::consoleLines;
+using e2etest::countLines;
 using testsupport::ResourceMeter;
 
 constexpr int64_t MB = int64_t{1} << 20;
@@ -76,13 +76,6 @@ std::string projectJson() {
         "layer1": {"name": "front", "tile": {}}, "scenePartList": []}]})";
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The calling thread's time on the clock less the time it waited for a
 // processor: what it ran and what it waited for the disk, whatever the
 // machine's load.
@@ -105,10 +98,8 @@ protected:
         PlayerFixture::SetUp();
         if (IsSkipped()) return;
         if (ResourceMeter::threadRunQueueSeconds() < 0) GTEST_SKIP() << "the kernel tells no run-queue delay";
-        const std::string demo = std::string(ZERV_SOURCE_DIR) + "/games/demo/plugins/";
         const std::string game = dir.path() + "Keeper/";
-        apptest::writeFile(game + "plugins/prepare.js", readText(demo + "prepare.js"));
-        apptest::writeFile(game + "plugins/init.js", readText(demo + "init.js"));
+        e2etest::writeDemoStartup(game);
         apptest::writeFile(game + "plugins/p.js", kStoragePlugin);
     }
     void TearDown() override {
@@ -149,16 +140,6 @@ protected:
         return engine::fromScript(core->getGlobalContext(), value, text) ? text : "<failed>";
     }
     static uint64_t stops() { return engine::ScriptingCore::getInstance()->getStopCount(); }
-    static std::vector<std::string> console() {
-        std::vector<std::string> lines =
-            zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->getLineList();
-        for (std::string& line : lines) line.erase(0, line.find(' ') + 1);
-        return lines;
-    }
-    static size_t count(const std::vector<std::string>& lines, const std::string& text) {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
 
     std::string store;
 
@@ -220,8 +201,8 @@ TEST_F(ValidGameStorageTest, TenStorageWritesAFrameCostWellUnderAMillisecondEach
     PlayerFixture::TearDown();
     SetUp();
     startPlayer();
-    EXPECT_EQ(count(console(), "stored at load: " + last + ", null"), 1u)
-        << ::testing::PrintToString(console());
+    EXPECT_EQ(countLines(consoleLines(), "stored at load: " + last + ", null"), 1u)
+        << ::testing::PrintToString(consoleLines());
 }
 
 // The loop of twenty thousand writes in one frame runs to its end within
@@ -264,7 +245,7 @@ TEST_F(ValidGameStorageTest, AStorageLoopRunsToItsEndAndOneThatWaitsIsStoppedAtT
                           engine::LocalStorage::LOCK_WAIT_MILLISECONDS / 1000.0;
     EXPECT_LT(wall, stated + 10.0);
     EXPECT_EQ(stops(), 1u);
-    const std::vector<std::string> lines = console();
+    const std::vector<std::string> lines = consoleLines();
     const auto stop = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("plugins/p.js:", 0) == 0 &&
                line.find(":script stopped after ") != std::string::npos;
@@ -279,9 +260,9 @@ TEST_F(ValidGameStorageTest, AStorageLoopRunsToItsEndAndOneThatWaitsIsStoppedAtT
     EXPECT_LE(ran, wall + 0.05) << *stop;
     EXPECT_LT(processor, 1.0) << *stop;
     RecordProperty("the waiting loop: stopped after (s) / its line", std::to_string(wall) + " / " + *stop);
-    EXPECT_EQ(count(lines,
-                    "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); "
-                    "plugin 1 and the plugins' updatePlugins are turned off."),
+    EXPECT_EQ(countLines(lines,
+                         "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); "
+                         "plugin 1 and the plugins' updatePlugins are turned off."),
               1u)
         << ::testing::PrintToString(lines);
     EXPECT_LT(meter.growthBytes(), MAX_GROWTH_BYTES + ResourceMeter::FREED_HELD_BYTES);

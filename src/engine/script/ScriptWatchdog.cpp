@@ -91,11 +91,15 @@ void ScriptWatchdog::leave() {
     _sequence.fetch_add(1, std::memory_order_release);
 }
 
+bool ScriptWatchdog::isMarked(uint64_t sequence) const {
+    return _overBudgetSequence.load(std::memory_order_acquire) == sequence ||
+           _overMemorySequence.load(std::memory_order_acquire) == sequence ||
+           _overWaitSequence.load(std::memory_order_acquire) == sequence;
+}
+
 bool ScriptWatchdog::isCallOverBudget() const {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
-    return (sequence & 1) != 0 && (_overBudgetSequence.load(std::memory_order_acquire) == sequence ||
-                                   _overMemorySequence.load(std::memory_order_acquire) == sequence ||
-                                   _overWaitSequence.load(std::memory_order_acquire) == sequence);
+    return (sequence & 1) != 0 && isMarked(sequence);
 }
 
 bool ScriptWatchdog::isCallOverMemoryBudget() const {
@@ -141,16 +145,20 @@ bool ScriptWatchdog::checkNow(bool measureMemory) {
     if (isCallOverBudget()) return true;
     // The clock on the wall runs at least as fast as the processor time, and
     // reading it is far cheaper: the processor time is read only for a call
-    // that has been running for its whole budget.
+    // that has been running for its whole budget, the only one that can be
+    // past its wait ceiling (never below the budget) as well.
+    const Clock::duration ran = callTime();
     const Clock::duration budget = getBudget();
-    if (callTime() >= budget && _cpuSequence.load(std::memory_order_acquire) == sequence &&
-        scriptThreadTime() - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= budget) {
-        _overBudgetSequence.store(sequence, std::memory_order_release);
-        return true;
-    }
-    if (callTime() >= effectiveWaitCeiling()) {
-        _overWaitSequence.store(sequence, std::memory_order_release);
-        return true;
+    if (ran >= budget) {
+        if (_cpuSequence.load(std::memory_order_acquire) == sequence &&
+            scriptThreadTime() - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= budget) {
+            _overBudgetSequence.store(sequence, std::memory_order_release);
+            return true;
+        }
+        if (ran >= effectiveWaitCeiling()) {
+            _overWaitSequence.store(sequence, std::memory_order_release);
+            return true;
+        }
     }
     if (!measureMemory) return false;
     // The growth counts from the watchdog's look before the call began, as
@@ -221,15 +229,10 @@ void ScriptWatchdog::run() {
         // Asked again at every poll while the same call runs on, in case a
         // native swallowed the first stop and the script went on. The first
         // reason found is the one told.
-        const bool marked = _overBudgetSequence.load(std::memory_order_relaxed) == sequence ||
-                            _overMemorySequence.load(std::memory_order_relaxed) == sequence ||
-                            _overWaitSequence.load(std::memory_order_relaxed) == sequence;
-        if (overMemory) {
-            if (!marked) _overMemorySequence.store(sequence, std::memory_order_release);
-        } else if (overTime) {
-            if (!marked) _overBudgetSequence.store(sequence, std::memory_order_release);
-        } else if (!marked) {
-            _overWaitSequence.store(sequence, std::memory_order_release);
+        if (!isMarked(sequence)) {
+            std::atomic<uint64_t>& reason =
+                overMemory ? _overMemorySequence : (overTime ? _overBudgetSequence : _overWaitSequence);
+            reason.store(sequence, std::memory_order_release);
         }
         JS_RequestInterruptCallback(_cx);
     }

@@ -109,6 +109,8 @@ private:
     void run();
     Clock::duration pollInterval() const;
     Clock::duration effectiveWaitCeiling() const;
+    // Whether the call has been marked to be stopped, for any reason.
+    bool isMarked(uint64_t sequence) const;
     // Watchdog thread: the call's growth in resident memory against the
     // memory budget.
     bool isOverMemoryBudget(uint64_t sequence, size_t resident);
