@@ -279,61 +279,6 @@ void writeSave(rapidjson::Document& document, zerv::Scene& scene, const zerv::da
     add(document, "playData", playData.saveData(allocator), allocator);
 }
 
-namespace {
-
-using Visit = std::function<void(SavedRecord, const char*, rapidjson::Value&)>;
-
-void visitMembers(rapidjson::Value& record, SavedRecord kind, const Visit& visit) {
-    if (!record.IsObject()) return;
-    for (auto& member : record.GetObject())
-        if (member.value.IsNumber()) visit(kind, member.name.GetString(), member.value);
-}
-
-void visitEntries(rapidjson::Value& list, SavedRecord kind, const Visit& visit) {
-    if (!list.IsArray()) return;
-    for (rapidjson::Value& entry : list.GetArray()) visitMembers(entry, kind, visit);
-}
-
-// An object record's numbers and those of its lists; its play data is
-// PlayData's.
-void visitObject(rapidjson::Value& record, const Visit& visit) {
-    visitMembers(record, SavedRecord::Object, visit);
-    if (!record.IsObject()) return;
-    if (record.HasMember("shader")) visitEntries(record["shader"], SavedRecord::Shader, visit);
-    if (record.HasMember("connectObject"))
-        visitEntries(record["connectObject"], SavedRecord::Connection, visit);
-    if (record.HasMember("childObject")) visitEntries(record["childObject"], SavedRecord::Child, visit);
-    if (record.HasMember("objectCourseMoveData"))
-        visitMembers(record["objectCourseMoveData"], SavedRecord::CourseMove, visit);
-}
-
-}  // namespace
-
-void visitSavedNumbers(rapidjson::Value& save, const Visit& visit) {
-    if (!save.IsObject()) return;
-    if (save.HasMember("sceneData") && save["sceneData"].IsObject()) {
-        rapidjson::Value& scene = save["sceneData"];
-        visitMembers(scene, SavedRecord::Scene, visit);
-        for (auto& member : scene.GetObject()) {
-            const std::string_view name = member.name.GetString();
-            if (name == "bgm") {
-                visitEntries(member.value, SavedRecord::Music, visit);
-            } else if (name == "sceneLayerEffectList" && member.value.IsObject()) {
-                for (auto& layer : member.value.GetObject())
-                    visitEntries(layer.value, SavedRecord::Shader, visit);
-            } else if (name.ends_with("ShaderList")) {
-                visitEntries(member.value, SavedRecord::Shader, visit);
-            }
-        }
-    }
-    if (save.HasMember("playerDataList") && save["playerDataList"].IsObject())
-        for (auto& player : save["playerDataList"].GetObject()) visitObject(player.value, visit);
-    if (save.HasMember("initObjDataList") && save["initObjDataList"].IsArray())
-        for (rapidjson::Value& record : save["initObjDataList"].GetArray()) visitObject(record, visit);
-    if (save.HasMember("initEndTakeoverObjList"))
-        visitEntries(save["initEndTakeoverObjList"], SavedRecord::Takeover, visit);
-}
-
 const char* missingMember(const rapidjson::Value& document) {
     if (!document.IsObject()) return "it is not a JSON object";
     const auto sceneData = document.FindMember("sceneData");

@@ -3,7 +3,6 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -177,12 +176,6 @@ consteval const SavedNumber& savedNumber(SavedRecord record, std::string_view na
         if (number.record == record && number.name == name) return number;
     throw "not a saved number";
 }
-
-// Calls visit on every number member of a save's records outside the play
-// data, with the kind of record that holds it.
-void visitSavedNumbers(
-    rapidjson::Value& save,
-    const std::function<void(SavedRecord, const char* name, rapidjson::Value& value)>& visit);
 
 // Null when the document is a save: an object whose "sceneData" (with an
 // integer "sceneId") and "playData" are objects; else what it lacks.

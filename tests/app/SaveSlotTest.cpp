@@ -7,9 +7,11 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -855,11 +857,67 @@ std::string everyRecordSave() {
       "playData": {"switchList": [], "variableList": [], "objectList": []}})";
 }
 
+// The save's number members outside its play data, each with the kind of
+// record that holds it: walked here, apart from the load's table, so that
+// the table can be checked against what a save holds.
+using Visit = std::function<void(savedata::SavedRecord, const char* name, rapidjson::Value& value)>;
+
+void visitMembers(rapidjson::Value& record, savedata::SavedRecord kind, const Visit& visit) {
+    if (!record.IsObject()) return;
+    for (auto& member : record.GetObject())
+        if (member.value.IsNumber()) visit(kind, member.name.GetString(), member.value);
+}
+
+void visitEntries(rapidjson::Value& list, savedata::SavedRecord kind, const Visit& visit) {
+    if (!list.IsArray()) return;
+    for (rapidjson::Value& entry : list.GetArray()) visitMembers(entry, kind, visit);
+}
+
+// An object record's numbers and those of its lists; its play data is
+// PlayData's.
+void visitObject(rapidjson::Value& record, const Visit& visit) {
+    using savedata::SavedRecord;
+    visitMembers(record, SavedRecord::Object, visit);
+    if (!record.IsObject()) return;
+    if (record.HasMember("shader")) visitEntries(record["shader"], SavedRecord::Shader, visit);
+    if (record.HasMember("connectObject"))
+        visitEntries(record["connectObject"], SavedRecord::Connection, visit);
+    if (record.HasMember("childObject")) visitEntries(record["childObject"], SavedRecord::Child, visit);
+    if (record.HasMember("objectCourseMoveData"))
+        visitMembers(record["objectCourseMoveData"], SavedRecord::CourseMove, visit);
+}
+
+void visitSavedNumbers(rapidjson::Value& save, const Visit& visit) {
+    using savedata::SavedRecord;
+    if (!save.IsObject()) return;
+    if (save.HasMember("sceneData") && save["sceneData"].IsObject()) {
+        rapidjson::Value& scene = save["sceneData"];
+        visitMembers(scene, SavedRecord::Scene, visit);
+        for (auto& member : scene.GetObject()) {
+            const std::string_view name = member.name.GetString();
+            if (name == "bgm") {
+                visitEntries(member.value, SavedRecord::Music, visit);
+            } else if (name == "sceneLayerEffectList" && member.value.IsObject()) {
+                for (auto& layer : member.value.GetObject())
+                    visitEntries(layer.value, SavedRecord::Shader, visit);
+            } else if (name.ends_with("ShaderList")) {
+                visitEntries(member.value, SavedRecord::Shader, visit);
+            }
+        }
+    }
+    if (save.HasMember("playerDataList") && save["playerDataList"].IsObject())
+        for (auto& player : save["playerDataList"].GetObject()) visitObject(player.value, visit);
+    if (save.HasMember("initObjDataList") && save["initObjDataList"].IsArray())
+        for (rapidjson::Value& record : save["initObjDataList"].GetArray()) visitObject(record, visit);
+    if (save.HasMember("initEndTakeoverObjList"))
+        visitEntries(save["initEndTakeoverObjList"], SavedRecord::Takeover, visit);
+}
+
 using SavedKey = std::pair<savedata::SavedRecord, std::string>;
 
 std::set<SavedKey> numbersOf(rapidjson::Value& save) {
     std::set<SavedKey> keys;
-    savedata::visitSavedNumbers(save, [&keys](savedata::SavedRecord record, const char* name,
+    visitSavedNumbers(save, [&keys](savedata::SavedRecord record, const char* name,
                                               rapidjson::Value&) { keys.emplace(record, name); });
     return keys;
 }
@@ -886,7 +944,7 @@ double onePast(double top) {
     return top < 9007199254740992.0 ? top + 1.0 : std::nextafter(top, HUGE_VAL);
 }
 
-void setNumber(rapidjson::Value& member, double value, rapidjson::Document::AllocatorType&) {
+void setNumber(rapidjson::Value& member, double value) {
     if (value == std::trunc(value) && std::fabs(value) < 9.0e18) {
         member.SetInt64(static_cast<int64_t>(value));
     } else {
@@ -929,10 +987,10 @@ TEST_F(SaveSlotTest, EverySavedNumberIsTakenAtItsTopAndRefusedOnePastWithOneLine
         rapidjson::Document save;
         save.CopyFrom(base, save.GetAllocator());
         bool set = !number;
-        savedata::visitSavedNumbers(
+        visitSavedNumbers(
             save, [&](savedata::SavedRecord record, const char* name, rapidjson::Value& v) {
                 if (set || record != number->record || std::string_view(name) != number->name) return;
-                setNumber(v, value, save.GetAllocator());
+                setNumber(v, value);
                 set = true;
             });
         EXPECT_TRUE(set);

@@ -6,8 +6,12 @@
 // them.
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -89,6 +93,26 @@ inline const std::string& demoFolder() {
 inline std::string demoProjectJson() {
     std::ifstream in(demoFolder() + "data/project.json", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The record of `id` in a list of project records; null when there is none.
+inline rapidjson::Value* recordWithId(rapidjson::Value& list, int id) {
+    for (rapidjson::Value& record : list.GetArray())
+        if (record.HasMember("id") && record["id"].IsInt() && record["id"].GetInt() == id) return &record;
+    return nullptr;
+}
+
+// The demo's project with a change made to its document (none when edit is
+// empty).
+inline std::string editedDemoProject(const std::function<void(rapidjson::Document&)>& edit) {
+    rapidjson::Document doc;
+    doc.Parse(demoProjectJson().c_str());
+    if (doc.HasParseError() || !doc.IsObject()) return "the demo's project does not parse";
+    if (edit) edit(doc);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return buffer.GetString();
 }
 
 class DemoFixture : public PlayerFixture {

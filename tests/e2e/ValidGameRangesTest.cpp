@@ -5,8 +5,6 @@
 // scale. Each row stays within its time and memory, the scale's top value
 // too: a scaling sizes nothing by itself.
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,15 +38,9 @@ constexpr float BAR_MIDDLE_Y = BAR_Y - 4.0f;
 constexpr float BAR_MIDDLE_X = 320.0f;
 const engine::Color4B BAR_RED{255, 0, 0, 255};
 
-rapidjson::Value* findById(rapidjson::Value& list, int id) {
-    for (rapidjson::Value& record : list.GetArray())
-        if (record.HasMember("id") && record["id"].IsInt() && record["id"].GetInt() == id) return &record;
-    return nullptr;
-}
-
 // A copy of the record of `id` in the list, with the id `copyId`, appended.
 rapidjson::Value& appendCopy(rapidjson::Document& doc, rapidjson::Value& list, int id, int copyId) {
-    rapidjson::Value copy(*findById(list, id), doc.GetAllocator());
+    rapidjson::Value copy(*recordWithId(list, id), doc.GetAllocator());
     copy["id"].SetInt(copyId);
     list.PushBack(copy, doc.GetAllocator());
     return list[list.Size() - 1];
@@ -72,7 +64,7 @@ std::function<void(rapidjson::Document&)> barScaledBy(double scalingX, double sc
                 direction["imageHeight"].SetInt(1);
             }
         appendCopy(doc, doc["objectList"], TITLE_LOGO, BAR)["animationId"].SetInt(BAR);
-        rapidjson::Value& title = *findById(doc["sceneList"], demo::TITLE);
+        rapidjson::Value& title = *recordWithId(doc["sceneList"], demo::TITLE);
         rapidjson::Value& placed = appendCopy(doc, title["scenePartList"], TITLE_LOGO, BAR);
         placed["objectId"].SetInt(BAR);
         placed["x"].SetDouble(x);
@@ -106,17 +98,6 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-std::string projectWith(const Row& row) {
-    rapidjson::Document doc;
-    doc.Parse(demoProjectJson().c_str());
-    if (doc.HasParseError() || !doc.IsObject()) return "the demo's project does not parse";
-    if (row.edit) row.edit(doc);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    return buffer.GetString();
-}
-
 // Budgets: 30 s of processor time for runs the demo does in a few
 // seconds, and a resident growth of 256 MiB where the demo's run takes up
 // to 60 MiB (the first in a process sets up GL). A scale that sized a
@@ -139,7 +120,7 @@ const Row kRows[] = {
 
 class ValidGameRangesTest : public DemoFixture, public ::testing::WithParamInterface<Row> {
 protected:
-    ValidGameRangesTest() : DemoFixture(projectWith(GetParam())) {}
+    ValidGameRangesTest() : DemoFixture(editedDemoProject(GetParam().edit)) {}
 
     void editCopy(const std::string& folder) override {
         ASSERT_TRUE(testsupport::writePngFile(folder + "img/bar.png", 1, 1, {BAR_RED}));

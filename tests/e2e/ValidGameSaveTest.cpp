@@ -3,9 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,13 +46,6 @@ constexpr const char* kKeeperPlugin = R"(({
   setInternal: function (value) { this.data = value; }
 }))";
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Saves of a game whose plugin keeps megabytes: through the player, the
 // demo's plugin manager and the slot files on the disk.
 class ValidGameSaveTest : public e2etest::PlayerFixture {
@@ -65,9 +56,7 @@ protected:
         PlayerFixture::SetUp();
         if (IsSkipped()) return;
         const std::string game = dir.path() + "Keeper/";
-        const std::string demo = std::string(ZERV_SOURCE_DIR) + "/games/demo/plugins/";
-        for (const char* name : {"prepare.js", "init.js"})
-            apptest::writeFile(game + "plugins/" + name, readText(demo + name));
+        e2etest::writeDemoPluginStartup(game);
         apptest::writeFile(game + "plugins/keeper.js", kKeeperPlugin);
     }
 
@@ -112,8 +101,9 @@ protected:
     }
     static std::string savedInternals(int slot) {
         rapidjson::Document document;
-        if (!JsonFile::parse(readText(slotPath(slot)), document, slotPath(slot)) || !document.IsObject() ||
-            !document.HasMember("scriptPluginInternals") || !document["scriptPluginInternals"].IsString())
+        if (!JsonFile::parse(apptest::readFile(slotPath(slot)), document, slotPath(slot)) ||
+            !document.IsObject() || !document.HasMember("scriptPluginInternals") ||
+            !document["scriptPluginInternals"].IsString())
             return "(none)";
         const rapidjson::Value& text = document["scriptPluginInternals"];
         return std::string(text.GetString(), text.GetStringLength());
@@ -177,7 +167,7 @@ TEST_F(ValidGameSaveTest, TheLargestSaveASlotHoldsPlaysAndOneBytePastIsRefusedWh
     // Slot 2 holds an old save.
     keep("'old'");
     request(EnumProjectSystemSwitch::SaveFile, 2);
-    const std::string old = readText(slotPath(2));
+    const std::string old = apptest::readFile(slotPath(2));
     ASSERT_NE(old.find("old"), std::string::npos);
 
     struct Case {
@@ -218,7 +208,7 @@ TEST_F(ValidGameSaveTest, TheLargestSaveASlotHoldsPlaysAndOneBytePastIsRefusedWh
             EXPECT_EQ(log.count(c.line), 1) << log.all();
             EXPECT_EQ(log.snapshot().size(), 1u) << log.all();
             if (c.slot == 2) {
-                EXPECT_TRUE(readText(slotPath(2)) == old);
+                EXPECT_TRUE(apptest::readFile(slotPath(2)) == old);
                 EXPECT_TRUE(fileExists()) << "the old save is still there";
             } else {
                 EXPECT_FALSE(fs::exists(slotPath(c.slot)));
