@@ -50,15 +50,6 @@ inline std::string projectOpening(const std::string& title, int width, int heigh
       "transitionPortalList": [], "playerCharacter": [[], [], [], []])";
 }
 
-// Writes the demo game's plugin start-up pair (prepare.js and init.js),
-// which loads and runs a game's script plugins, into the plugins folder of
-// the game folder `game` (ending with '/').
-inline void writeDemoPluginStartup(const std::string& game) {
-    const std::string demo = std::string(ZERV_SOURCE_DIR) + "/games/demo/plugins/";
-    for (const char* name : {"prepare.js", "init.js"})
-        apptest::writeFile(game + "plugins/" + name, apptest::readFile(demo + name));
-}
-
 // The base of the end-to-end cases, which run the player in this process on
 // a fixture project: SetUp writes the project as
 // <temporary folder>/<folder>/data/project.json (the application path) with

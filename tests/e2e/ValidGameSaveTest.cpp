@@ -9,6 +9,7 @@
 
 #include "../app/AppTestSupport.h"
 #include "PlayerFixture.h"
+#include "PluginGameSupport.h"
 #include "app/AppDelegate.h"
 #include "app/GameManager.h"
 #include "app/JsonFile.h"
@@ -56,7 +57,7 @@ protected:
         PlayerFixture::SetUp();
         if (IsSkipped()) return;
         const std::string game = dir.path() + "Keeper/";
-        e2etest::writeDemoPluginStartup(game);
+        e2etest::writeDemoStartup(game);
         apptest::writeFile(game + "plugins/keeper.js", kKeeperPlugin);
     }
 
