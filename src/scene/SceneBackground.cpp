@@ -131,8 +131,7 @@ engine::RefPtr<engine::Texture2D> SceneBackground::loadTexture(const std::string
 // frame of the file with the same sampling.
 engine::RefPtr<engine::Texture2D> SceneBackground::gifTexture(
     const engine::Texture2D::TexParams& params) const {
-    if (!_gifAnimation || !_gifAnimation->getCurrentBitmap()) return nullptr;
-    return _gifAnimation->getCurrentTexture(params);
+    return _gifAnimation ? _gifAnimation->getCurrentTexture(params) : nullptr;
 }
 
 engine::RefPtr<SceneBackgroundSprite> SceneBackground::createSpriteBackground(engine::Texture2D* texture,
