@@ -116,7 +116,7 @@ engine::RefPtr<engine::Texture2D> SceneBackground::loadTexture(const std::string
         _gifAnimation = GifAnimation::create(file);
         if (!_gifAnimation) return nullptr;
         _gifAnimation->setFrame(0);
-        engine::RefPtr<engine::Texture2D> texture = gifTexture(engine::Texture2D::TexParams{});
+        engine::RefPtr<engine::Texture2D> texture = gifTexture();
         w = texture ? texture->getContentSize().width : 0.0f;
         h = texture ? texture->getContentSize().height : 0.0f;
         return texture;
@@ -128,10 +128,10 @@ engine::RefPtr<engine::Texture2D> SceneBackground::loadTexture(const std::string
 }
 
 // The texture of the GIF's current frame, shared with all that show that
-// frame of the file with the same sampling.
-engine::RefPtr<engine::Texture2D> SceneBackground::gifTexture(
-    const engine::Texture2D::TexParams& params) const {
-    return _gifAnimation ? _gifAnimation->getCurrentTexture(params) : nullptr;
+// frame of the file with the same sampling. Every frame is sampled as a
+// texture made from a picture is by default, the first as the later ones.
+engine::RefPtr<engine::Texture2D> SceneBackground::gifTexture() const {
+    return _gifAnimation ? _gifAnimation->getCurrentTexture(engine::Texture2D::TexParams{}) : nullptr;
 }
 
 engine::RefPtr<SceneBackgroundSprite> SceneBackground::createSpriteBackground(engine::Texture2D* texture,
@@ -186,10 +186,7 @@ void SceneBackground::addSprite(engine::Texture2D* texture, const engine::Vec2& 
 void SceneBackground::update(float dt) {
     if (ScreenShaderChain::removeListed(_renderTexture.get(), *_removeShaderList)) removeRenderTexture();
     if (_gifAnimation && _gifAnimation->update(dt)) {
-        engine::Texture2D::TexParams nearest;
-        nearest.minFilter = GL_NEAREST;
-        nearest.magFilter = GL_NEAREST;
-        if (engine::RefPtr<engine::Texture2D> texture = gifTexture(nearest)) {
+        if (engine::RefPtr<engine::Texture2D> texture = gifTexture()) {
             for (const engine::RefPtr<SceneBackgroundSprite>& sprite : _spriteBackgroundList)
                 sprite->setTexture(texture.get());
         }

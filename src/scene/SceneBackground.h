@@ -100,7 +100,7 @@ private:
     bool createPlate();
     void createImage();
     engine::RefPtr<engine::Texture2D> loadTexture(const std::string& file, int placement, float& w, float& h);
-    engine::RefPtr<engine::Texture2D> gifTexture(const engine::Texture2D::TexParams& params) const;
+    engine::RefPtr<engine::Texture2D> gifTexture() const;
     engine::RefPtr<SceneBackgroundSprite> createSpriteBackground(engine::Texture2D* texture, int placement);
     void addSprite(engine::Texture2D* texture, const engine::Vec2& position);
     void scroll();

@@ -254,6 +254,10 @@ TEST_F(SceneBackgroundTest, AGifRetexturesOnlyWhenItsFrameChanges) {
     background->update(0.06f);
     const engine::Texture2D* second = texture();
     EXPECT_NE(second, first);
+    // A later frame is sampled as the first one is.
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->getTexParameters().minFilter, first->getTexParameters().minFilter);
+    EXPECT_EQ(second->getTexParameters().magFilter, first->getTexParameters().magFilter);
     background->update(0.02f);
     EXPECT_EQ(texture(), second);
 }
