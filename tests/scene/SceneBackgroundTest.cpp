@@ -52,7 +52,8 @@ struct SceneSetting {
 
 // Images: 1 quarters 100 x 60, 2 quarters 400 x 300, 3 quarters 20 x 20,
 // 4 quarters 100 x 50, 5 a 640 x 480 plate, 6 a file that does not exist,
-// 7 a two-frame GIF, 8 a broken GIF, 9 a 640 x 16 strip.
+// 7 a two-frame GIF, 8 a broken GIF, 9 a 640 x 16 strip, 10 a two-frame
+// 2 x 2 GIF, red beside blue and then blue beside red.
 class SceneBackgroundTest : public scenetest::SceneFixture {
 protected:
     void SetUp() override {
@@ -76,6 +77,13 @@ protected:
         second.indices.assign(16, 1);
         ASSERT_TRUE(testsupport::writeGifFile(folder / "img/anim.gif", 4, 4,
                                               {{255, 0, 0}, {0, 0, 255}}, {first, second}));
+        testsupport::GifImage redBlue = first;
+        redBlue.width = redBlue.height = 2;
+        redBlue.indices = {0, 1, 0, 1};
+        testsupport::GifImage blueRed = redBlue;
+        blueRed.indices = {1, 0, 1, 0};
+        ASSERT_TRUE(testsupport::writeGifFile(folder / "img/split.gif", 2, 2, {{255, 0, 0}, {0, 0, 255}},
+                                              {redBlue, blueRed}));
         { std::ofstream(folder / "img/broken.gif") << "GIF89a nonsense"; }
         searchPaths = engine::FileUtils::getInstance()->getSearchPaths();
     }
@@ -100,7 +108,8 @@ protected:
                           {"id": 6, "name": "gone", "folder": false, "filename": "img/gone.png"},
                           {"id": 7, "name": "anim", "folder": false, "filename": "img/anim.gif"},
                           {"id": 8, "name": "broken", "folder": false, "filename": "img/broken.gif"},
-                          {"id": 9, "name": "strip", "folder": false, "filename": "img/strip.png"}],
+                          {"id": 9, "name": "strip", "folder": false, "filename": "img/strip.png"},
+                          {"id": 10, "name": "split", "folder": false, "filename": "img/split.gif"}],
             "sceneList": [{"id": 1, "name": "Field", "folder": false, "horzScreenCount": )" +
                                  std::to_string(s.screenWidth == 320 && s.imageId == 5 ? 3 : 1) +
                                  R"(, "vertScreenCount": 1, "bgColorR": 10, "bgColorG": 200, "bgColorB": 30,
@@ -260,6 +269,33 @@ TEST_F(SceneBackgroundTest, AGifRetexturesOnlyWhenItsFrameChanges) {
     EXPECT_EQ(second->getTexParameters().magFilter, first->getTexParameters().magFilter);
     background->update(0.02f);
     EXPECT_EQ(texture(), second);
+}
+
+// Stretched 160 times across, the two texels of a row blend between their
+// centres when sampled smoothly, as a texture made from a picture is by
+// default; a later frame, its colours swapped, shows the same blend swapped.
+TEST_F(SceneBackgroundTest, ALaterGifFrameIsSampledAsTheFirst) {
+    zerv::SceneBackground* background = build({320, 240, 10, 1});
+    ASSERT_TRUE(background);
+    if (!show(background)) {
+        GTEST_SKIP() << "no display for GL tests";
+    }
+    const int xs[] = {90, 120, 160, 200, 230};
+    std::vector<Color4B> first;
+    for (const int x : xs) first.push_back(testsupport::GLTestWindow::readPixel(x, 120));
+    const Color4B middle = first[2];
+    EXPECT_TRUE(middle.r > 64 && middle.r < 192 && middle.b > 64 && middle.b < 192)
+        << "frame 0 is blended between its texels: " << rendertest::str(middle);
+
+    background->update(0.11f);  // frames last 0.1 s
+    PrimitiveManager::getInstance()->update(0.0f);
+    engine::Director::getInstance()->mainLoop();
+    for (size_t i = 0; i < std::size(xs); ++i) {
+        const Color4B got = testsupport::GLTestWindow::readPixel(xs[i], 120);
+        EXPECT_PRED2(rendertest::same, got, (Color4B{first[i].b, first[i].g, first[i].r, first[i].a}))
+            << "at x " << xs[i] << ": frame 1 shows " << rendertest::str(got) << ", frame 0 showed "
+            << rendertest::str(first[i]);
+    }
 }
 
 TEST_F(SceneBackgroundTest, AnImageThatCannotBeShownLeavesTheColourPlate) {
