@@ -1,5 +1,5 @@
 // The demo game with one change: its torch's animation is a long GIF of a
-// large screen (640 x 360 or 1920 x 1080, 100 or 400 frames), and one or
+// large screen (640 x 360 up to 3840 x 2160, 20 to 400 frames), and one or
 // more torches show it at the title, covering the window. Played by the
 // player, every frame shows in turn up to the last, as the GIF composes it
 // (pixels read back: the frame's own mark, and the bands kept from the
@@ -12,6 +12,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -62,12 +63,15 @@ void PrintTo(const Row& row, std::ostream* out) {
 // MiB, one of them composed ahead), its image data and the textures of the
 // frames shown (with the software GL driver, textures live in the process).
 // Rows took 40 to 90 MiB; with a texture made and a picture freed for each
-// frame, six torches took 700 MiB of a scattered heap.
+// frame, six torches took 700 MiB of a scattered heap. A 3840 x 2160 picture
+// (about 32 MiB) fills the window alone, and the one composed ahead comes on
+// top of it: that row took 180 to 195 MiB.
 const Row kRows[] = {
     {"TorchOf100Frames640x360ShownThreeTimes", 640, 360, 100, 3, 160},
     {"TorchOf400Frames640x360", 640, 360, 400, 1, 160},
     {"TorchOf100Frames1920x1080", 1920, 1080, 100, 1, 160},
     {"TorchOf100Frames1920x1080ShownSixTimes", 1920, 1080, 100, 6, 160},
+    {"TorchOf20Frames3840x2160", 3840, 2160, 20, 1, 256},
 };
 
 int markOf(int frame) {
@@ -296,7 +300,9 @@ TEST_P(ValidGameGifTest, EveryFrameShowsUpToTheLastWithinTheBudget) {
               << " texture(s); the slowest frame took " << slowest * 1000.0
               << " ms of the main thread's CPU; " << meter.elapsedCpuSeconds() << " s of CPU in all"
               << std::endl;
-    EXPECT_LE(held, window) << "the pictures held do not grow with the frames";
+    // Where one picture alone takes the window, the one composed ahead is
+    // held beside it.
+    EXPECT_LE(held, std::max(window, 2 * picture)) << "the pictures held do not grow with the frames";
     EXPECT_LE(textures, 1) << "one texture for all the torches";
     if (meter.hasPeak()) {
         if (!testsupport::ResourceMeter::SANITIZED) {
