@@ -1,13 +1,15 @@
-// The demo game with one change: its torch's animation is a long GIF of a
-// large screen (640 x 360 up to 3840 x 2160, 20 to 400 frames), and one or
-// more torches show it at the title, covering the window. Played by the
-// player, every frame shows in turn up to the last, as the GIF composes it
-// (pixels read back: the frame's own mark, and the bands kept from the
-// frames before it since the last whole frame), within a stated budget of
+// The demo game with one change: its torch's animation is a long GIF (up to
+// 2,000 frames) of a large screen (640 x 360 up to 3840 x 2160, covering the
+// window) or a small one, and one or more torches show it at the title.
+// Played by the player, every frame shows in turn up to the last, as the GIF
+// composes it (pixels read back: the frame's own mark, and the bands kept
+// from the frames before it since the last whole frame; for the last frame,
+// or for every frame in turn), within stated budgets of processor time and
 // memory: the pictures the GIF holds stay within its window however many
 // frames it has, and one texture serves all the torches that show a frame.
-// Memory is the growth of the process's peak resident set from the start
-// of the player to the last frame asserted.
+// Memory is the growth of the process's peak resident set, and time the
+// processor time of every thread, from the start of the player to the last
+// frame asserted.
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -40,8 +42,9 @@ constexpr int BACKDROP = 1;      // palette index of a whole frame's ground
 constexpr int FIRST_MARK = 2;    // palette index of frame 0's mark
 constexpr int WHOLE_EVERY = 10;  // every tenth frame is drawn whole
 
-// Where the marks fall in the window (y down): frame n's mark is a block in
-// the top-left corner; its band is column n % 10 of a row of ten below it.
+// Where the marks fall (y down), from the top-left corner of the part of the
+// picture the window shows: frame n's mark is a block near that corner; its
+// band is column n % 10 of a row of ten below it.
 constexpr int MARK_LEFT = 16, MARK_TOP = 16, MARK_WIDTH = 64, MARK_HEIGHT = 32;
 constexpr int BAND_TOP = 60, BAND_HEIGHT = 40, BAND_STEP = 6, BAND_WIDTH = 4;
 
@@ -51,7 +54,9 @@ struct Row {
     int height;
     int frames;
     int torches;
-    int64_t budgetMiB;  // growth of the peak resident set
+    int64_t budgetMiB;        // growth of the peak resident set
+    double budgetCpuSeconds;  // processor time of every thread
+    bool everyFrame;          // every frame's pixels are checked, not the last only
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -65,14 +70,35 @@ void PrintTo(const Row& row, std::ostream* out) {
 // Rows took 40 to 90 MiB; with a texture made and a picture freed for each
 // frame, six torches took 700 MiB of a scattered heap. A 3840 x 2160 picture
 // (about 32 MiB) fills the window alone, and the one composed ahead comes on
-// top of it: that row took 180 to 195 MiB.
+// top of it: that row took 180 to 195 MiB. Time is mostly the game's
+// frames and the window read back (6 to 20 ms of processor time each): rows
+// took 2 to 7 s for 20 to 400 frames, 11 to 12 s for 2,000 small ones; the
+// budgets allow about three times that.
 const Row kRows[] = {
-    {"TorchOf100Frames640x360ShownThreeTimes", 640, 360, 100, 3, 160},
-    {"TorchOf400Frames640x360", 640, 360, 400, 1, 160},
-    {"TorchOf100Frames1920x1080", 1920, 1080, 100, 1, 160},
-    {"TorchOf100Frames1920x1080ShownSixTimes", 1920, 1080, 100, 6, 160},
-    {"TorchOf20Frames3840x2160", 3840, 2160, 20, 1, 256},
+    {"TorchOf100Frames640x360ShownThreeTimes", 640, 360, 100, 3, 160, 8.0, false},
+    {"TorchOf400Frames640x360", 640, 360, 400, 1, 160, 24.0, false},
+    {"TorchOf100Frames1920x1080", 1920, 1080, 100, 1, 160, 8.0, false},
+    {"TorchOf100Frames1920x1080ShownSixTimes", 1920, 1080, 100, 6, 160, 15.0, false},
+    {"TorchOf20Frames3840x2160", 3840, 2160, 20, 1, 256, 8.0, false},
+    {"TorchOf2000Frames160x120EachChecked", 160, 120, 2000, 1, 160, 36.0, true},
 };
+
+// The window point (y down) of the picture's top-left corner: the torch
+// stands on the middle of the picture's bottom edge, at the middle of the
+// window's bottom edge.
+int pictureLeft(const Row& row) {
+    return demo::SCREEN_WIDTH / 2 - row.width / 2;
+}
+int pictureTop(const Row& row) {
+    return demo::SCREEN_HEIGHT - row.height;
+}
+// The window point of the top-left corner of the part of the picture shown.
+int shownLeft(const Row& row) {
+    return std::max(0, pictureLeft(row));
+}
+int shownTop(const Row& row) {
+    return std::max(0, pictureTop(row));
+}
 
 int markOf(int frame) {
     return FIRST_MARK + frame % 250;
@@ -89,10 +115,9 @@ engine::Color3B colourOf(int index) {
 // mark. The others keep the picture before them and paint their mark and
 // their band, through a rectangle whose other pixels are transparent.
 std::vector<testsupport::GifImage> torchFrames(const Row& row) {
-    // The torch stands on the middle of the picture's bottom edge, at the
-    // middle of the window's bottom edge: the window shows this part.
-    const int left = (row.width - demo::SCREEN_WIDTH) / 2;
-    const int top = row.height - demo::SCREEN_HEIGHT;
+    // The picture's point of the shown part's top-left corner.
+    const int left = shownLeft(row) - pictureLeft(row);
+    const int top = shownTop(row) - pictureTop(row);
     std::vector<testsupport::GifImage> images;
     for (int n = 0; n < row.frames; ++n) {
         testsupport::GifImage image;
@@ -223,6 +248,29 @@ protected:
         return std::abs(shown.r - expected.r) <= 3 && std::abs(shown.g - expected.g) <= 3 &&
                std::abs(shown.b - expected.b) <= 3;
     }
+
+    // What the window shows wrong of frame n: its own mark; the bands of
+    // the frames since the last whole one; the backdrop where no band has
+    // come yet. Empty when all is right.
+    static std::string wrongIn(const Window& w, const Row& row, int n) {
+        std::string wrong;
+        const auto expect = [&](const char* what, int x, int y, const engine::Color3B& expected) {
+            const engine::Color4B shown = w.at(shownLeft(row) + x, shownTop(row) + y);
+            if (near(shown, expected)) return;
+            wrong += std::string(what) + " shows " + std::to_string(shown.r) + "," + std::to_string(shown.g) +
+                     "," + std::to_string(shown.b) + " for " + std::to_string(expected.r) + "," +
+                     std::to_string(expected.g) + "," + std::to_string(expected.b) + "; ";
+        };
+        expect("the mark", MARK_LEFT + MARK_WIDTH / 2, MARK_TOP + MARK_HEIGHT / 2, colourOf(markOf(n)));
+        const int whole = n - n % WHOLE_EVERY;
+        for (int column = 0; column < WHOLE_EVERY; ++column) {
+            const int frame = whole + column;
+            const std::string what = "band " + std::to_string(column);
+            expect(what.c_str(), MARK_LEFT + BAND_STEP * column + BAND_WIDTH / 2, BAND_TOP + BAND_HEIGHT / 2,
+                   column == 0 || frame > n ? colourOf(BACKDROP) : colourOf(markOf(frame)));
+        }
+        return wrong;
+    }
 };
 
 TEST_P(ValidGameGifTest, EveryFrameShowsUpToTheLastWithinTheBudget) {
@@ -259,6 +307,8 @@ TEST_P(ValidGameGifTest, EveryFrameShowsUpToTheLastWithinTheBudget) {
     int textures = 0;
     double slowest = 0.0;
     bool lastShown = false;
+    int checked = 0;
+    std::vector<std::string> wrongFrames;
     for (int step = 0; step < 2 * row.frames && (!lastShown || seen.size() < static_cast<size_t>(row.frames));
          ++step) {
         const double before = testsupport::ResourceMeter::threadCpuSeconds();
@@ -271,25 +321,18 @@ TEST_P(ValidGameGifTest, EveryFrameShowsUpToTheLastWithinTheBudget) {
         textures = std::max(textures, frames->getTextureCount());
         for (const zerv::GifPlayer* torch : torches)
             ASSERT_EQ(torch->getGifAnimation()->getFrameIndex(), index);
-        if (index != last || lastShown) continue;
-        lastShown = true;
-        // Its own mark; the bands of the frames since the last whole one;
-        // the backdrop where no band has come yet.
-        const int whole = last - last % WHOLE_EVERY;
-        EXPECT_TRUE(
-            near(w.at(MARK_LEFT + MARK_WIDTH / 2, MARK_TOP + MARK_HEIGHT / 2), colourOf(markOf(last))));
-        for (int column = 0; column < WHOLE_EVERY; ++column) {
-            const int x = MARK_LEFT + BAND_STEP * column + BAND_WIDTH / 2;
-            const int frame = whole + column;
-            const engine::Color3B expected =
-                column == 0 || frame > last ? colourOf(BACKDROP) : colourOf(markOf(frame));
-            const engine::Color4B shown = w.at(x, BAND_TOP + BAND_HEIGHT / 2);
-            EXPECT_TRUE(near(shown, expected)) << "band " << column << " shows " << int(shown.r) << ","
-                                               << int(shown.g) << "," << int(shown.b);
-        }
+        const bool isLast = index == last && !lastShown;
+        lastShown = lastShown || index == last;
+        if (!isLast && !row.everyFrame) continue;
+        ++checked;
+        const std::string wrong = wrongIn(w, row, index);
+        if (!wrong.empty()) wrongFrames.push_back("frame " + std::to_string(index) + ": " + wrong);
     }
     ASSERT_TRUE(lastShown) << "the last frame never showed";
     EXPECT_EQ(seen.size(), static_cast<size_t>(row.frames)) << "every frame showed";
+    EXPECT_GE(checked, row.everyFrame ? row.frames : 1);
+    EXPECT_TRUE(wrongFrames.empty()) << wrongFrames.size()
+                                     << " frame(s) wrong, the first: " << wrongFrames.front();
 
     const int64_t picture = int64_t{row.width} * row.height * 4;
     const int64_t window = zerv::GifCache::getInstance()->getLimits().windowBytes;
@@ -304,10 +347,9 @@ TEST_P(ValidGameGifTest, EveryFrameShowsUpToTheLastWithinTheBudget) {
     // held beside it.
     EXPECT_LE(held, std::max(window, 2 * picture)) << "the pictures held do not grow with the frames";
     EXPECT_LE(textures, 1) << "one texture for all the torches";
-    if (meter.hasPeak()) {
-        if (!testsupport::ResourceMeter::SANITIZED) {
-            EXPECT_LE(growthMiB, row.budgetMiB + (testsupport::ResourceMeter::FREED_HELD_BYTES >> 20));
-        }
+    if (!testsupport::ResourceMeter::SANITIZED) {
+        if (meter.hasPeak()) EXPECT_LE(growthMiB, row.budgetMiB);
+        EXPECT_LE(meter.elapsedCpuSeconds(), row.budgetCpuSeconds);
     }
     EXPECT_EQ(consoleErrors(), "");
 }
