@@ -13,7 +13,8 @@
 //
 // A member that only scenes hold is played in those scenes alone: no other
 // scene reads it. A member of objects is played in the scenes where those
-// objects exist (see ObjectScenes); every other member in every scene.
+// objects exist (see ObjectScenes), a member of animations where the objects
+// that show them exist; every other member in every scene.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <rapidjson/pointer.h>
@@ -210,6 +211,9 @@ struct Member {
     // The positions in "objectList" of the objects that hold it, when only
     // objects do.
     std::set<size_t> objects;
+    // The positions in "animationList" of the animations that hold it, when
+    // only animations do.
+    std::set<size_t> animations;
 
     // The name a refusal gives it: `"key` (a list's element is told as
     // "key[i]").
@@ -260,9 +264,10 @@ const std::vector<Member>& members() {
             const auto range = ranges.find(path);
             std::set<size_t> scenes = positionsHolding(pointers, "sceneList");
             std::set<size_t> objects = positionsHolding(pointers, "objectList");
+            std::set<size_t> animations = positionsHolding(pointers, "animationList");
             out.push_back({path, std::move(pointers),
                            range == ranges.end() ? std::nullopt : std::optional<Range>(range->second),
-                           std::move(scenes), std::move(objects)});
+                           std::move(scenes), std::move(objects), std::move(animations)});
         }
         return out;
     }();
@@ -458,6 +463,57 @@ private:
     std::map<size_t, std::set<size_t>> _scenes;
 };
 
+// The objects (by position in "objectList") whose records show each
+// animation of the demo (by position in "animationList"): as the object's
+// own animation, or as an effect or particle its commands show. An animation
+// takes effect only where such an object exists; one that no object names
+// is played in every scene.
+class AnimationObjects {
+public:
+    explicit AnimationObjects(const rapidjson::Document& demo) {
+        const auto& animationList = demo["animationList"].GetArray();
+        std::map<int, size_t> position;  // animation id: its position
+        for (rapidjson::SizeType i = 0; i < animationList.Size(); ++i) position[animationList[i]["id"].GetInt()] = i;
+        const auto& objectList = demo["objectList"].GetArray();
+        for (rapidjson::SizeType k = 0; k < objectList.Size(); ++k) {
+            std::set<int> named;
+            animationIdsNamed(objectList[k], named);
+            for (const int id : named) {
+                if (const auto it = position.find(id); it != position.end()) _objects[it->second].insert(k);
+            }
+        }
+    }
+
+    // The objects that show the animations at these positions; none (every
+    // scene) when one of them is shown by none.
+    std::set<size_t> of(const std::set<size_t>& animations) const {
+        std::set<size_t> out;
+        for (const size_t a : animations) {
+            const auto it = _objects.find(a);
+            if (it == _objects.end()) return {};
+            out.insert(it->second.begin(), it->second.end());
+        }
+        return out;
+    }
+
+private:
+    // The ids under `value` held by "animationId", "effectId" and
+    // "particleId", the keys by which an object shows an animation.
+    static void animationIdsNamed(const rapidjson::Value& value, std::set<int>& out) {
+        static const std::set<std::string> keys = {"animationId", "effectId", "particleId"};
+        if (value.IsObject()) {
+            for (const auto& m : value.GetObject()) {
+                if (keys.contains(m.name.GetString()) && m.value.IsInt()) out.insert(m.value.GetInt());
+                else animationIdsNamed(m.value, out);
+            }
+        } else if (value.IsArray()) {
+            for (const auto& element : value.GetArray()) animationIdsNamed(element, out);
+        }
+    }
+
+    std::map<size_t, std::set<size_t>> _objects;
+};
+
 // One player for the whole program, on a copy of the demo folder whose
 // project.json each case writes anew.
 class SweptPlayer {
@@ -576,6 +632,11 @@ private:
 
     apptest::TempDir _dir;
     apptest::EnvOverride _dataHome{"XDG_DATA_HOME", _dir.path() + "xdg"};
+    // No case reads a pixel back: the software renderer is asked (before the
+    // window's context is made) to skip texturing, blending and depth for
+    // each pixel, so a case's drawing costs the player's work of drawing, not
+    // the filling of pixels nobody looks at. Other drivers ignore it.
+    apptest::EnvOverride _pixels{"LP_PERF", "no_tex,no_blend,no_depth"};
     std::string _project;
     std::string _original;
     rapidjson::Document _document;  // the demo's project, parsed once
@@ -600,13 +661,16 @@ protected:
         }
         for (const size_t scene : _player->sceneIndices()) _player->play(_player->original(), {scene}, &seen);
         _objectScenes = new ObjectScenes(_player->demo(), seen);
+        _animationObjects = new AnimationObjects(_player->demo());
     }
     static void TearDownTestSuite() {
         delete _player;
         delete _watchdog;
         delete _baseline;
         delete _objectScenes;
+        delete _animationObjects;
         _objectScenes = nullptr;
+        _animationObjects = nullptr;
         _player = nullptr;
         _watchdog = nullptr;
         _baseline = nullptr;
@@ -629,12 +693,21 @@ protected:
     static Watchdog* _watchdog;
     static std::vector<std::string>* _baseline;
     static ObjectScenes* _objectScenes;
+    static AnimationObjects* _animationObjects;
+
+    // The scenes where the member takes effect; none for every scene.
+    static std::set<size_t> scenesOf(const Member& member) {
+        if (!member.scenes.empty()) return member.scenes;
+        if (!member.objects.empty()) return _objectScenes->of(member.objects);
+        return _objectScenes->of(_animationObjects->of(member.animations));
+    }
 };
 
 SweptPlayer* NumberSweepTest::_player = nullptr;
 Watchdog* NumberSweepTest::_watchdog = nullptr;
 std::vector<std::string>* NumberSweepTest::_baseline = nullptr;
 ObjectScenes* NumberSweepTest::_objectScenes = nullptr;
+AnimationObjects* NumberSweepTest::_animationObjects = nullptr;
 
 TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     const Member& member = members()[GetParam().member];
@@ -646,7 +719,7 @@ TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     testsupport::WarningCapture log;
     const testsupport::ResourceMeter meter;
     _watchdog->begin(named);
-    _player->play(text, member.scenes.empty() ? _objectScenes->of(member.objects) : member.scenes);
+    _player->play(text, scenesOf(member));
     const double spent = meter.elapsedCpuSeconds();
     _watchdog->end();
     const int64_t peakGrowth = meter.growthBytes() / 1024;
