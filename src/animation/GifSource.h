@@ -27,7 +27,8 @@ public:
         // The largest logical screen: one composed frame of 64 MiB of RGBA.
         int64_t screenPixels = int64_t{16} << 20;
         // Composed pictures held for one file, and for all files together:
-        // at least the picture shown for each file, whatever its size.
+        // at least the picture shown for each file, whatever its size, and
+        // beside it the one composed ahead (aheadPixels).
         int64_t windowBytes = int64_t{32} << 20;
         int64_t allWindowsBytes = int64_t{128} << 20;
         // A file whose screen has at least this many pixels has the picture
