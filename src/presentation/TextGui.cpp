@@ -55,7 +55,7 @@ bool TextGui::init(int fontId, const engine::Color3B& color, uint8_t opacity) {
         return false;
     }
     _fontData = font;
-    _lineNodeList.clear();
+    _shown = {};
     return true;
 }
 
@@ -89,10 +89,10 @@ void TextGui::updateTextRender(const std::string& text, int letterSpace, int lin
 }
 
 void TextGui::setLineNodeList(std::vector<engine::RefPtr<TextLineNode>> list) {
-    _lineNodeList = std::move(list);
     // Which line each shows is not known: a scrolled layout lays out anew.
-    _shownLines.assign(_lineNodeList.size(), SIZE_MAX);
-    _shownX.assign(_lineNodeList.size(), 0.0f);
+    _shown.lines.assign(list.size(), SIZE_MAX);
+    _shown.xs.assign(list.size(), 0.0f);
+    _shown.nodes = std::move(list);
 }
 
 void TextGui::layoutFitted(Target target, const std::string& text, int letterSpace, int lineSpace,
@@ -137,9 +137,7 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
     // The lines in view take the line nodes there are, in order.
     beginLines(target);
     Budget budget;
-    std::vector<engine::RefPtr<TextLineNode>> nodes;
-    std::vector<size_t> shownLines;
-    std::vector<float> shownX;
+    ShownLines shown;
     const float hf = 0.5f - lineAlign;
     const float t = 0.5f - alignY;
     float y = std::round(t * h + (1.0f - t) * static_cast<float>(_realHeight));
@@ -147,25 +145,15 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
         const LineMetrics& metrics = _lines[j];
         const float x = std::round((w - metrics.width) * hf);
         if (inView(x, y, metrics)) {
+            const size_t next = shown.nodes.size();
             engine::RefPtr<TextLineNode> node =
-                nodes.size() < _lineNodeList.size() ? _lineNodeList[nodes.size()] : newLineNode();
-            if (layOutLine(node.get(), j, x, budget)) {
-                nodes.push_back(node);
-                shownLines.push_back(j);
-                shownX.push_back(x);
-                node->setPosition(x, y + metrics.height);
-                showLine(target, node.get());
-            }
+                next < _shown.nodes.size() ? _shown.nodes[next] : newLineNode();
+            if (layOutLine(node.get(), j, x, budget)) showLineAt(target, shown, std::move(node), j, x, y);
         }
         y -= metrics.height;
         if (j + 1 < _lines.size()) y -= static_cast<float>(lineSpace);
     }
-    _lineNodeList = std::move(nodes);
-    _shownLines = std::move(shownLines);
-    _shownX = std::move(shownX);
-    endLines(target);
-    setContentSize(engine::Size(_width, _height));
-    reportBudget(budget);
+    endLayout(target, std::move(shown), budget);
 }
 
 void TextGui::layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace,
@@ -187,9 +175,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
         block.totalHeight = fittedSize.height;
     } else {
         _text = text;
-        _lineNodeList.clear();
-        _shownLines.clear();
-        _shownX.clear();
+        _shown = {};
         releaseTarget(target);
         removeAllChildren();
         if (text.empty()) {
@@ -214,9 +200,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     // new ones and lines gone out of it let theirs go.
     beginLines(target);
     Budget budget;
-    std::vector<engine::RefPtr<TextLineNode>> nodes;
-    std::vector<size_t> shownLines;
-    std::vector<float> shownX;
+    ShownLines shown;
     size_t kept = 0;
     const float shift = (h - fittedSize.height) * 0.5f;
     const float hf = 0.5f - lineAlign;
@@ -226,14 +210,14 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
         const float x = (w - fittedSize.width) * (0.5f - alignX) + (block.maxWidth - metrics.width) * hf;
         const float top = y + shift + offset;
         if (inView(x, top, metrics)) {
-            while (kept < _shownLines.size() && _shownLines[kept] < j) ++kept;
+            while (kept < _shown.lines.size() && _shown.lines[kept] < j) ++kept;
             engine::RefPtr<TextLineNode> node;
             bool ready = false;
-            if (kept < _shownLines.size() && _shownLines[kept] == j) {
-                node = _lineNodeList[kept];
+            if (kept < _shown.lines.size() && _shown.lines[kept] == j) {
+                node = _shown.nodes[kept];
                 const size_t letters = node->getChildrenCount();
                 // A line laid out for another x has other letters in view.
-                ready = _shownX[kept] == x && letters <= budget.letters && budget.lines > 0;
+                ready = _shown.xs[kept] == x && letters <= budget.letters && budget.lines > 0;
                 if (ready) {
                     budget.letters -= letters;
                     --budget.lines;
@@ -241,20 +225,26 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
             } else {
                 node = newLineNode();
             }
-            if (ready || layOutLine(node.get(), j, x, budget)) {
-                nodes.push_back(node);
-                shownLines.push_back(j);
-                shownX.push_back(x);
-                node->setPosition(x, metrics.height + top);
-                showLine(target, node.get());
-            }
+            if (ready || layOutLine(node.get(), j, x, budget))
+                showLineAt(target, shown, std::move(node), j, x, top);
         }
         y -= metrics.height;
         if (j + 1 < _lines.size()) y -= static_cast<float>(lineSpace);
     }
-    _lineNodeList = std::move(nodes);
-    _shownLines = std::move(shownLines);
-    _shownX = std::move(shownX);
+    endLayout(target, std::move(shown), budget);
+}
+
+void TextGui::showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLineNode> node, size_t line,
+                         float x, float top) {
+    node->setPosition(x, top + _lines[line].height);
+    showLine(target, node.get());
+    shown.nodes.push_back(std::move(node));
+    shown.lines.push_back(line);
+    shown.xs.push_back(x);
+}
+
+void TextGui::endLayout(Target target, ShownLines shown, const Budget& budget) {
+    _shown = std::move(shown);
     endLines(target);
     setContentSize(engine::Size(_width, _height));
     reportBudget(budget);

@@ -95,7 +95,7 @@ public:
 
     data::FontData* getFontData() const { return _fontData.get(); }
     void setFontData(data::FontData* fontData) { _fontData = fontData; }
-    const std::vector<engine::RefPtr<TextLineNode>>& getLineNodeList() const { return _lineNodeList; }
+    const std::vector<engine::RefPtr<TextLineNode>>& getLineNodeList() const { return _shown.nodes; }
     void setLineNodeList(std::vector<engine::RefPtr<TextLineNode>> list);
     engine::RenderTexture* getRenderTex() const { return _renderTex.get(); }
     void setRenderTex(engine::RenderTexture* renderTex) { _renderTex = renderTex; }
@@ -143,6 +143,13 @@ private:
         int startSize = 0;
         engine::Color3B startColor;
     };
+    // The line nodes a layout shows, in line order, and the line and x
+    // each shows.
+    struct ShownLines {
+        std::vector<engine::RefPtr<TextLineNode>> nodes;
+        std::vector<size_t> lines;
+        std::vector<float> xs;
+    };
     // What may still be laid out in one layout.
     struct Budget {
         size_t letters = MAX_SHOWN_LETTERS;
@@ -165,6 +172,12 @@ private:
     // Lays line `index` out into the node with the letters in view of a
     // line placed at x; false when the budget takes no more lines.
     bool layOutLine(TextLineNode* node, size_t index, float x, Budget& budget);
+    // Places a laid-out line node with its glyphs' top at top, shows it in
+    // the target and adds it to shown.
+    void showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLineNode> node, size_t line, float x,
+                    float top);
+    // Keeps what a layout showed for the next one and ends the layout.
+    void endLayout(Target target, ShownLines shown, const Budget& budget);
     // Tells once that more would be in view than a layout lays out.
     void reportBudget(const Budget& budget);
     // The text's own size: the font size, or an image font's cell height.
@@ -185,11 +198,8 @@ private:
 
     std::string _text;
     engine::RefPtr<data::FontData> _fontData;
-    // The line nodes of the lines in view, in line order, and the line and
-    // x each shows.
-    std::vector<engine::RefPtr<TextLineNode>> _lineNodeList;
-    std::vector<size_t> _shownLines;
-    std::vector<float> _shownX;
+    // The line nodes of the lines in view.
+    ShownLines _shown;
     std::vector<LineMetrics> _lines;
     int _measuredLetterSpace = 0;
     TextLineNode::LetterSizes _letterSizes;
