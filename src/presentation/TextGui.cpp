@@ -254,16 +254,7 @@ void TextGui::endLayout(Target target, ShownLines shown, const Budget& budget) {
 
 std::vector<std::string> TextGui::splitLines(const std::string& text) {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    forEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -283,27 +274,21 @@ TextGui::Block TextGui::measureLines() {
     engine::Color3B runningColor = textColor;
     Block block;
     float firstHeight = 0.0f;
-    // Cut as a stream reads lines: a line feed at the very end adds no
-    // empty line.
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
+    forEachLine(text, [&](std::string_view words) {
         LineMetrics line;
-        line.begin = static_cast<uint32_t>(start);
-        line.length = static_cast<uint32_t>(end - start);
+        line.begin = static_cast<uint32_t>(words.data() - text.data());
+        line.length = static_cast<uint32_t>(words.size());
         line.startSize = runningSize;
         line.startColor = runningColor;
-        const engine::Size size = TextLineNode::measure(text.substr(start, end - start), _fontData.get(),
-                                                        _letterSpace, base, textColor, &runningSize,
-                                                        &runningColor, _letterSizes);
+        const engine::Size size = TextLineNode::measure(words, _fontData.get(), _letterSpace, base, textColor,
+                                                        &runningSize, &runningColor, _letterSizes);
         line.width = size.width;
         line.height = size.height;
         block.maxWidth = std::max(block.maxWidth, size.width);
         if (_lines.empty()) firstHeight = size.height;
         block.totalHeight += size.height + static_cast<float>(_lineSpace);
         _lines.push_back(line);
-        start = end + 1;
-    }
+    });
     if (!_lines.empty()) block.totalHeight -= static_cast<float>(_lineSpace);
     if (block.totalHeight <= 0.0f) block.totalHeight = firstHeight;
     return block;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/FontData.h"
@@ -163,6 +165,15 @@ private:
                         float height, int marginX, int marginY, float offset);
     // An empty line node, to lay a line out into.
     engine::RefPtr<TextLineNode> newLineNode() const;
+    // Hands each line of text, as splitLines cuts it, to line.
+    template <typename Line>
+    static void forEachLine(std::string_view text, Line&& line) {
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            line(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     // Measures every line of the text (without labels) into _lines.
     Block measureLines();
     // Whether a line whose glyphs span [top - height, top] of the box,
