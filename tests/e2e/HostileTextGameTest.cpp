@@ -36,6 +36,14 @@ constexpr int64_t OPEN_MEMORY_BUDGET_BYTES = int64_t{64} << 20;
 // No frame of a scrolling text may take longer than this.
 constexpr double FRAME_CPU_BUDGET_SECONDS = 0.1;
 
+// Budgets of processor time are checked in plain builds: a sanitized build
+// measures the sanitizer.
+void expectWithinCpuBudget(double seconds, double budget, const char* what) {
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(seconds, budget) << what;
+    }
+}
+
 // The longest text a window shows, in bytes.
 constexpr size_t LIMIT = 1'048'576;
 static_assert(LIMIT == zerv::TextGui::MAX_TEXT_LENGTH);
@@ -228,9 +236,7 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
     }
     std::cout << "[ figures  ] " << row.name << ": open " << opening.cpuSeconds * 1000.0 << " ms, +"
               << (opening.growthBytes >> 20) << " MiB\n";
-    if (!ResourceMeter::SANITIZED) {
-        EXPECT_LT(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS);
-    }
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
     if (ResourceMeter().hasPeak()) {
         EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
     }
@@ -265,7 +271,7 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
             runFrames(1);
             worst = std::max(worst, ResourceMeter::threadCpuSeconds() - start);
         }
-        EXPECT_LT(worst, FRAME_CPU_BUDGET_SECONDS);
+        expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "worst frame");
         const auto frame = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
         EXPECT_GT(whiteIn(frame, ROLL_LEFT, ROLL_TOP, ROLL_RIGHT, ROLL_BOTTOM), 100) << "letters in the box";
     }
@@ -302,7 +308,7 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutA
     release(GLFW_KEY_UP);
     runFrames(2);
     const Opening opening = openWith(GLFW_KEY_ENTER, [] { return scroll() != nullptr; });
-    EXPECT_LT(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS);
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
     ASSERT_NE(scroll(), nullptr);
     const float end = scroll()->getScrollEnd();
     EXPECT_GT(end, CREDIT_LINES * 20.0f) << "the whole text is laid out end to end";
@@ -329,9 +335,7 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutA
               << (opening.growthBytes >> 20) << " MiB, " << frames << " frames, worst frame " << worst * 1000.0
               << " ms\n";
     EXPECT_EQ(scroll(), nullptr) << "the credits ran to their end";
-    if (!ResourceMeter::SANITIZED) {
-        EXPECT_LT(worst, FRAME_CPU_BUDGET_SECONDS);
-    }
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "worst frame");
     EXPECT_EQ(drawnFrames, (frames + 500) / 1000) << "lines stood in the box on the way";
 }
 
