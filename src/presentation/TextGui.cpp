@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "app/GameManager.h"
@@ -136,7 +137,7 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
 
     // The lines in view take the line nodes there are, in order.
     beginLines(target);
-    Budget budget;
+    Budget budget = budgetFor();
     ShownLines shown;
     const float hf = 0.5f - lineAlign;
     const float t = 0.5f - alignY;
@@ -199,7 +200,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     // The lines still in view keep their nodes; lines coming into view get
     // new ones and lines gone out of it let theirs go.
     beginLines(target);
-    Budget budget;
+    Budget budget = budgetFor();
     ShownLines shown;
     size_t kept = 0;
     const float shift = (h - fittedSize.height) * 0.5f;
@@ -268,6 +269,9 @@ TextGui::Block TextGui::measureLines() {
         text = text.substr(0, data::TextTagExpander::cutLength(text, MAX_TEXT_LENGTH));
     }
     _lines.clear();
+    _type = {};
+    float narrowest = std::numeric_limits<float>::infinity();
+    float lowest = std::numeric_limits<float>::infinity();
     _measuredLetterSpace = _letterSpace;
     const int base = baseSize();
     int runningSize = base;
@@ -280,8 +284,10 @@ TextGui::Block TextGui::measureLines() {
         line.length = static_cast<uint32_t>(words.size());
         line.startSize = runningSize;
         line.startColor = runningColor;
-        const engine::Size size = TextLineNode::measure(words, _fontData.get(), _letterSpace, base, textColor,
-                                                        &runningSize, &runningColor, _letterSizes);
+        const engine::Size size =
+            TextLineNode::measure(words, _fontData.get(), _letterSpace, base, textColor, &runningSize,
+                                  &runningColor, _letterSizes, &narrowest);
+        if (size.height > 0.0f) lowest = std::min(lowest, size.height);
         line.width = size.width;
         line.height = size.height;
         block.maxWidth = std::max(block.maxWidth, size.width);
@@ -289,6 +295,8 @@ TextGui::Block TextGui::measureLines() {
         block.totalHeight += size.height + static_cast<float>(_lineSpace);
         _lines.push_back(line);
     });
+    if (std::isfinite(narrowest)) _type.narrowestStep = narrowest;
+    if (std::isfinite(lowest)) _type.lowestLine = lowest;
     if (!_lines.empty()) block.totalHeight -= static_cast<float>(_lineSpace);
     if (block.totalHeight <= 0.0f) block.totalHeight = firstHeight;
     return block;
@@ -325,12 +333,33 @@ bool TextGui::layOutLine(TextLineNode* node, size_t index, float x, Budget& budg
     return true;
 }
 
+TextGui::Budget TextGui::budgetFor() const {
+    // The box's cells at the smallest step and line, steps under a pixel
+    // counted as a pixel (letters that close share their pixels). What is
+    // in view reaches a line's (a letter's) own size past the box: a band of
+    // the smallest type on each side, and of larger type the few lines
+    // (letters) that reach in, each at least twice the one beyond it.
+    const double step = std::max(1.0, static_cast<double>(_type.narrowestStep));
+    const double pitch = std::max(1.0, static_cast<double>(_type.lowestLine));
+    const double band = 4.0 * pitch;
+    const double across = std::ceil((static_cast<double>(_width) + band) / step) + EDGE_CELLS;
+    const double down = std::ceil((static_cast<double>(_height) + band) / pitch) + EDGE_CELLS;
+    // No more letters than the longest text has: the product stays exact.
+    const double most = static_cast<double>(MAX_TEXT_LENGTH);
+    Budget budget;
+    budget.letters = std::max(MAX_SHOWN_LETTERS, static_cast<size_t>(std::min(most, across * down)));
+    budget.lines = std::max(MAX_SHOWN_LINES, static_cast<size_t>(std::min(most, down)));
+    budget.maxLetters = budget.letters;
+    budget.maxLines = budget.lines;
+    return budget;
+}
+
 void TextGui::reportBudget(const Budget& budget) {
     if (!budget.refused || _budgetReported) return;
     _budgetReported = true;
     engine::Log::warning(
         "text \"%.40s\": more than %zu letters or %zu lines would be in view at once; the rest are not drawn",
-        _text.c_str(), MAX_SHOWN_LETTERS, MAX_SHOWN_LINES);
+        _text.c_str(), budget.maxLetters, budget.maxLines);
 }
 
 std::string TextGui::shownText(const data::ProjectData& project, const data::TextData& text,

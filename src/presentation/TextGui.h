@@ -54,9 +54,10 @@ public:
     // The longest text a window shows, in bytes after its tags are
     // expanded: far more than any window scrolls through in a game's run.
     static constexpr size_t MAX_TEXT_LENGTH = size_t{1} << 20;
-    // Letters and lines laid out at once: more than the largest screen
-    // shows of the smallest type. Past them (only text drawn over itself
-    // comes there) the rest is not drawn.
+    // Letters and lines laid out at once, at the least: a layout takes as
+    // many more as its box holds side by side in the text's smallest type
+    // (see budgetFor). Past them only text drawn over itself comes; the
+    // rest is not drawn.
     static constexpr size_t MAX_SHOWN_LETTERS = 16384;
     static constexpr size_t MAX_SHOWN_LINES = 4096;
 
@@ -157,7 +158,19 @@ private:
         size_t letters = MAX_SHOWN_LETTERS;
         size_t lines = MAX_SHOWN_LINES;
         bool refused = false;
+        // The letters and lines it started with.
+        size_t maxLetters = MAX_SHOWN_LETTERS;
+        size_t maxLines = MAX_SHOWN_LINES;
     };
+    // The smallest type the last measure found.
+    struct TypeExtent {
+        float narrowestStep = 0.0f;  // a drawn letter's step before spacing
+        float lowestLine = 0.0f;     // of the lines with a height
+    };
+    // Lines (letters of a line) of larger type past the box's band that
+    // can still reach into view: sizes doubling from a pixel to past the
+    // largest text size, on both sides.
+    static constexpr double EDGE_CELLS = 64.0;
 
     void layoutFitted(Target target, const std::string& text, int letterSpace, int lineSpace, float width,
                       float height, int marginX, int marginY);
@@ -189,6 +202,11 @@ private:
                     float top);
     // Keeps what a layout showed for the next one and ends the layout.
     void endLayout(Target target, ShownLines shown, const Budget& budget);
+    // The budget of a layout of the measured text in the box of the last
+    // layout: every letter and line in view while no two are drawn over
+    // each other, and never fewer than MAX_SHOWN_LETTERS and
+    // MAX_SHOWN_LINES.
+    Budget budgetFor() const;
     // Tells once that more would be in view than a layout lays out.
     void reportBudget(const Budget& budget);
     // The text's own size: the font size, or an image font's cell height.
@@ -212,6 +230,7 @@ private:
     // The line nodes of the lines in view.
     ShownLines _shown;
     std::vector<LineMetrics> _lines;
+    TypeExtent _type;
     int _measuredLetterSpace = 0;
     TextLineNode::LetterSizes _letterSizes;
     bool _budgetReported = false;

@@ -259,7 +259,7 @@ bool TextLineNode::init(std::string_view text, const data::FontData* fontData, i
 
 engine::Size TextLineNode::measure(std::string_view text, const data::FontData* fontData, int letterSpace,
                                    int baseSize, const engine::Color3B& defaultColor, int* runningSize,
-                                   engine::Color3B* runningColor, LetterSizes& sizes) {
+                                   engine::Color3B* runningColor, LetterSizes& sizes, float* narrowest) {
     int ownSize = baseSize;
     Color3B ownColor = defaultColor;
     int& size = runningSize ? *runningSize : ownSize;
@@ -271,7 +271,9 @@ engine::Size TextLineNode::measure(std::string_view text, const data::FontData* 
     std::u32string points;
     if (!engine::Utf8::toUtf32(text, points)) return {0.0f, 0.0f};
     return walkLine(points, fontData, letterSpace, baseSize, defaultColor, size, color, sizes,
-                    [](const Placed&) {});
+                    [narrowest](const Placed& p) {
+                        if (narrowest) *narrowest = std::min(*narrowest, p.width * p.widthFactor);
+                    });
 }
 
 TextLineNode::LetterSize TextLineNode::LetterSizes::get(char32_t character, const data::FontData* fontData,

@@ -92,10 +92,12 @@ public:
               const engine::Color3B& defaultColor, int* runningSize, engine::Color3B* runningColor,
               LetterSizes& sizes, const View& view);
     // The content size init gives the line, and the size and colour carried
-    // on, without making a label.
+    // on, without making a label. narrowest, when given, is lowered to the
+    // smallest step a drawn letter of the line takes before letter spacing.
     static engine::Size measure(std::string_view text, const data::FontData* fontData, int letterSpace,
                                 int baseSize, const engine::Color3B& defaultColor, int* runningSize,
-                                engine::Color3B* runningColor, LetterSizes& sizes);
+                                engine::Color3B* runningColor, LetterSizes& sizes,
+                                float* narrowest = nullptr);
 
     const std::vector<engine::RefPtr<engine::Label>>& getNodeList() const { return _nodeList; }
     void setNodeList(std::vector<engine::RefPtr<engine::Label>> list) { _nodeList = std::move(list); }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,67 @@ TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldO
     EXPECT_EQ(text->getLineNodeList()[0]->getChildrenCount(), TextGui::MAX_SHOWN_LETTERS);
     text->updateText(std::string(20001, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
     EXPECT_EQ(log.count("letters or 4096 lines would be in view at once"), 1);
+}
+
+// A window as large as a screen may be, full of the smallest type, shows
+// every letter; only letters drawn over each other reach the budget, and
+// then the rest are cut with one line. The largest screen side a display
+// holds is 32,767 pixels, and the smallest type whose letters stand apart
+// is 2 px (a step of 1 px; at 1 px they have none): a text that fills that
+// window is cut first at the longest text a window shows.
+TEST_F(TextGuiTest, AWindowFullOfTheSmallestTypeShowsEveryLetterAndOnlyLettersDrawnOverEachOtherAreCut) {
+    const struct {
+        const char* name;
+        float width, height;
+        int size;
+        size_t repeat;      // >1: each letter steps back by its own width, a line holds this many boxes' widths
+        const char* after;  // a line after the text
+        bool cut;
+    } cases[] = {
+        {"3840 x 2160, 8 px", 3840, 2160, 8, 1, "", false},
+        {"800 x 600, 2 px", 800, 600, 2, 1, "", false},
+        {"32767 x 32767, 2 px", 32767, 32767, 2, 1, "", false},
+        {"4 x 32767, 2 px", 4, 32767, 2, 1, "", false},
+        {"3840 x 2160, 8 px drawn over itself", 3840, 2160, 8, 2, "", true},
+        // The tallest type makes the budget no larger.
+        {"400 x 100, 8 px drawn over itself, a 2048 px letter after it", 400, 100, 8, 200, "\\S[2048]W", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::LogCapture log;
+        const std::string tag = "\\S[" + std::to_string(c.size) + "]";
+        const Size letter = lineSize(tag + "i"), pair = lineSize(tag + "ii");
+        const float step = pair.width - letter.width;
+        ASSERT_GT(step, 0.0f);
+        ASSERT_GT(letter.height, 0.0f);
+        // Lines as wide and as many as the box holds, within the longest text.
+        const size_t across = static_cast<size_t>(c.width / step) * c.repeat;
+        size_t down = static_cast<size_t>(c.height / letter.height);
+        down = std::min(down, (TextGui::MAX_TEXT_LENGTH - tag.size()) / (across + 1));
+        std::string message = tag;
+        for (size_t row = 0; row < down; ++row) message.append(across, 'i').push_back('\n');
+        message += c.after;
+
+        RefPtr<TextGui> text = gui();
+        text->alignY = -0.5f;  // top
+        text->updateText(message, c.repeat > 1 ? -static_cast<int>(std::ceil(step)) : 0, 0, c.width, c.height,
+                         0, 0);
+        size_t shown = 0;
+        for (const auto& node : text->getLineNodeList()) shown += node->getChildrenCount();
+        const size_t letters = across * down;
+        if (c.cut) {
+            // At least as many as the box holds side by side.
+            EXPECT_LT(shown, letters);
+            EXPECT_GE(shown, letters / c.repeat);
+            EXPECT_EQ(log.count("would be in view at once"), 1);
+        } else {
+            EXPECT_EQ(text->getLineNodeList().size(), down);
+            EXPECT_EQ(shown, letters);
+            EXPECT_GT(shown, TextGui::MAX_SHOWN_LETTERS);
+            EXPECT_EQ(log.count("would be in view at once"), 0);
+        }
+        std::printf("[ figures  ] %s: %zu of %zu letters laid out\n", c.name, shown, letters);
+    }
 }
 
 // --- drawn ---------------------------------------------------------------------------------------
