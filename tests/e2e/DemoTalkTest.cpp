@@ -6,49 +6,26 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "DemoFixture.h"
+#include "DemoTalkFixture.h"
 #include "data/PlayData.h"
-#include "presentation/ActionCommandMessageTextUi.h"
-#include "presentation/ActionCommandScrollMessageTextUi.h"
 #include "presentation/AudioInfo.h"
 #include "presentation/AudioManager.h"
-#include "presentation/GuiManager.h"
 #include "presentation/TextGui.h"
 
 namespace {
 
 using namespace e2etest;
+using namespace e2etest::talk;
 
 // What the talk stop of the demo's generator writes.
-constexpr int SIGNPOST = 200;
-constexpr float SIGN_X = 200.0f;
 constexpr int CHIME = 200;
 constexpr int FIELD_TUNE = 200, GARDEN_TUNE = 201;
 constexpr int LIVES = 2;  // the project variable the texts show
-// The window: 400 x 100 centred at (320, 64) of the view; the scroll box:
-// 300 x 120 centred at (474, 80).
-constexpr int WINDOW_LEFT = 120, WINDOW_TOP = 14, WINDOW_RIGHT = 520, WINDOW_BOTTOM = 114;
-constexpr int ROLL_LEFT = 324, ROLL_TOP = 20, ROLL_RIGHT = 624, ROLL_BOTTOM = 140;
 const char* const kSignText =
     "Welcome to the field, \\C[#FC0]Hero\\C[]!\nScore 0   Lives 7\nPress Enter to walk on.";
 const char* const kRollText =
     "The sign says:\nHero has 7 lives.\nWalk right to find\nthe lift and the door.\n\\C[#8F8]Good luck!\\C[]";
-
-template <typename Gui>
-Gui* firstGui() {
-    for (const auto& entry : GuiManager::getInstance()->getGuiList())
-        if (auto* gui = dynamic_cast<Gui*>(entry.get())) return gui;
-    return nullptr;
-}
-zerv::ActionCommandMessageTextUi* messageWindow() {
-    return firstGui<zerv::ActionCommandMessageTextUi>();
-}
-zerv::ActionCommandScrollMessageTextUi* scroll() {
-    return firstGui<zerv::ActionCommandScrollMessageTextUi>();
-}
 
 bool bgmLoops(int id) {
     const auto* found = AudioManager::getInstance()->getBgmList().find(id);
@@ -58,29 +35,6 @@ bool bgmLoops(int id) {
     return false;
 }
 
-// The window's pixels as rows from the top, in view pixels (the field's
-// camera rests at its left end while the hero is near the start).
-class Frame {
-public:
-    explicit Frame(std::vector<engine::Color4B> pixels) : _pixels(std::move(pixels)) {}
-    const engine::Color4B& at(int x, int y) const {
-        return _pixels[static_cast<size_t>(demo::SCREEN_HEIGHT - 1 - y) * demo::SCREEN_WIDTH + x];
-    }
-    template <typename Predicate>
-    int count(int left, int top, int right, int bottom, Predicate matches) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += matches(at(x, y));
-        return n;
-    }
-
-private:
-    std::vector<engine::Color4B> _pixels;
-};
-
-bool white(const engine::Color4B& c) {
-    return c.r >= 230 && c.g >= 230 && c.b >= 230;
-}
 bool dark(const engine::Color4B& c) {
     return c.r < 70 && c.g < 70 && c.b < 90;
 }
@@ -93,32 +47,8 @@ bool green(const engine::Color4B& c) {
     return c.r >= 120 && c.r <= 150 && c.g >= 230 && c.b >= 120 && c.b <= 150;
 }
 
-class DemoTalkTest : public DemoFixture {
+class DemoTalkTest : public DemoTalkFixture {
 protected:
-    // Starts the game with the hero landed beside the sign.
-    void standAtTheSign() {
-        startOnTheField();
-        if (HasFatalFailure()) return;
-        zerv::Object* h = hero();
-        ASSERT_NE(h, nullptr);
-        ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
-        place(h, SIGN_X - 20.0f, demo::GROUND_TOP - 0.5f);
-        runFrames(5);
-        ASSERT_EQ(objectsOf(SIGNPOST).size(), 1u);
-    }
-    // Up at the sign; true when the window opened.
-    bool readTheSign() {
-        press(GLFW_KEY_UP);
-        const int opened = runUntil(10, [] { return messageWindow() != nullptr; });
-        release(GLFW_KEY_UP);
-        return opened > 0;
-    }
-    bool closeTheWindow() {
-        press(GLFW_KEY_ENTER);
-        const int closed = runUntil(10, [] { return messageWindow() == nullptr; });
-        release(GLFW_KEY_ENTER);
-        return closed > 0;
-    }
     static void setLives(double lives) {
         GameManager::getInstance()->getPlayData()->getCommonVariableData(LIVES)->setValue(lives);
     }

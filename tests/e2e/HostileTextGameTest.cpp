@@ -10,12 +10,8 @@
 #include <ostream>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "DemoFixture.h"
-#include "presentation/ActionCommandMessageTextUi.h"
-#include "presentation/ActionCommandScrollMessageTextUi.h"
-#include "presentation/GuiManager.h"
+#include "DemoTalkFixture.h"
 #include "presentation/TextGui.h"
 #include "support/LogCapture.h"
 #include "support/ResourceMeter.h"
@@ -23,7 +19,12 @@
 namespace {
 
 using e2etest::demoProjectJson;
+using e2etest::Frame;
+using e2etest::messageWindow;
+using e2etest::scroll;
+using e2etest::white;
 using testsupport::ResourceMeter;
+using namespace e2etest::talk;
 namespace demo = e2etest::demo;
 
 // Opening a window may take this much processor time of the main thread
@@ -47,13 +48,6 @@ void expectWithinCpuBudget(double seconds, double budget, const char* what) {
 // The longest text a window shows, in bytes.
 constexpr size_t LIMIT = 1'048'576;
 static_assert(LIMIT == zerv::TextGui::MAX_TEXT_LENGTH);
-
-constexpr float SIGN_X = 200.0f;
-constexpr int SIGNPOST = 200;
-// The window: 400 x 100 centred at (320, 64) of the view; the scroll box:
-// 300 x 120 centred at (474, 80).
-constexpr int WINDOW_LEFT = 120, WINDOW_TOP = 14, WINDOW_RIGHT = 520, WINDOW_BOTTOM = 114;
-constexpr int ROLL_LEFT = 324, ROLL_TOP = 20, ROLL_RIGHT = 624, ROLL_BOTTOM = 140;
 
 const char* const kSignText =
     R"("Welcome to the field, \\C[#FC0]\\O[2]\\C[]!\nScore \\V[0,1]   Lives \\V[0,2]\nPress Enter to walk on.")";
@@ -135,53 +129,16 @@ const Row kRows[] = {
     {"Roll10000LinesOf1000Letters", Window::Roll, [] { return lines(10'000, 1'000); }, true, ""},
 };
 
-template <typename Gui>
-Gui* firstGui() {
-    for (const auto& entry : GuiManager::getInstance()->getGuiList())
-        if (auto* gui = dynamic_cast<Gui*>(entry.get())) return gui;
-    return nullptr;
-}
-zerv::ActionCommandMessageTextUi* messageWindow() {
-    return firstGui<zerv::ActionCommandMessageTextUi>();
-}
-zerv::ActionCommandScrollMessageTextUi* scroll() {
-    return firstGui<zerv::ActionCommandScrollMessageTextUi>();
-}
-
-bool white(const engine::Color4B& c) {
-    return c.r >= 230 && c.g >= 230 && c.b >= 230;
-}
-
-// The white pixels inside a rectangle of the view (rows from the top).
-int whiteIn(const std::vector<engine::Color4B>& pixels, int left, int top, int right, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += white(pixels[static_cast<size_t>(demo::SCREEN_HEIGHT - 1 - y) * demo::SCREEN_WIDTH + x]);
-    return n;
-}
-
 // What the opening of a window took.
 struct Opening {
     double cpuSeconds = 0.0;
     int64_t growthBytes = 0;
 };
 
-class HostileTextGame : public e2etest::DemoFixture {
+class HostileTextGame : public e2etest::DemoTalkFixture {
 protected:
-    explicit HostileTextGame(std::string json) : DemoFixture(std::move(json)) {}
+    explicit HostileTextGame(std::string json) : DemoTalkFixture(std::move(json)) {}
 
-    // Starts the game with the hero landed beside the sign.
-    void standAtTheSign() {
-        startOnTheField();
-        if (HasFatalFailure()) return;
-        zerv::Object* h = hero();
-        ASSERT_NE(h, nullptr);
-        ASSERT_GT(runUntil(120, [h] { return h->getOnFloor(); }), 0);
-        place(h, SIGN_X - 20.0f, demo::GROUND_TOP - 0.5f);
-        runFrames(5);
-        ASSERT_EQ(objectsOf(SIGNPOST).size(), 1u);
-    }
     // Presses key until the predicate holds (at most 10 frames) and draws
     // one frame more: the main thread's processor time and the memory that
     // took.
@@ -198,12 +155,6 @@ protected:
         result.growthBytes = meter.growthBytes();
         EXPECT_GT(frames, 0) << "the window did not open";
         return result;
-    }
-    bool closeTheWindow() {
-        press(GLFW_KEY_ENTER);
-        const int closed = runUntil(10, [] { return messageWindow() == nullptr; });
-        release(GLFW_KEY_ENTER);
-        return closed > 0;
     }
 };
 
@@ -226,9 +177,7 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
         ASSERT_NE(messageWindow(), nullptr);
         text = messageWindow()->getTextGui();
     } else {
-        press(GLFW_KEY_UP);
-        ASSERT_GT(runUntil(10, [] { return messageWindow() != nullptr; }), 0);
-        release(GLFW_KEY_UP);
+        ASSERT_TRUE(readTheSign());
         runFrames(2);
         opening = openWith(GLFW_KEY_ENTER, [] { return scroll() != nullptr; });
         ASSERT_NE(scroll(), nullptr);
@@ -258,8 +207,8 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
 
     // The first page is drawn in the window.
     if (row.window == Window::Sign) {
-        const auto frame = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
-        EXPECT_GT(whiteIn(frame, WINDOW_LEFT + 4, WINDOW_TOP + 4, WINDOW_RIGHT - 4, WINDOW_BOTTOM - 4), 200)
+        const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+        EXPECT_GT(frame.count(WINDOW_LEFT + 4, WINDOW_TOP + 4, WINDOW_RIGHT - 4, WINDOW_BOTTOM - 4, white), 200)
             << "letters in the window";
         ASSERT_TRUE(closeTheWindow());
     } else {
@@ -272,8 +221,8 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
             worst = std::max(worst, ResourceMeter::threadCpuSeconds() - start);
         }
         expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "worst frame");
-        const auto frame = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
-        EXPECT_GT(whiteIn(frame, ROLL_LEFT, ROLL_TOP, ROLL_RIGHT, ROLL_BOTTOM), 100) << "letters in the box";
+        const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+        EXPECT_GT(frame.count(ROLL_LEFT, ROLL_TOP, ROLL_RIGHT, ROLL_BOTTOM, white), 100) << "letters in the box";
     }
 }
 
@@ -303,9 +252,7 @@ protected:
 
 TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutAFrozenFrame) {
     ASSERT_NO_FATAL_FAILURE(standAtTheSign());
-    press(GLFW_KEY_UP);
-    ASSERT_GT(runUntil(10, [] { return messageWindow() != nullptr; }), 0);
-    release(GLFW_KEY_UP);
+    ASSERT_TRUE(readTheSign());
     runFrames(2);
     const Opening opening = openWith(GLFW_KEY_ENTER, [] { return scroll() != nullptr; });
     expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
@@ -323,8 +270,8 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutA
         if (frames % 1000 == 500) {
             // A frame read back now and then shows the lines in the box (the
             // read itself is not the game's frame and is not timed).
-            const auto frame = readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
-            drawnFrames += whiteIn(frame, ROLL_LEFT, ROLL_TOP, ROLL_RIGHT, ROLL_BOTTOM) > 100;
+            const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+            drawnFrames += frame.count(ROLL_LEFT, ROLL_TOP, ROLL_RIGHT, ROLL_BOTTOM, white) > 100;
             continue;
         }
         const double start = ResourceMeter::threadCpuSeconds();
