@@ -115,6 +115,14 @@ inline std::string editedDemoProject(const std::function<void(rapidjson::Documen
     return buffer.GetString();
 }
 
+// A project's JSON with the first `from` in it replaced by `to`; a text
+// that names the edit, and so does not parse, when there is none.
+inline std::string replaced(std::string json, const std::string& from, const std::string& to) {
+    const size_t at = json.find(from);
+    if (at == std::string::npos) return "the edit does not apply: " + from;
+    return json.replace(at, from.size(), to);
+}
+
 class DemoFixture : public PlayerFixture {
 protected:
     explicit DemoFixture(std::string projectJson = demoProjectJson())

@@ -32,6 +32,7 @@
 namespace {
 
 using e2etest::demoProjectJson;
+using e2etest::replaced;
 
 // What one run may take: far above what the demo itself takes (see the
 // baseline row), far below what the hostile media took before they were
@@ -53,12 +54,6 @@ std::string withTorchesAtTheTitle(std::string json) {
                    std::to_string(120 + 200 * i) + R"(, "y": 330, "scalingX": 100, "scalingY": 100,
                    "rotation": 0, "courseScenePartId": -1, "courseStartPointId": -1},)";
     return json.insert(open, torches);
-}
-
-std::string replaced(std::string json, const std::string& from, const std::string& to) {
-    const size_t at = json.find(from);
-    if (at == std::string::npos) return "the edit does not apply: " + from;
-    return json.replace(at, from.size(), to);
 }
 
 struct Row {

@@ -19,6 +19,7 @@
 namespace {
 
 using e2etest::demoProjectJson;
+using e2etest::replaced;
 using e2etest::Frame;
 using e2etest::messageWindow;
 using e2etest::scroll;
@@ -93,12 +94,6 @@ std::string jsonString(const std::string& text) {
             quoted += c;
     }
     return quoted + "\"";
-}
-
-std::string replaced(std::string json, const std::string& from, const std::string& to) {
-    const size_t at = json.find(from);
-    if (at == std::string::npos) return "the edit does not apply: " + from;
-    return json.replace(at, from.size(), to);
 }
 
 enum class Window { Sign, Roll };
