@@ -271,7 +271,7 @@ void Scene::planLayers(const data::ProjectData* project) {
     const int count = static_cast<int>(_sceneData->getLayerList().size());
     // The layers' render textures are made when needed and planned against
     // the render textures' own budget, not with what the layers build.
-    _budget->planLayers(count, {cost.buildBytes, 0}, menuBytes);
+    _budget->planLayers(count, cost, menuBytes);
     if (project) planRenderTextures(*project, std::min(count, _budget->getBuiltLayerCount()));
     // The placed tiles of the layers built take the rest.
     std::map<int, int64_t> tiles;
