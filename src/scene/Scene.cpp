@@ -336,6 +336,15 @@ void Scene::planRenderTextures(const data::ProjectData& project, int layerCount)
     _budget->planRenderTextures(needs);
 }
 
+SceneBudget* Scene::budgetShownIn(const engine::Node* node) {
+    const Object* object = nullptr;
+    for (; node && !object; node = node->getParent()) object = dynamic_cast<const Object*>(node);
+    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
+    const Scene* scene = layer ? layer->getScene() : nullptr;
+    if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
+    return scene ? scene->getBudget() : nullptr;
+}
+
 void Scene::setRenderTextureCtrl(int key, RenderTextureCtrl* ctrl) {
     if (ctrl) _renderTextureCtrlList.set(key, ctrl);
 }
