@@ -25,8 +25,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "support/LogCapture.h"
-#include "support/PngFile.h"
-#include <cstring>
 #include "support/ResourceMeter.h"
 
 namespace {
@@ -233,11 +231,6 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
     // difference on the canvas.
     const engine::RefPtr<engine::Image> all = look();
     ASSERT_TRUE(all);
-    if (std::getenv("DUMP")) {
-        std::vector<engine::Color4B> px(static_cast<size_t>(all->getWidth()) * all->getHeight());
-        std::memcpy(px.data(), all->getData(), px.size() * 4);
-        testsupport::writePngFile("/tmp/rt_all.png", all->getWidth(), all->getHeight(), px);
-    }
     ASSERT_EQ(all->getWidth(), WIDTH);
     const engine::Vec2 at = feet(h);
     const Box heroBox{static_cast<int>(at.x) - 16, static_cast<int>(at.y) - 48, static_cast<int>(at.x) + 16,
