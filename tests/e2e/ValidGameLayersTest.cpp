@@ -61,6 +61,10 @@ void PrintTo(const Row& row, std::ostream* out) {
 // among them), and the canvases' mask pixels and the pictures read back
 // (up to 100 MiB). Rows took 10 to 490 MiB.
 constexpr int64_t PEAK_BUDGET_MIB = 768;
+// The processor time a row may take from the title to the last frame
+// asserted (rows took 4 to 18 s): the rows of a table run as one ctest entry
+// of 300 s.
+constexpr double CPU_BUDGET_SECONDS = 45.0;
 
 const Row kRows[] = {
     // 12 canvases of 16 MiB (their texture with depth and stencil, the
@@ -261,9 +265,13 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
     std::cout << "[ measured ] " << row.name << ": render textures held at most " << mostHeld / MIB << " MiB of "
               << engine::RenderTexture::getBudgetBytes() / MIB << " MiB; " << cpu
               << " s of processor time, resident " << (meter.hasPeak() ? "peak" : "set") << " +" << growth / MIB
-              << " MiB (budget " << PEAK_BUDGET_MIB << " MiB)\n";
+              << " MiB (budgets " << CPU_BUDGET_SECONDS << " s, " << PEAK_BUDGET_MIB << " MiB)\n";
     EXPECT_LE(mostHeld, engine::RenderTexture::getBudgetBytes());
-    EXPECT_LT(growth, PEAK_BUDGET_MIB * MIB);
+    // A sanitized build measures the sanitizer as much as the player.
+    if (!testsupport::ResourceMeter::SANITIZED) {
+        EXPECT_LT(growth, PEAK_BUDGET_MIB * MIB);
+        EXPECT_LT(cpu, CPU_BUDGET_SECONDS);
+    }
 
     for (const std::string& line : log.lines)
         if (line.find("scene 2: ") != std::string::npos) std::cout << "[ told ] " << line << "\n";
