@@ -79,6 +79,9 @@ void SceneBudget::planLayers(int count, const LayerCost& cost, int64_t reserved)
     const int64_t room = std::max<int64_t>(LAYER_BYTES - std::max<int64_t>(reserved, 0), 0);
     const int64_t built = fitting(count, cost.buildBytes, room);
     _builtLayers = static_cast<int>(built);
+    // The layers built may have their render textures until
+    // planRenderTextures cuts the back ones.
+    _texturedLayers = _builtLayers;
     _layerBytes = built * cost.buildBytes;
     if (built == count) return;
 

@@ -101,9 +101,10 @@ public:
 
     // Plans the layers 1 to count of the scene, each of cost, after reserved
     // bytes (the menu layers): the layers 1 to getBuiltLayerCount() are
-    // built, so that the front layers are the ones kept. One line tells
-    // what is left out. Before a plan every layer is built, and with its
-    // render textures until planRenderTextures says otherwise.
+    // built, so that the front layers are the ones kept, and may have their
+    // render textures until planRenderTextures cuts the back ones. One line
+    // tells what is left out. Before a plan every layer is built with its
+    // render textures.
     void planLayers(int count, const LayerCost& cost, int64_t reserved);
     bool isLayerBuilt(int layerId) const;
     bool layerHasRenderTexture(int layerId) const;

@@ -58,11 +58,13 @@ TEST(SceneBudgetTest, LayersArePlannedFromTheFrontWithinTheBudget) {
         engine::RefPtr<SceneBudget> plan = budget();
         plan->planLayers(c.count, c.cost, c.reserved);
         EXPECT_EQ(plan->getBuiltLayerCount(), c.built);
+        EXPECT_EQ(plan->getTexturedLayerCount(), c.built);
         EXPECT_LE(plan->getLayerBytes() + c.reserved, all);
         for (int id = 1; id <= c.count; ++id) {
             EXPECT_EQ(plan->isLayerBuilt(id), id <= c.built) << id;
-            // Render textures are planned on their own (planRenderTextures).
-            EXPECT_TRUE(plan->layerHasRenderTexture(id)) << id;
+            // The built layers' render textures are cut by their own plan
+            // (planRenderTextures) only.
+            EXPECT_EQ(plan->layerHasRenderTexture(id), id <= c.built) << id;
         }
         if (*c.line) {
             ASSERT_EQ(log.lines.size(), 1u) << log.all();
