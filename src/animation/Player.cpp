@@ -243,14 +243,6 @@ int Player::canvasSideOf(const data::AnimationData& animation) {
     return side;
 }
 
-SceneBudget* Player::sceneBudget() const {
-    const auto* object = dynamic_cast<const Object*>(getParent());
-    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
-    const Scene* scene = layer ? layer->getScene() : nullptr;
-    if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
-    return scene ? scene->getBudget() : nullptr;
-}
-
 void Player::createRenderTexture() {
     if (_renderTexture || !_nodePlayer) return;
     SSPlayer* ssPlayer = spriteStudioPlayer();
@@ -260,7 +252,7 @@ void Player::createRenderTexture() {
     const int side = static_cast<int>(_renderTextureSize.width);
     int made = side;
     if (ssPlayer && side > 0) {
-        SceneBudget* budget = sceneBudget();
+        SceneBudget* budget = Scene::budgetShownIn(this);
         made = budget ? budget->takeCanvasSide(side)
                       : SceneBudget::fittingCanvasSide(side, std::numeric_limits<int>::max());
         if (made <= 0) return;

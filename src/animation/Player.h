@@ -20,7 +20,6 @@ class RenderTextureCtrl;
 
 class PlayerSprite;
 class SSPlayer;
-class SceneBudget;
 
 namespace data {
 class AnimationData;
@@ -257,9 +256,6 @@ private:
     void createRenderTexture();
     // The concrete player when it is a SpriteStudio one, else null.
     SSPlayer* spriteStudioPlayer() const;
-    // The budget of the scene the player shows in (its object's, else the
-    // current scene's); null outside a scene.
-    SceneBudget* sceneBudget() const;
     float directionRotationOffset() const;
     void updateExecActionSprites(float dt);
     void removeListedShaders();

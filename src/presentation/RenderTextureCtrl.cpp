@@ -444,7 +444,7 @@ bool RenderTextureCtrl::needsSeparatePasses(const ObjectList* renderList, const 
            anyCanvasPlayer(layerObjects);
 }
 
-RenderTexture* RenderTextureCtrl::extraTexture(engine::RefPtr<RenderTexture>& slot) const {
+RenderTexture* RenderTextureCtrl::extraTexture(engine::RefPtr<RenderTexture>& slot) {
     if (slot) return slot.get();
     const int width = static_cast<int>(_renderTextureSize.width);
     const int height = static_cast<int>(_renderTextureSize.height);

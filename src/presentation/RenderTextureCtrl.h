@@ -189,7 +189,7 @@ private:
     static bool anyCanvasPlayer(const ObjectList* objects);
     // The tile or object picture, made on first use; null when the budget
     // refuses it (what it holds is then drawn straight).
-    RenderTexture* extraTexture(engine::RefPtr<RenderTexture>& slot) const;
+    RenderTexture* extraTexture(engine::RefPtr<RenderTexture>& slot);
     static void drawMasksAndSilhouettes(const ObjectList* objects, const engine::Mat4& transform, int bit);
     void drawIntoExtraTexture(RenderTexture* texture, const std::vector<engine::Node*>& nodes,
                               const ObjectList* objects, int bit, const Placement& placement) const;
@@ -202,8 +202,8 @@ private:
     engine::Color4F _clearColor{0.0f, 0.0f, 0.0f, 0.0f};
     EnumType _type = EnumType::Generic;
     engine::RefPtr<engine::Layer> _layer;
-    mutable engine::RefPtr<RenderTexture> _tileRenderTexture;
-    mutable engine::RefPtr<RenderTexture> _objRenderTexture;
+    engine::RefPtr<RenderTexture> _tileRenderTexture;
+    engine::RefPtr<RenderTexture> _objRenderTexture;
     bool _isRenderTile = false;
     bool _isRenderObject = false;
     bool _isRenderPlayer = false;

@@ -271,7 +271,7 @@ void Scene::planLayers(const data::ProjectData* project) {
     const int count = static_cast<int>(_sceneData->getLayerList().size());
     // The layers' render textures are made when needed and planned against
     // the render textures' own budget, not with what the layers build.
-    _budget->planLayers(count, {cost.buildBytes, 0}, menuBytes);
+    _budget->planLayers(count, cost, menuBytes);
     if (project) planRenderTextures(*project, std::min(count, _budget->getBuiltLayerCount()));
     // The placed tiles of the layers built take the rest.
     std::map<int, int64_t> tiles;
@@ -334,6 +334,15 @@ void Scene::planRenderTextures(const data::ProjectData& project, int layerCount)
         if (layerPasses > 0 || players) needs.layers[layerId] = (1 + layerPasses) * screen;
     }
     _budget->planRenderTextures(needs);
+}
+
+SceneBudget* Scene::budgetShownIn(const engine::Node* node) {
+    const Object* object = nullptr;
+    for (; node && !object; node = node->getParent()) object = dynamic_cast<const Object*>(node);
+    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
+    const Scene* scene = layer ? layer->getScene() : nullptr;
+    if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
+    return scene ? scene->getBudget() : nullptr;
 }
 
 void Scene::setRenderTextureCtrl(int key, RenderTextureCtrl* ctrl) {

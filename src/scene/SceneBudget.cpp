@@ -78,30 +78,18 @@ void SceneBudget::planLayers(int count, const LayerCost& cost, int64_t reserved)
     count = std::max(count, 0);
     const int64_t room = std::max<int64_t>(LAYER_BYTES - std::max<int64_t>(reserved, 0), 0);
     const int64_t built = fitting(count, cost.buildBytes, room);
-    const int64_t textured = fitting(built, cost.textureBytes, room - built * std::max<int64_t>(cost.buildBytes, 0));
     _builtLayers = static_cast<int>(built);
-    _texturedLayers = static_cast<int>(textured);
-    _layerBytes = built * cost.buildBytes + textured * cost.textureBytes;
-    if (textured == count) return;
+    // The layers built may have their render textures until
+    // planRenderTextures cuts the back ones.
+    _texturedLayers = _builtLayers;
+    _layerBytes = built * cost.buildBytes;
+    if (built == count) return;
 
-    std::string left;
-    if (textured < built) {
-        left = textured + 1 == built
-                   ? engine::Log::format("layer %lld is drawn without render textures", static_cast<long long>(built))
-                   : engine::Log::format("layers %lld to %lld are drawn without render textures",
-                                         static_cast<long long>(textured + 1), static_cast<long long>(built));
-        left += " (so without filter effects and shader passes)";
-    }
-    if (built < count) {
-        if (!left.empty()) left += " and ";
-        left += built + 1 == count ? engine::Log::format("layer %d is not made", count)
-                                   : engine::Log::format("layers %lld to %d are not made",
-                                                         static_cast<long long>(built + 1), count);
-    }
-    engine::Log::warning("scene %d: %s: a layer takes %s and its render textures %s, and the layers of a scene may "
-                         "take %s",
-                         _sceneId, left.c_str(), sizeText(cost.buildBytes).c_str(),
-                         sizeText(cost.textureBytes).c_str(), sizeText(LAYER_BYTES).c_str());
+    const std::string left = built + 1 == count ? engine::Log::format("layer %d is not made", count)
+                                                : engine::Log::format("layers %lld to %d are not made",
+                                                                      static_cast<long long>(built + 1), count);
+    engine::Log::warning("scene %d: %s: a layer takes %s, and the layers of a scene may take %s", _sceneId,
+                         left.c_str(), sizeText(cost.buildBytes).c_str(), sizeText(LAYER_BYTES).c_str());
 }
 
 int64_t SceneBudget::canvasBytes(int side) {

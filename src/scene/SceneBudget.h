@@ -76,10 +76,10 @@ public:
     };
 
     // What one layer takes when it is built: its grids, detection cells and
-    // nodes, and the render textures it draws through.
+    // nodes (its render textures are planned against their own budget, see
+    // planRenderTextures).
     struct LayerCost {
         int64_t buildBytes = 0;
-        int64_t textureBytes = 0;
     };
 
     // What the render textures of a scene need when it is built, against
@@ -101,10 +101,10 @@ public:
 
     // Plans the layers 1 to count of the scene, each of cost, after reserved
     // bytes (the menu layers): the layers 1 to getBuiltLayerCount() are
-    // built, and 1 to getTexturedLayerCount() of them with their render
-    // textures, so that the front layers are the ones kept. One line tells
-    // what is left out. Before a plan every layer is built with its
-    // textures.
+    // built, so that the front layers are the ones kept, and may have their
+    // render textures until planRenderTextures cuts the back ones. One line
+    // tells what is left out. Before a plan every layer is built with its
+    // render textures.
     void planLayers(int count, const LayerCost& cost, int64_t reserved);
     bool isLayerBuilt(int layerId) const;
     bool layerHasRenderTexture(int layerId) const;

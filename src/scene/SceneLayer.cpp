@@ -143,15 +143,6 @@ std::pair<int, int> gridSize(const engine::Size& size) {
     return {cellCount(size.width, tileWidth), cellCount(size.height, tileHeight)};
 }
 
-// The layer's tile map and, on a scene layer of a looping scene, the hidden
-// copies around it.
-int tileMapCount(const data::SceneData& sceneData, bool isMenu) {
-    if (isMenu) return 1;
-    const bool vertical = sceneData.getVerticalLoop();
-    const bool horizontal = sceneData.getHorizontalLoop();
-    return 1 + (vertical ? 2 : 0) + (horizontal ? 2 : 0) + (vertical && horizontal ? 4 : 0);
-}
-
 }  // namespace
 
 // --- creation ------------------------------------------------------------------------------------
@@ -160,23 +151,19 @@ SceneBudget::LayerCost SceneLayer::constructionCost(const data::SceneData& scene
                                                     bool isMenu) {
     const auto [columns, rows] = gridSize(size);
     constexpr auto CELL_BYTES = static_cast<int64_t>(2 * sizeof(Tile*));  // a wall grid's and a tile grid's
-    const int64_t gridBytes = int64_t{tileMapCount(sceneData, isMenu)} * CELL_BYTES *
+    const int64_t gridBytes = int64_t{tileMapCountOf(sceneData, isMenu)} * CELL_BYTES *
                               std::max<int64_t>(columns, 0) * std::max<int64_t>(rows, 0);
     const data::ProjectData* project = projectData();
     const int64_t groups = project ? static_cast<int64_t>(project->getObjectGroup().size()) : 0;
     const int64_t detectionBytes = (1 + 3 * groups) * CollisionDetaction::bytesOfLevel(DETECTION_LEVEL);
-    SceneBudget::LayerCost cost;
-    cost.buildBytes = gridBytes + detectionBytes + NODE_BYTES;
-    if (!isMenu && project) {
-        cost.textureBytes = int64_t{RENDER_TEXTURES} * 4 * std::max(project->getScreenWidth(), 0) *
-                                std::max(project->getScreenHeight(), 0) +
-                            RENDER_PROGRAMS * PROGRAM_BYTES;
-    }
-    return cost;
+    return {gridBytes + detectionBytes + NODE_BYTES};
 }
 
 int SceneLayer::tileMapCountOf(const data::SceneData& sceneData, bool isMenu) {
-    return tileMapCount(sceneData, isMenu);
+    if (isMenu) return 1;
+    const bool vertical = sceneData.getVerticalLoop();
+    const bool horizontal = sceneData.getHorizontalLoop();
+    return 1 + (vertical ? 2 : 0) + (horizontal ? 2 : 0) + (vertical && horizontal ? 4 : 0);
 }
 
 engine::RefPtr<SceneLayer::changeRunningNode> SceneLayer::changeRunningNode::create() {

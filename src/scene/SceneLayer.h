@@ -156,9 +156,10 @@ public:
     ~SceneLayer() override;
     // What building one layer of sceneData over size takes: a pair of tile
     // grids per tile map (a scene layer's loop copies included), the cells of
-    // its collision detections, a node allowance and, for a scene layer,
-    // the render textures it draws through. Every layer of a scene costs the
-    // same, so the scene plans its layers with it before building any.
+    // its collision detections and a node allowance (its render textures
+    // are made when needed, within their own budget). Every layer of a scene
+    // costs the same, so the scene plans its layers with it before building
+    // any.
     static SceneBudget::LayerCost constructionCost(const data::SceneData& sceneData, const engine::Size& size,
                                                    bool isMenu);
     // The placed tiles of a layer over size that lie on its tile grid, one
@@ -168,13 +169,6 @@ public:
     // The tile maps a layer makes: its own and, on a scene layer of a
     // looping scene, the hidden copies around it.
     static int tileMapCountOf(const data::SceneData& sceneData, bool isMenu);
-    // The render textures a scene layer draws through (its first pass and
-    // the tile and object pictures beside it), each of the screen's size,
-    // and the shader programs of the two pictures' passes (compiled, about
-    // a megabyte each under a software renderer).
-    static constexpr int RENDER_TEXTURES = 3;
-    static constexpr int RENDER_PROGRAMS = 2;
-    static constexpr int64_t PROGRAM_BYTES = int64_t{1} << 20;
     // What a layer's nodes, lists and wall-pass records take beside its
     // grids and detections, at most.
     static constexpr int64_t NODE_BYTES = int64_t{128} << 10;

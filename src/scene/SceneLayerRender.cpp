@@ -216,7 +216,7 @@ void SceneLayer::updateRenderer(float dt, const engine::Mat4* view, ObjectList& 
                                              _additiveParticleNode.get()};
     // Outside a capture, a layer that comes to draw in separate passes gets
     // its chain.
-    if (!_renderTexture && !withMenu && _type == EnumType::Scene &&
+    if (!_renderTexture && !withMenu && mayHaveRenderTexture() &&
         RenderTextureCtrl::needsSeparatePasses(&renderList, &_objectList))
         ensureRenderTexture();
     bool chained = false;

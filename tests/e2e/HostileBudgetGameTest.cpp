@@ -117,8 +117,9 @@ void fountainOfManyEmitters(rapidjson::Document& doc) {
 // Budgets: 30 s of processor time for a run the demo does in about 4 s,
 // and a resident growth of 256 MiB where the demo's run takes up to 60 MiB
 // (the first in a process sets up GL) and the after-images' budget of an
-// object kind is 64 MiB; 768 MiB for the layers, whose render textures the
-// render textures' 512 MiB bound. All far below what any of them took unbounded.
+// object kind is 64 MiB; 768 MiB for the layers, whose render textures
+// stay within the 512 MiB all render textures share. All far below what any
+// of them took unbounded.
 const Row kRows[] = {
     {"TheDemoAsItIs", nullptr, Reach::Garden, {}, 30.0, 256 * MIB},
     // The logo keeps what 64 MiB of after-images holds.

@@ -1,13 +1,13 @@
-// The demo game at a screen of 1920 x 1080 whose garden has many layers and
-// SpriteStudio players with large canvases (the spinner's canvas made 1024
-// or 2048 pixels square), entered from the title: every layer shows. The
-// hero's front layer and the back layer (a row of tiles of its own) are
-// drawn, and so is a spinner (each read back from the game's canvas as the
-// difference it makes when hidden); every spinner keeps its canvas. What the
-// render textures hold stays within their budget; past it the back layers'
-// effects give way first, then the canvases are drawn smaller, each told on
-// one line, once. Memory is the growth of the process's peak resident set
-// from the start of the player to the last frame asserted.
+// The demo game at a screen of 1920 x 1080, and of 3840 x 2160, whose garden
+// has many layers and SpriteStudio players with large canvases (the spinner's
+// canvas made 1024 or 2048 pixels square), entered from the title: every
+// layer shows. The hero's front layer and the back layer (a row of tiles of
+// its own) are drawn, and so is a spinner (each read back from the game's
+// canvas as the difference it makes when hidden); every spinner keeps its
+// canvas. What the render textures hold stays within their budget; past it
+// the back layers' effects give way first, then the canvases are drawn
+// smaller, each told on one line, once. Memory is the growth of the process's
+// peak resident set from the start of the player to the last frame asserted.
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -25,8 +25,6 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "support/LogCapture.h"
-#include "support/PngFile.h"
-#include <cstring>
 #include "support/ResourceMeter.h"
 
 namespace {
@@ -34,7 +32,6 @@ namespace {
 using namespace e2etest;
 
 constexpr int64_t MIB = int64_t{1} << 20;
-constexpr int WIDTH = 1920, HEIGHT = 1080;
 constexpr int SPINNER_ANIMATION = 1;  // the spinner's animation-only record
 constexpr int GARDEN_SCREEN = 3;      // the flow screen the change adds for the garden
 constexpr int TITLE_LINK = 100;       // the title's link, which START takes
@@ -49,7 +46,8 @@ struct Row {
     bool effects;    // a sepia filter on every layer
     // Texts of the give-way lines, one line each; no other.
     std::vector<std::string> lines;
-    float canvasScale;  // what the canvases are drawn at
+    float canvasScale;                // what the canvases are drawn at
+    int width = 1920, height = 1080;  // the screen's
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -61,8 +59,13 @@ void PrintTo(const Row& row, std::ostream* out) {
 // (about 150 MiB), the render textures at most their 512 MiB budget (the
 // software GL driver keeps textures in the process, the screen's pictures
 // among them), and the canvases' mask pixels and the pictures read back
-// (up to 100 MiB). Rows took 10 to 490 MiB.
+// (up to 100 MiB at 1920 x 1080, 200 MiB at 3840 x 2160, where the render
+// textures hold less than 320 MiB). Rows took 9 to 670 MiB.
 constexpr int64_t PEAK_BUDGET_MIB = 768;
+// The processor time a row may take from the title to the last frame
+// asserted (rows took 4 to 19 s): the rows of a table run as one ctest entry
+// of 300 s.
+constexpr double CPU_BUDGET_SECONDS = 45.0;
 
 const Row kRows[] = {
     // 12 canvases of 16 MiB (their texture with depth and stencil, the
@@ -90,6 +93,15 @@ const Row kRows[] = {
      0.5f},
 };
 
+// At 3840 x 2160 a screen's picture is 31.6 MiB: the game's canvas, its two
+// fade pictures and the front layer's pass take 126.6 MiB, with the 12
+// canvases 318.6 MiB. A row takes about 15 to 19 s of processor time, so
+// these rows are a suite (a ctest entry) of their own.
+const Row kFourKRows[] = {
+    {"TwentyLayersAndTwelveCanvasesOf1024", 20, 12, 1024, false, {}, 1.0f, 3840, 2160},
+    {"HundredLayers", 100, 1, 64, false, {}, 1.0f, 3840, 2160},
+};
+
 rapidjson::Value* findById(rapidjson::Value& list, int id) {
     for (rapidjson::Value& item : list.GetArray())
         if (item.HasMember("id") && item["id"].IsInt() && item["id"].GetInt() == id) return &item;
@@ -102,16 +114,16 @@ rapidjson::Value parse(const std::string& text, rapidjson::Document::AllocatorTy
     return rapidjson::Value(part, allocator);
 }
 
-// The demo at 1920 x 1080 whose title leads to the garden, with the row's
-// layers, spinners and effects; the garden's camera and its limits take the
-// whole screen, so that canvas pixels are scene pixels.
+// The demo at the row's screen size whose title leads to the garden, with the
+// row's layers, spinners and effects; the garden's camera and its limits take
+// the whole screen, so that canvas pixels are scene pixels.
 std::string gardenOf(const Row& row) {
     rapidjson::Document doc;
     doc.Parse(demoProjectJson().c_str());
     if (doc.HasParseError()) return "";
     auto& a = doc.GetAllocator();
-    doc["screenWidth"].SetInt(WIDTH);
-    doc["screenHeight"].SetInt(HEIGHT);
+    doc["screenWidth"].SetInt(row.width);
+    doc["screenHeight"].SetInt(row.height);
 
     rapidjson::Value& flow = doc["transitionFlow"];
     flow["flowScreenList"].PushBack(
@@ -139,13 +151,13 @@ std::string gardenOf(const Row& row) {
         rapidjson::Value key(("layer" + std::to_string(n)).c_str(), a);
         garden->AddMember(key, parse(R"({"name": "back", "tile": {)" + tiles + "}}", a), a);
     }
-    for (const char* member : {"limitAreaWidth", "limitCameraWidth"}) (*garden)[member].SetInt(WIDTH);
-    for (const char* member : {"limitAreaHeight", "limitCameraHeight"}) (*garden)[member].SetInt(HEIGHT);
+    for (const char* member : {"limitAreaWidth", "limitCameraWidth"}) (*garden)[member].SetInt(row.width);
+    for (const char* member : {"limitAreaHeight", "limitCameraHeight"}) (*garden)[member].SetInt(row.height);
     rapidjson::Value& parts = (*garden)["scenePartList"];
     for (rapidjson::Value& part : parts.GetArray()) {
         if (part.HasMember("camera")) {
-            part["camera"]["width"].SetInt(WIDTH);
-            part["camera"]["height"].SetInt(HEIGHT);
+            part["camera"]["width"].SetInt(row.width);
+            part["camera"]["height"].SetInt(row.height);
         }
     }
     for (int i = 1; i < row.spinners; ++i) {
@@ -233,12 +245,8 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
     // difference on the canvas.
     const engine::RefPtr<engine::Image> all = look();
     ASSERT_TRUE(all);
-    if (std::getenv("DUMP")) {
-        std::vector<engine::Color4B> px(static_cast<size_t>(all->getWidth()) * all->getHeight());
-        std::memcpy(px.data(), all->getData(), px.size() * 4);
-        testsupport::writePngFile("/tmp/rt_all.png", all->getWidth(), all->getHeight(), px);
-    }
-    ASSERT_EQ(all->getWidth(), WIDTH);
+    ASSERT_EQ(all->getWidth(), row.width);
+    ASSERT_EQ(all->getHeight(), row.height);
     const engine::Vec2 at = feet(h);
     const Box heroBox{static_cast<int>(at.x) - 16, static_cast<int>(at.y) - 48, static_cast<int>(at.x) + 16,
                       static_cast<int>(at.y)};
@@ -265,12 +273,18 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
 
     const double cpu = meter.elapsedCpuSeconds();
     const int64_t growth = meter.growthBytes();
-    std::cout << "[ measured ] " << row.name << ": render textures held at most " << mostHeld / MIB << " MiB of "
+    std::cout << "[ measured ] " << row.name << " at " << row.width << "x" << row.height
+              << ": render textures held at most " << mostHeld / MIB << " MiB of "
               << engine::RenderTexture::getBudgetBytes() / MIB << " MiB; " << cpu
-              << " s of processor time, resident " << (meter.hasPeak() ? "peak" : "set") << " +" << growth / MIB
-              << " MiB (budget " << PEAK_BUDGET_MIB << " MiB)\n";
+              << " s of processor time, resident " << (meter.hasPeak() ? "peak" : "set") << " +"
+              << growth / MIB << " MiB (budgets " << CPU_BUDGET_SECONDS << " s, " << PEAK_BUDGET_MIB
+              << " MiB)\n";
     EXPECT_LE(mostHeld, engine::RenderTexture::getBudgetBytes());
-    EXPECT_LT(growth, PEAK_BUDGET_MIB * MIB);
+    // A sanitized build measures the sanitizer as much as the player.
+    if (!testsupport::ResourceMeter::SANITIZED) {
+        EXPECT_LT(growth, PEAK_BUDGET_MIB * MIB);
+        EXPECT_LT(cpu, CPU_BUDGET_SECONDS);
+    }
 
     for (const std::string& line : log.lines)
         if (line.find("scene 2: ") != std::string::npos) std::cout << "[ told ] " << line << "\n";
@@ -284,7 +298,11 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
         EXPECT_EQ(log.count(refused), 0) << refused << "\n" << log.all();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ValidGameLayersTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+std::string nameOf(const ::testing::TestParamInfo<Row>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ValidGameLayersTest, ::testing::ValuesIn(kRows), nameOf);
+INSTANTIATE_TEST_SUITE_P(FourKRows, ValidGameLayersTest, ::testing::ValuesIn(kFourKRows), nameOf);
 
 }  // namespace

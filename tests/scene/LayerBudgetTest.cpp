@@ -1,9 +1,8 @@
 // What a scene's layers take, as the scene plans them before it builds
 // them: the cost a layer is planned with is what it then makes (its tile
-// grids, loop copies included, its detections and its render textures), a
-// layer past the textures' budget is built and drawn without them, and a
-// scene whose grids alone pass the budget builds none of its layers, with
-// one line naming it. A layer's placed tiles are those of its grid, and
+// grids, loop copies included, and its detections), a layer past the
+// textures' budget is built and drawn without them, and a scene whose grids
+// alone pass the budget builds none of its layers, with one line naming it. A layer's placed tiles are those of its grid, and
 // count against the room the layers leave.
 
 #include <gtest/gtest.h>
@@ -68,8 +67,6 @@ TEST_F(LayerBudgetTest, ALayerMakesTheGridsItIsPlannedWith) {
             EXPECT_EQ(gridBytes(*layer), int64_t(c.maps) * 40 * 30 * 16);
             EXPECT_EQ(cost.buildBytes, gridBytes(*layer) + detectionBytes() + SceneLayer::NODE_BYTES);
         }
-        EXPECT_EQ(cost.textureBytes, int64_t{SceneLayer::RENDER_TEXTURES} * 640 * 480 * 4 +
-                                         SceneLayer::RENDER_PROGRAMS * SceneLayer::PROGRAM_BYTES);
         EXPECT_EQ(scene->getBudget()->getBuiltLayerCount(), 3);
         EXPECT_EQ(scene->getBudget()->getTexturedLayerCount(), 3);
     }
@@ -85,7 +82,8 @@ TEST_F(LayerBudgetTest, AMenuLayerHasNoLoopCopiesNorRenderTextures) {
     const SceneBudget::LayerCost cost = SceneLayer::constructionCost(*menu, engine::Size(640, 480), true);
     EXPECT_EQ(layer->getTileMapList().size(), 1u);
     EXPECT_EQ(cost.buildBytes, gridBytes(*layer) + detectionBytes() + SceneLayer::NODE_BYTES);
-    EXPECT_EQ(cost.textureBytes, 0);
+    EXPECT_EQ(layer->getRenderTexture(), nullptr);
+    EXPECT_FALSE(layer->mayHaveRenderTexture());
 }
 
 TEST_F(LayerBudgetTest, ALayerPastTheTexturesBudgetIsBuiltAndDrawnStraight) {
@@ -96,7 +94,7 @@ TEST_F(LayerBudgetTest, ALayerPastTheTexturesBudgetIsBuiltAndDrawnStraight) {
     // without.
     {
         testsupport::WarningCapture log;
-        scene->getBudget()->planLayers(3, {0, 1}, SceneBudget::LAYER_BYTES - 1);
+        scene->getBudget()->planRenderTextures({1, {{1, 1}, {2, 1}, {3, 1}}, {}});
         EXPECT_EQ(log.count("scene 1: layers 2 to 3 are drawn without render textures"), 1) << log.all();
     }
     engine::RefPtr<SceneLayer> front = SceneLayer::create(scene.get(), sceneData(1), 1, false, false, -1);
@@ -245,7 +243,7 @@ TEST_F(LayerBudgetTest, PlacedTilesPastTheLayersRoomAreTheFirstOnesAndNotTheCopi
         ASSERT_TRUE(scene);
         SceneBudget* budget = scene->getBudget();
         testsupport::WarningCapture log;
-        budget->planLayers(1, {SceneBudget::LAYER_BYTES - c.roomTiles * SceneBudget::TILE_BYTES, 0}, 0);
+        budget->planLayers(1, {SceneBudget::LAYER_BYTES - c.roomTiles * SceneBudget::TILE_BYTES}, 0);
         budget->planTiles({{1, 3}}, SceneLayer::tileMapCountOf(*field, false));
         engine::RefPtr<SceneLayer> front = SceneLayer::create(scene.get(), field, 1, false, false, -1);
         ASSERT_TRUE(front);

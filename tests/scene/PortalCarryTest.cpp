@@ -65,6 +65,50 @@ protected:
         ObjectFixture::TearDown();
     }
 
+    // The knight at (200, 100) and the sword its setting makes, updated
+    // once so that it stands at its connection point.
+    void knightWithSword(Object*& knight, engine::RefPtr<ConnectObject>& sword) {
+        knight = make(KNIGHT, {200, 100});
+        ASSERT_NE(knight, nullptr);
+        knight->checkCreateConnectObject(true, false);
+        ASSERT_EQ(knight->getConnectObjectList().size(), 1u);
+        sword = dynamic_cast<ConnectObject*>(knight->getConnectObjectList()[0].get());
+        ASSERT_NE(sword, nullptr);
+        sword->update(kFrame);
+    }
+
+    // What the garden's first layer holds once the knight and its sword
+    // are carried there.
+    struct Carried {
+        zerv::SceneLayer* there = nullptr;
+        engine::RefPtr<Object> copy;   // the knight's
+        engine::RefPtr<Object> sword;  // the sword's, made by carrying it
+    };
+    // Makes the garden and carries the knight to appear and its sword to
+    // appear + offset onto its first layer.
+    void carryToTheGarden(Object* knight, ConnectObject* sword, const engine::Vec2& appear,
+                          const engine::Vec2& offset, Carried& out) {
+        garden = zerv::Scene::create(project->getSceneData(2), -1, zerv::Scene::EnumCreateType::Transition);
+        ASSERT_TRUE(garden);
+        out.there = garden->getSceneLayer(1);
+        ASSERT_NE(out.there, nullptr);
+        // The scene left behind ends first and lets its connections go.
+        sword->unconnect();
+        manager->setCurrentScene(garden.get());
+        out.copy = out.there->addOtherSceneObject(knight, appear);
+        ASSERT_TRUE(out.copy);
+        out.sword = out.there->addOtherSceneConnectObject(sword, out.copy.get(), appear + offset);
+        ASSERT_TRUE(out.sword);
+    }
+
+    // The copy's first frames: its setting finds its object already there.
+    static void firstFrames(Object& copy, Object& carried) {
+        for (int frame = 0; frame < 3; ++frame) {
+            copy.checkCreateConnectObject(frame == 0, false);
+            carried.update(kFrame);
+        }
+    }
+
     static size_t countOf(const zerv::SceneLayer& on, int objectId) {
         size_t count = 0;
         for (const auto& object : on.getObjectList())
@@ -76,42 +120,25 @@ protected:
 };
 
 TEST_F(PortalCarryTest, TheCarriedConnectedObjectIsTheCopysOneAndFollowsItAtItsPoint) {
-    Object* knight = make(KNIGHT, {200, 100});
-    ASSERT_NE(knight, nullptr);
-    knight->checkCreateConnectObject(true, false);
-    ASSERT_EQ(knight->getConnectObjectList().size(), 1u);
-    const engine::RefPtr<ConnectObject> sword(
-        dynamic_cast<ConnectObject*>(knight->getConnectObjectList()[0].get()));
-    ASSERT_NE(sword, nullptr);
-    sword->update(kFrame);
+    Object* knight = nullptr;
+    engine::RefPtr<ConnectObject> sword;
+    ASSERT_NO_FATAL_FAILURE(knightWithSword(knight, sword));
     const engine::Vec2 offset = sword->getPosition() - knight->getPosition();
     EXPECT_EQ(offset, engine::Vec2(10, 4));
 
-    garden = zerv::Scene::create(project->getSceneData(2), -1, zerv::Scene::EnumCreateType::Transition);
-    ASSERT_TRUE(garden);
-    zerv::SceneLayer* there = garden->getSceneLayer(1);
-    ASSERT_NE(there, nullptr);
-    // The scene left behind ends first and lets its connections go.
-    sword->unconnect();
-    manager->setCurrentScene(garden.get());
-
     const engine::Vec2 appear(400, 300);
-    engine::RefPtr<Object> copy = there->addOtherSceneObject(knight, appear);
-    ASSERT_TRUE(copy);
-    engine::RefPtr<Object> carried =
-        there->addOtherSceneConnectObject(sword.get(), copy.get(), appear + offset);
-    ASSERT_TRUE(carried);
+    Carried to;
+    ASSERT_NO_FATAL_FAILURE(carryToTheGarden(knight, sword.get(), appear, offset, to));
+    zerv::SceneLayer* there = to.there;
+    const engine::RefPtr<Object>& copy = to.copy;
+    const engine::RefPtr<Object>& carried = to.sword;
     auto* connected = dynamic_cast<ConnectObject*>(carried.get());
     ASSERT_NE(connected, nullptr);
     EXPECT_NE(connected, sword.get()) << "a copy of its own";
     EXPECT_EQ(connected->getObjectConnectSettingData()->getId(), static_cast<uint32_t>(SWORD_SETTING));
     EXPECT_EQ(carried->getPosition(), appear + offset);
 
-    // The copy's first frames: its setting finds its object already there.
-    for (int frame = 0; frame < 3; ++frame) {
-        copy->checkCreateConnectObject(frame == 0, false);
-        carried->update(kFrame);
-    }
+    firstFrames(*copy, *carried);
     ASSERT_EQ(copy->getConnectObjectList().size(), 1u);
     EXPECT_EQ(copy->getConnectObjectList()[0].get(), carried.get());
     EXPECT_EQ(countOf(*there, SWORD), 1u);
@@ -134,14 +161,9 @@ TEST_F(PortalCarryTest, TheCarriedConnectedObjectIsTheCopysOneAndFollowsItAtItsP
 // object: its variables (HP), its turn and the motion it shows, which its
 // action, naming none of its own, took over from the one before.
 TEST_F(PortalCarryTest, TheCarriedConnectedObjectKeepsItsVariablesItsTurnAndItsMotion) {
-    Object* knight = make(KNIGHT, {200, 100});
-    ASSERT_NE(knight, nullptr);
-    knight->checkCreateConnectObject(true, false);
-    ASSERT_EQ(knight->getConnectObjectList().size(), 1u);
-    const engine::RefPtr<ConnectObject> sword(
-        dynamic_cast<ConnectObject*>(knight->getConnectObjectList()[0].get()));
-    ASSERT_NE(sword, nullptr);
-    sword->update(kFrame);
+    Object* knight = nullptr;
+    engine::RefPtr<ConnectObject> sword;
+    ASSERT_NO_FATAL_FAILURE(knightWithSword(knight, sword));
     const auto hp = static_cast<int>(zerv::data::EnumObjectSystemVariable::HP);
     sword->getPlayObjectData()->getVariableData(hp)->setValue(37);
     sword->playAction(2, -1, -1);
@@ -151,22 +173,10 @@ TEST_F(PortalCarryTest, TheCarriedConnectedObjectKeepsItsVariablesItsTurnAndItsM
     ASSERT_EQ(sword->getRotation(), 30.0f);
     const engine::Vec2 offset = sword->getPosition() - knight->getPosition();
 
-    garden = zerv::Scene::create(project->getSceneData(2), -1, zerv::Scene::EnumCreateType::Transition);
-    ASSERT_TRUE(garden);
-    zerv::SceneLayer* there = garden->getSceneLayer(1);
-    ASSERT_NE(there, nullptr);
-    sword->unconnect();
-    manager->setCurrentScene(garden.get());
-    const engine::Vec2 appear(400, 300);
-    engine::RefPtr<Object> copy = there->addOtherSceneObject(knight, appear);
-    ASSERT_TRUE(copy);
-    engine::RefPtr<Object> carried =
-        there->addOtherSceneConnectObject(sword.get(), copy.get(), appear + offset);
-    ASSERT_TRUE(carried);
-    for (int frame = 0; frame < 3; ++frame) {
-        copy->checkCreateConnectObject(frame == 0, false);
-        carried->update(kFrame);
-    }
+    Carried to;
+    ASSERT_NO_FATAL_FAILURE(carryToTheGarden(knight, sword.get(), engine::Vec2(400, 300), offset, to));
+    const engine::RefPtr<Object>& carried = to.sword;
+    firstFrames(*to.copy, *carried);
 
     EXPECT_EQ(carried->getPlayObjectData()->getVariableData(hp)->getValue(), 37.0);
     EXPECT_EQ(carried->getCurrentObjectAction()->getId(), 3);

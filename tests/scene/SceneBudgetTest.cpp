@@ -39,26 +39,18 @@ TEST(SceneBudgetTest, LayersArePlannedFromTheFrontWithinTheBudget) {
         SceneBudget::LayerCost cost;
         int64_t reserved;
         int built;
-        int textured;
         const char* line;  // empty: no line
     };
     const int64_t all = SceneBudget::LAYER_BYTES;
     const Case cases[] = {
-        {"four layers filling the budget", 4, {all / 8, all / 8}, 0, 4, 4, ""},
-        {"the menu's share set aside first", 4, {all / 8 - 1, all / 8 - 1}, 8, 4, 4, ""},
-        {"one byte past: the back layer is drawn straight", 4, {all / 8, all / 8 + 1}, 0, 4, 3,
-         "scene 0: layer 4 is drawn without render textures (so without filter effects and shader passes): "},
-        {"a byte of menu past: the same", 4, {all / 8, all / 8}, 1, 4, 3,
-         "scene 0: layer 4 is drawn without render textures (so without filter effects and shader passes): "},
-        {"layers past the budget are not made", 10, {all / 4, 0}, 0, 4, 4, "scene 0: layers 5 to 10 are not made"},
-        {"one layer past", 5, {all / 4, 0}, 0, 4, 4, "scene 0: layer 5 is not made"},
-        {"textures first, then layers", 8, {all / 10, all / 5}, 0, 8, 1,
-         "scene 0: layers 2 to 8 are drawn without render textures (so without filter effects and shader passes): "},
-        {"both at once", 12, {all / 10, all / 10}, 0, 10, 0,
-         "scene 0: layers 1 to 10 are drawn without render textures (so without filter effects and shader passes) "
-         "and layers 11 to 12 are not made"},
-        {"a menu taking everything", 2, {1, 0}, all, 0, 0, "scene 0: layers 1 to 2 are not made"},
-        {"no layers", 0, {all, all}, 0, 0, 0, ""},
+        {"four layers filling the budget", 4, {all / 4}, 0, 4, ""},
+        {"the menu's share set aside first", 4, {all / 4 - 2}, 8, 4, ""},
+        {"a byte of menu past: the back layer is not made", 4, {all / 4}, 1, 3,
+         "scene 0: layer 4 is not made: a layer takes"},
+        {"layers past the budget are not made", 10, {all / 4}, 0, 4, "scene 0: layers 5 to 10 are not made"},
+        {"one layer past", 5, {all / 4}, 0, 4, "scene 0: layer 5 is not made"},
+        {"a menu taking everything", 2, {1}, all, 0, "scene 0: layers 1 to 2 are not made"},
+        {"no layers", 0, {all}, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,11 +58,13 @@ TEST(SceneBudgetTest, LayersArePlannedFromTheFrontWithinTheBudget) {
         engine::RefPtr<SceneBudget> plan = budget();
         plan->planLayers(c.count, c.cost, c.reserved);
         EXPECT_EQ(plan->getBuiltLayerCount(), c.built);
-        EXPECT_EQ(plan->getTexturedLayerCount(), c.textured);
+        EXPECT_EQ(plan->getTexturedLayerCount(), c.built);
         EXPECT_LE(plan->getLayerBytes() + c.reserved, all);
         for (int id = 1; id <= c.count; ++id) {
             EXPECT_EQ(plan->isLayerBuilt(id), id <= c.built) << id;
-            EXPECT_EQ(plan->layerHasRenderTexture(id), id <= c.textured) << id;
+            // The built layers' render textures are cut by their own plan
+            // (planRenderTextures) only.
+            EXPECT_EQ(plan->layerHasRenderTexture(id), id <= c.built) << id;
         }
         if (*c.line) {
             ASSERT_EQ(log.lines.size(), 1u) << log.all();
@@ -130,7 +124,7 @@ TEST(SceneBudgetTest, RenderTexturesGiveWayFromTheBackLayersThenTheCanvases) {
         SCOPED_TRACE(c.name);
         testsupport::WarningCapture log;
         engine::RefPtr<SceneBudget> plan = budget();
-        plan->planLayers(3, {1, 0}, 0);
+        plan->planLayers(3, {1}, 0);
         plan->planRenderTextures({c.room, {{1, 10 * MIB}, {2, 10 * MIB}, {3, 10 * MIB}}, c.canvases});
         EXPECT_EQ(plan->getBuiltLayerCount(), 3) << "every layer is built";
         EXPECT_EQ(plan->getTexturedLayerCount(), c.textured);

@@ -26,10 +26,7 @@
 #include "engine/render/PixelFormat.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "object/Object.h"
 #include "scene/Scene.h"
-#include "scene/SceneBudget.h"
-#include "scene/SceneLayer.h"
 
 namespace zerv {
 
@@ -43,18 +40,6 @@ void resetRenderPlatformOnce() {
     done = true;
     // Slots that registered data sets already use must stay theirs.
     if (ss::ResourceManager::getInstance()->getDataSetCount() == 0) ss::resetSsRenderPlatform();
-}
-
-// The budget of the scene a player shows in: that of the layer of the
-// object it shows (the nearest above it), else of the current scene (an
-// effect's animation); none outside a scene.
-SceneBudget* sceneBudgetOf(const engine::Node* node) {
-    const Object* object = nullptr;
-    for (; node && !object; node = node->getParent()) object = dynamic_cast<const Object*>(node);
-    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
-    const Scene* scene = layer ? layer->getScene() : nullptr;
-    if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
-    return scene ? scene->getBudget() : nullptr;
 }
 
 }  // namespace
@@ -120,7 +105,7 @@ bool SSPlayer::initWithFile(const std::string& path) {
     if (!player->selectData(key)) return false;
     // Effect particles count against the scene's budget with those of its
     // emitters.
-    player->setParticleBudgetSource([this] { return sceneBudgetOf(this); });
+    player->setParticleBudgetSource([this] { return Scene::budgetShownIn(this); });
 
     setPositionCallback([this](float x, float y) { engine::Sprite::setPosition(x, y); });
     setScaleCallback([this](float x, float y) { engine::Sprite::setScale(x, y); });

@@ -45,20 +45,23 @@ int64_t slotCost(const std::vector<std::unique_ptr<SsEffectEmitter>>& emitters,
     return cost;
 }
 
+// Each emitter's particle count (at least one; 0 where there is none).
+std::vector<int64_t> particleCounts(const std::vector<std::unique_ptr<SsEffectEmitter>>& emitters) {
+    std::vector<int64_t> counts(emitters.size(), 0);
+    for (size_t i = 0; i < emitters.size(); ++i)
+        if (emitters[i]) counts[i] = std::max(emitters[i]->getParameters().maximumParticles, 1);
+    return counts;
+}
+
 }  // namespace
 
 int64_t SsEffectRenderV2::getParticleCost() const {
-    std::vector<int64_t> counts(_emitters.size(), 0);
-    for (size_t i = 0; i < _emitters.size(); ++i)
-        if (_emitters[i]) counts[i] = std::max(_emitters[i]->getParameters().maximumParticles, 1);
-    return slotCost(_emitters, counts);
+    return slotCost(_emitters, particleCounts(_emitters));
 }
 
 void SsEffectRenderV2::applyParticleLimit() {
     if (_particleLimit < 0) return;
-    std::vector<int64_t> full(_emitters.size(), 0);
-    for (size_t i = 0; i < _emitters.size(); ++i)
-        if (_emitters[i]) full[i] = std::max(_emitters[i]->getParameters().maximumParticles, 1);
+    const std::vector<int64_t> full = particleCounts(_emitters);
     if (slotCost(_emitters, full) <= _particleLimit) return;
     // The same share of every emitter's particles, the largest that fits
     // (found by halving; the cost grows with the share).

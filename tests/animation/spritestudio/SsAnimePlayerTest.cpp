@@ -59,6 +59,19 @@ ss::SsPartValues withCell(int cell = 0) {
     return values;
 }
 
+// An effect node of cell 0; an emitter (type 1) of at most maximum
+// particles, each living a second.
+SsbpWriter::EffectNode effectNode(int16_t index, int16_t parent, int16_t type, int32_t maximum) {
+    SsbpWriter::EffectNode n;
+    n.index = index;
+    n.parentIndex = parent;
+    n.type = type;
+    n.cellIndex = 0;
+    if (type == 1)
+        n.behaviours = {SsbpWriter::Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
+    return n;
+}
+
 class SsAnimePlayerTest : public sstest::SsResourceTest {
 protected:
     // Registers the model as "data" (with an image for its cells).
@@ -391,26 +404,22 @@ TEST_F(SsAnimePlayerTest, AnEffectPartGivesItsEffectTheTime) {
 // tree (four full emitters); an effect part that would pass it shows
 // nothing, and the first refusal is logged.
 TEST_F(SsAnimePlayerTest, EffectPartsPastTheParticleBudgetShowNothing) {
-    using Node = SsbpWriter::EffectNode;
-    const auto node = [](int16_t index, int16_t parent, int16_t type, int32_t maximum) {
-        Node n;
-        n.index = index;
-        n.parentIndex = parent;
-        n.type = type;
-        n.cellIndex = 0;
-        if (type == 1)
-            n.behaviours = {SsbpWriter::Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
-        return n;
-    };
     SsbpWriter::Model model;
     model.cellMaps.push_back({"cells.png", 0, 0, 0});
     model.cells.push_back(SsbpWriter::Cell{});
     const int32_t full = ss::SS_MAX_PARTICLES;
     // "wide": one emitter of 65,535; "nested": an emitter of 256 whose
     // particles each run an emitter of 256 (65,792 slots a frame).
-    model.effects.push_back({"wide", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, full)}});
-    model.effects.push_back({"nested", 30, 0, 0, 100, 100,
-                             {node(0, -1, 0, 0), node(1, 0, 1, 256), node(2, 1, 2, 0), node(3, 2, 1, 256)}});
+    model.effects.push_back(
+        {"wide", 30, 0, 0, 100, 100, {effectNode(0, -1, 0, 0), effectNode(1, 0, 1, full)}});
+    model.effects.push_back({"nested",
+                             30,
+                             0,
+                             0,
+                             100,
+                             100,
+                             {effectNode(0, -1, 0, 0), effectNode(1, 0, 1, 256), effectNode(2, 1, 2, 0),
+                              effectNode(3, 2, 1, 256)}});
     SsbpWriter::Pack pack{"fx", {part("root", -1)}, {animation("all", 0)}};
     for (const char* effect : {"wide", "wide", "wide", "nested", "wide"}) {
         Part p = part("fx", 0);
@@ -425,8 +434,10 @@ TEST_F(SsAnimePlayerTest, EffectPartsPastTheParticleBudgetShowNothing) {
     // Three wide ones fit; the nested one would pass the budget; the last
     // wide one fills it exactly.
     const bool shown[] = {false, true, true, true, false, true};
-    for (int i = 1; i < 6; ++i) EXPECT_EQ(player->getPart(i)->getEffect() != nullptr, shown[i]) << "part " << i;
-    EXPECT_EQ(log.count("effect \"nested\" would take \"fx/all\" past 262140 effect particles"), 1) << log.all();
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(player->getPart(i)->getEffect() != nullptr, shown[i]) << "part " << i;
+    EXPECT_EQ(log.count("effect \"nested\" would take \"fx/all\" past 262140 effect particles"), 1)
+        << log.all();
     EXPECT_EQ(log.lines.size(), 1u) << log.all();
 
     // Played again, the tree counts afresh.
@@ -440,35 +451,25 @@ TEST_F(SsAnimePlayerTest, EffectPartsPastTheParticleBudgetShowNothing) {
 // same share, at least one each), told once; what a player held comes back
 // when it goes.
 TEST_F(SsAnimePlayerTest, TheEffectsOfAllPlayersShareTheScenesParticleBudget) {
-    using Node = SsbpWriter::EffectNode;
-    const auto node = [](int16_t index, int16_t parent, int16_t type, int32_t maximum) {
-        Node n;
-        n.index = index;
-        n.parentIndex = parent;
-        n.type = type;
-        n.cellIndex = 0;
-        if (type == 1)
-            n.behaviours = {
-                SsbpWriter::Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
-        return n;
-    };
     SsbpWriter::Model model;
     model.cellMaps.push_back({"cells.png", 0, 0, 0});
     model.cells.push_back(SsbpWriter::Cell{});
     const int32_t full = ss::SS_MAX_PARTICLES;
     // Four full emitters fill a player; two players and 8 particles fill
     // the scene's 524,288.
-    model.effects.push_back({"wide", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, full)}});
-    model.effects.push_back({"eight", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, 8)}});
-    model.effects.push_back({"nine", 30, 0, 0, 100, 100, {node(0, -1, 0, 0), node(1, 0, 1, 9)}});
+    model.effects.push_back(
+        {"wide", 30, 0, 0, 100, 100, {effectNode(0, -1, 0, 0), effectNode(1, 0, 1, full)}});
+    model.effects.push_back({"eight", 30, 0, 0, 100, 100, {effectNode(0, -1, 0, 0), effectNode(1, 0, 1, 8)}});
+    model.effects.push_back({"nine", 30, 0, 0, 100, 100, {effectNode(0, -1, 0, 0), effectNode(1, 0, 1, 9)}});
     // 2 x 4 slots: one particle of each emitter is the least it shows.
-    model.effects.push_back({"pair",
-                             30,
-                             0,
-                             0,
-                             100,
-                             100,
-                             {node(0, -1, 0, 0), node(1, 0, 1, 2), node(2, 1, 2, 0), node(3, 2, 1, 4)}});
+    model.effects.push_back(
+        {"pair",
+         30,
+         0,
+         0,
+         100,
+         100,
+         {effectNode(0, -1, 0, 0), effectNode(1, 0, 1, 2), effectNode(2, 1, 2, 0), effectNode(3, 2, 1, 4)}});
     SsbpWriter::Pack fill{"fx", {part("root", -1)}, {animation("all", 0)}};
     for (int i = 0; i < 4; ++i) {
         Part p = part("fx", 0);
