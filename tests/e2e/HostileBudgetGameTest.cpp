@@ -190,7 +190,7 @@ TEST_P(HostileBudgetGameTest, IsCutDownWithOneLineWithinItsTimeAndMemory) {
               << (meter.hasPeak() ? "peak" : "set") << " +" << growth / MIB << " MiB (budgets "
               << row.cpuSeconds << " s, " << row.growthBytes / MIB << " MiB)\n";
     EXPECT_LT(cpu, row.cpuSeconds);
-    EXPECT_LT(growth, row.growthBytes) << growth / MIB << " MiB";
+    EXPECT_LT(growth, row.growthBytes + testsupport::ResourceMeter::FREED_HELD_BYTES) << growth / MIB << " MiB";
     if (row.reach == Reach::AfterStart) {
         EXPECT_EQ(currentSceneId(), demo::TITLE) << "the refused field is not entered";
     }

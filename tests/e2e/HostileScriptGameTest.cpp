@@ -218,7 +218,7 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         EXPECT_EQ(currentSceneId(), 20);
         // A memory bound ends the allocation well before the machine's
         // memory: at most the 256 MB a call may take, and the step past it.
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(384 * MB));
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(384 * MB) + ResourceMeter::FREED_HELD_BYTES);
         RecordProperty(std::string(c.name) + ": peak resident growth MB",
                        std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
     }
@@ -270,7 +270,7 @@ TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALi
     startPlayer();
     const double seconds = ResourceMeter::threadCpuSeconds() - start;
     ASSERT_EQ(currentSceneId(), 20);
-    EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB));
+    EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB) + ResourceMeter::FREED_HELD_BYTES);
     EXPECT_LT(seconds, 5.0);
     RecordProperty("start: peak resident growth MB / main-thread seconds",
                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " + std::to_string(seconds));

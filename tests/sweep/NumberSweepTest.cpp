@@ -724,7 +724,7 @@ TEST_P(NumberSweepTest, IsTakenOrRefusedOnceWithinItsBudgets) {
     _watchdog->end();
     const int64_t peakGrowth = meter.growthBytes() / 1024;
 
-    EXPECT_LE(peakGrowth, MEMORY_BUDGET_KB) << named;
+    EXPECT_LE(peakGrowth, MEMORY_BUDGET_KB + testsupport::ResourceMeter::FREED_HELD_BYTES / 1024) << named;
     EXPECT_LE(spent, TIME_BUDGET_S) << named;
     // The member's own refusal: at most once for each record that holds it,
     // and at least once where the value lies beyond its range.

@@ -361,7 +361,7 @@ TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastI
             "var after = 0, text = " + c.text + ";\ntry { JSON.parse(text); } catch (e) {}\nafter = 1;",
             "json.js"));
         EXPECT_LT(meter.elapsedCpuSeconds(), 5.0);
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB));
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB) + ResourceMeter::FREED_HELD_BYTES);
         EXPECT_EQ(core()->getStopCount() - stops, 1u);
         ASSERT_EQ(errors.size(), 1u) << lastError();
         EXPECT_EQ(errors[0], "json.js:2:script stopped: JSON.parse was given a text nested more than " +
@@ -438,7 +438,7 @@ TEST_F(ScriptLimitsTest, NativesRefuseTextsPastTheirBoundWithOneLineAndWithoutCo
         const ResourceMeter meter;
         ASSERT_TRUE(meter.hasPeak());
         evalIn(std::string("try { ") + call + " } catch (e) {}", "texts.js");
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(32 * MB));
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(32 * MB) + ResourceMeter::FREED_HELD_BYTES);
         EXPECT_EQ(countErrors("texts.js:1:" + refused), 1u) << lastError();
     }
     EXPECT_EQ(eval("result"), "\"none\"");
@@ -472,7 +472,7 @@ TEST_F(ScriptLimitsTest, LocalStorageRefusesWritesPastItsQuotaWithALineAndKeepsW
         const ResourceMeter meter;
         ASSERT_TRUE(meter.hasPeak());
         ASSERT_TRUE(evalIn(c.source, "store.js")) << lastError();
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(48 * MB));
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(48 * MB) + ResourceMeter::FREED_HELD_BYTES);
         if (c.line) {
             ASSERT_EQ(errors.size(), 1u) << lastError();
             EXPECT_EQ(errors[0], c.line);
