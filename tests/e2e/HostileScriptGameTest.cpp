@@ -41,8 +41,9 @@ constexpr size_t MB = size_t{1} << 20;
 // The time budget of a script call in these cases.
 constexpr auto BUDGET = 1s;
 // Main-thread CPU that frames without a runaway script stay well below: half
-// a budget for a second of frames, on a loaded machine and under the
-// sanitizers.
+// a budget for a second of frames, on a loaded machine. Like every budget of
+// time and memory here it is checked in plain builds: a sanitized build
+// measures the sanitizer as much as the player.
 constexpr double FAST_FRAMES_SECONDS = 0.5;
 
 std::string jsonString(const std::string& text) {
@@ -192,9 +193,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         ASSERT_EQ(currentSceneId(), 20);
         const uint64_t stopsAtScene = stops();
         const double seconds = timedSecond();
-        EXPECT_LT(seconds, FAST_FRAMES_SECONDS + 1.5) << "the second with the stop";
         const double later = timedSecond();
         if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(seconds, FAST_FRAMES_SECONDS + 1.5) << "the second with the stop";
             EXPECT_LT(later, FAST_FRAMES_SECONDS) << "a later second";
             EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
         }
@@ -233,7 +234,10 @@ TEST_F(HostileScriptGameTest, ScriptsStoppedFourTimesTurnEveryScriptOff) {
     ASSERT_EQ(currentSceneId(), 20);
     runFrames(10);
     EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
-    EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS);
+    const double later = timedSecond();
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(later, FAST_FRAMES_SECONDS);
+    }
     EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
     const std::vector<std::string> lines = consoleLines();
     EXPECT_EQ(countLines(lines, "was stopped; it is turned off."), MAX_SCRIPT_STOPS)
@@ -271,7 +275,9 @@ TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALi
     const double seconds = ResourceMeter::threadCpuSeconds() - start;
     ASSERT_EQ(currentSceneId(), 20);
     EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB) + ResourceMeter::FREED_HELD_BYTES);
-    EXPECT_LT(seconds, 5.0);
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(seconds, 5.0);
+    }
     RecordProperty("start: peak resident growth MB / main-thread seconds",
                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " + std::to_string(seconds));
     EXPECT_EQ(stops(), 0u);
@@ -342,7 +348,10 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
                 std::string(c.name) + " in " + hook + ": main-thread seconds / peak resident growth MB",
                 std::to_string(seconds) + " / " +
                     std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
-            EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
+            const double later = timedSecond();
+            if (!ResourceMeter::SANITIZED) {
+                EXPECT_LT(later, FAST_FRAMES_SECONDS) << "a later second";
+            }
             EXPECT_EQ(stops(), 1u);
             const std::vector<std::string> lines = consoleLines();
             EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
@@ -400,7 +409,10 @@ TEST_F(HostileScriptGameTest, ScriptsStoppedOrRefusedWhileThePluginsStartAreTold
         testsupport::WarningCapture log;
         startPlayer();
         ASSERT_EQ(currentSceneId(), 20);
-        EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS);
+        const double later = timedSecond();
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(later, FAST_FRAMES_SECONDS);
+        }
         for (const char* line : c.logLines) EXPECT_EQ(log.count(line), 1) << line << "\n" << log.all();
         EXPECT_EQ(stops(), c.stops);
     }
