@@ -35,8 +35,11 @@ namespace demo = e2etest::demo;
 // laid out (19 to 29 s and 1.3 to 1.9 GB).
 constexpr double OPEN_CPU_BUDGET_SECONDS = 1.0;
 constexpr int64_t OPEN_MEMORY_BUDGET_BYTES = int64_t{64} << 20;
-// No frame of a scrolling text may take longer than this.
-constexpr double FRAME_CPU_BUDGET_SECONDS = 0.1;
+// No frame of a scrolling text may take longer than this: a frame that laid
+// the whole text out again takes seconds (10,000 lines of credits about 2 s),
+// a frame of a few lines tens of milliseconds, and the worst of 4,000 frames
+// measured beside a full machine came to 113 ms.
+constexpr double FRAME_CPU_BUDGET_SECONDS = 0.5;
 
 // Budgets of processor time are checked in plain builds: a sanitized build
 // measures the sanitizer.
