@@ -52,23 +52,8 @@ protected:
         return found.size() == 1 ? found.front() : nullptr;
     }
 
-    // The window as the next frame draws it, read at scene points (y down).
-    struct Window {
-        std::vector<engine::Color4B> pixels;
-        engine::Color4B at(int x, int y) const {
-            const int row = demo::SCREEN_HEIGHT - 1 - y;
-            return pixels[static_cast<size_t>(row) * demo::SCREEN_WIDTH + static_cast<size_t>(x)];
-        }
-        // Pixels of the box [x0, x1) x [y0, y1) that pass the test.
-        template <typename Test>
-        int count(int x0, int y0, int x1, int y1, Test passes) const {
-            int n = 0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) n += passes(at(x, y));
-            return n;
-        }
-    };
-    static Window look() { return {readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT)}; }
+    // The window as the next frame draws it.
+    static Frame look() { return Frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT)); }
 };
 
 TEST_F(DemoEffectsTest, TheFountainSpraysDropsThatRiseAndFallAboveItsBasin) {
@@ -88,14 +73,14 @@ TEST_F(DemoEffectsTest, TheFountainSpraysDropsThatRiseAndFallAboveItsBasin) {
     // stay within a hand's breadth of it either side; they keep moving.
     const int ground = static_cast<int>(demo::GROUND_TOP);
     const int x = static_cast<int>(FOUNTAIN_X);
-    const Window first = look();
+    const Frame first = look();
     const int above = first.count(x - 48, ground - 90, x + 48, ground - 8, spray);
     EXPECT_GT(above, 60) << "drops above the basin";
     EXPECT_GT(first.count(x - 48, ground - 90, x + 48, ground - 50, spray), 5) << "drops high up";
     EXPECT_EQ(first.count(x - 128, ground - 150, x - 64, ground, spray), 0) << "nothing far to its left";
     EXPECT_EQ(first.count(x + 64, ground - 150, x + 128, ground, spray), 0) << "nothing far to its right";
     runFrames(20);
-    const Window later = look();
+    const Frame later = look();
     int moved = 0;
     for (int y = ground - 90; y < ground - 8; ++y)
         for (int dx = -48; dx < 48; ++dx) moved += spray(first.at(x + dx, y)) != spray(later.at(x + dx, y));
@@ -110,7 +95,7 @@ TEST_F(DemoEffectsTest, TheCannonsMuzzleFlashesWithABurstEachTimeItFires) {
     EffectManager* effects = EffectManager::getInstance();
     const engine::Vec2 centre = cannon->getCenterPosition();
     const int mx = static_cast<int>(centre.x + MUZZLE_ADJUST_X), my = static_cast<int>(centre.y);
-    const auto flashes = [&](const Window& w) { return w.count(mx - 16, my - 16, mx + 16, my + 16, flash); };
+    const auto flashes = [&](const Frame& w) { return w.count(mx - 16, my - 16, mx + 16, my + 16, flash); };
 
     EXPECT_TRUE(effects->getEffectArray(cannon).empty()) << "no burst before the first shot";
     EXPECT_EQ(flashes(look()), 0);
@@ -155,7 +140,7 @@ TEST_F(DemoEffectsTest, TheTorchsFlameShowsItsGifPicturesInTurn) {
     // The window shows the picture the player is at: every opaque pixel of
     // the GIF's frame whose neighbours share its colour is on screen as it
     // is (the rest may be blended at the picture's edges).
-    const auto showsFrame = [&](const Window& w, int index) {
+    const auto showsFrame = [&](const Frame& w, int index) {
         const auto bitmap = animation->getGifFrame(index)->getBitmap();
         const uint8_t* data = bitmap->getData();
         const auto pixel = [&](int x, int y) { return data + 4 * (static_cast<size_t>(y) * TORCH_WIDTH + x); };
@@ -183,9 +168,9 @@ TEST_F(DemoEffectsTest, TheTorchsFlameShowsItsGifPicturesInTurn) {
     // Over half a second every picture comes up, each as the GIF has it, and
     // the flame at the torch's place changes with them.
     std::vector<bool> seen(TORCH_FRAMES, false);
-    std::vector<Window> looks;
+    std::vector<Frame> looks;
     for (int frame = 0; frame < 30; ++frame) {
-        const Window w = look();
+        const Frame w = look();
         const int index = animation->getFrameIndex();
         ASSERT_GE(index, 0);
         ASSERT_LT(index, TORCH_FRAMES);

@@ -85,6 +85,27 @@ constexpr float SHOT_SPEED = 3.0f;
 constexpr float SHOT_SPREAD = 10.0f;  // degrees between neighbouring shots
 }  // namespace demo
 
+// The window's pixels as the frame drew them, read at view points (y down,
+// from the top left).
+class Frame {
+public:
+    explicit Frame(std::vector<engine::Color4B> pixels) : _pixels(std::move(pixels)) {}
+    const engine::Color4B& at(int x, int y) const {
+        return _pixels[static_cast<size_t>(demo::SCREEN_HEIGHT - 1 - y) * demo::SCREEN_WIDTH + x];
+    }
+    // Pixels of the box [left, right) x [top, bottom) that match.
+    template <typename Predicate>
+    int count(int left, int top, int right, int bottom, Predicate matches) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += matches(at(x, y));
+        return n;
+    }
+
+private:
+    std::vector<engine::Color4B> _pixels;
+};
+
 inline const std::string& demoFolder() {
     static const std::string folder = std::string(ZERV_SOURCE_DIR) + "/games/demo/";
     return folder;

@@ -39,26 +39,6 @@ inline zerv::ActionCommandScrollMessageTextUi* scroll() {
     return firstGui<zerv::ActionCommandScrollMessageTextUi>();
 }
 
-// The window's pixels as rows from the top, in view pixels (the field's
-// camera rests at its left end while the hero is near the start).
-class Frame {
-public:
-    explicit Frame(std::vector<engine::Color4B> pixels) : _pixels(std::move(pixels)) {}
-    const engine::Color4B& at(int x, int y) const {
-        return _pixels[static_cast<size_t>(demo::SCREEN_HEIGHT - 1 - y) * demo::SCREEN_WIDTH + x];
-    }
-    template <typename Predicate>
-    int count(int left, int top, int right, int bottom, Predicate matches) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += matches(at(x, y));
-        return n;
-    }
-
-private:
-    std::vector<engine::Color4B> _pixels;
-};
-
 inline bool white(const engine::Color4B& c) {
     return c.r >= 230 && c.g >= 230 && c.b >= 230;
 }

@@ -146,17 +146,7 @@ void writeGifBomb(const std::string& path) {
 // 65,535 particles, then one whose 256 particles each run an emitter of 256,
 // then one more full one.
 std::string heavyEffects() {
-    using Node = SsbpWriter::EffectNode;
-    const auto node = [](int16_t index, int16_t parent, int16_t type, int32_t maximum) {
-        Node n;
-        n.index = index;
-        n.parentIndex = parent;
-        n.type = type;
-        n.cellIndex = 0;
-        if (type == 1)
-            n.behaviours = {SsbpWriter::Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
-        return n;
-    };
+    const auto node = &SsbpWriter::EffectNode::of;
     SsbpWriter::Model model;
     model.cellMaps.push_back({"cells.png", 0, 0, 0});
     model.cells.push_back(SsbpWriter::Cell{});

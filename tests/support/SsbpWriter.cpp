@@ -199,6 +199,16 @@ SsbpWriter::Behaviour SsbpWriter::Behaviour::basic(int32_t priority, int32_t max
              f(speedMax), i(lifespanMin), i(lifespanMax), f(angle), f(angleVariance)}};
 }
 
+SsbpWriter::EffectNode SsbpWriter::EffectNode::of(int16_t index, int16_t parent, int16_t type, int32_t maximum) {
+    EffectNode n;
+    n.index = index;
+    n.parentIndex = parent;
+    n.type = type;
+    n.cellIndex = 0;
+    if (type == 1) n.behaviours = {Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
+    return n;
+}
+
 SsbpWriter::Behaviour SsbpWriter::Behaviour::floats(int32_t type, const std::vector<float>& values) {
     Behaviour b{type, {}};
     for (float v : values) b.words.push_back(std::bit_cast<uint32_t>(v));

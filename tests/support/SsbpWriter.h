@@ -97,6 +97,10 @@ public:
         int16_t cellIndex = -1;
         int16_t blendType = 0;
         std::vector<Behaviour> behaviours;
+
+        // A node of cell 0; of type 1 an emitter of at most `maximum`
+        // particles, each living a second.
+        static EffectNode of(int16_t index, int16_t parent, int16_t type, int32_t maximum);
     };
     struct Effect {
         std::string name;

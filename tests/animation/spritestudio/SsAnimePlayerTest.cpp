@@ -59,18 +59,7 @@ ss::SsPartValues withCell(int cell = 0) {
     return values;
 }
 
-// An effect node of cell 0; an emitter (type 1) of at most maximum
-// particles, each living a second.
-SsbpWriter::EffectNode effectNode(int16_t index, int16_t parent, int16_t type, int32_t maximum) {
-    SsbpWriter::EffectNode n;
-    n.index = index;
-    n.parentIndex = parent;
-    n.type = type;
-    n.cellIndex = 0;
-    if (type == 1)
-        n.behaviours = {SsbpWriter::Behaviour::basic(0, maximum, 1, 1, 30, 1.0f, 2.0f, 20, 20, 0.0f, 90.0f)};
-    return n;
-}
+constexpr auto effectNode = &SsbpWriter::EffectNode::of;
 
 class SsAnimePlayerTest : public sstest::SsResourceTest {
 protected:
