@@ -384,20 +384,34 @@ private:
     std::thread _thread;
 };
 
-// The ids held under `value` by keys that name an object ("objectId",
-// "bulletObjectId", ...), whether one number or a list of them.
-void objectIdsNamed(const rapidjson::Value& value, bool named, std::set<int>& out) {
+// The ids held under `value` by the keys that `names` takes (whatever their
+// case), whether one number or a list of them.
+template <typename Names>
+void idsNamed(const rapidjson::Value& value, const Names& names, bool named, std::set<int>& out) {
     if (value.IsObject()) {
         for (const auto& m : value.GetObject()) {
             std::string key(m.name.GetString(), m.name.GetStringLength());
             std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-            objectIdsNamed(m.value, named || key.find("objectid") != std::string::npos, out);
+            idsNamed(m.value, names, named || names(key), out);
         }
     } else if (value.IsArray()) {
-        for (const auto& element : value.GetArray()) objectIdsNamed(element, named, out);
+        for (const auto& element : value.GetArray()) idsNamed(element, names, named, out);
     } else if (named && value.IsInt()) {
         out.insert(value.GetInt());
     }
+}
+
+// The ids held under `value` by keys that name an object ("objectId",
+// "bulletObjectId", ...).
+void objectIdsNamed(const rapidjson::Value& value, std::set<int>& out) {
+    idsNamed(value, [](const std::string& key) { return key.find("objectid") != std::string::npos; }, false, out);
+}
+
+// The ids held under `value` by "animationId", "effectId" and "particleId",
+// the keys by which an object shows an animation.
+void animationIdsNamed(const rapidjson::Value& value, std::set<int>& out) {
+    static const std::set<std::string> keys = {"animationid", "effectid", "particleid"};
+    idsNamed(value, [](const std::string& key) { return keys.contains(key); }, false, out);
 }
 
 // The positions in "sceneList" where each object of the demo (by its
@@ -425,14 +439,14 @@ public:
         const auto& sceneList = demo["sceneList"].GetArray();
         for (rapidjson::SizeType i = 0; i < sceneList.Size(); ++i) {
             std::set<int> named;
-            objectIdsNamed(sceneList[i], false, named);
+            objectIdsNamed(sceneList[i], named);
             for (const int id : named) where[id].insert(i);
         }
         const auto& objectList = demo["objectList"].GetArray();
         std::vector<std::pair<int, std::set<int>>> names;  // object id: the ids its record names
         for (const auto& object : objectList) {
             std::set<int> named;
-            objectIdsNamed(object, false, named);
+            objectIdsNamed(object, named);
             names.emplace_back(object["id"].GetInt(), std::move(named));
         }
         for (bool grew = true; grew;) {
@@ -497,20 +511,6 @@ public:
     }
 
 private:
-    // The ids under `value` held by "animationId", "effectId" and
-    // "particleId", the keys by which an object shows an animation.
-    static void animationIdsNamed(const rapidjson::Value& value, std::set<int>& out) {
-        static const std::set<std::string> keys = {"animationId", "effectId", "particleId"};
-        if (value.IsObject()) {
-            for (const auto& m : value.GetObject()) {
-                if (keys.contains(m.name.GetString()) && m.value.IsInt()) out.insert(m.value.GetInt());
-                else animationIdsNamed(m.value, out);
-            }
-        } else if (value.IsArray()) {
-            for (const auto& element : value.GetArray()) animationIdsNamed(element, out);
-        }
-    }
-
     std::map<size_t, std::set<size_t>> _objects;
 };
 
