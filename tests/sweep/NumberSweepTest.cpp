@@ -637,6 +637,10 @@ private:
     // each pixel, so a case's drawing costs the player's work of drawing, not
     // the filling of pixels nobody looks at. Other drivers ignore it.
     apptest::EnvOverride _pixels{"LP_PERF", "no_tex,no_blend,no_depth"};
+    // What is left to draw is too little to share out: the renderer's own
+    // threads cost more in waking and in the kernel's page-table work than
+    // they save, most of all with other programs beside it.
+    apptest::EnvOverride _threads{"LP_NUM_THREADS", "0"};
     std::string _project;
     std::string _original;
     rapidjson::Document _document;  // the demo's project, parsed once

@@ -776,10 +776,16 @@ void ScriptingCore::garbageCollect() {
     // The collection runs where much may have just been let go (a scene's
     // end): the C heap's free pages go back to the system as well, rather
     // than staying resident between the blocks still in use. Where little
-    // lies free they stay: the next scene takes them again at once, and
-    // handing them back costs every core a flush of its address cache now
-    // and each page a fault then.
-    if (mallinfo2().fordblks >= TRIM_FREE_BYTES) malloc_trim(0);
+    // has been let go since they last went back they stay: the next scene
+    // takes them again at once, and handing them back costs every core a
+    // flush of its address cache now and each page a fault then. Pages
+    // handed back still count as free, so the free count alone would hand
+    // the same pages back at every collection.
+    const size_t free = mallinfo2().fordblks;
+    _freeHandedBack = std::min(_freeHandedBack, free);
+    if (free - _freeHandedBack < TRIM_FREE_BYTES) return;
+    malloc_trim(0);
+    _freeHandedBack = free;
 }
 
 void ScriptingCore::runPendingJobs() {

@@ -227,7 +227,7 @@ public:
                   const Args&... args);
 
     // A full, compacting collection; the C heap's free pages then go back
-    // to the system too.
+    // to the system too, once enough has been let go since they last did.
     void garbageCollect();
     // Runs the promise jobs queued so far (once per frame), then reports the
     // promise rejections that no handler took.
@@ -301,6 +301,10 @@ private:
     std::unique_ptr<ScriptWatchdog> _watchdog;
     std::unique_ptr<ScriptJobQueue> _jobQueue;
     bool _drainingJobs = false;
+    // The C heap's free bytes when its pages were last handed back, or the
+    // least since: pages free below this count went back already (the
+    // count keeps them as free), so only what lies free beyond it is new.
+    size_t _freeHandedBack = 0;
     // Set when the interrupt callback stops a script, until the engine's
     // warning about it has been swallowed.
     bool _stopWarningDue = false;

@@ -1,4 +1,9 @@
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <js/CallArgs.h>
 #include <js/PropertySpec.h>
@@ -6,6 +11,7 @@
 #include "ScriptTestFixture.h"
 #include "engine/base/Log.h"
 #include "engine/script/ScriptHeap.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
@@ -321,6 +327,49 @@ TEST_F(ScriptTest, HeapRootsKeepValuesThroughCollectionsAndEmptyOnTeardown) {
     ASSERT_TRUE(core()->restart());
     EXPECT_EQ(kept.get(), nullptr);
     EXPECT_TRUE(keptValue.get().isUndefined());
+}
+
+// The C heap's pages that a collection hands back go back once: a later
+// collection after little was let go leaves the pages in use again resident,
+// rather than making the next scene fault each of them in anew.
+TEST_F(ScriptTest, FreedHeapPagesGoBackOnceForWhatWasLetGo) {
+    if (testsupport::ResourceMeter::SANITIZED) GTEST_SKIP() << "the sanitizer keeps its own heap";
+    constexpr size_t BLOCK = size_t{16} << 10;
+    const auto take = [](size_t bytes) {
+        std::vector<char*> blocks;
+        for (size_t i = 0; i < bytes / BLOCK; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(BLOCK)));
+            std::memset(blocks.back(), 1, BLOCK);
+        }
+        return blocks;
+    };
+    const auto letGo = [](std::vector<char*>& blocks) {
+        for (char* block : blocks) std::free(block);
+        blocks.clear();
+    };
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    std::vector<char*> scene = take(size_t{96} << 20);
+    // Keeps the freed blocks from joining the heap's top, which a free
+    // hands back by itself.
+    char* pin = static_cast<char*>(std::malloc(BLOCK));
+    letGo(scene);
+    const int64_t before = testsupport::ResourceMeter::statusKiB("VmRSS:");
+    core()->garbageCollect();
+    EXPECT_GE(before - testsupport::ResourceMeter::statusKiB("VmRSS:"), 64 * 1024) << "96 MB let go stayed resident";
+
+    // A small scene takes 8 MB of those pages again and lets them go.
+    std::vector<char*> small = take(size_t{8} << 20);
+    letGo(small);
+    core()->garbageCollect();
+    const long faultsBefore = faults();
+    small = take(size_t{8} << 20);
+    EXPECT_LT(faults() - faultsBefore, 512) << "8 MB in use again were handed back: 2,048 pages fault";
+    letGo(small);
+    std::free(pin);
 }
 
 TEST_F(ScriptTest, ThousandStartCleanupCyclesStayFastAndClean) {
