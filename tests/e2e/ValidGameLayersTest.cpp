@@ -64,7 +64,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 constexpr int64_t PEAK_BUDGET_MIB = 768;
 // The processor time a row may take from the title to the last frame
 // asserted (rows took 4 to 19 s): the rows of a table run as one ctest entry
-// of 300 s.
+// of 300 s, of at most three rows.
 constexpr double CPU_BUDGET_SECONDS = 45.0;
 
 const Row kRows[] = {
@@ -74,6 +74,12 @@ const Row kRows[] = {
     {"TwentyLayersAndTwelveCanvasesOf1024", 20, 12, 1024, false, {}, 1.0f},
     {"NineteenLayersAndFourCanvasesOf2048", 19, 4, 2048, false, {}, 1.0f},
     {"HundredLayers", 100, 1, 64, false, {}, 1.0f},
+};
+
+// Rows past the budget, where what is least visible gives way. The rows at
+// 1920 x 1080 took about a minute on the clock together with 8 entries side
+// by side, so the two tables are ctest entries of their own.
+const Row kGiveWayRows[] = {
     // Two passes of 7.9 MiB on every layer: the back layers go without.
     {"HundredLayersWithAnEffectOnEach",
      100,
@@ -303,6 +309,7 @@ std::string nameOf(const ::testing::TestParamInfo<Row>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ValidGameLayersTest, ::testing::ValuesIn(kRows), nameOf);
+INSTANTIATE_TEST_SUITE_P(GiveWayRows, ValidGameLayersTest, ::testing::ValuesIn(kGiveWayRows), nameOf);
 INSTANTIATE_TEST_SUITE_P(FourKRows, ValidGameLayersTest, ::testing::ValuesIn(kFourKRows), nameOf);
 
 }  // namespace
