@@ -135,6 +135,15 @@ protected:
         runFrames(60);
         return ResourceMeter::threadCpuSeconds() - start;
     }
+    // Runs 60 frames and, in plain builds, expects them to take less than
+    // `budget` main-thread CPU seconds; the seconds they took.
+    static double secondWithin(double budget, const char* what) {
+        const double seconds = timedSecond();
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(seconds, budget) << what;
+        }
+        return seconds;
+    }
 
 private:
     std::unique_ptr<AppDelegate> _app;
@@ -192,11 +201,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         startPlayer(c.budget);
         ASSERT_EQ(currentSceneId(), 20);
         const uint64_t stopsAtScene = stops();
-        const double seconds = timedSecond();
-        const double later = timedSecond();
+        const double seconds = secondWithin(FAST_FRAMES_SECONDS + 1.5, "the second with the stop");
+        const double later = secondWithin(FAST_FRAMES_SECONDS, "a later second");
         if (!ResourceMeter::SANITIZED) {
-            EXPECT_LT(seconds, FAST_FRAMES_SECONDS + 1.5) << "the second with the stop";
-            EXPECT_LT(later, FAST_FRAMES_SECONDS) << "a later second";
             EXPECT_LT(timedSecond(), FAST_FRAMES_SECONDS) << "a later second";
         }
         RecordProperty(std::string(c.name) + ": main-thread seconds of the second with the stop / a later one",
@@ -234,10 +241,7 @@ TEST_F(HostileScriptGameTest, ScriptsStoppedFourTimesTurnEveryScriptOff) {
     ASSERT_EQ(currentSceneId(), 20);
     runFrames(10);
     EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
-    const double later = timedSecond();
-    if (!ResourceMeter::SANITIZED) {
-        EXPECT_LT(later, FAST_FRAMES_SECONDS);
-    }
+    secondWithin(FAST_FRAMES_SECONDS, "a later second");
     EXPECT_EQ(stops(), MAX_SCRIPT_STOPS);
     const std::vector<std::string> lines = consoleLines();
     EXPECT_EQ(countLines(lines, "was stopped; it is turned off."), MAX_SCRIPT_STOPS)
@@ -348,10 +352,7 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
                 std::string(c.name) + " in " + hook + ": main-thread seconds / peak resident growth MB",
                 std::to_string(seconds) + " / " +
                     std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
-            const double later = timedSecond();
-            if (!ResourceMeter::SANITIZED) {
-                EXPECT_LT(later, FAST_FRAMES_SECONDS) << "a later second";
-            }
+            secondWithin(FAST_FRAMES_SECONDS, "a later second");
             EXPECT_EQ(stops(), 1u);
             const std::vector<std::string> lines = consoleLines();
             EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
@@ -409,10 +410,7 @@ TEST_F(HostileScriptGameTest, ScriptsStoppedOrRefusedWhileThePluginsStartAreTold
         testsupport::WarningCapture log;
         startPlayer();
         ASSERT_EQ(currentSceneId(), 20);
-        const double later = timedSecond();
-        if (!ResourceMeter::SANITIZED) {
-            EXPECT_LT(later, FAST_FRAMES_SECONDS);
-        }
+        secondWithin(FAST_FRAMES_SECONDS, "the second after the start");
         for (const char* line : c.logLines) EXPECT_EQ(log.count(line), 1) << line << "\n" << log.all();
         EXPECT_EQ(stops(), c.stops);
     }

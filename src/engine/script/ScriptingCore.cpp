@@ -781,11 +781,11 @@ void ScriptingCore::garbageCollect() {
     // flush of its address cache now and each page a fault then. Pages
     // handed back still count as free, so the free count alone would hand
     // the same pages back at every collection.
-    const size_t free = mallinfo2().fordblks;
-    _freeHandedBack = std::min(_freeHandedBack, free);
-    if (free - _freeHandedBack < TRIM_FREE_BYTES) return;
+    const size_t freeBytes = mallinfo2().fordblks;
+    _freeHandedBack = std::min(_freeHandedBack, freeBytes);
+    if (freeBytes - _freeHandedBack < TRIM_FREE_BYTES) return;
     malloc_trim(0);
-    _freeHandedBack = free;
+    _freeHandedBack = freeBytes;
 }
 
 void ScriptingCore::runPendingJobs() {
