@@ -18,6 +18,7 @@ set(entry_environment "")
 if(NOT EXISTS "${PROGRAM}")
   # Not built: the entry fails, naming the program.
   add_test("${NAME}_NOT_BUILT" "${PROGRAM}")
+  set_tests_properties("${NAME}_NOT_BUILT" PROPERTIES TIMEOUT ${TIMEOUT} LABELS ${NAME})
   return()
 endif()
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
