@@ -15,6 +15,13 @@ namespace zerv {
 
 namespace {
 
+// A budget as told: in MiB where it is whole MiB.
+std::string amountOf(int64_t bytes) {
+    constexpr int64_t MIB = int64_t{1} << 20;
+    return bytes >= MIB && bytes % MIB == 0 ? std::to_string(bytes / MIB) + " MiB"
+                                            : std::to_string(bytes) + " bytes";
+}
+
 bool sameSampling(const engine::Texture2D::TexParams& a, const engine::Texture2D::TexParams& b) {
     return a.minFilter == b.minFilter && a.magFilter == b.magFilter && a.wrapS == b.wrapS &&
            a.wrapT == b.wrapT;
@@ -192,11 +199,11 @@ size_t GifFrameSet::makeTexture(int index, const engine::Texture2D::TexParams& p
 std::string GifFrameSet::textureRoomRefusal() const {
     const int64_t bytes = _source->getPictureBytes();
     if (_textureBytes + bytes > _textureBudget)
-        return "its frames shown at once take the " + std::to_string(_textureBudget >> 20) +
-               " MiB of textures one GIF may have";
+        return "its frames shown at once take the " + amountOf(_textureBudget) +
+               " of textures one GIF may have";
     if (_tally->bytes + bytes > _allTexturesBudget)
-        return "the frames of all GIFs shown at once take the " + std::to_string(_allTexturesBudget >> 20) +
-               " MiB of textures they may have";
+        return "the frames of all GIFs shown at once take the " + amountOf(_allTexturesBudget) +
+               " of textures they may have";
     return {};
 }
 

@@ -200,18 +200,22 @@ TEST_F(GifTextureBudgetTest, UsersShowTheirOwnFrameWithinTheBudgetAndTheNearestP
         }
         EXPECT_EQ(drawn(static_cast<int>(users.size())), row.shows);
         // A user showing another frame's pixels shows that frame's texture.
-        for (size_t a = 0; a < users.size(); ++a)
-            for (size_t b = 0; b < a; ++b)
-                if (row.shows[a] == row.shows[b] && row.asks[a].nearest == row.asks[b].nearest)
+        for (size_t a = 0; a < users.size(); ++a) {
+            for (size_t b = 0; b < a; ++b) {
+                if (row.shows[a] == row.shows[b] && row.asks[a].nearest == row.asks[b].nearest) {
                     EXPECT_EQ(textures[a], textures[b]) << "users " << b << " and " << a;
+                }
+            }
+        }
         const std::shared_ptr<GifFrameSet> frames = cache()->getFrames(path);
         EXPECT_EQ(frames->getTextureCount(), row.textures);
         EXPECT_EQ(frames->getTextureBytes(), row.textures * PICTURE);
         EXPECT_EQ(log.lines.size(), static_cast<size_t>(row.lines)) << log.all();
         if (row.lines > 0) {
-            EXPECT_EQ(log.count(std::string(row.name) + ".gif\": its frames shown at once take the "), 1);
-            EXPECT_EQ(log.count(" of textures one GIF may have; what shows another frame shows the nearest one "
-                                "shown"),
+            EXPECT_EQ(log.count(std::string(row.name) + ".gif\": its frames shown at once take the " +
+                                std::to_string(row.budget * PICTURE) +
+                                " bytes of textures one GIF may have; what shows another frame shows the "
+                                "nearest one shown"),
                       1)
                 << log.all();
         }
@@ -232,6 +236,7 @@ TEST_F(GifTextureBudgetTest, UsersGoingOnOutOfStepKeepTheirOwnFramesAtTheBudget)
         SCOPED_TRACE(std::to_string(c.users) + " users");
         setBudget(4, 64);
         const std::string path = writeGif("step" + std::to_string(c.users) + ".gif");
+        testsupport::WarningCapture log;
         std::vector<User> users;
         for (int u = 0; u < c.users; ++u) users.push_back(addUser(path, u));
         const std::shared_ptr<GifFrameSet> frames = cache()->getFrames(path);
@@ -257,8 +262,49 @@ TEST_F(GifTextureBudgetTest, UsersGoingOnOutOfStepKeepTheirOwnFramesAtTheBudget)
             // the one the last user has just gone on from.
             EXPECT_LE(frames->getKeptTextureCount(), frames->getTextureCount() + 2);
         }
+        EXPECT_EQ(log.lines.size(), c.sharing > 0 ? 1u : 0u) << log.all();
         for (User& user : users) user.leave();
     }
+}
+
+// The budget as it stands: four objects showing a 3840 x 2160 GIF out of
+// step (about 32 MiB a frame) each show their own frame; a fifth shares.
+TEST_F(GifTextureBudgetTest, FourUsersOfA3840x2160GifShowTheirOwnFramesAndAFifthShares) {
+    constexpr int WIDTH = 3840, HEIGHT = 2160;
+    // Each frame paints a small block over the background: the pictures
+    // are quick to compose.
+    std::vector<testsupport::GifImage> images;
+    for (int i = 0; i < 5; ++i) {
+        testsupport::GifImage image;
+        image.left = 16 * i;
+        image.width = image.height = 16;
+        image.indices.assign(16 * 16, static_cast<uint8_t>(i + 1));
+        image.delay = 10;
+        image.disposal = 2;
+        images.push_back(image);
+    }
+    const std::string path = folder / "large.gif";
+    ASSERT_TRUE(testsupport::writeGifFile(path, WIDTH, HEIGHT, palette(), images));
+    testsupport::WarningCapture log;
+    std::vector<User> users;
+    std::vector<engine::RefPtr<engine::Texture2D>> textures;
+    for (int u = 0; u < 5; ++u) {
+        users.push_back(addUser(path, u));
+        ASSERT_TRUE(users.back().gif);
+        textures.push_back(users.back().show(u, false));
+        ASSERT_TRUE(textures.back());
+    }
+    const std::shared_ptr<GifFrameSet> frames = cache()->getFrames(path);
+    EXPECT_EQ(frames->getTextureCount(), 4);
+    EXPECT_EQ(frames->getTextureBytes(), 4 * int64_t{WIDTH} * HEIGHT * 4);
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < a; ++b) EXPECT_NE(textures[a], textures[b]) << "users " << b << " and " << a;
+    EXPECT_EQ(textures[4], textures[3]) << "the nearest frame shown, the one before it";
+    EXPECT_EQ(log.lines.size(), 1u) << log.all();
+    EXPECT_EQ(log.count("large.gif\": its frames shown at once take the 128 MiB of textures one GIF may have"), 1)
+        << log.all();
+    textures.clear();
+    for (User& user : users) user.leave();
 }
 
 // Two files within a budget across files of three pictures: the second file
@@ -281,7 +327,10 @@ TEST_F(GifTextureBudgetTest, FilesShareTheBudgetAcrossFilesAndTexturesLetGoMakeR
     EXPECT_EQ(drawn(5), (std::vector<int>{0, 1, 2, 6, 6}));
     EXPECT_EQ(cache()->getTextureBytes(), 4 * PICTURE) << "the budget, and one frame of the second file";
     EXPECT_EQ(log.lines.size(), 1u) << log.all();
-    EXPECT_EQ(log.count("second.gif\": the frames of all GIFs shown at once take the "), 1) << log.all();
+    EXPECT_EQ(log.count("second.gif\": the frames of all GIFs shown at once take the 768 bytes of textures "
+                        "they may have"),
+              1)
+        << log.all();
 
     const std::shared_ptr<GifFrameSet> firstFrames = cache()->getFrames(first);
     users[0].leave();
