@@ -14,9 +14,15 @@ engine::RefPtr<GifAnimation> GifAnimation::create(const std::string& path) {
     return animation->load(path) ? animation : nullptr;
 }
 
+GifAnimation::~GifAnimation() {
+    if (_frames) _frames->letGo(_texture);
+}
+
 bool GifAnimation::load(const std::string& path) {
     std::shared_ptr<GifFrameSet> frames = GifCache::getInstance()->getFrames(path);
     if (!frames) return false;
+    if (_frames) _frames->letGo(_texture);
+    _texture = nullptr;
     _frames = frames;
     _ownFrameList.reset();
     _width = frames->getWidth();
@@ -45,10 +51,12 @@ engine::RefPtr<GifFrame::Bitmap> GifAnimation::getCurrentBitmap() const {
     return frame ? frame->getBitmap() : nullptr;
 }
 
-engine::RefPtr<engine::Texture2D> GifAnimation::getCurrentTexture(
-    const engine::Texture2D::TexParams& params) const {
+engine::RefPtr<engine::Texture2D> GifAnimation::getCurrentTexture(const engine::Texture2D::TexParams& params) {
     if (!_frames) return nullptr;
-    return _frames->getTexture(getGifFrame(_frameIndex) ? _frameIndex : -1, params);
+    engine::RefPtr<engine::Texture2D> texture =
+        _frames->getTexture(getGifFrame(_frameIndex) ? _frameIndex : -1, params, _texture);
+    _texture = texture.get();
+    return texture;
 }
 
 void GifAnimation::setFrame(int n) {

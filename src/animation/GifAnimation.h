@@ -54,8 +54,11 @@ public:
     engine::RefPtr<GifFrame::Bitmap> getCurrentBitmap() const;
     // A texture of the frame shown (before one is chosen, an empty picture
     // of the screen's size) with this sampling, shared with every user of
-    // the file that shows the same: it is not to be changed.
-    engine::RefPtr<engine::Texture2D> getCurrentTexture(const engine::Texture2D::TexParams& params) const;
+    // the file that shows the same: it is not to be changed. The animation
+    // is one user of the file's textures, which shows this one until it
+    // asks again or goes: past the file's texture budget it is the texture
+    // of the nearest frame shown (GifFrameSet::getTexture).
+    engine::RefPtr<engine::Texture2D> getCurrentTexture(const engine::Texture2D::TexParams& params);
     // Shows the first frame that ends after n milliseconds (frame 0 when
     // none does); the clock reads n.
     void setFrame(int n);
@@ -68,10 +71,14 @@ public:
 
 protected:
     GifAnimation() = default;
+    ~GifAnimation() override;
 
 private:
     // Keeps the shared frames alive for as long as the animation shows them.
     std::shared_ptr<GifFrameSet> _frames;
+    // The texture given last, which the frames keep while it is shown: only
+    // compared, to tell them which one this user shows no more.
+    const engine::Texture2D* _texture = nullptr;
     std::string _filename;
     int _width = 0;
     int _height = 0;

@@ -51,7 +51,7 @@ std::shared_ptr<GifFrameSet> GifCache::getFrames(const std::string& path) {
     }
 
     ++_decodeCount;
-    GifFrameSet::Result result = GifFrameSet::decode(path, _limits);
+    GifFrameSet::Result result = GifFrameSet::decode(path, _limits, _textures);
     if (!result.frames) {
         _entries.erase(key);
         if (faults->note(fault)) engine::Log::warning("GIF \"%s\" %s", path.c_str(), result.refusal.c_str());

@@ -15,7 +15,9 @@ namespace zerv {
 // shown is told once, and not read again until it changes; a file cut short
 // by its budget is told once too. The composed pictures of all files held
 // together stay within a budget: each file's window is its share of it (at
-// least the picture it shows). Main thread only.
+// least the picture it shows). The textures the files' users show count
+// against a budget across files too, first come first served (each file
+// has at least one; GifFrameSet). Main thread only.
 class GifCache {
 public:
     static GifCache* getInstance();
@@ -31,6 +33,8 @@ public:
     int getDecodeCount() const { return _decodeCount; }
     // Bytes of composed pictures that the files shown hold together.
     int64_t getHeldBytes() const;
+    // Bytes of the textures that the users of the files show together.
+    int64_t getTextureBytes() const { return _textures->bytes; }
 
 private:
     GifCache() = default;
@@ -45,6 +49,8 @@ private:
 
     std::unordered_map<std::string, Entry> _entries;
     GifFrameSet::Limits _limits;
+    // Shared with the files, which may outlive the cache.
+    std::shared_ptr<GifFrameSet::TextureTally> _textures = std::make_shared<GifFrameSet::TextureTally>();
     int _decodeCount = 0;
 };
 

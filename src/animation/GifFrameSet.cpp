@@ -15,6 +15,13 @@ namespace zerv {
 
 namespace {
 
+// A budget as told: in MiB where it is whole MiB.
+std::string amountOf(int64_t bytes) {
+    constexpr int64_t MIB = int64_t{1} << 20;
+    return bytes >= MIB && bytes % MIB == 0 ? std::to_string(bytes / MIB) + " MiB"
+                                            : std::to_string(bytes) + " bytes";
+}
+
 bool sameSampling(const engine::Texture2D::TexParams& a, const engine::Texture2D::TexParams& b) {
     return a.minFilter == b.minFilter && a.magFilter == b.magFilter && a.wrapS == b.wrapS &&
            a.wrapT == b.wrapT;
@@ -22,7 +29,8 @@ bool sameSampling(const engine::Texture2D::TexParams& a, const engine::Texture2D
 
 }  // namespace
 
-GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& limits) {
+GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& limits,
+                                        std::shared_ptr<TextureTally> tally) {
     Result result;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     // The whole file is read into memory: its size is checked first.
@@ -40,7 +48,8 @@ GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& l
     result.refusal = std::move(read.refusal);
     if (!read.source) return result;
 
-    std::shared_ptr<GifFrameSet> set(new GifFrameSet(std::move(read.source), path, limits));
+    if (!tally) tally = std::make_shared<TextureTally>();
+    std::shared_ptr<GifFrameSet> set(new GifFrameSet(std::move(read.source), path, limits, std::move(tally)));
     // The first picture is composed now: a file whose first image cannot
     // be decoded is not shown.
     GifSource::Picture first = set->_source->compose(0, nullptr);
@@ -65,16 +74,21 @@ GifFrameSet::Result GifFrameSet::decode(const std::string& path, const Limits& l
     return result;
 }
 
-GifFrameSet::GifFrameSet(std::shared_ptr<const GifSource> source, std::string path, const Limits& limits)
+GifFrameSet::GifFrameSet(std::shared_ptr<const GifSource> source, std::string path, const Limits& limits,
+                         std::shared_ptr<TextureTally> tally)
     : _source(std::move(source)),
       _path(std::move(path)),
       _composesAhead(int64_t{_source->getWidth()} * _source->getHeight() >= limits.aheadPixels),
-      _windowBytes(limits.windowBytes) {}
+      _windowBytes(limits.windowBytes),
+      _textureBudget(limits.textureBytes),
+      _allTexturesBudget(limits.allTexturesBytes),
+      _tally(std::move(tally)) {}
 
 GifFrameSet::~GifFrameSet() {
     // A picture still being composed ahead is waited for: the thread reads
     // the source it shares.
     if (_ahead && _ahead->picture.valid()) _ahead->picture.wait();
+    _tally->bytes -= _textureBytes;
 }
 
 int64_t GifFrameSet::getStartTime(int index) const {
@@ -96,11 +110,60 @@ engine::RefPtr<GifFrame::Bitmap> GifFrameSet::getBitmap(int index) {
 }
 
 engine::RefPtr<engine::Texture2D> GifFrameSet::getTexture(int index,
-                                                          const engine::Texture2D::TexParams& params) {
-    for (const Shown& shown : _shown) {
-        if (shown.index == index && sameSampling(shown.texture->getTexParameters(), params))
-            return shown.texture;
+                                                          const engine::Texture2D::TexParams& params,
+                                                          const engine::Texture2D* previous) {
+    size_t chosen = findTexture(index, params);
+    if (chosen != NONE && _shown[chosen].texture.get() == previous) return _shown[chosen].texture;
+    // The user's texture no longer counts: a user going on to the next
+    // frame makes room for it.
+    removeUser(previous);
+    if (chosen == NONE) {
+        const size_t nearest = nearestTexture(index, params);
+        const std::string refusal = nearest == NONE ? std::string() : textureRoomRefusal();
+        if (refusal.empty()) chosen = makeTexture(index, params);
+        if (chosen == NONE) chosen = nearest;
+        if (!refusal.empty()) tellShared(refusal);
     }
+    if (chosen == NONE) return nullptr;
+    addUser(chosen);
+    engine::RefPtr<engine::Texture2D> texture = _shown[chosen].texture;
+    trimTextures();
+    return texture;
+}
+
+void GifFrameSet::letGo(const engine::Texture2D* texture) {
+    removeUser(texture);
+    trimTextures();
+}
+
+size_t GifFrameSet::findTexture(int index, const engine::Texture2D::TexParams& params) const {
+    for (size_t i = 0; i < _shown.size(); ++i) {
+        if (_shown[i].index == index && sameSampling(_shown[i].texture->getTexParameters(), params)) return i;
+    }
+    return NONE;
+}
+
+size_t GifFrameSet::nearestTexture(int index, const engine::Texture2D::TexParams& params) const {
+    const int count = std::max(1, _source->getFrameCount());
+    const int target = std::clamp(index, 0, count - 1);
+    size_t nearest = NONE;
+    std::pair<int, bool> best{INT_MAX, true};
+    for (size_t i = 0; i < _shown.size(); ++i) {
+        const Shown& shown = _shown[i];
+        // An empty picture shows nothing: it stands only for itself.
+        if (shown.index < 0 || !sameSampling(shown.texture->getTexParameters(), params)) continue;
+        const int behind = ((target - shown.index) % count + count) % count;
+        const int ahead = (count - behind) % count;
+        const std::pair<int, bool> distance{std::min(behind, ahead), behind > ahead};
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+size_t GifFrameSet::makeTexture(int index, const engine::Texture2D::TexParams& params) {
     const int width = getWidth();
     const int height = getHeight();
     engine::RefPtr<GifFrame::Bitmap> bitmap;
@@ -112,35 +175,62 @@ engine::RefPtr<engine::Texture2D> GifFrameSet::getTexture(int index,
     } else if ((bitmap = getBitmap(index))) {
         data = bitmap->getData();
     }
-    if (!data) return nullptr;
+    if (!data) return NONE;
     // A texture that nothing shows any more is filled anew: textures the
     // size of the screen are not made and freed on and on.
-    engine::RefPtr<engine::Texture2D> texture;
-    for (Shown& shown : _shown) {
-        if (shown.texture->getReferenceCount() > 1 ||
+    for (size_t i = 0; i < _shown.size(); ++i) {
+        Shown& shown = _shown[i];
+        if (shown.users > 0 || shown.texture->getReferenceCount() > 1 ||
             !shown.texture->updateWithData(data, 0, 0, width, height))
             continue;
         shown.index = index;
-        texture = shown.texture;
-        break;
+        shown.texture->setTexParameters(params);
+        return i;
     }
-    if (!texture) {
-        texture = engine::Texture2D::createWithData(
-            data, static_cast<size_t>(_source->getPictureBytes()), engine::PixelFormat::RGBA8888, width,
-            height, engine::Size(static_cast<float>(width), static_cast<float>(height)));
-        if (!texture) return nullptr;
-        _shown.push_back({index, texture});
-    }
+    engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::createWithData(
+        data, static_cast<size_t>(_source->getPictureBytes()), engine::PixelFormat::RGBA8888, width, height,
+        engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    if (!texture) return NONE;
     texture->setTexParameters(params);
-    // One texture that nothing shows is kept for the next frame.
+    _shown.push_back({index, std::move(texture), 0});
+    return _shown.size() - 1;
+}
+
+std::string GifFrameSet::textureRoomRefusal() const {
+    const int64_t bytes = _source->getPictureBytes();
+    if (_textureBytes + bytes > _textureBudget)
+        return "its frames shown at once take the " + amountOf(_textureBudget) +
+               " of textures one GIF may have";
+    if (_tally->bytes + bytes > _allTexturesBudget)
+        return "the frames of all GIFs shown at once take the " + amountOf(_allTexturesBudget) +
+               " of textures they may have";
+    return {};
+}
+
+void GifFrameSet::addUser(size_t shown) {
+    if (_shown[shown].users++ > 0) return;
+    _textureBytes += _source->getPictureBytes();
+    _tally->bytes += _source->getPictureBytes();
+}
+
+void GifFrameSet::removeUser(const engine::Texture2D* texture) {
+    if (!texture) return;
+    const auto found = std::find_if(_shown.begin(), _shown.end(),
+                                    [texture](const Shown& shown) { return shown.texture.get() == texture; });
+    if (found == _shown.end() || found->users == 0) return;
+    if (--found->users > 0) return;
+    _textureBytes -= _source->getPictureBytes();
+    _tally->bytes -= _source->getPictureBytes();
+}
+
+void GifFrameSet::trimTextures() {
     bool spare = false;
     std::erase_if(_shown, [&spare](const Shown& shown) {
-        if (shown.texture->getReferenceCount() > 1) return false;
+        if (shown.users > 0 || shown.texture->getReferenceCount() > 1) return false;
         if (spare) return true;
         spare = true;
         return false;
     });
-    return texture;
 }
 
 void GifFrameSet::setWindowBytes(int64_t bytes) {
@@ -153,8 +243,8 @@ int64_t GifFrameSet::getHeldBytes() const {
 }
 
 int GifFrameSet::getTextureCount() const {
-    return static_cast<int>(std::count_if(_shown.begin(), _shown.end(),
-                                          [](const Shown& s) { return s.texture->getReferenceCount() > 1; }));
+    return static_cast<int>(
+        std::count_if(_shown.begin(), _shown.end(), [](const Shown& shown) { return shown.users > 0; }));
 }
 
 engine::RefPtr<GifFrame::Bitmap> GifFrameSet::held(int index) {
@@ -245,6 +335,14 @@ void GifFrameSet::collectAhead(bool wait) {
     _ahead.reset();
     if (!picture.fault.empty()) tell(picture.fault);
     hold(index, std::move(picture.pixels));
+}
+
+void GifFrameSet::tellShared(const std::string& refusal) {
+    if (_toldShared) return;
+    _toldShared = true;
+    if (engine::MediaFaultLog::getInstance()->note("gif-textures:" + engine::MediaFaultLog::stampOf(_path)))
+        engine::Log::warning("GIF \"%s\": %s; what shows another frame shows the nearest one shown",
+                             _path.c_str(), refusal.c_str());
 }
 
 void GifFrameSet::tell(const std::string& fault) {

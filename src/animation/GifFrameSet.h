@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <list>
@@ -33,11 +34,15 @@ namespace zerv {
 // is the same whichever thread composes it.
 //
 // The textures of its pictures are shared too: all that show one frame with
-// the same sampling show one texture. The pixels of a picture let go, and
-// a texture nothing shows any more, are filled anew for the next frame
-// rather than freed and made again: blocks the size of the screen freed and
-// taken on and on scatter the process's heap, which then grows. Main thread
-// only.
+// the same sampling show one texture. The textures its users show take at
+// most a budget, for the file and for all files of a cache together (a
+// picture's bytes each): past it, a user showing a frame that has no texture
+// shows the nearest frame that has one, told once for the file. A file
+// always has a texture of a frame for each sampling it is shown with. The
+// pixels of a picture let go, and a texture nothing shows any more, are
+// filled anew for the next frame rather than freed and made again: blocks
+// the size of the screen freed and taken on and on scatter the process's
+// heap, which then grows. Main thread only.
 class GifFrameSet {
 public:
     using Limits = GifSource::Limits;
@@ -51,9 +56,16 @@ public:
         std::string refusal;
     };
 
+    // Bytes of the textures that the users of the files of one cache show.
+    struct TextureTally {
+        int64_t bytes = 0;
+    };
+
     // Reads the file through the file layer (so an enciphered file is
-    // deciphered), finds its frames and composes the first. Logs nothing.
-    static Result decode(const std::string& path, const Limits& limits);
+    // deciphered), finds its frames and composes the first. Its textures
+    // count in `tally` (null: in a tally of its own). Logs nothing.
+    static Result decode(const std::string& path, const Limits& limits,
+                         std::shared_ptr<TextureTally> tally = nullptr);
 
     GifFrameSet(const GifFrameSet&) = delete;
     GifFrameSet& operator=(const GifFrameSet&) = delete;
@@ -74,9 +86,16 @@ public:
     // without its image (told once).
     engine::RefPtr<GifFrame::Bitmap> getBitmap(int index);
     // A texture of the picture of frame `index` (-1: an empty picture of the
-    // screen's size) sampled with these parameters, shared with all that
-    // show that frame so: it is not to be changed.
-    engine::RefPtr<engine::Texture2D> getTexture(int index, const engine::Texture2D::TexParams& params);
+    // screen's size) sampled with these parameters, for one user, shared
+    // with all that show that frame so: it is not to be changed. The user
+    // shows it until it asks again or lets go; `previous` is the texture it
+    // showed till now (from this call), or null. Past the budget, the
+    // texture of the nearest frame shown with this sampling. Null only when
+    // the picture cannot be had and nothing is shown with this sampling.
+    engine::RefPtr<engine::Texture2D> getTexture(int index, const engine::Texture2D::TexParams& params,
+                                                 const engine::Texture2D* previous);
+    // The user that showed `texture` (from getTexture) shows it no more.
+    void letGo(const engine::Texture2D* texture);
 
     // Bytes of composed pictures the window may hold (at least one).
     int64_t getWindowBytes() const { return _windowBytes; }
@@ -86,11 +105,18 @@ public:
     // ahead, which the window makes room for (at most the window's budget,
     // or two pictures where one alone takes it).
     int64_t getHeldBytes() const;
-    // Textures of its pictures that something shows.
+    // Textures of its pictures that its users show, and their bytes (what
+    // the budget counts).
     int getTextureCount() const;
+    int64_t getTextureBytes() const { return _textureBytes; }
+    // Textures it keeps: those its users show, those something else still
+    // holds (a user's node until it takes the next) and at most one that
+    // nothing holds, to fill with the next frame.
+    int getKeptTextureCount() const { return static_cast<int>(_shown.size()); }
 
 private:
-    GifFrameSet(std::shared_ptr<const GifSource> source, std::string path, const Limits& limits);
+    GifFrameSet(std::shared_ptr<const GifSource> source, std::string path, const Limits& limits,
+                std::shared_ptr<TextureTally> tally);
 
     // The picture held for the frame (now the last asked for), or null.
     engine::RefPtr<GifFrame::Bitmap> held(int index);
@@ -111,6 +137,26 @@ private:
     // Tells the first fault met in composing a picture of the file.
     void tell(const std::string& fault);
 
+    static constexpr size_t NONE = SIZE_MAX;
+    // The texture of the frame with this sampling; NONE when there is none.
+    size_t findTexture(int index, const engine::Texture2D::TexParams& params) const;
+    // The texture of the frame nearest to `index` (in frame order, round
+    // the loop, the one before on a tie) with this sampling; NONE when
+    // there is none. An empty picture stands for no frame.
+    size_t nearestTexture(int index, const engine::Texture2D::TexParams& params) const;
+    // A texture of the frame with this sampling, filling one that nothing
+    // holds if there is one; NONE when its picture cannot be had.
+    size_t makeTexture(int index, const engine::Texture2D::TexParams& params);
+    // Why another texture does not fit the budget; empty when it does.
+    std::string textureRoomRefusal() const;
+    // Tells, once for the file, that users share the nearest frame shown.
+    void tellShared(const std::string& refusal);
+    // One user more, or fewer, shows the texture.
+    void addUser(size_t shown);
+    void removeUser(const engine::Texture2D* texture);
+    // Lets go of the textures nothing holds but one, kept for the next frame.
+    void trimTextures();
+
     struct Held {
         engine::RefPtr<GifFrame::Bitmap> bitmap;
         std::list<int>::iterator recent;
@@ -122,6 +168,7 @@ private:
     struct Shown {
         int index = 0;
         engine::RefPtr<engine::Texture2D> texture;
+        int users = 0;
     };
 
     std::shared_ptr<const GifSource> _source;
@@ -137,7 +184,12 @@ private:
     int64_t _windowBytes = 0;
     std::optional<Ahead> _ahead;
     std::vector<Shown> _shown;
+    int64_t _textureBytes = 0;  // of the textures users show
+    int64_t _textureBudget = 0;
+    int64_t _allTexturesBudget = 0;
+    std::shared_ptr<TextureTally> _tally;
     bool _told = false;
+    bool _toldShared = false;
 };
 
 }  // namespace zerv

@@ -31,6 +31,13 @@ public:
         // beside it the one composed ahead (aheadPixels).
         int64_t windowBytes = int64_t{32} << 20;
         int64_t allWindowsBytes = int64_t{128} << 20;
+        // Textures of the frames users show, of one file and of all files
+        // together (a picture's bytes each): four 3840 x 2160 frames of one
+        // file, eight of all. Past them a user showing another frame shares
+        // the nearest one shown; but each file has a texture of a frame of
+        // its own for each sampling it is shown with.
+        int64_t textureBytes = int64_t{128} << 20;
+        int64_t allTexturesBytes = int64_t{256} << 20;
         // A file whose screen has at least this many pixels has the picture
         // after the one shown composed ahead on a thread of its own.
         int64_t aheadPixels = int64_t{1} << 16;

@@ -266,8 +266,8 @@ TEST_F(GifFrameWindowTest, GifFilesTogetherStayWithinTheirBudget) {
     EXPECT_EQ(cache()->getHeldBytes(), FRAMES * int64_t{SIDE} * SIDE * 4);
 }
 
-// Users showing one frame with one sampling share its texture; a texture
-// goes when nothing shows it any more.
+// Users showing one frame with one sampling share its texture; a user
+// counts on the texture it was given last only.
 TEST_F(GifFrameWindowTest, UsersShowingOneFrameShareItsTexture) {
     const std::string path = write("shared.gif", 8, 8, mixedFrames(4, 8, 8));
     engine::RefPtr<GifAnimation> a = GifAnimation::create(path);
@@ -291,7 +291,7 @@ TEST_F(GifFrameWindowTest, UsersShowingOneFrameShareItsTexture) {
     engine::RefPtr<engine::Texture2D> sharp = b->getCurrentTexture(nearest);
     EXPECT_NE(sharp, linear) << "another sampling, another texture";
     EXPECT_EQ(sharp->getTexParameters().magFilter, static_cast<GLenum>(GL_NEAREST));
-    EXPECT_EQ(frames->getTextureCount(), 3);
+    EXPECT_EQ(frames->getTextureCount(), 2) << "a shows linear, b sharp; the empty picture no one";
 
     b->setFrameIndex(2);
     engine::RefPtr<engine::Texture2D> other = b->getCurrentTexture({});

@@ -32,8 +32,10 @@ void GLContext::bindTexture2D(GLuint unit, GLuint texture) {
         glBindTexture(GL_TEXTURE_2D, texture);
         return;
     }
-    if (_textures[unit] == texture) return;
+    // The unit is made active even when the texture is bound there already:
+    // callers go on with calls on the active unit's texture (an upload).
     activeTexture(unit);
+    if (_textures[unit] == texture) return;
     glBindTexture(GL_TEXTURE_2D, texture);
     _textures[unit] = texture;
 }

@@ -257,6 +257,24 @@ TEST_F(BatchingTest, TexturesAreUploadedWhenMade) {
     EXPECT_TRUE(texture->isUploaded());
 }
 
+// A draw of several textures leaves a later unit active; new pixels given to
+// the texture of unit 0 afterwards land in it, not in the active unit's.
+TEST_F(BatchingTest, PixelsGivenAfterADrawOfSeveralTexturesLandInTheirTexture) {
+    const Color4B colours[3] = {kRed, kGreen, kBlue};
+    std::vector<RefPtr<Texture2D>> textures;
+    for (int i = 0; i < 3; ++i) {
+        textures.push_back(solid(colours[i]));
+        addSprite(textures.back().get(), 40.0f + 40.0f * i, 120, 30);
+    }
+    frame();
+    ASSERT_EQ(drawCalls(), 1u);
+    const Color4B white{255, 255, 255, 255};
+    ASSERT_TRUE(textures[0]->updateWithData(&white.r, 0, 0, 1, 1));
+    frame();
+    EXPECT_PRED2(same, at(40, 120), white) << str(at(40, 120));
+    EXPECT_PRED2(same, at(120, 120), kBlue) << str(at(120, 120));
+}
+
 // One program state drawn into two render textures in one frame, its value
 // changed in between; the same with a value kept by the program itself.
 TEST_F(BatchingTest, UniformValuesAreTakenWhenTheDrawIsRecorded) {
