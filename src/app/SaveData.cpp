@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "data/PlayVariableData.h"
 #include "data/ProjectData.h"
 #include "data/SceneData.h"
+#include "debug/DebugManager.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "scene/Scene.h"
@@ -31,6 +33,28 @@ constexpr int COPY_DESTINATION_VARIABLE =
 
 // The plugins keep in a save at most what a slot holds.
 static_assert(MAX_PLUGIN_INTERNALS_BYTES == static_cast<size_t>(savedata::MAX_FILE_SIZE));
+
+// One line of the save code's own ("the save ..."): to the engine log, the
+// action log and the console.
+void tellSaveLine(const std::string& line) {
+    engine::Log::warning("GameManager: %s", line.c_str());
+    std::string sentence = line + ".";
+    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    GameManager::actionLog(true, "%s", sentence.c_str());
+    if (zerv::DebugExecuteLogWindow* console = zerv::DebugManager::getInstance()->getDebugExecuteLogWindow())
+        console->addLog("%s", sentence.c_str());
+}
+
+// The line of a save whose plugins gave no data now: what it keeps instead.
+std::string keptInternalsLine(const std::string& path, const JsPluginInternals& internals) {
+    using Source = JsPluginInternals::Source;
+    if (internals.source == Source::None) {
+        return "the save " + path + " holds no plugin data: " + internals.failure +
+               ", and the plugins have given none since they were loaded";
+    }
+    return "the save " + path + " keeps the plugins' internal data of the last " +
+           (internals.source == Source::LastSave ? "save" : "load") + ": " + internals.failure;
+}
 
 }  // namespace
 
@@ -134,24 +158,25 @@ void GameManager::saveData() {
 
     // A save is written whole or not at all: without the plugins' data the
     // game would load a state its plugins never had. The slot then keeps
-    // what it held, and FileExists tells the game what that is.
-    size_t internalsLength = 0;
-    const std::optional<std::string> internals = getJsPluginInternals(&internalsLength);
-    if (!internals) {
-        const std::string path = getSaveFilePath(*slot);
+    // what it held, and FileExists tells the game what that is. When the
+    // plugins give no data now, the save keeps what they last had.
+    const JsPluginInternals internals = getJsPluginInternals();
+    const std::string path = getSaveFilePath(*slot);
+    if (internals.source == JsPluginInternals::Source::TooLarge) {
         engine::Log::warning(
             "GameManager: the save %s is not written: the plugins' internal data of %zu characters "
             "is more than a save holds (%zu bytes)",
-            path.c_str(), internalsLength, MAX_PLUGIN_INTERNALS_BYTES);
+            path.c_str(), internals.length, MAX_PLUGIN_INTERNALS_BYTES);
         actionLog(true,
                   "The save %s is not written: the plugins' internal data of %zu characters is more than a "
                   "save holds (%zu bytes).",
-                  path.c_str(), internalsLength, MAX_PLUGIN_INTERNALS_BYTES);
+                  path.c_str(), internals.length, MAX_PLUGIN_INTERNALS_BYTES);
         updateFileExistSwitch();
         return;
     }
+    if (!internals.failure.empty()) tellSaveLine(keptInternalsLine(path, internals));
     rapidjson::Document document(rapidjson::kObjectType);
-    savedata::writeSave(document, *scene, *_playData, _sceneEndTakeoverStatesObjectList, *internals);
+    savedata::writeSave(document, *scene, *_playData, _sceneEndTakeoverStatesObjectList, *internals.text);
     save(document, *slot);
     updateFileExistSwitch();
 }
@@ -163,12 +188,14 @@ void GameManager::loadData() {
     const rapidjson::Document& document = *save;
     const bool sceneBit = (_loadBit & 4) != 0;
     const int sceneId = savedSceneId(document);
+    // Named before the save's own variables replace the slot variable.
+    const int slot = slotFromVariable(FILE_SLOT_VARIABLE).value_or(0);
     // A save of a scene the project no longer has cannot be loaded: refused
     // before anything changes.
     if (sceneBit && (!_projectData || !_projectData->getSceneData(sceneId))) {
         engine::Log::warning("GameManager: the save of slot %d is of scene %d, which the project does not have; "
                              "not loaded",
-                             slotFromVariable(FILE_SLOT_VARIABLE).value_or(0), sceneId);
+                             slot, sceneId);
         dropSaveForLoad();
         return;
     }
@@ -176,10 +203,18 @@ void GameManager::loadData() {
         _playData->loadData(document["playData"], (_loadBit & 2) != 0, (_loadBit & 1) != 0, (_loadBit & 8) != 0);
     updateFileExistSwitch();
     if (sceneBit) setLoadSceneId(sceneId);
+    // A save without plugin data hands them an empty object. Data that is
+    // no text (a file this player did not write) is not handed at all: the
+    // plugins keep theirs, and what they last had stays for the next save.
     const rapidjson::Value* internals = zerv::data::JsonReader(document).find("scriptPluginInternals");
-    setJsPluginInternals(internals && internals->IsString()
-                             ? std::string(internals->GetString(), internals->GetStringLength())
-                             : std::string("{}"));
+    if (!internals) {
+        setJsPluginInternals("{}");
+    } else if (internals->IsString()) {
+        setJsPluginInternals(std::string(internals->GetString(), internals->GetStringLength()));
+    } else {
+        tellSaveLine("the save " + getSaveFilePath(slot) +
+                     " holds plugin data that is not a text; the plugins keep theirs");
+    }
 }
 
 void GameManager::copyData() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include <js/CallAndConstruct.h>
 #include <js/CharacterEncoding.h>
@@ -40,13 +41,45 @@ struct TurnedOff {
     bool allowanceTold = false;
 };
 
-TurnedOff& turnedOff() {
-    static TurnedOff state;
+// The plugins' internal data text they last gave for a save or were handed
+// back from one, so that a save whose call gives none keeps it.
+struct KeptInternals {
+    std::shared_ptr<const std::string> text;
+    JsPluginInternals::Source source = JsPluginInternals::Source::None;
+};
+
+// The plugins' state from their loading on.
+struct PluginsState {
+    TurnedOff turnedOff;
+    KeptInternals internals;
+};
+
+PluginsState& pluginsState() {
+    static PluginsState state;
     return state;
+}
+
+TurnedOff& turnedOff() {
+    return pluginsState().turnedOff;
 }
 
 constexpr std::string_view COFFEE_SUFFIX = ".coffee";
 constexpr const char* EMPTY_INTERNALS = "{}";
+constexpr const char* GET_INTERNALS = "getPluginInternals";
+constexpr const char* SET_INTERNALS = "setPluginInternals";
+
+// How a call into Zerv.plugins went.
+enum class CallResult {
+    Done,
+    // Zerv, Zerv.plugins or the function is missing (or not an object).
+    Missing,
+    // No script host runs, or no script may be called any more.
+    NotAllowed,
+    // The hook is turned off since a call of it was stopped.
+    TurnedOff,
+    Failed,
+    Stopped,
+};
 
 void appendToConsole(std::string_view text) {
     if (zerv::DebugExecuteLogWindow* console = zerv::DebugManager::getInstance()->getDebugExecuteLogWindow())
@@ -87,19 +120,24 @@ std::string pluginName(int pluginId, const std::string& file) {
 
 // After a call through Zerv.plugins[hook] that the host stopped: turns off
 // the plugin the stop happened in and, unless the call was for one plugin,
-// the hook itself.
-void turnOffAfterStop(const engine::ScriptingCore& core, const std::string& hook, int callPluginId) {
-    const int pluginId = callPluginId >= 0 ? callPluginId : stoppedPlugin(core);
+// the hook itself. A hook told which plugins are off (skipsTurnedOff) passes
+// the plugin by from now on, so it stays on, unless the plugin was off
+// already: then the hook did not pass it by.
+void turnOffAfterStop(const engine::ScriptingCore& core, const std::string& hook, int callPluginId,
+                      bool skipsTurnedOff = false) {
+    const int stoppedIn = stoppedPlugin(core);
+    const int pluginId = callPluginId >= 0 ? callPluginId : stoppedIn;
+    const bool pluginAlone =
+        callPluginId >= 0 || (skipsTurnedOff && pluginId >= 0 && !isJsPluginTurnedOff(pluginId));
     std::string line = "Runtime error: Zerv.plugins." + hook + " was stopped";
     if (pluginId >= 0) {
         turnedOff().plugins.insert(pluginId);
-        const int stoppedIn = stoppedPlugin(core);
         line += stoppedIn == pluginId ? " in " + pluginName(pluginId, core.getLastStopFile())
                                       : " calling plugin " + std::to_string(pluginId);
     } else if (!core.getLastStopFile().empty()) {
         line += " in " + core.getLastStopFile();
     }
-    if (callPluginId >= 0) {
+    if (pluginAlone) {
         line += "; plugin " + std::to_string(pluginId) + " is turned off.";
     } else {
         turnedOff().hooks.insert(hook);
@@ -111,29 +149,40 @@ void turnOffAfterStop(const engine::ScriptingCore& core, const std::string& hook
     appendToConsole(line);
 }
 
-// Calls Zerv.plugins[name](args...) with Zerv.plugins as `this`; false when
-// the host is not running, something along the way is not an object, the
-// call fails (the host reports the error) or the hook has been turned off.
-// The lookups count towards the call's budgets: a getter can loop as well
-// as a function.
+// Calls Zerv.plugins[name](args...) with Zerv.plugins as `this`, unless the
+// host is not running, no script may be called or the hook has been turned
+// off. The lookups count towards the call's budgets: a getter can loop as
+// well as a function. A failed call is reported by the host.
 template <class... Args>
-bool callPluginsWithResult(const char* name, JS::MutableHandleValue result, const Args&... args) {
+CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHandleValue result,
+                          const Args&... args) {
     engine::ScriptingCore* core = runningHost();
-    if (!core || turnedOff().hooks.count(name) > 0 || !mayCallScripts()) return false;
+    if (!core) return CallResult::NotAllowed;
+    if (turnedOff().hooks.count(name) > 0) return CallResult::TurnedOff;
+    if (!mayCallScripts()) return CallResult::NotAllowed;
     JSContext* cx = core->getGlobalContext();
     const uint64_t stops = core->getStopCount();
+    bool found = false;
     bool ok = false;
     {
         engine::ScriptingCore::CallScope scope(core);
         JSAutoRealm realm(cx, core->getGlobalObject());
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
-        ok = findPluginFunction(core, name, &plugins, &function) &&
-             core->call(plugins, function, result, args...);
+        found = findPluginFunction(core, name, &plugins, &function);
+        ok = found && core->call(plugins, function, result, args...);
     }
-    if (core->getStopCount() == stops) return ok;
-    turnOffAfterStop(*core, name, -1);
-    return false;
+    if (core->getStopCount() != stops) {
+        turnOffAfterStop(*core, name, -1, skipsTurnedOff);
+        return CallResult::Stopped;
+    }
+    if (ok) return CallResult::Done;
+    return found ? CallResult::Failed : CallResult::Missing;
+}
+
+template <class... Args>
+bool callPluginsWithResult(const char* name, JS::MutableHandleValue result, const Args&... args) {
+    return callPluginsFor(name, false, result, args...) == CallResult::Done;
 }
 
 template <class... Args>
@@ -142,6 +191,69 @@ bool callPlugins(const char* name, const Args&... args) {
     if (!core) return false;
     JS::RootedValue ignored(core->getGlobalContext());
     return callPluginsWithResult(name, &ignored, args...);
+}
+
+// The ids of the plugins turned off, for the hooks of the save data.
+std::vector<int32_t> turnedOffPlugins() {
+    const auto& plugins = turnedOff().plugins;
+    return {plugins.begin(), plugins.end()};
+}
+
+// Calls a hook of the save data with args... and the ids of the plugins
+// turned off last. A call stopped in a plugin that was on has turned that
+// plugin off alone: it is made once more, passing it by, so that the other
+// plugins still give or get their data.
+template <class... Args>
+CallResult callSaveDataHook(const char* name, JS::MutableHandleValue result, const Args&... args) {
+    CallResult outcome = callPluginsFor(name, true, result, args..., turnedOffPlugins());
+    if (outcome == CallResult::Stopped && turnedOff().hooks.count(name) == 0)
+        outcome = callPluginsFor(name, true, result, args..., turnedOffPlugins());
+    return outcome;
+}
+
+// Why a call of the hook gave the plugins' data no text; empty for a call
+// that was not there to make.
+std::string internalsFailure(CallResult outcome) {
+    const std::string call = std::string("Zerv.plugins.") + GET_INTERNALS;
+    switch (outcome) {
+        case CallResult::Done:
+        case CallResult::Missing:
+            return {};
+        case CallResult::NotAllowed:
+            return "no plugin script runs any more";
+        case CallResult::TurnedOff:
+            return call + " is turned off since a call of it was stopped";
+        case CallResult::Failed:
+            return call + " failed";
+        case CallResult::Stopped:
+            return call + " was stopped";
+    }
+    return {};
+}
+
+// "a number", "an object", ... for the line of a result that is no text.
+std::string kindOfValue(JS::HandleValue value) {
+    if (value.isUndefined()) return "undefined";
+    if (value.isNull()) return "null";
+    if (value.isNumber()) return "a number";
+    if (value.isBoolean()) return "a boolean";
+    if (value.isObject()) return "an object";
+    return "a value of another kind";
+}
+
+// The text the plugins last had, with why they gave none now.
+JsPluginInternals keptInternals(std::string failure) {
+    const KeptInternals& kept = pluginsState().internals;
+    JsPluginInternals internals;
+    internals.failure = std::move(failure);
+    if (kept.text) {
+        internals.source = kept.source;
+        internals.text = kept.text;
+    } else {
+        internals.source = JsPluginInternals::Source::None;
+        internals.text = std::make_shared<const std::string>(EMPTY_INTERNALS);
+    }
+    return internals;
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
@@ -228,7 +340,8 @@ void loadJsPlugins() {
     std::string locale;
     if (project && project->getGameInformation()) locale = project->getGameInformation()->getMainLanguage();
 
-    turnedOff() = TurnedOff();
+    // The plugins start from their records: nothing is kept of an earlier run.
+    pluginsState() = PluginsState();
     turnedOff().stopsAtLoad = core->getStopCount();
     const auto records =
         project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
@@ -295,38 +408,54 @@ void setJsPluginsLocale(const std::string& locale) {
     callPlugins("setLocalePlugins", locale);
 }
 
-std::optional<std::string> getJsPluginInternals(size_t* length) {
-    if (!s_pluginsLoaded) return EMPTY_INTERNALS;
+JsPluginInternals getJsPluginInternals() {
+    if (!s_pluginsLoaded)
+        return {JsPluginInternals::Source::Given, std::make_shared<const std::string>(EMPTY_INTERNALS)};
     engine::ScriptingCore* core = runningHost();
-    if (!core) return EMPTY_INTERNALS;
+    if (!core) return keptInternals("the script host is not running");
     JSContext* cx = core->getGlobalContext();
     JSAutoRealm realm(cx, core->getGlobalObject());
     JS::RootedValue result(cx);
-    if (!callPluginsWithResult("getPluginInternals", &result)) return EMPTY_INTERNALS;
-    if (!result.isString()) return EMPTY_INTERNALS;
+    const CallResult outcome = callSaveDataHook(GET_INTERNALS, &result);
+    if (outcome != CallResult::Done) return keptInternals(internalsFailure(outcome));
+    if (!result.isString()) {
+        return keptInternals(std::string("Zerv.plugins.") + GET_INTERNALS + " gave " + kindOfValue(result) +
+                             ", not a text");
+    }
     // A character takes at least one byte: more characters than a save
     // keeps are refused before the string is flattened or copied.
-    const size_t characters = engine::scriptStringLength(result);
-    if (length) *length = characters;
-    if (characters > MAX_PLUGIN_INTERNALS_BYTES) return std::nullopt;
+    JsPluginInternals internals;
+    internals.length = engine::scriptStringLength(result);
+    internals.source = JsPluginInternals::Source::TooLarge;
+    if (internals.length > MAX_PLUGIN_INTERNALS_BYTES) return internals;
     // Converted here rather than as a native's argument: a save keeps far
     // more than a native takes.
     JS::RootedString string(cx, result.toString());
     JSLinearString* linear = JS_EnsureLinearString(cx, string);
     if (!linear) {
         JS_ClearPendingException(cx);
-        return EMPTY_INTERNALS;
+        return keptInternals("the text of Zerv.plugins.getPluginInternals could not be read");
     }
     const size_t bytes = JS::GetDeflatedUTF8StringLength(linear);
-    if (bytes > MAX_PLUGIN_INTERNALS_BYTES) return std::nullopt;
+    if (bytes > MAX_PLUGIN_INTERNALS_BYTES) return internals;
     std::string text(bytes, '\0');
     JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(text.data(), text.size()));
-    return text;
+    internals.source = JsPluginInternals::Source::Given;
+    internals.text = std::make_shared<const std::string>(std::move(text));
+    pluginsState().internals = {internals.text, JsPluginInternals::Source::LastSave};
+    return internals;
 }
 
-void setJsPluginInternals(const std::string& internals) {
+void setJsPluginInternals(std::string internals) {
     if (!s_pluginsLoaded) return;
-    callPlugins("setPluginInternals", internals);
+    engine::ScriptingCore* core = runningHost();
+    auto text = std::make_shared<const std::string>(std::move(internals));
+    // What the save held is what the plugins last had, whether or not the
+    // call below gets it to each of them.
+    pluginsState().internals = {text, JsPluginInternals::Source::LastLoad};
+    if (!core) return;
+    JS::RootedValue ignored(core->getGlobalContext());
+    callSaveDataHook(SET_INTERNALS, &ignored, *text);
 }
 
 bool isJsPluginTurnedOff(int pluginId) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 // The host side of the game's script plugins: loads the project's plugin
@@ -20,9 +20,11 @@
 // runtime calls every plugin's update through one hook, so a plugin whose
 // update runs away turns the plugins' update off), and the plugin the
 // script was stopped in, when that lies in a plugin's file, whose commands
-// and conditions are then no longer called either. A plugin stopped while
-// it loads fails to load, as any plugin whose loading fails. So a runaway
-// plugin costs the game one budget, not one a frame.
+// and conditions are then no longer called either. The two hooks of the
+// plugins' save data are told which plugins are off and pass them by: a
+// stop in a plugin's file there turns off the plugin alone. A plugin
+// stopped while it loads fails to load, as any plugin whose loading fails.
+// So a runaway plugin costs the game one budget, not one a frame.
 //
 // Project scripts (the snippets of Zerv.scriptFunctions) are turned off the
 // same way (see ScriptFunctions.h), and every such script counts: once
@@ -65,14 +67,45 @@ void updateJsPlugins(float seconds);
 void unloadJsPlugins();
 // Zerv.plugins.setLocalePlugins(locale) when the language changes.
 void setJsPluginsLocale(const std::string& locale);
-// Zerv.plugins.getPluginInternals(): the plugins' internal data as JSON
-// text for a save; "{}" unless the call gives a string. Nothing when the
-// text is more than MAX_PLUGIN_INTERNALS_BYTES: a save cannot keep it whole,
-// and a rope of many megabytes is refused before it is copied. *length
-// (when given) then gets its length in characters.
-std::optional<std::string> getJsPluginInternals(size_t* length = nullptr);
-// Zerv.plugins.setPluginInternals(text) with the text of a save.
-void setJsPluginInternals(const std::string& internals);
+// What a save keeps of the plugins' internal data (getJsPluginInternals).
+struct JsPluginInternals {
+    enum class Source {
+        // The plugins gave the text now ("{}" while they are not loaded).
+        Given,
+        // They gave none now (see failure): the text is the one they gave
+        // at the last save, or the one the last load handed them.
+        LastSave,
+        LastLoad,
+        // They gave none now and have had none since they were loaded: "{}".
+        None,
+        // They gave more than a save keeps (length characters): no text.
+        TooLarge,
+    };
+    Source source = Source::Given;
+    std::shared_ptr<const std::string> text;
+    size_t length = 0;
+    // Why the plugins gave no text now, for the save's line; empty when
+    // they gave it, or when Zerv.plugins has no getPluginInternals at all.
+    std::string failure;
+};
+
+// Zerv.plugins.getPluginInternals(turnedOff): the plugins' internal data as
+// JSON text for a save, turnedOff being the ids of the plugins turned off
+// (a plugin manager passes those by and keeps what they last gave). A save
+// is never written as if the plugins had no data because a call failed:
+// when the call cannot be made (its hook turned off, no script may run),
+// fails, is stopped or gives no string, the text is the one the plugins
+// last gave or were handed back, at a save or a load; "{}" only when they
+// have had none since they were loaded. A call stopped in a plugin's file
+// turns that plugin off (not the hook, which passes it by from then on, as
+// long as it does) and is made once more. A text of more than
+// MAX_PLUGIN_INTERNALS_BYTES is refused, a rope of many megabytes before it
+// is copied: a save cannot keep it whole.
+JsPluginInternals getJsPluginInternals();
+// Zerv.plugins.setPluginInternals(text, turnedOff) with the text of a save,
+// which is from then on what the plugins last had. A call stopped in a
+// plugin's file is made once more, as above.
+void setJsPluginInternals(std::string internals);
 
 // True when the plugin of this id has been turned off (its commands and
 // conditions are then not called).

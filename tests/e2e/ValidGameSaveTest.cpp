@@ -3,7 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,8 +124,8 @@ TEST_F(ValidGameSaveTest, ASaveKeepsTwoMegabytesOfPluginDataAndTheLoadGivesThemB
     ASSERT_NO_FATAL_FAILURE(start(app));
     keep(kMixedData);
     script("globalThis.kept = Zerv.plugins.find(1).plugin.data;");
-    const std::optional<std::string> before = getJsPluginInternals();
-    ASSERT_TRUE(before.has_value());
+    const std::shared_ptr<const std::string> before = getJsPluginInternals().text;
+    ASSERT_TRUE(before);
     ASSERT_GT(before->size(), size_t{2} << 20);
 
     // The save and the load of 2 MiB take a few times that, no more.
@@ -139,8 +139,8 @@ TEST_F(ValidGameSaveTest, ASaveKeepsTwoMegabytesOfPluginDataAndTheLoadGivesThemB
     keep("'changed'");
     request(EnumProjectSystemSwitch::LoadFile, 1);
     EXPECT_EQ(scriptText("String(Zerv.plugins.find(1).plugin.data === globalThis.kept)"), "true");
-    const std::optional<std::string> after = getJsPluginInternals();
-    ASSERT_TRUE(after.has_value());
+    const std::shared_ptr<const std::string> after = getJsPluginInternals().text;
+    ASSERT_TRUE(after);
     EXPECT_TRUE(*after == *before) << after->size() << " bytes after the load";
     EXPECT_EQ(log.all(), "");
     const int64_t growth = meter.growthBytes() - testsupport::ResourceMeter::FREED_HELD_BYTES;

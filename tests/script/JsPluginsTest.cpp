@@ -1,5 +1,4 @@
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using scripttest::ZervFixture;
+using Source = JsPluginInternals::Source;
 
 // A small plugin manager as the start-up scripts define one: it records
 // what the host hands it and passes the frame and the life cycle on to its
@@ -43,6 +43,12 @@ protected:
         ZervFixture::SetUp();
         ASSERT_TRUE(buildZerv());
         run(kPluginManager);
+    }
+
+    // The text a save would get.
+    static std::string saveText() {
+        const JsPluginInternals internals = getJsPluginInternals();
+        return internals.text ? *internals.text : "(none)";
     }
 
     // One plugin record: "id, name, filename, enabled" plus further members.
@@ -120,43 +126,165 @@ TEST_F(JsPluginsTest, WithoutRecordsTheFlagIsSetAndFramesReachUpdatePlugins) {
     unloadJsPlugins();
     EXPECT_EQ(eval("[Zerv.plugins.updates, Zerv.plugins.unloads]"), "[2,1]");
 
-    // Missing pieces along the way are skipped without a line.
+    // Missing pieces along the way are skipped without a line; the save
+    // then keeps what the plugins last gave in this run (the earlier run's
+    // data is gone), with no reason to tell.
     loadJsPlugins();
-    for (const char* script : {"Zerv.plugins.updatePlugins = 3;", "Zerv.plugins = 'x';", "Zerv = null;"}) {
-        run(script);
+    EXPECT_EQ(getJsPluginInternals().source, Source::None);
+    run(R"(Zerv.plugins.internals = '{"c":3}';)");
+    struct Case {
+        const char* script;
+        Source source;
+    };
+    const Case cases[] = {
+        {"Zerv.plugins.updatePlugins = 3;", Source::Given},
+        {"Zerv.plugins = 'x';", Source::LastSave},
+        {"Zerv = null;", Source::LastSave},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        run(c.script);
         updateJsPlugins(0.5f);
-        EXPECT_EQ(getJsPluginInternals(), "{}");
+        const JsPluginInternals internals = getJsPluginInternals();
+        EXPECT_EQ(internals.source, c.source);
+        EXPECT_EQ(*internals.text, R"({"c":3})");
+        EXPECT_EQ(internals.failure, "");
     }
     EXPECT_TRUE(console().empty()) << ::testing::PrintToString(console());
 }
 
-TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrAnEmptyObject) {
+// A save never gets an empty object in place of data the plugins cannot give
+// now: it gets what they last gave (at a save) or were handed (at a load),
+// and why; "{}" only when they have had none since they were loaded.
+TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrWhatThePluginsLastHad) {
     loadProject("");
     run(R"(Zerv.plugins.internals = '{"a":1}';)");
-    EXPECT_EQ(getJsPluginInternals(), "{}") << "before the plugins are loaded";
+    EXPECT_EQ(getJsPluginInternals().source, Source::Given) << "before the plugins are loaded";
+    EXPECT_EQ(saveText(), "{}");
     loadJsPlugins();
+    const std::string gave = "Zerv.plugins.getPluginInternals gave ";
     struct Case {
-        const char* internals;
+        const char* internals;  // what getPluginInternals gives
         const char* text;
+        Source source;
+        std::string failure;
     };
     const Case cases[] = {
-        {R"('{"a":1}')", R"({"a":1})"},
-        {"'not json'", "not json"},
-        {"''", ""},
-        {"({a: 1})", "{}"},
-        {"5", "{}"},
-        {"null", "{}"},
-        {"undefined", "{}"},
+        {"({a: 1})", "{}", Source::None, gave + "an object, not a text"},
+        {"'not json'", "not json", Source::Given, ""},
+        {"''", "", Source::Given, ""},
+        {R"('{"a":1}')", R"({"a":1})", Source::Given, ""},
+        {"5", R"({"a":1})", Source::LastSave, gave + "a number, not a text"},
+        {"null", R"({"a":1})", Source::LastSave, gave + "null, not a text"},
+        {"undefined", R"({"a":1})", Source::LastSave, gave + "undefined, not a text"},
+        {"false", R"({"a":1})", Source::LastSave, gave + "a boolean, not a text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.internals);
         run(std::string("Zerv.plugins.internals = ") + c.internals + ";");
-        EXPECT_EQ(getJsPluginInternals(), c.text);
+        const JsPluginInternals internals = getJsPluginInternals();
+        ASSERT_TRUE(internals.text);
+        EXPECT_EQ(*internals.text, c.text);
+        EXPECT_EQ(internals.source, c.source);
+        EXPECT_EQ(internals.failure, c.failure);
     }
+    // A load's text is what the plugins last had, handed on with the ids of
+    // the plugins turned off (none).
+    setJsPluginInternals(R"({"b":2})");
+    EXPECT_EQ(eval("Zerv.plugins.restored"), R"("{\"b\":2}")");
+    EXPECT_EQ(saveText(), R"({"b":2})");
+    EXPECT_EQ(getJsPluginInternals().source, Source::LastLoad);
+
     run("Zerv.plugins.getPluginInternals = function () { throw new TypeError('no'); };");
-    EXPECT_EQ(getJsPluginInternals(), "{}");
+    JsPluginInternals internals = getJsPluginInternals();
+    EXPECT_EQ(*internals.text, R"({"b":2})");
+    EXPECT_EQ(internals.failure, "Zerv.plugins.getPluginInternals failed");
     ASSERT_EQ(console().size(), 1u);
     EXPECT_EQ(console()[0], "no filename:1:TypeError: no\n");
+    // A manager without the hook has not failed: no reason to tell.
+    run("delete Zerv.plugins.getPluginInternals;");
+    internals = getJsPluginInternals();
+    EXPECT_EQ(*internals.text, R"({"b":2})");
+    EXPECT_EQ(internals.failure, "");
+}
+
+// A stop in a plugin's getInternal turns that plugin off alone and the call
+// is made once more, the manager told which plugins are off: the other
+// plugins still give their data. A manager that calls the plugin all the
+// same is stopped again and its hook turned off; a stop in the manager turns
+// its hook off at once. Each stop is one console line, and a hook turned off
+// costs no budget again.
+TEST_F(JsPluginsTest, AStopInAPluginsSaveDataTurnsThePluginOffAndTheHookPassesItBy) {
+    core()->setTimeBudget(200ms);
+    const std::string stoppedIn =
+        "Runtime error: Zerv.plugins.getPluginInternals was stopped in plugin 1 (plugins/p.js); plugin 1 ";
+    struct Case {
+        const char* name;
+        const char* skip;  // the manager's test of a plugin id against the list `off`
+        const char* getInternals;
+        std::vector<std::string> lines;  // each console line holds its text
+        uint64_t stops;
+        Source source;  // of the first save
+        const char* failure;
+        const char* secondSave;
+        bool pluginOff;
+    };
+    const Case cases[] = {
+        {"the manager passes turned-off plugins by", "off.indexOf(id) >= 0", "",
+         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off."}, 1, Source::Given, "",
+         R"({"calls":3})", true},
+        {"the manager calls them all the same", "false", "",
+         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off.", "plugins/p.js:1:script stopped",
+          stoppedIn + "and the plugins' getPluginInternals are turned off."},
+         2, Source::None, "Zerv.plugins.getPluginInternals was stopped", "{}", true},
+        {"the manager itself runs away", "false", "for (;;) {}",
+         {"script stopped", "the plugins' getPluginInternals is turned off."}, 1, Source::None,
+         "Zerv.plugins.getPluginInternals was stopped", "{}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(std::string(R"(
+Zerv.plugins = {
+  list: [], calls: 0,
+  reload: function (plugin, id) { plugin.id = id; this.list.push(plugin); },
+  getPluginInternals: function (off) {
+    )") + c.getInternals + R"(
+    this.calls++;
+    this.off = off;
+    this.list.forEach(function (plugin) {
+      var id = plugin.id;
+      if (!()" + c.skip + R"()) plugin.getInternal();
+    });
+    return JSON.stringify({calls: this.calls});
+  },
+  setPluginInternals: function (text, off) { this.restoredOff = off; },
+};)");
+        zerv::DebugManager::getInstance()->getDebugExecuteLogWindow()->clear();
+        writeFile("plugins/p.js", "({ getInternal: function () { for (;;) {} } })");
+        loadProject(R"("pluginList": [)" + record(1, "plugins/p.js") + "],");
+        loadJsPlugins();
+        const uint64_t stops = core()->getStopCount();
+
+        const JsPluginInternals first = getJsPluginInternals();
+        EXPECT_EQ(core()->getStopCount() - stops, c.stops);
+        EXPECT_EQ(first.source, c.source);
+        EXPECT_EQ(first.failure, c.failure);
+        if (c.source == Source::Given) {
+            EXPECT_EQ(*first.text, R"({"calls":2})");
+            EXPECT_EQ(eval("Zerv.plugins.off"), "[1]");
+        }
+        const std::vector<std::string> lines = console();
+        ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+
+        EXPECT_EQ(saveText(), c.secondSave);
+        EXPECT_EQ(core()->getStopCount() - stops, c.stops) << "no budget again";
+        EXPECT_EQ(isJsPluginTurnedOff(1), c.pluginOff);
+        setJsPluginInternals("{}");
+        EXPECT_EQ(eval("Zerv.plugins.restoredOff"), c.pluginOff ? "[1]" : "[]");
+        setJsPluginsLoaded(false);
+    }
 }
 
 // What a save keeps of the plugins' data is what a save slot holds: the
@@ -188,14 +316,14 @@ TEST_F(JsPluginsTest, InternalsUpToWhatASaveHoldsGoThroughWholeAndMoreAreRefused
         SCOPED_TRACE(c.name);
         run("Zerv.plugins.internals = " + c.internals + ";");
         const size_t lines = console().size();
-        size_t length = 0;
-        const std::optional<std::string> text = getJsPluginInternals(&length);
-        EXPECT_EQ(length, c.length);
-        ASSERT_EQ(text.has_value(), c.kept);
+        const JsPluginInternals internals = getJsPluginInternals();
+        EXPECT_EQ(internals.source, c.kept ? Source::Given : Source::TooLarge);
+        EXPECT_EQ(internals.length, c.length);
+        ASSERT_EQ(internals.text != nullptr, c.kept);
         if (c.kept) {
             std::string expected;
             for (size_t i = 0; expected.size() < most; ++i) expected += c.unit;
-            EXPECT_TRUE(*text == expected) << text->size() << " bytes";
+            EXPECT_TRUE(*internals.text == expected) << internals.text->size() << " bytes";
         }
         // The save that asked tells; here nothing is written.
         EXPECT_EQ(console().size(), lines);

@@ -14,6 +14,12 @@
 // where params are the record's parameters and context holds objectId,
 // instanceId, actionId and commandId (conditionId for conditions). An error
 // thrown by a plugin is written to the console and the others go on.
+//
+// A save keeps each plugin's data as it last had it: what its getInternal
+// last gave, what a load last handed its setInternal or, until then, the
+// `internal` it was loaded with. A plugin whose getInternal throws (or gives
+// a value JSON cannot hold), and one the player has turned off (the runtime
+// names those it no longer calls), keeps that in the save, told on one line.
 (function (global) {
   'use strict';
 
@@ -21,6 +27,15 @@
 
   function nameOf(entry) {
     return entry.plugin.name ? String(entry.plugin.name) : 'plugin ' + entry.id;
+  }
+
+  // An error as text, also one whose own conversion throws.
+  function describe(error) {
+    try {
+      return String(error);
+    } catch (ignored) {
+      return 'an error';
+    }
   }
 
   // Calls plugin[member](args...) when the plugin has it; an error becomes
@@ -31,9 +46,54 @@
     try {
       return fn.apply(entry.plugin, args);
     } catch (error) {
-      Zerv.log(nameOf(entry) + ': ' + member + ' failed: ' + error);
+      Zerv.log(nameOf(entry) + ': ' + member + ' failed: ' + describe(error));
       return failed;
     }
+  }
+
+  // A value as JSON text; undefined when JSON has no text for it.
+  function jsonOf(value) {
+    return value === undefined || value === null ? undefined : JSON.stringify(value);
+  }
+
+  function isTurnedOff(entry, turnedOff) {
+    return Array.isArray(turnedOff) && turnedOff.indexOf(entry.id) >= 0;
+  }
+
+  function byId(a, b) {
+    return a.id - b.id;
+  }
+
+  // What a plugin last had in a save is kept as its own JSON text (`saved`)
+  // or as its member of the whole text of a save or a load (`savedIn`),
+  // taken out only when it is needed: a save or a load whose plugins all
+  // give their data makes no second copy of it.
+  function keepWhole(entry, text) {
+    entry.saved = undefined;
+    entry.savedIn = text;
+  }
+
+  function keepOwn(entry, text) {
+    entry.saved = text;
+    entry.savedIn = undefined;
+  }
+
+  function lastText(entry) {
+    if (entry.savedIn !== undefined) {
+      var data = JSON.parse(entry.savedIn);
+      var key = String(entry.id);
+      keepOwn(entry, Object.prototype.hasOwnProperty.call(data, key) ? JSON.stringify(data[key]) : undefined);
+    }
+    return entry.saved;
+  }
+
+  // What the plugin last had, for a save in which it gives nothing; told on
+  // one line.
+  function keptText(entry, why) {
+    var text = lastText(entry);
+    Zerv.log(nameOf(entry) + ': ' + why +
+      (text === undefined ? '; it has had no data to keep' : '; the save keeps the data it last had'));
+    return text;
   }
 
   function parseParams(text) {
@@ -61,7 +121,8 @@
         call(old, 'unload', []);
         this.list.splice(this.list.indexOf(old), 1);
       }
-      var entry = { id: id, plugin: plugin };
+      // The record's data, read from JSON, always has a JSON text.
+      var entry = { id: id, plugin: plugin, saved: jsonOf(internal), savedIn: undefined };
       this.list.push(entry);
       call(entry, 'load', [id, locale, internal, params]);
     },
@@ -86,22 +147,69 @@
       });
     },
 
-    // The plugins' save data as JSON text: {"<id>": value, ...}.
-    getPluginInternals: function () {
+    // The plugins' save data as JSON text: {"<id>": value, ...}, in the
+    // order of their ids. turnedOff: the ids of the plugins not to call.
+    getPluginInternals: function (turnedOff) {
+      var entries = this.list.filter(function (entry) {
+        return typeof entry.plugin.getInternal === 'function';
+      }).sort(byId);
+      var given = [];
+      var failed = [];
       var data = {};
-      this.list.forEach(function (entry) {
-        var value = call(entry, 'getInternal', [], undefined);
-        if (value !== undefined) data[entry.id] = value;
+      entries.forEach(function (entry) {
+        if (isTurnedOff(entry, turnedOff)) {
+          failed.push([entry, 'it is turned off']);
+          return;
+        }
+        try {
+          data[entry.id] = entry.plugin.getInternal();
+          given.push(entry);
+        } catch (error) {
+          failed.push([entry, 'getInternal failed: ' + describe(error)]);
+        }
       });
-      return JSON.stringify(data);
+      if (failed.length === 0) {
+        var whole;
+        try {
+          whole = JSON.stringify(data);
+        } catch (error) {
+          // Some plugin's data has no JSON text: found below.
+        }
+        if (whole !== undefined) {
+          given.forEach(function (entry) { keepWhole(entry, whole); });
+          return whole;
+        }
+      }
+      // Each plugin on its own, with what it last had where it gives nothing
+      // now (joined with +, which the player reads as one text).
+      var text = '';
+      entries.forEach(function (entry) {
+        var part;
+        var failure = failed.find(function (f) { return f[0] === entry; });
+        if (failure) {
+          part = keptText(entry, failure[1]);
+        } else {
+          try {
+            part = JSON.stringify(data[entry.id]);
+            keepOwn(entry, part);
+          } catch (error) {
+            part = keptText(entry, 'its data cannot be saved: ' + describe(error));
+          }
+        }
+        if (part !== undefined) text += (text ? ',' : '') + JSON.stringify(String(entry.id)) + ':' + part;
+      });
+      return '{' + text + '}';
     },
 
-    setPluginInternals: function (text) {
+    // Hands each plugin its value of a save's data; a plugin turned off is
+    // not called, but the value is what it last had all the same.
+    setPluginInternals: function (text, turnedOff) {
       var data = parseParams(text);
       if (data === null || typeof data !== 'object') return;
       this.list.forEach(function (entry) {
-        if (Object.prototype.hasOwnProperty.call(data, String(entry.id)))
-          call(entry, 'setInternal', [data[entry.id]]);
+        if (!Object.prototype.hasOwnProperty.call(data, String(entry.id))) return;
+        keepWhole(entry, text);
+        if (!isTurnedOff(entry, turnedOff)) call(entry, 'setInternal', [data[entry.id]]);
       });
     },
 
