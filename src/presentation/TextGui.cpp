@@ -12,7 +12,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
 #include "engine/core/Director.h"
+#include "engine/render/Image.h"
 #include "presentation/FontManager.h"
+#include "scene/Scene.h"
 
 namespace zerv {
 
@@ -385,7 +387,15 @@ int TextGui::baseSize() const {
 // --- targets ---------------------------------------------------------------------------------------
 
 engine::Node* TextGui::target(Target target) const {
-    return target == Target::BaseNode ? _baseNode.get() : static_cast<engine::Node*>(_renderTex.get());
+    if (target == Target::BaseNode) return _baseNode.get();
+    if (_renderTex) return _renderTex.get();
+    return isDrawnStraight() ? _straightNode.get() : nullptr;
+}
+
+bool TextGui::isDrawnStraight() const {
+    // The clipping rectangle goes with the other children when a layout
+    // clears them.
+    return !_renderTex && _straightClip && _straightNode && _straightClip->getParent() == this;
 }
 
 bool TextGui::makeTarget(Target target, float width, float height) {
@@ -396,22 +406,49 @@ bool TextGui::makeTarget(Target target, float width, float height) {
         addChild(_baseNode.get());
         return true;
     }
-    _renderTex = engine::RenderTexture::create(static_cast<int>(width), static_cast<int>(height),
-                                               engine::PixelFormat::RGBA8888);
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    const int64_t bytes = engine::RenderTexture::bytesOf(w, h, false);
+    SceneBudget* budget = Scene::budgetShownIn(this);
+    SceneBudget::Share share;
+    if (engine::Image::isSizeAcceptable(w, h) && SceneBudget::lateTextureFits(budget, bytes, share))
+        _renderTex = engine::RenderTexture::create(w, h, engine::PixelFormat::RGBA8888);
     if (!_renderTex) {
-        engine::Log::warning("text: no render texture of %dx%d for the text", static_cast<int>(width),
-                             static_cast<int>(height));
-        return false;
+        if (budget) {
+            // Named by the start of its first line, cut between letters.
+            size_t cut = std::min<size_t>(_text.find('\n'), 40);
+            while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80) --cut;
+            const std::string first = _text.substr(0, cut);
+            budget->tellDrawnStraight(SceneBudget::LateTexture::MessageText,
+                                      "a message window's text \"" + first + "\"", bytes);
+        }
+        makeStraightTarget(width, height);
+        return true;
     }
+    _textureShare = std::move(share);
     addChild(_renderTex.get());
     return true;
 }
 
+void TextGui::makeStraightTarget(float width, float height) {
+    _straightNode = engine::Node::create();
+    _straightNode->setContentSize(engine::Size(width, height));
+    _straightNode->setAnchorPoint({0.5f, 0.5f});
+    _straightClip = engine::ClippingRectangleNode::create();
+    _straightClip->addChild(_straightNode.get());
+    addChild(_straightClip.get());
+}
+
 void TextGui::releaseTarget(Target target) {
-    if (target == Target::BaseNode)
+    if (target == Target::BaseNode) {
         _baseNode = nullptr;
-    else
-        _renderTex = nullptr;
+        return;
+    }
+    _renderTex = nullptr;
+    _textureShare.release();
+    if (_straightClip) _straightClip->removeFromParentAndCleanup(true);
+    _straightClip = nullptr;
+    _straightNode = nullptr;
 }
 
 void TextGui::clear(Target target) {
@@ -421,6 +458,10 @@ void TextGui::clear(Target target) {
 
 void TextGui::beginLines(Target target) {
     if (target != Target::RenderTexture) return;
+    if (!_renderTex) {
+        if (_straightNode) _straightNode->removeAllChildren();
+        return;
+    }
     // Drawn pixel for pixel: the texture's own projection maps the box's
     // coordinates onto its pixels whatever the design resolution.
     _renderTex->setVisible(true);
@@ -429,17 +470,25 @@ void TextGui::beginLines(Target target) {
 
 void TextGui::endLines(Target target) {
     if (target != Target::RenderTexture) return;
-    _renderTex->end();
+    if (_renderTex) {
+        _renderTex->end();
+    } else if (_straightClip && _straightNode) {
+        // The box, where the texture's sprite would stand.
+        const engine::Size& size = _straightNode->getContentSize();
+        const engine::Vec2& at = _straightNode->getPosition();
+        _straightClip->setClippingRegion(
+            engine::Rect(at.x - size.width * 0.5f, at.y - size.height * 0.5f, size.width, size.height));
+    }
 }
 
 void TextGui::showLine(Target target, TextLineNode* line) {
     for (const engine::RefPtr<engine::Label>& label : line->getNodeList()) label->setOpacity(textOpacity);
-    if (target == Target::BaseNode) {
-        line->removeFromParentAndCleanup(false);
-        _baseNode->addChild(line);
-    } else {
+    if (target == Target::RenderTexture && _renderTex) {
         line->visit(engine::Director::getInstance()->getRenderer(), engine::Mat4::IDENTITY, 0);
+        return;
     }
+    line->removeFromParentAndCleanup(false);
+    this->target(target)->addChild(line);
 }
 
 }  // namespace zerv

@@ -13,8 +13,10 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/core/Node.h"
+#include "engine/render/ClippingRectangleNode.h"
 #include "engine/render/RenderTexture.h"
 #include "presentation/TextLineNode.h"
+#include "scene/SceneBudget.h"
 
 namespace zerv {
 
@@ -38,7 +40,10 @@ class TextData;
 // - updateText: the lines become children of a plain base node (a clipping
 //   node above may cut them);
 // - updateTextRender: the lines are drawn once into a render texture of the
-//   box's size, which follows every transform of its parents.
+//   box's size, which follows every transform of its parents. Past the
+//   render textures' budget (see SceneBudget's late textures) the lines are
+//   drawn straight instead, cut at the box's bounds by a clipping rectangle
+//   (which follows scales, not turns), told once a scene.
 //
 // Alignment factors: alignX / alignY 0.5 put the box right of / above the
 // origin, -0.5 left / below, 0 centred on it; lineAlign 0.5 starts each line
@@ -101,7 +106,13 @@ public:
     const std::vector<engine::RefPtr<TextLineNode>>& getLineNodeList() const { return _shown.nodes; }
     void setLineNodeList(std::vector<engine::RefPtr<TextLineNode>> list);
     engine::RenderTexture* getRenderTex() const { return _renderTex.get(); }
-    void setRenderTex(engine::RenderTexture* renderTex) { _renderTex = renderTex; }
+    void setRenderTex(engine::RenderTexture* renderTex) {
+        _renderTex = renderTex;
+        if (!renderTex) _textureShare.release();
+    }
+    // Whether the render-texture layout draws its lines straight (its
+    // texture was past the budget).
+    bool isDrawnStraight() const;
     engine::Node* getBaseNode() const { return _baseNode.get(); }
     void setBaseNode(engine::Node* baseNode) { _baseNode = baseNode; }
     float getWidth() const { return _width; }
@@ -213,9 +224,11 @@ private:
     int baseSize() const;
 
     engine::Node* target(Target target) const;
-    // Makes the target of the box W x H, added as a child; false when a
-    // render texture of that size cannot be made.
+    // Makes the target of the box W x H, added as a child: past the budget
+    // (or when no render texture of that size can be made) the render
+    // texture's is a node drawn straight under a clipping rectangle.
     bool makeTarget(Target target, float width, float height);
+    void makeStraightTarget(float width, float height);
     void releaseTarget(Target target);
     // Releases the target and removes every child.
     void clear(Target target);
@@ -236,6 +249,12 @@ private:
     bool _budgetReported = false;
     bool _cutReported = false;
     engine::RefPtr<engine::RenderTexture> _renderTex;
+    // The render texture's part of what its scene draws after the plan.
+    SceneBudget::Share _textureShare;
+    // The render texture's stand-in past the budget: the lines' node, cut
+    // at the box by the clipping rectangle above it.
+    engine::RefPtr<engine::ClippingRectangleNode> _straightClip;
+    engine::RefPtr<engine::Node> _straightNode;
     engine::RefPtr<engine::Node> _baseNode;
     float _width = 0.0f;
     float _height = 0.0f;

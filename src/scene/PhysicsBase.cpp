@@ -10,17 +10,18 @@
 #include "data/ProjectData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
+#include "engine/base/Rect.h"
 #include "engine/core/Director.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/GL.h"
 #include "engine/render/GLProgramState.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "object/Object.h"
 #include "scene/LayerPhysicsBitmask.h"
+#include "scene/PhysicsPicture.h"
 
 namespace zerv {
 
@@ -43,28 +44,18 @@ engine::RefPtr<engine::Sprite> imageSprite(const std::string& file, float h) {
     return sprite;
 }
 
-// The image tiled over w x h from the top-left corner, in a render texture
-// standing at the middle of that area.
-engine::RefPtr<engine::Node> tiledImage(const std::string& file, const engine::Size& tile, float w, float h) {
-    auto target = engine::RenderTexture::create(static_cast<int>(w), static_cast<int>(h),
-                                                engine::PixelFormat::RGBA8888);
-    if (!target) return nullptr;
-    const int columns = static_cast<int>(std::ceil(w / tile.width));
-    const int rows = static_cast<int>(std::ceil(h / tile.height));
-    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    for (int i = 0; i < columns * rows; ++i) {
-        engine::RefPtr<engine::Sprite> piece = imageSprite(file, h);
-        if (!piece) break;
-        piece->setPosition(static_cast<float>(i % columns) * tile.width,
-                           h - static_cast<float>(i / columns) * tile.height);
-        // Kept with the texture until the queued drawing has run.
-        target->addChild(piece.get());
-        if (renderer) piece->visit(renderer, engine::Mat4::IDENTITY, 0);
-    }
-    target->end();
-    target->setPosition(w * 0.5f, h * 0.5f);
-    return target;
+// The image tiled over w x h from the top-left corner: one sprite whose
+// texture repeats, however many tiles that is.
+engine::RefPtr<engine::Node> tiledImage(const std::string& file, float w, float h) {
+    engine::RefPtr<engine::Sprite> sprite = imageSprite(file, h);
+    engine::Texture2D* texture = sprite ? sprite->getTexture() : nullptr;
+    if (!texture) return nullptr;
+    engine::Texture2D::TexParams params = texture->getTexParameters();
+    params.wrapS = GL_REPEAT;
+    params.wrapT = GL_REPEAT;
+    texture->setTexParameters(params);
+    sprite->setTextureRect(engine::Rect(0.0f, 0.0f, w, h));
+    return sprite;
 }
 
 }  // namespace
@@ -254,7 +245,7 @@ engine::RefPtr<engine::Node> PhysicsBase::createImageNode(int imageId, engine::N
                 sprite->setScale(w / spriteSize.width, h / spriteSize.height);
             break;
         case Placement::Tile:
-            content = spriteSize.width > 0.0f && spriteSize.height > 0.0f ? tiledImage(file, spriteSize, w, h)
+            content = spriteSize.width > 0.0f && spriteSize.height > 0.0f ? tiledImage(file, w, h)
                                                                           : nullptr;
             break;
         case Placement::Scale:
@@ -272,24 +263,14 @@ engine::RefPtr<engine::Node> PhysicsBase::createImageNode(int imageId, engine::N
     clip->addChild(content.get());
 
     // The clipped image is drawn once into a texture that the part shows
-    // from then on.
-    auto baked = engine::RenderTexture::create(static_cast<int>(w), static_cast<int>(h),
-                                               engine::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
-    if (!baked) {
-        engine::Log::warning("%s %d: no texture of %g x %g for its image", getName().c_str(), _scenePartsId,
-                             w, h);
-        return nullptr;
-    }
-    if (engine::Texture2D* texture = baked->getSprite()->getTexture()) texture->setAliasTexParameters();
-    // Kept with the texture until the queued drawing has run; the texture
-    // shows only its own sprite.
-    baked->addChild(clip.get());
-    baked->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    if (engine::Renderer* renderer = engine::Director::getInstance()->getRenderer())
-        clip->visit(renderer, engine::Mat4::IDENTITY, 0);
-    baked->end();
-    baked->setPosition(offset.x + w * 0.5f, h * 0.5f - offset.y);
-    return baked;
+    // from then on, or straight past the render textures' budget.
+    engine::RefPtr<PhysicsPicture> picture =
+        PhysicsPicture::create(clip.get(), engine::Size(w, h),
+                               engine::Log::format("the picture of physics part %d (%s)", _scenePartsId,
+                                                   getName().c_str()));
+    if (!picture) return nullptr;
+    picture->setPosition(offset.x, -offset.y);
+    return picture;
 }
 
 void PhysicsBase::drawDebugCircleOrFan(float startAngle, float angleRange, float radius,

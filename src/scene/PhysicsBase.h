@@ -141,8 +141,9 @@ protected:
     // The fields every part takes from its record, its scene and its layer.
     void initCommon(const char* name, const data::PhysicsPartData* part, const data::SceneData* sceneData,
                     int layerId, int parentScenePartId);
-    // The part's image baked into a texture of the content size, clipped to
-    // the stencil's shape, or null when there is no image file.
+    // The part's image clipped to the stencil's shape over the content size
+    // (a PhysicsPicture: drawn into a render texture once, or straight past
+    // the render textures' budget), or null when there is no image file.
     engine::RefPtr<engine::Node> createImageNode(int imageId, engine::Node* stencil,
                                                  data::PhysicsBaseData::EnumPlacement placement,
                                                  float scaling, const engine::Vec2& offset,

@@ -316,6 +316,7 @@ void Scene::planRenderTextures(const data::ProjectData& project, int layerCount)
     // their layer, which draws them in a pass of their own.
     SceneBudget::TextureNeeds needs;
     needs.room = engine::RenderTexture::getBudgetBytes() - engine::RenderTexture::getAllocatedBytes() - held;
+    needs.reserve = SceneBudget::LATE_RESERVE_SCREENS * screen;
     for (int layerId = 1; layerId <= layerCount; ++layerId) {
         bool players = false;
         for (const engine::RefPtr<data::ScenePartObjectData>& part : _sceneData->getScenePartObjectList(layerId - 1)) {
@@ -337,10 +338,16 @@ void Scene::planRenderTextures(const data::ProjectData& project, int layerCount)
 }
 
 SceneBudget* Scene::budgetShownIn(const engine::Node* node) {
-    const Object* object = nullptr;
-    for (; node && !object; node = node->getParent()) object = dynamic_cast<const Object*>(node);
-    const SceneLayer* layer = object ? object->getSceneLayer() : nullptr;
-    const Scene* scene = layer ? layer->getScene() : nullptr;
+    const Scene* scene = nullptr;
+    for (; node && !scene; node = node->getParent()) {
+        const SceneLayer* layer = nullptr;
+        if (const auto* object = dynamic_cast<const Object*>(node)) {
+            layer = object->getSceneLayer();
+        } else {
+            layer = dynamic_cast<const SceneLayer*>(node);
+        }
+        scene = layer ? layer->getScene() : dynamic_cast<const Scene*>(node);
+    }
     if (!scene && GameManager::hasInstance()) scene = GameManager::getInstance()->getCurrentScene();
     return scene ? scene->getBudget() : nullptr;
 }

@@ -338,9 +338,9 @@ public:
     // What the scene's layers, its objects' after-images and its particles
     // may take; null before init.
     SceneBudget* getBudget() const { return _budget.get(); }
-    // The budget of the scene a node shows in: that of the layer of the
-    // nearest object at or above it, else of the current scene (an effect's
-    // animation); null outside a scene.
+    // The budget of the scene a node shows in: that of the nearest object's
+    // layer, scene layer or scene at or above it, else of the current scene
+    // (an effect's animation); null outside a scene.
     static SceneBudget* budgetShownIn(const engine::Node* node);
     // Width and height in pixels.
     const engine::Vec2& getSceneSize() const { return _sceneSize; }

@@ -101,7 +101,9 @@ int64_t SceneBudget::canvasBytes(int side) {
 }
 
 void SceneBudget::planRenderTextures(const TextureNeeds& needs) {
-    const int64_t room = std::max<int64_t>(needs.room, 0);
+    const int64_t whole = std::max<int64_t>(needs.room, 0);
+    // What is drawn after the plan keeps its reserve.
+    const int64_t room = std::max<int64_t>(whole - std::max<int64_t>(needs.reserve, 0), 0);
     int64_t layerBytes = 0;
     for (const auto& [layerId, bytes] : needs.layers) layerBytes += std::max<int64_t>(bytes, 0);
     const auto canvasesAt = [&needs](int limit) {
@@ -110,7 +112,10 @@ void SceneBudget::planRenderTextures(const TextureNeeds& needs) {
         return bytes;
     };
     const int64_t canvasAll = canvasesAt(std::numeric_limits<int>::max());
-    if (layerBytes + canvasAll <= room) return;
+    if (layerBytes + canvasAll <= room) {
+        _lateRoom = whole - layerBytes - canvasAll;
+        return;
+    }
 
     // The back layers give up their chains first, as many as the canvases
     // at their size need.
@@ -144,6 +149,11 @@ void SceneBudget::planRenderTextures(const TextureNeeds& needs) {
             left -= bytes;
         }
     }
+    int64_t granted = canvasesAt(limit);
+    for (const auto& [layerId, bytes] : needs.layers) {
+        if (cut == 0 || layerId < cut) granted += std::max<int64_t>(bytes, 0);
+    }
+    _lateRoom = std::max<int64_t>(whole - granted, 0);
     if (cut > 0) {
         _texturedLayers = std::min(_texturedLayers, cut - 1);
         const int last = needs.layers.rbegin()->first;
@@ -208,6 +218,37 @@ void SceneBudget::tellLayerTextureRefused(int layerId, int64_t bytes) {
         "and any further layer that finds no room: it takes %s, and render textures take %s of %s",
         _sceneId, layerId, sizeText(bytes).c_str(), sizeText(engine::RenderTexture::getAllocatedBytes()).c_str(),
         sizeText(engine::RenderTexture::getBudgetBytes()).c_str());
+}
+
+bool SceneBudget::takeLateTexture(int64_t bytes, Share& share) {
+    bytes = std::max<int64_t>(bytes, 0);
+    if (bytes > _lateRoom - _lateBytes || !engine::RenderTexture::fits(bytes)) return false;
+    _lateBytes += bytes;
+    share = Share(this, Pool::LateTextures, 0, bytes);
+    return true;
+}
+
+bool SceneBudget::lateTextureFits(SceneBudget* budget, int64_t bytes, Share& share) {
+    if (budget) return budget->takeLateTexture(bytes, share);
+    share.release();
+    return engine::RenderTexture::fits(bytes);
+}
+
+void SceneBudget::tellDrawnStraight(LateTexture kind, const std::string& what, int64_t bytes) {
+    if (!_lateTold.insert(kind).second) return;
+    const bool message = kind == LateTexture::MessageText;
+    const std::string planned =
+        _lateRoom == std::numeric_limits<int64_t>::max()
+            ? std::string()
+            : engine::Log::format(", and what is drawn after the scene's plan %s of the %s it left",
+                                  sizeText(_lateBytes).c_str(), sizeText(_lateRoom).c_str());
+    engine::Log::warning(
+        "scene %d: %s is drawn without its render texture (%s), and so is any further %s that finds no room: it "
+        "takes %s; render textures take %s of %s%s",
+        _sceneId, what.c_str(), message ? "its lines drawn straight, cut at its box" : "drawn straight every frame",
+        message ? "message window" : "physics part picture", sizeText(bytes).c_str(),
+        sizeText(engine::RenderTexture::getAllocatedBytes()).c_str(),
+        sizeText(engine::RenderTexture::getBudgetBytes()).c_str(), planned.c_str());
 }
 
 void SceneBudget::planTiles(const std::map<int, int64_t>& tiles, int maps) {
@@ -362,6 +403,9 @@ void SceneBudget::giveBack(Pool pool, int key, int64_t amount) {
         }
         case Pool::Particles:
             _particles = std::max<int64_t>(_particles - amount, 0);
+            break;
+        case Pool::LateTextures:
+            _lateBytes = std::max<int64_t>(_lateBytes - amount, 0);
             break;
     }
 }

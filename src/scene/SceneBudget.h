@@ -20,7 +20,8 @@ class SceneData;
 // What one scene may allocate in things that are small one by one and add
 // up: its layers (tile grids, collision detection cells, render textures
 // and placed tiles), the after-images of its objects and the particles of
-// its emitters and SpriteStudio effects. A game
+// its emitters and SpriteStudio effects, and the render textures drawn after
+// the plan (a message window's text, a physics part's picture). A game
 // folder sets the counts and sizes behind them freely; past a budget the
 // rest is refused, or drawn without its render textures, and told once per
 // scene and kind of thing on one line naming the scene.
@@ -48,7 +49,7 @@ public:
     // KiB), what the node allocates and its entries in the map's lists.
     static constexpr int64_t TILE_BYTES = 2048;
 
-    enum class Pool { AfterImages, Particles };
+    enum class Pool { AfterImages, Particles, LateTextures };
 
     // A part of a budget in use, given back when the share goes. Empty (no
     // budget, nothing held) by default.
@@ -86,12 +87,21 @@ public:
     // the room the shared render-texture budget has left once what it holds
     // (the screen's pictures, those of the scene's background and screen
     // effects) is counted: the chains of its layers at set-up (bytes by
-    // layer id) and the canvases of its placed SpriteStudio players (sides).
+    // layer id) and the canvases of its placed SpriteStudio players (sides);
+    // reserve is kept out of the layers' and canvases' reach for what is
+    // drawn after the plan.
     struct TextureNeeds {
         int64_t room = 0;
         std::map<int, int64_t> layers;
         std::vector<int> canvases;
+        int64_t reserve = 0;
     };
+    // Screen pictures the plan keeps for what is drawn after it: the message
+    // windows a screen shows together cover about one.
+    static constexpr int LATE_RESERVE_SCREENS = 1;
+    // What is drawn through a render texture after the plan, drawn straight
+    // past the room the plan left it.
+    enum class LateTexture { MessageText, PhysicsPicture };
     // The smallest side a SpriteStudio canvas is drawn at past the budget.
     static constexpr int MIN_CANVAS_SIDE = 64;
 
@@ -120,7 +130,8 @@ public:
     // alone, they are drawn at a smaller size, their side halved to the
     // largest power of two at which all fit (not under MIN_CANVAS_SIDE),
     // and the front layers keep the chains that fit in what is left. One
-    // line for each.
+    // line for each. The reserve is kept out of the room first; what the
+    // layers and canvases planned leave is the late room.
     void planRenderTextures(const TextureNeeds& needs);
     // The largest side a canvas is planned at (none before a plan).
     int getCanvasSideLimit() const { return _canvasSideLimit; }
@@ -137,6 +148,21 @@ public:
     static int64_t canvasBytes(int side);
     // Tells, once a scene, that a layer's chain is refused at run time.
     void tellLayerTextureRefused(int layerId, int64_t bytes);
+
+    // Render textures made after the plan take the room the plan left them:
+    // what its layers and canvases do not take, at least the reserve.
+    // Before a plan only the render textures' own budget bounds them.
+    int64_t getLateRoom() const { return _lateRoom; }
+    int64_t getLateBytes() const { return _lateBytes; }
+    // Whether a render texture of bytes drawn after the plan is made: within
+    // the room the plan left and the render textures' budget; share then
+    // holds the bytes until the texture goes.
+    bool takeLateTexture(int64_t bytes, Share& share);
+    // The same without a scene: within the render textures' budget.
+    static bool lateTextureFits(SceneBudget* budget, int64_t bytes, Share& share);
+    // Tells, once a scene for each kind, that what (named in the line) of
+    // bytes is drawn without its render texture.
+    void tellDrawnStraight(LateTexture kind, const std::string& what, int64_t bytes);
 
     // Plans the placed tiles of the built layers (by layer id: how many lie
     // on its grid) in the room the layers' plan left, each tile made once
@@ -186,6 +212,9 @@ private:
     int _canvasSideLimit = std::numeric_limits<int>::max();
     bool _canvasTold = false;
     bool _layerTextureTold = false;
+    int64_t _lateRoom = std::numeric_limits<int64_t>::max();
+    int64_t _lateBytes = 0;
+    std::set<LateTexture> _lateTold;
     std::map<int, int64_t> _tileLimits;
     bool _copiesHaveTiles = true;
     int64_t _tileBytes = 0;

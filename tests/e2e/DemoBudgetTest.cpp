@@ -1,5 +1,6 @@
 // The demo, a valid game, far within every budget of a scene: each of its
-// scenes builds all its layers, none past the render textures' plan, and its
+// scenes builds all its layers, none past the render textures' plan (which
+// leaves far more than its reserve to what is drawn after it), and its
 // fountain's particles and its objects' after-images take a small part of
 // what a scene may hold, without a budget line. The figures are printed
 // for the record of the margins.
@@ -78,7 +79,14 @@ TEST_F(DemoBudgetTest, EveryDemoSceneKeepsFarWithinTheBudgets) {
     EXPECT_LT(particles * 100, SceneBudget::PARTICLES);
     EXPECT_EQ(afterImages, 0) << "no demo object leaves after-images";
     EXPECT_EQ(budget()->getLayerBytes(), plannedBytes(demo::GARDEN));
-    for (const char* line : {"not made", "drawn without render textures", "after-images of", "not read"})
+    // What the garden may draw through render textures after its plan: far
+    // more than the screen picture the plan keeps for it.
+    const int64_t screen = engine::RenderTexture::bytesOf(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, false);
+    std::cout << "[ measured ] demo garden: " << budget()->getLateRoom() / KIB
+              << " KiB left for what is drawn after its plan (kept at least " << screen / KIB << " KiB)\n";
+    EXPECT_GT(budget()->getLateRoom(), 40 * screen);
+    for (const char* line : {"not made", "drawn without render textures", "after-images of", "not read",
+                             "drawn without its render texture"})
         EXPECT_EQ(log.count(line), 0) << log.all();
 }
 

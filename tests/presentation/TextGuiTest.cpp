@@ -494,4 +494,52 @@ TEST_F(TextGuiDrawTest, AFittedLayoutOfTheSameBoxKeepsItsRenderTexture) {
     frame();
 }
 
+// Past the render textures' budget the render-texture layouts draw their
+// lines straight, where the texture would show them and cut at the box as
+// it is: five lines of red letters in the 60 x 40 box, more than it holds,
+// fitted and then scrolled, with room for the texture and a byte less.
+TEST_F(TextGuiDrawTest, PastTheBudgetTheLinesAreDrawnStraightWhereTheTextureShowsThemCutAtTheBox) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    struct BudgetBack {
+        ~BudgetBack() { engine::RenderTexture::setBudgetBytes(engine::RenderTexture::DEFAULT_BUDGET_BYTES); }
+    } back;
+    const std::string message = "\\C[#f00]AAAAAAAAAA\nAAAAAAAAAA\nAAAAAAAAAA\nAAAAAAAAAA\nAAAAAAAAAA";
+    const int64_t box = engine::RenderTexture::bytesOf(60, 40, false);
+    struct Side {
+        const char* name;
+        int64_t spare;  // what the budget leaves
+        bool straight;
+    };
+    const Side sides[] = {{"room for the texture", box, false}, {"a byte short", box - 1, true}};
+    for (const bool scrolled : {false, true}) {
+        Ink inks[2];
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(std::string(scrolled ? "scrolled, " : "fitted, ") + sides[i].name);
+            engine::RenderTexture::setBudgetBytes(engine::RenderTexture::getAllocatedBytes() + sides[i].spare);
+            RefPtr<TextGui> text = gui();
+            text->setPosition(160, 120);
+            scene->addChild(text.get());
+            text->updateTextRender(message, 0, 0, 60, 40, 0, 0);
+            if (scrolled) text->updateTextRender(message, 0, 0, 60, 40, 0, 0, 14.0f);
+            EXPECT_EQ(text->isDrawnStraight(), sides[i].straight);
+            EXPECT_EQ(text->getRenderTex() == nullptr, sides[i].straight);
+            frame();
+            inks[i] = ink(red);
+            scene->removeChild(text.get());
+        }
+        SCOPED_TRACE(scrolled ? "scrolled" : "fitted");
+        EXPECT_GT(inks[0].count, 200);
+        EXPECT_NEAR(inks[1].count, inks[0].count, inks[0].count / 10);
+        EXPECT_NEAR(inks[1].left, inks[0].left, 1);
+        EXPECT_NEAR(inks[1].right, inks[0].right, 1);
+        EXPECT_NEAR(inks[1].top, inks[0].top, 1);
+        EXPECT_NEAR(inks[1].bottom, inks[0].bottom, 1);
+        // The box is [130, 190) x [100, 140) of the window.
+        EXPECT_GE(inks[1].bottom, 100);
+        EXPECT_LE(inks[1].top, 139);
+        EXPECT_GE(inks[1].left, 130);
+        EXPECT_LE(inks[1].right, 189);
+    }
+}
+
 }  // namespace

@@ -15,8 +15,11 @@
 #include "engine/core/Scene.h"
 #include "engine/files/FileUtils.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "scene/PhysicsDisk.h"
+#include "scene/PhysicsPicture.h"
 #include "scene/PhysicsPin.h"
 #include "scene/PhysicsRectangle.h"
 #include "support/GLTestWindow.h"
@@ -69,6 +72,54 @@ std::string imageMembers(int imageId, Placement placement, double scaling = 1.0)
            std::to_string(static_cast<int>(placement)) + R"(, "scaling": )" + std::to_string(scaling);
 }
 
+struct Probe {
+    int x, y;  // from the part's lower-left corner
+    Color4B colour;
+};
+struct PlacementCase {
+    const char* name;
+    int type;  // 0 disk, 1 rectangle
+    std::string members;
+    std::vector<Probe> probes;
+    int offsetX = 0, offsetY = 0;  // image offset, right and down
+};
+
+// Parts with images placed each way, and what shows where.
+std::vector<PlacementCase> placementCases() {
+    return {
+        {"coloured disk",
+         0,
+         R"("coloring": true, "imageId": -1, "placementType": 0, "scaling": 1)",
+         {{20, 20, Color4B{200, 40, 40, 255}}, {2, 2, EMPTY}, {38, 38, EMPTY}}},
+        {"as it is, from the top left",
+         1,
+         imageMembers(1, Placement::Original),
+         {{5, 35, RED}, {15, 35, GREEN}, {5, 25, BLUE}, {15, 25, YELLOW}, {30, 10, EMPTY}}},
+        {"stretched to the part",
+         1,
+         imageMembers(1, Placement::Stretch),
+         {{5, 35, RED}, {35, 35, GREEN}, {5, 5, BLUE}, {35, 5, YELLOW}}},
+        {"tiled",
+         1,
+         imageMembers(1, Placement::Tile),
+         {{5, 35, RED}, {25, 35, RED}, {15, 25, YELLOW}, {35, 5, YELLOW}, {5, 5, BLUE}}},
+        {"scaled by 1.5",
+         1,
+         imageMembers(1, Placement::Scale, 1.5),
+         {{5, 35, RED}, {22, 17, YELLOW}, {35, 5, EMPTY}}},
+        {"moved right 10 and down 5",
+         1,
+         imageMembers(1, Placement::Original),
+         {{15, 30, RED}, {5, 35, EMPTY}, {25, 20, YELLOW}},
+         10,
+         5},
+        {"stretched over a disk: the corners are cut",
+         0,
+         imageMembers(1, Placement::Stretch),
+         {{12, 28, RED}, {28, 12, YELLOW}, {2, 38, EMPTY}, {38, 2, EMPTY}}},
+    };
+}
+
 // A project of one 640 x 480 screen whose image 1 is a 20 x 20 picture of
 // four quarters (red, green / blue, yellow from the top); image 2's file is
 // missing. The player's own images are found as the player finds them.
@@ -119,6 +170,23 @@ protected:
     }
     static Color4B at(int x, int y) { return testsupport::GLTestWindow::readPixel(CORNER + x, CORNER + y); }
 
+    RefPtr<zerv::PhysicsBase> make(const PlacementCase& c) const {
+        RefPtr<zerv::data::PhysicsPartData> record = solidRecord(c.type, c.members);
+        record->getPhysicsDataAs<zerv::data::PhysicsBaseData>()->setPlacementX(c.offsetX);
+        record->getPhysicsDataAs<zerv::data::PhysicsBaseData>()->setPlacementY(c.offsetY);
+        if (c.type == 0) return zerv::PhysicsDisk::create(record.get(), project->getSceneData(1), 1, -1);
+        return zerv::PhysicsRectangle::create(record.get(), project->getSceneData(1), 1, -1);
+    }
+    static void probe(const PlacementCase& c) {
+        for (const Probe& p : c.probes)
+            EXPECT_PRED2(same, at(p.x, p.y), p.colour) << "at " << p.x << "," << p.y << ": " << str(at(p.x, p.y));
+    }
+    static const zerv::PhysicsPicture* pictureOf(const zerv::PhysicsBase& part) {
+        for (const auto& child : part.getChildren())
+            if (const auto* picture = dynamic_cast<const zerv::PhysicsPicture*>(child.get())) return picture;
+        return nullptr;
+    }
+
     platform_test::TempFolder folder;
     RefPtr<zerv::data::ProjectData> project;
     std::vector<std::string> searchPaths;
@@ -126,66 +194,68 @@ protected:
 };
 
 TEST_F(PhysicsPartsDrawTest, ImagesArePlacedFourWaysAndCutToThePartsShape) {
-    struct Probe {
-        int x, y;  // from the part's lower-left corner
-        Color4B colour;
-    };
-    struct Case {
-        const char* name;
-        int type;  // 0 disk, 1 rectangle
-        std::string members;
-        std::vector<Probe> probes;
-        int offsetX = 0, offsetY = 0;  // image offset, right and down
-    };
-    const Case cases[] = {
-        {"coloured disk",
-         0,
-         R"("coloring": true, "imageId": -1, "placementType": 0, "scaling": 1)",
-         {{20, 20, Color4B{200, 40, 40, 255}}, {2, 2, EMPTY}, {38, 38, EMPTY}}},
-        {"as it is, from the top left",
-         1,
-         imageMembers(1, Placement::Original),
-         {{5, 35, RED}, {15, 35, GREEN}, {5, 25, BLUE}, {15, 25, YELLOW}, {30, 10, EMPTY}}},
-        {"stretched to the part",
-         1,
-         imageMembers(1, Placement::Stretch),
-         {{5, 35, RED}, {35, 35, GREEN}, {5, 5, BLUE}, {35, 5, YELLOW}}},
-        {"tiled",
-         1,
-         imageMembers(1, Placement::Tile),
-         {{5, 35, RED}, {25, 35, RED}, {15, 25, YELLOW}, {35, 5, YELLOW}, {5, 5, BLUE}}},
-        {"scaled by 1.5",
-         1,
-         imageMembers(1, Placement::Scale, 1.5),
-         {{5, 35, RED}, {22, 17, YELLOW}, {35, 5, EMPTY}}},
-        {"moved right 10 and down 5",
-         1,
-         imageMembers(1, Placement::Original),
-         {{15, 30, RED}, {5, 35, EMPTY}, {25, 20, YELLOW}},
-         10,
-         5},
-        {"stretched over a disk: the corners are cut",
-         0,
-         imageMembers(1, Placement::Stretch),
-         {{12, 28, RED}, {28, 12, YELLOW}, {2, 38, EMPTY}, {38, 2, EMPTY}}},
-    };
-    for (const Case& c : cases) {
+    for (const PlacementCase& c : placementCases()) {
         SCOPED_TRACE(c.name);
-        RefPtr<zerv::data::PhysicsPartData> record = solidRecord(c.type, c.members);
-        record->getPhysicsDataAs<zerv::data::PhysicsBaseData>()->setPlacementX(c.offsetX);
-        record->getPhysicsDataAs<zerv::data::PhysicsBaseData>()->setPlacementY(c.offsetY);
-        RefPtr<zerv::PhysicsBase> part;
-        if (c.type == 0)
-            part = zerv::PhysicsDisk::create(record.get(), project->getSceneData(1), 1, -1);
-        else
-            part = zerv::PhysicsRectangle::create(record.get(), project->getSceneData(1), 1, -1);
+        RefPtr<zerv::PhysicsBase> part = make(c);
         ASSERT_TRUE(part);
         show(part.get());
-        for (const Probe& p : c.probes)
-            EXPECT_PRED2(same, at(p.x, p.y), p.colour)
-                << "at " << p.x << "," << p.y << ": " << str(at(p.x, p.y));
+        probe(c);
         part->clear();
     }
+}
+
+// Past the render textures' budget a part's picture is drawn straight every
+// frame: it shows the same (cut to the shape here, where the window has a
+// stencil buffer); with room for its texture it is baked into one.
+TEST_F(PhysicsPartsDrawTest, PastTheBudgetPicturesAreDrawnStraightAndShowTheSame) {
+    struct BudgetBack {
+        ~BudgetBack() { engine::RenderTexture::setBudgetBytes(engine::RenderTexture::DEFAULT_BUDGET_BYTES); }
+    } back;
+    const int64_t picture = zerv::PhysicsPicture::bytesOf(engine::Size(40, 40));
+    for (const bool spent : {false, true}) {
+        for (const PlacementCase& c : placementCases()) {
+            SCOPED_TRACE(std::string(spent ? "a byte short: " : "room for the picture: ") + c.name);
+            RefPtr<zerv::PhysicsBase> part = make(c);
+            ASSERT_TRUE(part);
+            engine::RenderTexture::setBudgetBytes(engine::RenderTexture::getAllocatedBytes() + picture -
+                                                  (spent ? 1 : 0));
+            show(part.get());
+            if (const zerv::PhysicsPicture* shown = pictureOf(*part)) {
+                EXPECT_EQ(shown->getBaked() == nullptr, spent);
+            }
+            probe(c);
+            part->clear();
+            scene->removeAllChildren();
+            engine::RenderTexture::setBudgetBytes(engine::RenderTexture::DEFAULT_BUDGET_BYTES);
+        }
+    }
+}
+
+// However many tiles a tiled picture has, it is one sprite whose texture
+// repeats: a picture of one pixel over 2000 x 2000.
+TEST_F(PhysicsPartsDrawTest, ATiledPictureIsOneSpriteHoweverManyTiles) {
+    // Image 1 becomes one green pixel.
+    ASSERT_TRUE(testsupport::writePngFile(folder / "img/quarters.png", 1, 1, {GREEN}));
+    engine::TextureCache::getInstance()->removeAllTextures();
+    RefPtr<zerv::data::PhysicsPartData> record = solidRecord(1, imageMembers(1, Placement::Tile));
+    auto& rectangle = *record->getPhysicsDataAs<zerv::data::PhysicsDiskData>();
+    rectangle.setWidth(2000);
+    rectangle.setHeight(2000);
+    RefPtr<zerv::PhysicsRectangle> part =
+        zerv::PhysicsRectangle::create(record.get(), project->getSceneData(1), 1, -1);
+    ASSERT_TRUE(part);
+    const zerv::PhysicsPicture* shown = pictureOf(*part);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->getClip()->getChildrenCount(), 1u);
+    const auto* tiles = dynamic_cast<const engine::Sprite*>(shown->getClip()->getChildren().front().get());
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->getContentSize(), engine::Size(2000, 2000));
+    part->setPosition(Vec2(100, 100));
+    scene->addChild(part.get());
+    engine::Director::getInstance()->mainLoop();
+    EXPECT_PRED2(same, testsupport::GLTestWindow::readPixel(100, 100), GREEN);
+    EXPECT_PRED2(same, testsupport::GLTestWindow::readPixel(600, 460), GREEN);
+    part->clear();
 }
 
 TEST_F(PhysicsPartsDrawTest, APartWithoutItsOwnImageShowsThePlayersOne) {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/ObjectData.h"
+#include "engine/render/RenderTexture.h"
 #include "scene/SceneBudget.h"
 #include "support/LogCapture.h"
 
@@ -307,6 +309,93 @@ TEST(SceneBudgetTest, EmittersPastTheScenesParticlesAreRefusedWithOneLine) {
     SceneBudget::Share small = scene->takeParticles(0, 7, 2);
     EXPECT_EQ(again.getAmount(), SceneBudget::PARTICLES - 1);
     EXPECT_EQ(small.getAmount(), 0) << "the emitter's own count does not fit in the one left";
+}
+
+// What is drawn through render textures after the plan takes the room the
+// plan left: what its layers and canvases do not take, never less than the
+// reserve kept out of their reach. A texture that just fits is made, one a
+// byte past it is not, and what a share held comes back when it goes.
+TEST(SceneBudgetTest, TexturesDrawnAfterThePlanTakeTheRoomItLeftThemAndAtLeastTheReserve) {
+    struct Case {
+        const char* name;
+        int64_t room;
+        int textured;     // layers 1 to this keep their chains (of 3, 10 MiB each)
+        int64_t lateRoom;
+    };
+    const int64_t reserve = 8 * MIB;
+    const Case cases[] = {
+        {"far within the budget", 100 * MIB, 3, 70 * MIB},
+        {"the layers and the reserve just fit", 38 * MIB, 3, 8 * MIB},
+        {"a byte short: the back layer goes, the reserve stays", 38 * MIB - 1, 2, 18 * MIB - 1},
+        {"less than the reserve: every layer goes", 7 * MIB, 0, 7 * MIB},
+        {"nothing left", -MIB, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WarningCapture log;
+        engine::RefPtr<SceneBudget> plan = budget();
+        plan->planLayers(3, {1}, 0);
+        plan->planRenderTextures({c.room, {{1, 10 * MIB}, {2, 10 * MIB}, {3, 10 * MIB}}, {}, reserve});
+        EXPECT_EQ(plan->getTexturedLayerCount(), c.textured);
+        EXPECT_EQ(plan->getLateRoom(), c.lateRoom);
+
+        SceneBudget::Share most;
+        SceneBudget::Share more;
+        if (c.lateRoom > 0) {
+            ASSERT_TRUE(plan->takeLateTexture(c.lateRoom - 1, most));
+            EXPECT_TRUE(plan->takeLateTexture(1, more)) << "the last byte";
+        }
+        SceneBudget::Share past;
+        EXPECT_FALSE(plan->takeLateTexture(1, past)) << "a byte past";
+        EXPECT_EQ(past.getAmount(), 0);
+        EXPECT_EQ(plan->getLateBytes(), c.lateRoom);
+        more.release();
+        EXPECT_EQ(plan->getLateBytes(), std::max<int64_t>(c.lateRoom - 1, 0));
+        EXPECT_TRUE(plan->takeLateTexture(c.lateRoom > 0 ? 1 : 0, past)) << "given back";
+    }
+}
+
+// Before a plan (and without a scene) only the render textures' own budget
+// bounds them.
+TEST(SceneBudgetTest, WithoutAPlanTexturesDrawnLaterTakeWhatTheRenderTexturesBudgetHolds) {
+    const int64_t left = engine::RenderTexture::getBudgetBytes() - engine::RenderTexture::getAllocatedBytes();
+    engine::RefPtr<SceneBudget> plan = budget();
+    SceneBudget::Share share;
+    EXPECT_FALSE(plan->takeLateTexture(left + 1, share));
+    EXPECT_TRUE(plan->takeLateTexture(left, share));
+    EXPECT_EQ(plan->getLateBytes(), left);
+    share.release();
+    EXPECT_EQ(plan->getLateBytes(), 0);
+    EXPECT_FALSE(SceneBudget::lateTextureFits(nullptr, left + 1, share));
+    EXPECT_TRUE(SceneBudget::lateTextureFits(nullptr, left, share));
+    EXPECT_EQ(share.getAmount(), 0) << "nothing to hold without a scene";
+}
+
+TEST(SceneBudgetTest, WhatIsDrawnStraightIsToldOnceAKindAScene) {
+    testsupport::WarningCapture log;
+    engine::RefPtr<SceneBudget> scene = budget();
+    scene->planRenderTextures({40 * MIB, {}, {}, 8 * MIB});
+    for (int i = 0; i < 2; ++i) {
+        scene->tellDrawnStraight(SceneBudget::LateTexture::MessageText, "a message window's text \"Hi\"", 150000);
+        scene->tellDrawnStraight(SceneBudget::LateTexture::PhysicsPicture, "the picture of physics part 4 (Disk)",
+                                 MIB);
+    }
+    ASSERT_EQ(log.lines.size(), 2u) << log.all();
+    EXPECT_EQ(log.count("scene 0: a message window's text \"Hi\" is drawn without its render texture (its lines "
+                        "drawn straight, cut at its box), and so is any further message window that finds no "
+                        "room: it takes 146.5 KiB; render textures take "),
+              1)
+        << log.all();
+    EXPECT_EQ(log.count("and what is drawn after the scene's plan 0 bytes of the 40 MiB it left"), 2) << log.all();
+    EXPECT_EQ(log.count("scene 0: the picture of physics part 4 (Disk) is drawn without its render texture (drawn "
+                        "straight every frame), and so is any further physics part picture that finds no room: it "
+                        "takes 1 MiB"),
+              1)
+        << log.all();
+    // Another scene tells again.
+    testsupport::WarningCapture next;
+    budget()->tellDrawnStraight(SceneBudget::LateTexture::MessageText, "a message window's text \"Hi\"", 1);
+    EXPECT_EQ(next.lines.size(), 1u);
 }
 
 }  // namespace
