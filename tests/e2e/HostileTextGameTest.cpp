@@ -47,10 +47,13 @@ namespace demo = e2etest::demo;
 // laid out (19 to 29 s and 1.3 to 1.9 GB).
 constexpr double OPEN_CPU_BUDGET_SECONDS = 1.0;
 constexpr int64_t OPEN_MEMORY_BUDGET_BYTES = int64_t{64} << 20;
-// No frame of a scrolling text may take longer than this: a frame that laid
-// the whole text out again takes seconds (10,000 lines of credits about 2 s),
-// a frame of a few lines tens of milliseconds, and the worst of 4,000 frames
-// measured beside a full machine came to 113 ms.
+// No frame of a scrolling text may take more than 500 ms of processor time
+// (of the main thread): a frame that laid the whole text out again takes
+// seconds (10,000 lines of credits about 2 s), a frame of a few lines tens
+// of milliseconds. The worst of the credits' 4,000 frames came to 17 ms
+// beside a load of 22 on 8 cores, and to 113 ms once beside a full
+// machine: the budget stands between the two kinds of frame rather than at
+// what one machine measured.
 constexpr double FRAME_CPU_BUDGET_SECONDS = 0.5;
 
 // Budgets of processor time are checked in plain builds: a sanitized build
@@ -240,8 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileTextGameTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // Credits of 10,000 lines rolled through the scroll message at 60 pixels a
-// frame, to their end: the message opens within its budget and no frame on
-// the way takes longer than the budget of a frame.
+// frame, to their end: the message opens within 1 s of processor time and
+// 64 MiB, and no frame on the way takes 500 ms of processor time
+// (FRAME_CPU_BUDGET_SECONDS), where laying the whole text out again would.
 constexpr int CREDIT_LINES = 10'000;
 constexpr int ROLL_SPEED = 60;
 
@@ -260,7 +264,7 @@ protected:
     HostileTextCreditsTest() : HostileTextGame(creditsGame()) {}
 };
 
-TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutAFrozenFrame) {
+TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithNoFrameOf500MsOfProcessorTime) {
     ASSERT_NO_FATAL_FAILURE(standAtTheSign());
     ASSERT_TRUE(readTheSign());
     runFrames(2);
@@ -292,7 +296,8 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutA
               << (opening.growthBytes >> 20) << " MiB, " << frames << " frames, worst frame " << worst * 1000.0
               << " ms\n";
     EXPECT_EQ(scroll(), nullptr) << "the credits ran to their end";
-    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "worst frame");
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS,
+                          "the worst frame, of 500 ms of processor time at most");
     EXPECT_EQ(drawnFrames, (frames + 500) / 1000) << "lines stood in the box on the way";
 }
 
