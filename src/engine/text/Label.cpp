@@ -202,7 +202,9 @@ void Label::setFontAtlas(FontAtlas* atlas, LabelType type) {
 // --- text and layout -------------------------------------------------------------------------------------
 
 void Label::setString(const std::string& text) {
-    if (text == _text && !_letters.empty()) return;
+    // The same text stays laid out (a long one off the screen has its lines
+    // and no letters).
+    if (text == _text && !_lines.empty()) return;
     _text = text;
     _utf32.clear();
     if (!Utf8::toUtf32(_text, _utf32)) {
