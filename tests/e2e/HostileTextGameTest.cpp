@@ -301,6 +301,44 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithNoFr
     EXPECT_EQ(drawnFrames, (frames + 500) / 1000) << "lines stood in the box on the way";
 }
 
+// The signpost's window at the largest size a window is read with,
+// 1,048,576 pixels a side, holding 20 lines of 50,000 letters (600,000
+// pixels long, from the box's left edge): the screen shows the middle of
+// the box, where the lines pass, and only that part is laid out, within the
+// budgets of a window's opening.
+class HostileTextHugeWindowTest : public HostileTextGame {
+protected:
+    HostileTextHugeWindowTest()
+        : HostileTextGame(
+              replaced(replaced(replaced(demoProjectJson(), kSignText, jsonString(lines(20, 50'000))),
+                                R"("windowWidth": 400)", R"("windowWidth": 1048576)"),
+                       R"("windowHeight": 100)", R"("windowHeight": 1048576)")) {}
+};
+
+TEST_F(HostileTextHugeWindowTest, AWindowOfTheLargestSizeLaysOutOnlyWhatTheScreenShowsOfIt) {
+    ASSERT_NO_FATAL_FAILURE(standAtTheSign());
+    const Opening opening = openWith(GLFW_KEY_UP, [] { return messageWindow() != nullptr; });
+    ASSERT_NE(messageWindow(), nullptr);
+    runFrames(2);
+    const zerv::TextGui* text = messageWindow()->getTextGui();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getWidth(), 1048576.0f - 2 * 24);  // less the margins
+    size_t letters = 0;
+    for (const auto& line : text->getLineNodeList()) letters += line->getChildrenCount();
+    std::cout << "[ figures  ] huge window: open " << opening.cpuSeconds * 1000.0 << " ms, +"
+              << (opening.growthBytes >> 20) << " MiB, " << letters << " letters laid out\n";
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
+    if (ResourceMeter().hasPeak()) {
+        EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+    }
+    EXPECT_GT(letters, 100u);
+    EXPECT_LE(letters, zerv::TextGui::MAX_SHOWN_LETTERS);
+    const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+    EXPECT_GT(frame.count(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, white), 1000)
+        << "letters on the screen";
+    ASSERT_TRUE(closeTheWindow());
+}
+
 // --- name displays ---------------------------------------------------------------------------
 
 // The signpost's name display: text 202 in the window's font, white, over
