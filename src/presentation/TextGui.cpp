@@ -142,6 +142,7 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
         fittedSize = engine::Size(w, h);
     }
     this->target(target)->setPosition(placeAlong(alignX, w, marginX), placeAlong(alignY, h, marginY));
+    _scrolled = false;
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     _area = engine::Rect(0.0f, 0.0f, w, h);
     if (_followsView && target == Target::BaseNode) _area = firstArea();
@@ -215,12 +216,17 @@ void TextGui::followView(const engine::Mat4& parentTransform) {
 
     engine::Rect wider;
     if (!engine::ViewArea::find(boxToClip, VIEW_MARGIN, wider)) return;
-    _area = engine::ViewArea::intersection(wider, box);
     // A pixel of the screen in the box's units (the screen's extent there
     // over its size).
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     const float across = std::max(screen.width, 1.0f), down = std::max(screen.height, 1.0f);
-    _unitsPerPixel = engine::Vec2(shown.size.width / across, shown.size.height / down);
+    _viewArea = engine::ViewArea::intersection(wider, box);
+    _viewUnitsPerPixel = engine::Vec2(shown.size.width / across, shown.size.height / down);
+    _viewFound = true;
+    // A scrolled layout, made at each frame, takes it at the next.
+    if (_scrolled) return;
+    _area = _viewArea;
+    _unitsPerPixel = _viewUnitsPerPixel;
     _baseNode->removeAllChildren();
     placeFitted(Target::BaseNode);
 }
@@ -245,6 +251,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     } else {
         _text = text;
         _shown = {};
+        _viewFound = false;
         releaseTarget(target);
         removeAllChildren();
         if (text.empty()) {
@@ -260,12 +267,24 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     } else if (!makeTarget(target, w, h)) {
         return;
     }
+    // What a draw found belongs to this box as a scrolled layout places it.
+    if (_height != h || _width != w || !_scrolled) _viewFound = false;
     _height = h;
     _width = w;
-    _area = engine::Rect(0.0f, 0.0f, w, h);
-    _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     this->target(target)->setPosition(placeAlong(alignX, w, marginX),
                                       placeAlong(alignY, block.totalHeight, marginY));
+    _scrolled = true;
+    _area = engine::Rect(0.0f, 0.0f, w, h);
+    _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
+    if (_followsView && target == Target::BaseNode) {
+        // Made again at each frame: the part of the box the last draw found
+        // on the screen.
+        _area = _viewFound ? engine::ViewArea::intersection(_viewArea, _area) : firstArea();
+        if (_viewFound) _unitsPerPixel = _viewUnitsPerPixel;
+    }
+    // Lines laid out for another part have other letters in it.
+    const bool sameArea = _area == _scrolledArea;
+    _scrolledArea = _area;
 
     // The lines still in view keep their nodes; lines coming into view get
     // new ones and lines gone out of it let theirs go.
@@ -288,7 +307,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
                 node = _shown.nodes[kept];
                 const size_t letters = node->getChildrenCount();
                 // A line laid out for another x has other letters in view.
-                ready = _shown.xs[kept] == x && letters <= budget.letters && budget.lines > 0;
+                ready = sameArea && _shown.xs[kept] == x && letters <= budget.letters && budget.lines > 0;
                 if (ready) {
                     budget.letters -= letters;
                     --budget.lines;

@@ -84,11 +84,13 @@ public:
     // alignX, alignY and lineAlign.
     void setAlign(float x, float y);
 
-    // Whether a fitted layout on the base node lays out only the part of
-    // its box that the screen shows (and a quarter of a screen around it),
-    // found again at each draw: a text that nothing cuts, over an object
-    // that moves or a camera that scrolls. Before its first draw it takes
-    // the part of a screen and a half around its origin.
+    // Whether a layout on the base node lays out only the part of its box
+    // that the screen shows (and a quarter of a screen around it), found at
+    // each draw: a fitted layout is made again there when the screen shows
+    // another part, a scrolled one (made at each frame) takes it at the
+    // next. For a box larger than the screen, or one that nothing cuts,
+    // over an object that moves or a camera that scrolls. Before its first
+    // draw it takes the part of a screen and a half around its origin.
     void setFollowsView(bool follows) { _followsView = follows; }
     bool getFollowsView() const { return _followsView; }
     // The part of the box that the last layout laid out, in the box's own
@@ -274,6 +276,12 @@ private:
     engine::Rect _area;
     engine::Vec2 _unitsPerPixel{1.0f, 1.0f};
     bool _followsView = false;
+    // What the last draw found of the box on the screen, and a pixel there.
+    engine::Rect _viewArea;
+    engine::Vec2 _viewUnitsPerPixel{1.0f, 1.0f};
+    bool _viewFound = false;
+    bool _scrolled = false;      // the last layout was a scrolled one
+    engine::Rect _scrolledArea;  // the part the last scrolled layout laid out
     engine::RefPtr<engine::RenderTexture> _renderTex;
     engine::RefPtr<engine::Node> _baseNode;
     float _width = 0.0f;

@@ -339,6 +339,47 @@ TEST_F(HostileTextHugeWindowTest, AWindowOfTheLargestSizeLaysOutOnlyWhatTheScree
     ASSERT_TRUE(closeTheWindow());
 }
 
+// The scroll message after it at the largest size read, with the same
+// lines: they start below the box, far below the screen, and nothing of
+// them is laid out until they come into view.
+class HostileTextHugeRollTest : public HostileTextGame {
+protected:
+    HostileTextHugeRollTest()
+        : HostileTextGame(
+              replaced(replaced(replaced(demoProjectJson(), kRollText, jsonString(lines(20, 50'000))),
+                                R"("backgroundWidth": 300)", R"("backgroundWidth": 1048576)"),
+                       R"("backgroundHeight": 120)", R"("backgroundHeight": 1048576)")) {}
+};
+
+TEST_F(HostileTextHugeRollTest, AScrollMessageOfTheLargestSizeLaysOutOnlyWhatTheScreenShowsOfIt) {
+    ASSERT_NO_FATAL_FAILURE(standAtTheSign());
+    ASSERT_TRUE(readTheSign());
+    runFrames(2);
+    const Opening opening = openWith(GLFW_KEY_ENTER, [] { return scroll() != nullptr; });
+    ASSERT_NE(scroll(), nullptr);
+    double worst = 0.0;
+    for (int frame = 0; frame < 30; ++frame) {
+        const double start = ResourceMeter::threadCpuSeconds();
+        runFrames(1);
+        worst = std::max(worst, ResourceMeter::threadCpuSeconds() - start);
+    }
+    const zerv::TextGui* text = scroll()->getTextGui();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getHeight(), 1048576.0f - 2 * 10);  // less the margins
+    size_t letters = 0;
+    for (const auto& line : text->getLineNodeList()) letters += line->getChildrenCount();
+    std::cout << "[ figures  ] huge scroll: open " << opening.cpuSeconds * 1000.0 << " ms, +"
+              << (opening.growthBytes >> 20) << " MiB, worst frame " << worst * 1000.0 << " ms, " << letters
+              << " letters laid out\n";
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS,
+                          "the worst frame, of 500 ms of processor time at most");
+    if (ResourceMeter().hasPeak()) {
+        EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+    }
+    EXPECT_EQ(letters, 0u) << "the lines stand below the screen";
+}
+
 // --- name displays ---------------------------------------------------------------------------
 
 // The signpost's name display: text 202 in the window's font, white, over
