@@ -468,16 +468,16 @@ bool ProjectData::findTextTag(std::string_view text, size_t from, std::vector<si
             p = static_cast<size_t>(static_cast<const char*>(next) - data);
             continue;
         }
-        passed.push_back(p);
         const char letter = text[p + 1];
         if (letter == '\\') {
             p += 2;  // a doubled backslash is text
             continue;
         }
         if (letter != 'V' && letter != 'T' && letter != 'O') {
-            ++p;
+            ++p;  // can never start a tag: the letter after it stays
             continue;
         }
+        passed.push_back(p);
         if (text[p + 2] != '[') {
             p += 2;
             continue;

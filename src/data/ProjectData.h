@@ -200,7 +200,8 @@ public:
                                std::string& after);
     // The same search from position from, which the search from the start
     // passes through: the tag is [begin, end). The backslashes passed on the
-    // way that start no tag are appended to passed, in order.
+    // way that stand before a V, T or O and start no tag (a later
+    // replacement may complete one) are appended to passed, in order.
     static bool findTextTag(std::string_view text, size_t from, std::vector<size_t>& passed, size_t& begin,
                             size_t& end);
     // A decimal int without sign, blanks or leading zeros ("0" alone is

@@ -69,13 +69,19 @@ size_t TextTagExpander::cutLength(std::string_view text, size_t maxLength) {
 std::string TextTagExpander::expand(const std::string& text, std::list<int>& usedTextIds) const {
     std::string result = text.substr(0, cutLength(text, _maxLength));
     if (result.size() < text.size()) _cut = true;
-    // The backslashes the scan passed that start no tag: a replacement can
+    // The backslashes before a V, T or O that the scan passed and that start
+    // no tag: a replacement can
     // only complete a tag that starts at the last of them before it (whose
     // search for ']' ran into the replaced tag, or which stood just before
     // it), so the scan goes on from there instead of the start.
     std::vector<size_t> passed;
     size_t from = 0, begin = 0, end = 0;
-    for (int replacements = 0; ProjectData::findTextTag(result, from, passed, begin, end); ++replacements) {
+    const auto findTag = [&] {
+        const bool found = ProjectData::findTextTag(result, from, passed, begin, end);
+        _scanned += (found ? end : std::max(result.size(), from)) - from;
+        return found;
+    };
+    for (int replacements = 0; findTag(); ++replacements) {
         if (replacements == MAX_REPLACEMENTS) {
             engine::Log::warning(
                 "text expansion stopped after %d replacements: an inserted name or text keeps bringing "

@@ -40,6 +40,9 @@ public:
     std::string expand(const std::string& text, std::list<int>& usedTextIds) const;
     // Whether an expansion was cut at the length.
     bool wasCut() const { return _cut; }
+    // The bytes the searches for tags have passed over, all expansions
+    // together: the text about once, however many replacements are made.
+    size_t scannedBytes() const { return _scanned; }
 
     // The longest start of text of at most maxLength bytes that ends
     // before a character's start.
@@ -63,6 +66,7 @@ private:
     std::string _locale;
     size_t _maxLength;
     mutable bool _cut = false;
+    mutable size_t _scanned = 0;
 };
 
 }  // namespace zerv::data

@@ -77,6 +77,8 @@ bool ActionCommandMessageTextUi::init(Object* object, Object* lockObject, data::
     }
     _textGui = TextGui::create(fontId, color, opacity);
     if (!_textGui) return false;
+    // A box larger than the screen is laid out only where the screen shows it.
+    _textGui->setFollowsView(true);
     createObject(_textGui.get(), true);
 
     attach(data->getPriority(), data->getPriorityType(), true);

@@ -45,6 +45,8 @@ bool ActionCommandScrollMessageTextUi::init(Object* object, Object* lockObject,
     }
     _textGui = TextGui::create(static_cast<int>(text->getFontId()), color, opacity);
     if (!_textGui) return false;
+    // A box larger than the screen is laid out only where the screen shows it.
+    _textGui->setFollowsView(true);
     createObject(_textGui.get(), true);
 
     attach(data->getPriority(), data->getPriorityType(), false);

@@ -43,6 +43,9 @@ bool ObjectParameterTextUi::init(Object* object, data::ObjectAdditionalDisplayDa
     if (fontId < 0) return false;
     _textGui = TextGui::create(fontId, color, opacity);
     if (!_textGui) return false;
+    // Nothing cuts the box, which is the text's own size: only what the
+    // screen shows of it is laid out.
+    _textGui->setFollowsView(true);
     addChild(_textGui.get());
     object->addChild(this);
 

@@ -11,7 +11,9 @@ namespace zerv {
 // A text that follows its object: a project text (a name over the head),
 // or the value of a variable that is laid out again whenever it changes.
 // Scaled with the object and the entry's scale, placed at the object's
-// position plus the scaled offset.
+// position plus the scaled offset. A project text is shown up to the
+// length a window shows (told once naming it), and of its box, fitted to
+// the text, only what the screen shows is laid out.
 class ObjectParameterTextUi : public ObjectParameterUi {
 public:
     // Null when the text or the font does not exist.

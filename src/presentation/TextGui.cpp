@@ -1,6 +1,7 @@
 #include "presentation/TextGui.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "engine/base/Mat4.h"
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"
+#include "engine/text/ViewArea.h"
 #include "presentation/FontManager.h"
 #include "scene/Scene.h"
 
@@ -113,7 +115,7 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
         clear(target);
         return;
     }
-    _realHeight = static_cast<int>(block.totalHeight);
+    _realHeight = static_cast<int>(std::min(block.totalHeight, static_cast<float>(INT_MAX / 2)));
 
     float w = (width > 0.0f ? width : block.maxWidth) - 2.0f * static_cast<float>(marginX);
     float h = (height > 0.0f ? height : block.totalHeight) - 2.0f * static_cast<float>(marginY);
@@ -121,8 +123,14 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
         clear(target);
         return;
     }
-    w = raiseToEven(w);
-    h = raiseToEven(h);
+    if ((w > MAX_BOX_SIDE || h > MAX_BOX_SIDE) && !_boxReported) {
+        _boxReported = true;
+        engine::Log::warning("text \"%.40s\": a box of %.0f x %.0f is shown up to %.0f a side", _text.c_str(),
+                             static_cast<double>(w), static_cast<double>(h),
+                             static_cast<double>(MAX_BOX_SIDE));
+    }
+    w = raiseToEven(std::min(w, MAX_BOX_SIDE));
+    h = raiseToEven(std::min(h, MAX_BOX_SIDE));
 
     // The target stays while the box keeps its size.
     if (_width == w && _height == h && this->target(target)) {
@@ -136,17 +144,24 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
         fittedSize = engine::Size(w, h);
     }
     this->target(target)->setPosition(placeAlong(alignX, w, marginX), placeAlong(alignY, h, marginY));
+    _scrolled = false;
+    _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
+    _area = engine::Rect(0.0f, 0.0f, w, h);
+    if (_followsView && target == Target::BaseNode) _area = firstArea();
+    placeFitted(target);
+}
 
+void TextGui::placeFitted(Target target) {
     // The lines in view take the line nodes there are, in order.
     beginLines(target);
     Budget budget = budgetFor();
     ShownLines shown;
     const float hf = 0.5f - lineAlign;
     const float t = 0.5f - alignY;
-    float y = std::round(t * h + (1.0f - t) * static_cast<float>(_realHeight));
+    float y = std::round(t * _height + (1.0f - t) * static_cast<float>(_realHeight));
     for (size_t j = 0; j < _lines.size(); ++j) {
         const LineMetrics& metrics = _lines[j];
-        const float x = std::round((w - metrics.width) * hf);
+        const float x = std::round((_width - metrics.width) * hf);
         if (inView(x, y, metrics)) {
             const size_t next = shown.nodes.size();
             engine::RefPtr<TextLineNode> node =
@@ -154,9 +169,68 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
             if (layOutLine(node.get(), j, x, budget)) showLineAt(target, shown, std::move(node), j, x, y);
         }
         y -= metrics.height;
-        if (j + 1 < _lines.size()) y -= static_cast<float>(lineSpace);
+        if (j + 1 < _lines.size()) y -= static_cast<float>(_lineSpace);
     }
     endLayout(target, std::move(shown), budget);
+}
+
+// --- a followed view ---------------------------------------------------------------------------------
+
+namespace {
+
+// What is laid out around the screen, in screens on each side.
+constexpr float VIEW_MARGIN = 0.25f;
+
+}  // namespace
+
+engine::Rect TextGui::firstArea() const {
+    // Until a draw shows where the box stands: a screen and a half around
+    // the node's origin, at the node's own scale.
+    const engine::Size screen = engine::Director::getInstance()->getWinSize();
+    const float sx = std::max(std::abs(getScaleX()), 1e-6f), sy = std::max(std::abs(getScaleY()), 1e-6f);
+    const float halfW = screen.width * (0.5f + VIEW_MARGIN) / sx,
+                halfH = screen.height * (0.5f + VIEW_MARGIN) / sy;
+    const engine::Vec2 origin = _baseNode ? _baseNode->getPosition() : engine::Vec2::ZERO;
+    // The node's origin in the box's coordinates.
+    const float cx = _width * 0.5f - origin.x, cy = _height * 0.5f - origin.y;
+    return engine::ViewArea::intersection(engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH),
+                                          engine::Rect(0.0f, 0.0f, _width, _height));
+}
+
+void TextGui::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
+    if (_followsView && isVisible()) followView(parentTransform);
+    Node::visit(renderer, parentTransform, parentFlags);
+}
+
+void TextGui::followView(const engine::Mat4& parentTransform) {
+    if (!_baseNode || _lines.empty() || _baseNode->getParent() != this || !isVisitableByVisitingCamera())
+        return;
+    const engine::Mat4 boxToClip =
+        engine::Director::getInstance()->getMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
+        parentTransform * getNodeToParentTransform() * _baseNode->getNodeToParentTransform();
+    const engine::Rect box(0.0f, 0.0f, _width, _height);
+    engine::Rect shown;
+    if (!engine::ViewArea::find(boxToClip, 0.0f, shown)) return;
+    const engine::Rect needed = engine::ViewArea::intersection(shown, box);
+    // Off the screen the lines stay as they were.
+    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f || engine::ViewArea::holds(_area, needed))
+        return;
+
+    engine::Rect wider;
+    if (!engine::ViewArea::find(boxToClip, VIEW_MARGIN, wider)) return;
+    // A pixel of the screen in the box's units (the screen's extent there
+    // over its size).
+    const engine::Size screen = engine::Director::getInstance()->getWinSize();
+    const float across = std::max(screen.width, 1.0f), down = std::max(screen.height, 1.0f);
+    _viewArea = engine::ViewArea::intersection(wider, box);
+    _viewUnitsPerPixel = engine::Vec2(shown.size.width / across, shown.size.height / down);
+    _viewFound = true;
+    // A scrolled layout, made at each frame, takes it at the next.
+    if (_scrolled) return;
+    _area = _viewArea;
+    _unitsPerPixel = _viewUnitsPerPixel;
+    _baseNode->removeAllChildren();
+    placeFitted(Target::BaseNode);
 }
 
 void TextGui::layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace,
@@ -179,6 +253,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     } else {
         _text = text;
         _shown = {};
+        _viewFound = false;
         releaseTarget(target);
         removeAllChildren();
         if (text.empty()) {
@@ -194,10 +269,24 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     } else if (!makeTarget(target, w, h)) {
         return;
     }
+    // What a draw found belongs to this box as a scrolled layout places it.
+    if (_height != h || _width != w || !_scrolled) _viewFound = false;
     _height = h;
     _width = w;
     this->target(target)->setPosition(placeAlong(alignX, w, marginX),
                                       placeAlong(alignY, block.totalHeight, marginY));
+    _scrolled = true;
+    _area = engine::Rect(0.0f, 0.0f, w, h);
+    _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
+    if (_followsView && target == Target::BaseNode) {
+        // Made again at each frame: the part of the box the last draw found
+        // on the screen.
+        _area = _viewFound ? engine::ViewArea::intersection(_viewArea, _area) : firstArea();
+        if (_viewFound) _unitsPerPixel = _viewUnitsPerPixel;
+    }
+    // Lines laid out for another part have other letters in it.
+    const bool sameArea = _area == _scrolledArea;
+    _scrolledArea = _area;
 
     // The lines still in view keep their nodes; lines coming into view get
     // new ones and lines gone out of it let theirs go.
@@ -220,7 +309,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
                 node = _shown.nodes[kept];
                 const size_t letters = node->getChildrenCount();
                 // A line laid out for another x has other letters in view.
-                ready = _shown.xs[kept] == x && letters <= budget.letters && budget.lines > 0;
+                ready = sameArea && _shown.xs[kept] == x && letters <= budget.letters && budget.lines > 0;
                 if (ready) {
                     budget.letters -= letters;
                     --budget.lines;
@@ -311,8 +400,8 @@ engine::RefPtr<TextLineNode> TextGui::newLineNode() const {
 bool TextGui::inView(float x, float top, const LineMetrics& line) const {
     const float band = line.height;
     const float bottom = top - line.height;
-    return top + band >= 0.0f && bottom - band <= _height && x + line.width + band >= 0.0f &&
-           x - band <= _width;
+    return top + band >= _area.getMinY() && bottom - band <= _area.getMaxY() &&
+           x + line.width + band >= _area.getMinX() && x - band <= _area.getMaxX();
 }
 
 bool TextGui::layOutLine(TextLineNode* node, size_t index, float x, Budget& budget) {
@@ -325,8 +414,8 @@ bool TextGui::layOutLine(TextLineNode* node, size_t index, float x, Budget& budg
     int runningSize = line.startSize;
     engine::Color3B runningColor = line.startColor;
     TextLineNode::View view;
-    view.left = -x;
-    view.right = _width - x;
+    view.left = _area.getMinX() - x;
+    view.right = _area.getMaxX() - x;
     view.letters = &budget.letters;
     view.refused = &budget.refused;
     node->init(std::string_view(_text).substr(line.begin, line.length), _fontData.get(), _measuredLetterSpace,
@@ -336,16 +425,19 @@ bool TextGui::layOutLine(TextLineNode* node, size_t index, float x, Budget& budg
 }
 
 TextGui::Budget TextGui::budgetFor() const {
-    // The box's cells at the smallest step and line, steps under a pixel
-    // counted as a pixel (letters that close share their pixels). What is
-    // in view reaches a line's (a letter's) own size past the box: a band of
-    // the smallest type on each side, and of larger type the few lines
-    // (letters) that reach in, each at least twice the one beyond it.
-    const double step = std::max(1.0, static_cast<double>(_type.narrowestStep));
-    const double pitch = std::max(1.0, static_cast<double>(_type.lowestLine));
+    // The laid-out part's cells at the smallest step and line, steps under
+    // a pixel of the screen counted as a pixel (letters that close share
+    // their pixels). What is in view reaches a line's (a letter's) own size
+    // past it: a band of the smallest type on each side, and of larger type
+    // the few lines (letters) that reach in, each at least twice the one
+    // beyond it.
+    const double step =
+        std::max({1e-6, static_cast<double>(_unitsPerPixel.x), static_cast<double>(_type.narrowestStep)});
+    const double pitch =
+        std::max({1e-6, static_cast<double>(_unitsPerPixel.y), static_cast<double>(_type.lowestLine)});
     const double band = 4.0 * pitch;
-    const double across = std::ceil((static_cast<double>(_width) + band) / step) + EDGE_CELLS;
-    const double down = std::ceil((static_cast<double>(_height) + band) / pitch) + EDGE_CELLS;
+    const double across = std::ceil((static_cast<double>(_area.size.width) + band) / step) + EDGE_CELLS;
+    const double down = std::ceil((static_cast<double>(_area.size.height) + band) / pitch) + EDGE_CELLS;
     // No more letters than the longest text has: the product stays exact.
     const double most = static_cast<double>(MAX_TEXT_LENGTH);
     Budget budget;

@@ -10,6 +10,8 @@
 
 #include "data/FontData.h"
 #include "engine/base/Color.h"
+#include "engine/base/Mat4.h"
+#include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/core/Node.h"
@@ -53,7 +55,10 @@ class TextData;
 // into line nodes and labels: every line is measured, but the cost of a
 // layout and its memory grow with what the box shows, not with the text.
 // The box is where the lines can be seen: a render texture holds only it,
-// and the base node is meant to be cut at it by a clipping node above.
+// and the base node is meant to be cut at it by a clipping node above. A
+// box that nothing cuts (a text fitted to its own size that follows an
+// object) is seen only where the screen shows it: with setFollowsView, the
+// base node's lines are laid out for that part alone, as each draw finds it.
 class TextGui : public engine::Node {
 public:
     // The longest text a window shows, in bytes after its tags are
@@ -65,6 +70,11 @@ public:
     // rest is not drawn.
     static constexpr size_t MAX_SHOWN_LETTERS = 16384;
     static constexpr size_t MAX_SHOWN_LINES = 4096;
+    // The largest side of a box: a text that measures more is shown up to
+    // it, told once. Far past any screen (the longest text of 16-pixel
+    // letters on one line comes to it), and where positions kept as floats
+    // still fall on whole pixels.
+    static constexpr float MAX_BOX_SIDE = 16'777'216.0f;
 
     // The words of a text in the project's main language, its tags expanded
     // (usedTextIds as ProjectData::getExpandedText takes it), as this node
@@ -78,6 +88,22 @@ public:
 
     // alignX, alignY and lineAlign.
     void setAlign(float x, float y);
+
+    // Whether a layout on the base node lays out only the part of its box
+    // that the screen shows (and a quarter of a screen around it), found at
+    // each draw: a fitted layout is made again there when the screen shows
+    // another part, a scrolled one (made at each frame) takes it at the
+    // next. For a box larger than the screen, or one that nothing cuts,
+    // over an object that moves or a camera that scrolls. Before its first
+    // draw it takes the part of a screen and a half around its origin.
+    void setFollowsView(bool follows) { _followsView = follows; }
+    bool getFollowsView() const { return _followsView; }
+    // The part of the box that the last layout laid out, in the box's own
+    // coordinates (its lower-left corner at 0, 0).
+    const engine::Rect& getLaidOutArea() const { return _area; }
+
+    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform,
+               uint32_t parentFlags) override;
 
     // The text last laid out.
     const std::string& getString() const { return _text; }
@@ -187,6 +213,14 @@ private:
                       float height, int marginX, int marginY);
     void layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace, float width,
                         float height, int marginX, int marginY, float offset);
+    // Lays the measured lines of a fitted layout out into the target, those
+    // in _area.
+    void placeFitted(Target target);
+    // The part of the box a followed view lays out before its first draw.
+    engine::Rect firstArea() const;
+    // Lays the base node's lines out again when the screen shows a part of
+    // the box that the last layout left out.
+    void followView(const engine::Mat4& parentTransform);
     // An empty line node, to lay a line out into.
     engine::RefPtr<TextLineNode> newLineNode() const;
     // Hands each line of text, as splitLines cuts it, to line.
@@ -201,8 +235,9 @@ private:
     // Measures every line of the text (without labels) into _lines.
     Block measureLines();
     // Whether a line whose glyphs span [top - height, top] of the box,
-    // from x on, can be seen in the box of the last layout (a line's height
-    // above and below counts too, so that lines scrolling in are ready).
+    // from x on, can be seen in the laid-out part of the box (a line's
+    // height above and below counts too, so that lines scrolling in are
+    // ready).
     bool inView(float x, float top, const LineMetrics& line) const;
     // Lays line `index` out into the node with the letters in view of a
     // line placed at x; false when the budget takes no more lines.
@@ -213,10 +248,10 @@ private:
                     float top);
     // Keeps what a layout showed for the next one and ends the layout.
     void endLayout(Target target, ShownLines shown, const Budget& budget);
-    // The budget of a layout of the measured text in the box of the last
-    // layout: every letter and line in view while no two are drawn over
-    // each other, and never fewer than MAX_SHOWN_LETTERS and
-    // MAX_SHOWN_LINES.
+    // The budget of a layout of the measured text in the laid-out part of
+    // the box: every letter and line in view while no two are drawn over
+    // each other (nor take less than a pixel of the screen), and never
+    // fewer than MAX_SHOWN_LETTERS and MAX_SHOWN_LINES.
     Budget budgetFor() const;
     // Tells once that more would be in view than a layout lays out.
     void reportBudget(const Budget& budget);
@@ -248,6 +283,18 @@ private:
     TextLineNode::LetterSizes _letterSizes;
     bool _budgetReported = false;
     bool _cutReported = false;
+    bool _boxReported = false;
+    // The part of the box laid out, and a pixel of the screen there in the
+    // box's units (a pixel a unit unless the view is followed).
+    engine::Rect _area;
+    engine::Vec2 _unitsPerPixel{1.0f, 1.0f};
+    bool _followsView = false;
+    // What the last draw found of the box on the screen, and a pixel there.
+    engine::Rect _viewArea;
+    engine::Vec2 _viewUnitsPerPixel{1.0f, 1.0f};
+    bool _viewFound = false;
+    bool _scrolled = false;      // the last layout was a scrolled one
+    engine::Rect _scrolledArea;  // the part the last scrolled layout laid out
     engine::RefPtr<engine::RenderTexture> _renderTex;
     // The render texture's part of what its scene draws after the plan.
     SceneBudget::Share _textureShare;

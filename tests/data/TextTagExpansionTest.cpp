@@ -233,17 +233,30 @@ TEST_F(TextTagExpansion, ATextIsCutAtTheLengthGivenBeforeAndAfterItsTagsAreExpan
     }
 }
 
-// A tag far into a long text, behind many backslashes that start no tag,
-// and a thousand replacements there: each scan goes on where the last one
-// left off instead of from the start.
+// A thousand tags far into a long text, behind backslashes and plain text
+// that start no tag: each search for the next tag goes on near the last
+// replacement, so the searches pass over the text about once. A pass that
+// searched from the start again after each replacement, as the result
+// reads, would pass over it a thousand times (and the strings are the
+// same either way, so the bytes passed over are what is counted).
 TEST_F(TextTagExpansion, ALongTextWithManyTagsExpandsInOnePassOverIt) {
     setScore(7.0);
-    std::string text;
-    for (int i = 0; i < 100000; ++i) text += "\\x";
-    for (int i = 0; i < 1000; ++i) text += "\\V[0,5]";
-    const std::string expanded = expand(text);
-    EXPECT_EQ(expanded.size(), 200000u + 1000u);
-    EXPECT_EQ(expanded.substr(expanded.size() - 3), "777");
+    std::string backslashes, doubled;
+    for (int i = 0; i < 100000; ++i) {
+        backslashes += "\\x";
+        doubled += "\\\\";
+    }
+    const std::string leads[] = {backslashes, doubled, "\\x" + std::string(200000, 'a')};
+    for (const std::string& lead : leads) {
+        SCOPED_TRACE(lead.substr(0, 4));
+        std::string text = lead;
+        for (int i = 0; i < 1000; ++i) text += "\\V[0,5]";
+        TextTagExpander expander(*project, variables, nullptr);
+        std::list<int> used;
+        EXPECT_EQ(expander.expand(text, used), lead + std::string(1000, '7'));
+        EXPECT_GE(expander.scannedBytes(), lead.size());
+        EXPECT_LE(expander.scannedBytes(), text.size() + 16 * 1000);
+    }
 }
 
 TEST_F(TextTagExpansion, WithoutAPlayStateVariablesAreEmpty) {

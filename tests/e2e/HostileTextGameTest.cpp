@@ -3,7 +3,12 @@
 // (text 201) given a text far longer than a window shows. Each opens within
 // a processor-time and memory budget, draws its first page, says once when
 // the text is cut, and closes as the demo's own does; a long credits text
-// scrolls to its end without a frame that freezes the game.
+// scrolls to its end without a frame that freezes the game. The signpost
+// given a name display of such a text starts with the field within the same
+// budgets and shows the letters that stand where the screen is as the view
+// scrolls.
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
@@ -12,6 +17,11 @@
 #include <utility>
 
 #include "DemoTalkFixture.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/script/LabelTTF.h"
+#include "engine/text/Label.h"
+#include "presentation/ObjectParameterTextUi.h"
 #include "presentation/TextGui.h"
 #include "support/LogCapture.h"
 #include "support/ResourceMeter.h"
@@ -19,9 +29,11 @@
 namespace {
 
 using e2etest::demoProjectJson;
-using e2etest::replaced;
+using e2etest::editedDemoProject;
 using e2etest::Frame;
 using e2etest::messageWindow;
+using e2etest::recordWithId;
+using e2etest::replaced;
 using e2etest::scroll;
 using e2etest::white;
 using testsupport::ResourceMeter;
@@ -35,10 +47,13 @@ namespace demo = e2etest::demo;
 // laid out (19 to 29 s and 1.3 to 1.9 GB).
 constexpr double OPEN_CPU_BUDGET_SECONDS = 1.0;
 constexpr int64_t OPEN_MEMORY_BUDGET_BYTES = int64_t{64} << 20;
-// No frame of a scrolling text may take longer than this: a frame that laid
-// the whole text out again takes seconds (10,000 lines of credits about 2 s),
-// a frame of a few lines tens of milliseconds, and the worst of 4,000 frames
-// measured beside a full machine came to 113 ms.
+// No frame of a scrolling text may take more than 500 ms of processor time
+// (of the main thread): a frame that laid the whole text out again takes
+// seconds (10,000 lines of credits about 2 s), a frame of a few lines tens
+// of milliseconds. The worst of the credits' 4,000 frames came to 17 ms
+// beside a load of 22 on 8 cores, and to 113 ms once beside a full
+// machine: the budget stands between the two kinds of frame rather than at
+// what one machine measured.
 constexpr double FRAME_CPU_BUDGET_SECONDS = 0.5;
 
 // Budgets of processor time are checked in plain builds: a sanitized build
@@ -228,8 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileTextGameTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 // Credits of 10,000 lines rolled through the scroll message at 60 pixels a
-// frame, to their end: the message opens within its budget and no frame on
-// the way takes longer than the budget of a frame.
+// frame, to their end: the message opens within 1 s of processor time and
+// 64 MiB, and no frame on the way takes 500 ms of processor time
+// (FRAME_CPU_BUDGET_SECONDS), where laying the whole text out again would.
 constexpr int CREDIT_LINES = 10'000;
 constexpr int ROLL_SPEED = 60;
 
@@ -248,7 +264,7 @@ protected:
     HostileTextCreditsTest() : HostileTextGame(creditsGame()) {}
 };
 
-TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutAFrozenFrame) {
+TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithNoFrameOf500MsOfProcessorTime) {
     ASSERT_NO_FATAL_FAILURE(standAtTheSign());
     ASSERT_TRUE(readTheSign());
     runFrames(2);
@@ -280,8 +296,307 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithoutA
               << (opening.growthBytes >> 20) << " MiB, " << frames << " frames, worst frame " << worst * 1000.0
               << " ms\n";
     EXPECT_EQ(scroll(), nullptr) << "the credits ran to their end";
-    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "worst frame");
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS,
+                          "the worst frame, of 500 ms of processor time at most");
     EXPECT_EQ(drawnFrames, (frames + 500) / 1000) << "lines stood in the box on the way";
 }
+
+// The signpost's window at the largest size a window is read with,
+// 1,048,576 pixels a side, holding 20 lines of 50,000 letters (600,000
+// pixels long, from the box's left edge): the screen shows the middle of
+// the box, where the lines pass, and only that part is laid out, within the
+// budgets of a window's opening.
+class HostileTextHugeWindowTest : public HostileTextGame {
+protected:
+    HostileTextHugeWindowTest()
+        : HostileTextGame(
+              replaced(replaced(replaced(demoProjectJson(), kSignText, jsonString(lines(20, 50'000))),
+                                R"("windowWidth": 400)", R"("windowWidth": 1048576)"),
+                       R"("windowHeight": 100)", R"("windowHeight": 1048576)")) {}
+};
+
+TEST_F(HostileTextHugeWindowTest, AWindowOfTheLargestSizeLaysOutOnlyWhatTheScreenShowsOfIt) {
+    ASSERT_NO_FATAL_FAILURE(standAtTheSign());
+    const Opening opening = openWith(GLFW_KEY_UP, [] { return messageWindow() != nullptr; });
+    ASSERT_NE(messageWindow(), nullptr);
+    runFrames(2);
+    const zerv::TextGui* text = messageWindow()->getTextGui();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getWidth(), 1048576.0f - 2 * 24);  // less the margins
+    size_t letters = 0;
+    for (const auto& line : text->getLineNodeList()) letters += line->getChildrenCount();
+    std::cout << "[ figures  ] huge window: open " << opening.cpuSeconds * 1000.0 << " ms, +"
+              << (opening.growthBytes >> 20) << " MiB, " << letters << " letters laid out\n";
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
+    if (ResourceMeter().hasPeak()) {
+        EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+    }
+    EXPECT_GT(letters, 100u);
+    EXPECT_LE(letters, zerv::TextGui::MAX_SHOWN_LETTERS);
+    const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+    EXPECT_GT(frame.count(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, white), 1000)
+        << "letters on the screen";
+    ASSERT_TRUE(closeTheWindow());
+}
+
+// The scroll message after it at the largest size read, with the same
+// lines: they start below the box, far below the screen, and nothing of
+// them is laid out until they come into view.
+class HostileTextHugeRollTest : public HostileTextGame {
+protected:
+    HostileTextHugeRollTest()
+        : HostileTextGame(
+              replaced(replaced(replaced(demoProjectJson(), kRollText, jsonString(lines(20, 50'000))),
+                                R"("backgroundWidth": 300)", R"("backgroundWidth": 1048576)"),
+                       R"("backgroundHeight": 120)", R"("backgroundHeight": 1048576)")) {}
+};
+
+TEST_F(HostileTextHugeRollTest, AScrollMessageOfTheLargestSizeLaysOutOnlyWhatTheScreenShowsOfIt) {
+    ASSERT_NO_FATAL_FAILURE(standAtTheSign());
+    ASSERT_TRUE(readTheSign());
+    runFrames(2);
+    const Opening opening = openWith(GLFW_KEY_ENTER, [] { return scroll() != nullptr; });
+    ASSERT_NE(scroll(), nullptr);
+    double worst = 0.0;
+    for (int frame = 0; frame < 30; ++frame) {
+        const double start = ResourceMeter::threadCpuSeconds();
+        runFrames(1);
+        worst = std::max(worst, ResourceMeter::threadCpuSeconds() - start);
+    }
+    const zerv::TextGui* text = scroll()->getTextGui();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getHeight(), 1048576.0f - 2 * 10);  // less the margins
+    size_t letters = 0;
+    for (const auto& line : text->getLineNodeList()) letters += line->getChildrenCount();
+    std::cout << "[ figures  ] huge scroll: open " << opening.cpuSeconds * 1000.0 << " ms, +"
+              << (opening.growthBytes >> 20) << " MiB, worst frame " << worst * 1000.0 << " ms, " << letters
+              << " letters laid out\n";
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS,
+                          "the worst frame, of 500 ms of processor time at most");
+    if (ResourceMeter().hasPeak()) {
+        EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+    }
+    EXPECT_EQ(letters, 0u) << "the lines stand below the screen";
+}
+
+// --- name displays ---------------------------------------------------------------------------
+
+// The signpost's name display: text 202 in the window's font, white, over
+// the sign, its box centred at adjustX to the right of it.
+constexpr int NAME_TEXT = 202;
+constexpr int NAME_ADJUST_Y = -56;
+// The band of the screen (rows from the top) the name's letters stand in.
+constexpr int NAME_TOP = 200, NAME_BOTTOM = 240;
+// The band of the plugin's sign, 18 pixels below the top.
+constexpr int SIGN_TOP = 4, SIGN_BOTTOM = 32;
+// The demo font's letters are 12 pixels apart.
+constexpr double LETTER_STEP = 12.0;
+
+std::string nameGame(const std::string& text, double adjustX) {
+    return editedDemoProject([&](rapidjson::Document& doc) {
+        rapidjson::Document::AllocatorType& a = doc.GetAllocator();
+        rapidjson::Value words(rapidjson::kObjectType);
+        words.AddMember("en_US",
+                        rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), a), a);
+        rapidjson::Value record(rapidjson::kObjectType);
+        record.AddMember("id", NAME_TEXT, a);
+        record.AddMember("name", "talk_name", a);
+        record.AddMember("folder", false, a);
+        record.AddMember("fontId", 200, a);
+        record.AddMember("letterSpacing", 0, a);
+        record.AddMember("lineSpacing", 0, a);
+        record.AddMember("text", words, a);
+        doc["textList"].PushBack(record, a);
+
+        rapidjson::Value display(rapidjson::kObjectType);
+        display.AddMember("id", 1, a);
+        display.AddMember("showText", true, a);
+        display.AddMember("textId", NAME_TEXT, a);
+        for (const char* channel : {"textColorR", "textColorG", "textColorB", "textColorA"})
+            display.AddMember(rapidjson::StringRef(channel), 255, a);
+        display.AddMember("adjustX", adjustX, a);
+        display.AddMember("adjustY", NAME_ADJUST_Y, a);
+        display.AddMember("scaleX", 100, a);
+        display.AddMember("scaleY", 100, a);
+        display.AddMember("rotation", 0, a);
+        rapidjson::Value displays(rapidjson::kArrayType);
+        displays.PushBack(display, a);
+        rapidjson::Value* sign = recordWithId(doc["objectList"], e2etest::talk::SIGNPOST);
+        if (sign) sign->AddMember("additionalDisplayList", displays, a);
+    });
+}
+
+// What shows the text: the signpost's name display, or the label of the
+// demo's script plugin (its greeting, at the field's top left).
+enum class Shown { Name, PluginSign };
+
+struct NameRow {
+    const char* name;
+    Shown shown;
+    std::string (*text)();
+    double adjustX;
+    bool cut;           // the text passes the length a window shows
+    const char* start;  // what the first line laid out starts with ("" to leave it)
+    bool spansTheView;  // the letters stand across the whole screen, wherever it scrolls
+};
+
+void PrintTo(const NameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const NameRow kNameRows[] = {
+    {"NameOfTheSign", Shown::Name, [] { return std::string("Signpost"); }, 0.0, false, "Signpost", false},
+    // The box, 12,000,000 pixels wide, centred over the sign: its middle
+    // letters stand there.
+    {"NameOf1000000Letters", Shown::Name, [] { return letters(1'000'000); }, 0.0, false, "", true},
+    // The same box moved right by half its width: the name starts at the sign.
+    {"NameOf1000000LettersFromItsStart", Shown::Name, [] { return letters(1'000'000); }, 6'000'000.0, false,
+     "abcdefghij", true},
+    {"NameAtTheLimit", Shown::Name, [] { return letters(LIMIT); }, LIMIT* LETTER_STEP / 2, false,
+     "abcdefghij", true},
+    {"NameOnePastTheLimit", Shown::Name, [] { return letters(LIMIT + 1); }, LIMIT* LETTER_STEP / 2, true,
+     "abcdefghij", true},
+    // 10,000 lines of 100 letters: a box 1,200 wide and 200,000 high.
+    {"Name10000LinesOf100Letters", Shown::Name, [] { return lines(10'000, 100); }, 0.0, false, "", true},
+    // A script's label of a million letters (a native takes up to 1,048,576).
+    {"PluginSignOf1000000Letters", Shown::PluginSign, [] { return letters(1'000'000); }, 0.0, false, "",
+     true},
+};
+
+std::string shownGame(const NameRow& row) {
+    if (row.shown == Shown::PluginSign)
+        return replaced(demoProjectJson(), "Hello from a script plugin!", row.text());
+    return nameGame(row.text(), row.adjustX);
+}
+
+class HostileNameGameTest : public HostileTextGame, public ::testing::WithParamInterface<NameRow> {
+protected:
+    HostileNameGameTest() : HostileTextGame(shownGame(GetParam())) {}
+
+    static zerv::ObjectParameterTextUi* nameDisplay() {
+        return e2etest::firstGui<zerv::ObjectParameterTextUi>();
+    }
+    // The label the plugin's sign draws with.
+    static const engine::Label* pluginSign() {
+        const engine::Label* found = nullptr;
+        const auto walk = [&found](const auto& self, const engine::Node* node) -> void {
+            for (const auto& child : node->getChildren()) {
+                if (dynamic_cast<const engine::LabelTTF*>(node) &&
+                    dynamic_cast<const engine::Label*>(child.get()))
+                    found = static_cast<const engine::Label*>(child.get());
+                self(self, child.get());
+            }
+        };
+        if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+            walk(walk, scene);
+        return found;
+    }
+    // The letters' pixels in the text's band, between two columns of the
+    // screen: the name's white, the sign's yellow.
+    static int lettersBetween(Shown shown, int left, int right) {
+        const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+        if (shown == Shown::Name) return frame.count(left, NAME_TOP, right, NAME_BOTTOM, white);
+        return frame.count(left, SIGN_TOP, right, SIGN_BOTTOM,
+                           [](const engine::Color4B& c) { return c.r >= 200 && c.g >= 180 && c.b <= 120; });
+    }
+    // The letters laid out in the name's line nodes.
+    static size_t laidOutLetters(const zerv::TextGui& text) {
+        size_t count = 0;
+        for (const auto& line : text.getLineNodeList()) count += line->getChildrenCount();
+        return count;
+    }
+};
+
+TEST_P(HostileNameGameTest, TheFieldStartsWithinItsBudgetAndTheTextShowsWhatTheScreenShowsOfIt) {
+    const NameRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+    testsupport::WarningCapture log;
+
+    // The field starts, with the sign and its name: the frames from START
+    // to the field's first drawn frame.
+    Opening opening;
+    {
+        const ResourceMeter meter;
+        const double start = ResourceMeter::threadCpuSeconds();
+        tap(GLFW_KEY_ENTER);
+        runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
+        runFrames(1);
+        opening.cpuSeconds = ResourceMeter::threadCpuSeconds() - start;
+        opening.growthBytes = meter.growthBytes();
+    }
+    ASSERT_EQ(currentSceneId(), demo::FIELD);
+    tap(GLFW_KEY_DOWN);  // player 1 takes the keyboard
+    std::cout << "[ figures  ] " << row.name << ": field start " << opening.cpuSeconds * 1000.0 << " ms, +"
+              << (opening.growthBytes >> 20) << " MiB\n";
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "the field's start");
+    if (ResourceMeter().hasPeak()) {
+        EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+    }
+
+    // What a screen and a half holds of the demo font, and no more.
+    const size_t screenful = std::max(static_cast<size_t>((demo::SCREEN_WIDTH / LETTER_STEP + 8) * 1.5 *
+                                                          (demo::SCREEN_HEIGHT / 16.0 + 8) * 1.5),
+                                      zerv::TextGui::MAX_SHOWN_LETTERS);
+    const zerv::TextGui* text = nullptr;
+    const engine::Label* sign = nullptr;
+    const auto laidOut = [&] { return text ? laidOutLetters(*text) : sign->getLetterCount(); };
+    if (row.shown == Shown::Name) {
+        const zerv::ObjectParameterTextUi* display = nameDisplay();
+        ASSERT_NE(display, nullptr);
+        text = display->getTextGui();
+        ASSERT_NE(text, nullptr);
+        const std::string cutLine = "text 202 \"talk_name\" is longer than the 1048576 bytes a window shows";
+        EXPECT_EQ(log.count(cutLine), row.cut ? 1 : 0) << log.all();
+        EXPECT_EQ(text->getString().size(), row.cut ? LIMIT : row.text().size());
+        ASSERT_FALSE(text->getLineNodeList().empty());
+        if (*row.start) {
+            std::string shown;
+            for (const auto& child : text->getLineNodeList()[0]->getChildren())
+                if (const auto* label = dynamic_cast<const engine::Label*>(child.get()))
+                    shown += label->getString();
+            EXPECT_TRUE(shown.starts_with(row.start)) << shown.substr(0, 40);
+        }
+    } else {
+        sign = pluginSign();
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->getString().size(), row.text().size());
+        // Its first letters, at the label's left end, are laid out.
+        ASSERT_GT(sign->getLetterCount(), 0u);
+        EXPECT_LT(sign->getLetterRect(0).getMinX(), 8.0f);
+    }
+    EXPECT_LE(laidOut(), screenful);
+    EXPECT_GT(lettersBetween(row.shown, 0, demo::SCREEN_WIDTH), 200) << "the text's letters";
+
+    // The hero walks right and the view scrolls with it: no frame on the
+    // way freezes the game, and the letters that come into view are drawn.
+    double worst = 0.0;
+    {
+        const ResourceMeter meter;
+        press(GLFW_KEY_RIGHT);
+        for (int frame = 0; frame < 150; ++frame) {
+            const double start = ResourceMeter::threadCpuSeconds();
+            runFrames(1);
+            worst = std::max(worst, ResourceMeter::threadCpuSeconds() - start);
+        }
+        release(GLFW_KEY_RIGHT);
+        std::cout << "[ figures  ] " << row.name << ": worst frame " << worst * 1000.0 << " ms, +"
+                  << (meter.growthBytes() >> 20) << " MiB\n";
+        if (meter.hasPeak()) {
+            EXPECT_LT(meter.growthBytes(), OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+        }
+    }
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "worst frame");
+    EXPECT_LE(laidOut(), screenful);
+    if (row.spansTheView) {
+        EXPECT_GT(lettersBetween(row.shown, demo::SCREEN_WIDTH / 2, demo::SCREEN_WIDTH), 100)
+            << "letters scrolled in";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileNameGameTest, ::testing::ValuesIn(kNameRows),
+                         [](const ::testing::TestParamInfo<NameRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,27 @@ const std::vector<Color4B> kCellColours = {
 std::string otherHook(const std::string& name) {
     return "other:" + name;
 }
+
+// Every read of a file, counted by the name of the file read.
+class CountingFiles : public engine::FileUtils {
+public:
+    Status getContents(const std::string& filename, std::string& buffer) const override {
+        {
+            const std::lock_guard<std::mutex> lock(_mutex);
+            ++_reads[fs::path(filename).filename().string()];
+        }
+        return FileUtils::getContents(filename, buffer);
+    }
+    int readsOf(const std::string& name) const {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        const auto it = _reads.find(name);
+        return it == _reads.end() ? 0 : it->second;
+    }
+
+private:
+    mutable std::mutex _mutex;
+    mutable std::map<std::string, int> _reads;
+};
 
 // A project with a TrueType font (a copy of DejaVu Sans in its "fonts/"
 // folder) and an image font, and a separate folder as the only search path.
@@ -296,6 +320,65 @@ TEST_F(FontManagerTest, EveryLabelIsAnchoredBottomLeftAlignedLeftTopAndAliased) 
     engine::FileUtils::getInstance()->purgeCachedEntries();
     engine::FontLibrary::destroyInstance();
     EXPECT_EQ(manager->createWithTTF("A", "AnyName", 24), nullptr);
+}
+
+// However many texts use a font, its file is looked for and read once: the
+// reads are counted as the file layer sees them, and once the first labels
+// are made the files leave the disk, which a second look would find.
+TEST_F(FontManagerTest, AFontFileIsLookedForAndReadOnceHoweverManyTextsUseIt) {
+    auto counting = std::make_unique<CountingFiles>();
+    const CountingFiles* files = counting.get();
+    counting->setSearchPaths({search});
+    counting->setWritablePath(dir.path());
+    engine::FileUtils::setDelegate(std::move(counting));
+    FontManager* manager = FontManager::getInstance();
+
+    const struct {
+        const char* file;
+        const zerv::data::FontData* font;
+        Label::LabelType type;
+    } fonts[] = {
+        {"ProjectSans.ttf", trueTypeFont.get(), Label::LabelType::TTF},
+        {"letters.png", imageFont.get(), Label::LabelType::CHARMAP},
+    };
+    // Texts of one letter each, as a text's line lays them out: eight
+    // letters at five sizes, and each label set up again with another.
+    const auto showTexts = [&](const zerv::data::FontData* font, int firstSize) {
+        std::vector<RefPtr<Label>> labels;
+        for (int size = firstSize; size < firstSize + 5; ++size) {
+            for (const char letter : std::string("ABCDEFGH")) {
+                RefPtr<Label> label = manager->createOrSetWithFontData(std::string(1, letter), font, 10, size);
+                if (label) manager->createOrSetWithFontData("E", font, 10, size + 1, label.get());
+                labels.push_back(label);
+            }
+        }
+        return labels;
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.file);
+        ASSERT_NE(manager->createOrSetWithFontData("A", f.font, 10, 10), nullptr);
+        const int firstReads = files->readsOf(f.file);
+        EXPECT_LE(firstReads, 1);
+        for (const RefPtr<Label>& label : showTexts(f.font, 12)) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getLabelType(), f.type);
+        }
+        EXPECT_EQ(files->readsOf(f.file), firstReads);
+    }
+    EXPECT_EQ(files->readsOf("ProjectSans.ttf"), 1) << "the TrueType file was read";
+
+    fs::rename(game + "fonts/ProjectSans.ttf", game + "fonts/gone");
+    fs::rename(game + "img/letters.png", game + "img/gone");
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.file);
+        for (const RefPtr<Label>& label : showTexts(f.font, 40)) {
+            ASSERT_NE(label, nullptr) << "the font was looked for again";
+            EXPECT_EQ(label->getLabelType(), f.type);
+        }
+    }
+    EXPECT_EQ(manager->createOrSetWithFontData("A", trueTypeFont.get(), 10, 60)->getTTFConfig().fontFilePath,
+              game + "fonts/ProjectSans.ttf");
+    EXPECT_EQ(files->readsOf("ProjectSans.ttf"), 1);
 }
 
 TEST_F(FontManagerTest, TheManagerHoldsTheScriptHookForItsLifetime) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -305,30 +306,64 @@ TEST_F(TextGuiTest, OnlyTheLinesAndLettersInTheBoxAreLaidOut) {
     }
 }
 
+// The number of a line node showing "line N".
+int lineNumberOf(const TextLineNode& line) {
+    const std::string shown = shownOf(line);
+    return shown.starts_with("line ") ? std::atoi(shown.c_str() + 5) : -1;
+}
+
+// 1,000 lines scrolled through the box from below to above it, 3 pixels at
+// a time: the box shows the lines that stand in it, each with its letters
+// and in order, never more than it holds and never none while the text
+// covers it; the lines still in view keep their nodes.
 TEST_F(TextGuiTest, ScrollingALongTextKeepsTheLinesInViewAndLaysOutThoseComingIn) {
     const float lineHeight = lineSize("line 0").height;
+    ASSERT_GT(lineHeight, 0.0f);
+    const float pitch = lineHeight + 2;
     const std::string message = manyLines(1000);
     RefPtr<TextGui> text = gui();
     text->updateText(message, 0, 2, 100, 80, 0, 0);
-    text->updateText(message, 0, 2, 100, 80, 0, 0, -80.0f);
+    const float block = 1000 * pitch - 2;
+    ASSERT_NEAR(text->getRealHeight(), block, 1.0f);
+    // Scrolled, line j's top stands at 80 + offset - j * pitch in the box,
+    // which is 0 to 80 high.
+    text->updateText(message, 0, 2, 100, 80, 0, 0, -80.0f - 3 * lineHeight);
+    EXPECT_TRUE(text->getLineNodeList().empty()) << "the block stands below the box";
     std::vector<RefPtr<TextLineNode>> before = text->getLineNodeList();
-    for (float offset = -79.0f; offset < 30000.0f; offset += 3.0f) {
+    int covered = 0;
+    for (float offset = -80.0f; offset < block + lineHeight; offset += 3.0f) {
         text->updateText(message, 0, 2, 100, 80, 0, 0, offset);
         const std::vector<RefPtr<TextLineNode>>& after = text->getLineNodeList();
-        ASSERT_LE(after.size(), static_cast<size_t>(80 / (lineHeight + 2)) + 4) << offset;
+        ASSERT_LE(after.size(), static_cast<size_t>(80 / pitch) + 4) << offset;
         EXPECT_EQ(text->getBaseNode()->getChildrenCount(), after.size());
+        // While the text covers the box, the box is full of its lines.
+        if (offset >= 0.0f && offset <= block - 80.0f) {
+            ++covered;
+            ASSERT_GE(after.size(), static_cast<size_t>(80 / pitch)) << offset;
+        }
+        // The lines in order, from the one whose top is in view (or a line
+        // above it), each with its letters.
+        if (!after.empty()) {
+            const int first = lineNumberOf(*after[0]);
+            const float expected = std::ceil((offset - 2 * lineHeight) / pitch);
+            EXPECT_NEAR(first, std::max(0.0f, expected), 1.0f) << offset;
+            for (size_t k = 0; k < after.size(); ++k) {
+                EXPECT_EQ(lineNumberOf(*after[k]), first + static_cast<int>(k)) << offset;
+                EXPECT_GE(after[k]->getPositionY(), -2 * lineHeight) << offset;
+                EXPECT_LE(after[k]->getPositionY(), 80 + 3 * lineHeight) << offset;
+            }
+        }
         // The lines still in view kept their nodes.
         size_t kept = 0;
         for (const auto& node : after) kept += std::find(before.begin(), before.end(), node) != before.end();
         if (!before.empty() && !after.empty()) {
             EXPECT_GE(kept + 2, std::min(before.size(), after.size())) << offset;
         }
-        for (const auto& node : after) {
-            EXPECT_GE(node->getPositionY(), -2 * lineHeight) << offset;
-            EXPECT_LE(node->getPositionY(), 80 + 3 * lineHeight) << offset;
-        }
         before = after;
     }
+    EXPECT_GE(covered, static_cast<int>((block - 80.0f) / 3.0f)) << "the scroll ran through the text";
+    text->updateText(message, 0, 2, 100, 80, 0, 0, block + 80.0f + 3 * lineHeight);
+    EXPECT_TRUE(text->getLineNodeList().empty()) << "the block stands above the box";
 }
 
 TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldOnce) {
@@ -543,3 +578,75 @@ TEST_F(TextGuiDrawTest, PastTheBudgetTheLinesAreDrawnStraightWhereTheTextureShow
 }
 
 }  // namespace
+
+namespace {
+
+// The letters laid out in a text's line nodes.
+size_t laidOutLetters(const TextGui& text) {
+    size_t count = 0;
+    for (const auto& line : text.getLineNodeList()) count += line->getChildrenCount();
+    return count;
+}
+
+}  // namespace
+
+// A text fitted to its own box that nothing cuts (a name over an object):
+// with the view followed, a box far wider and taller than the window lays
+// out only the part the window shows and a quarter of a window around it,
+// found again as the text moves; the window shows its letters wherever it
+// looks into the box. Without it, the box's own letters are laid out.
+TEST_F(TextGuiDrawTest, AFollowedViewLaysOutOnlyThePartOfTheBoxTheWindowShows) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    const float w = lineSize("W").width;
+    ASSERT_GT(w, 0.0f);
+    std::string line(2000, 'W');
+    std::string message;
+    for (int i = 0; i < 200; ++i) message += line + "\n";
+    // The window with a quarter of it on each side, in letters and lines,
+    // and the letters and lines that reach in at its edges.
+    const float lineHeight = lineSize("W").height;
+    const size_t most = static_cast<size_t>((1.5f * 320 / w + 6) * (1.5f * 240 / lineHeight + 6));
+
+    RefPtr<TextGui> text = gui();
+    text->setFollowsView(true);
+    text->setPosition(160, 120);
+    scene->addChild(text.get());
+    text->updateText(message, 0, 0, -1, -1, 0, 0);
+    EXPECT_GT(text->getWidth(), 2000 * w - 2);
+    EXPECT_LE(laidOutLetters(*text), most) << "before a draw: a screen and a half around the origin";
+    frame();
+    const Size box(text->getWidth(), text->getHeight());
+    const struct {
+        const char* what;
+        Vec2 at;  // where the box's centre goes
+    } places[] = {
+        {"centred", {160, 120}},
+        {"its top left corner", {box.width / 2 + 10, 230 - box.height / 2}},
+        {"its bottom right corner", {310 - box.width / 2, box.height / 2 + 10}},
+        {"back to the centre", {160, 120}},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        text->setPosition(place.at);
+        frame();  // finds the part in view and lays it out
+        frame();
+        EXPECT_GT(laidOutLetters(*text), 20u);
+        EXPECT_LE(laidOutLetters(*text), most);
+        const engine::Rect& area = text->getLaidOutArea();
+        // The window's part of the box, in the box's coordinates.
+        const engine::Rect window(-(place.at.x - box.width / 2), -(place.at.y - box.height / 2), 320, 240);
+        const engine::Rect shown(std::max(window.getMinX(), 0.0f), std::max(window.getMinY(), 0.0f),
+                                 std::min(window.getMaxX(), box.width) - std::max(window.getMinX(), 0.0f),
+                                 std::min(window.getMaxY(), box.height) - std::max(window.getMinY(), 0.0f));
+        EXPECT_LE(area.getMinX(), shown.getMinX());
+        EXPECT_LE(area.getMinY(), shown.getMinY());
+        EXPECT_GE(area.getMaxX(), shown.getMaxX());
+        EXPECT_GE(area.getMaxY(), shown.getMaxY());
+        EXPECT_GT(ink(lit).count, 2000) << "letters over the window's part of the box";
+    }
+
+    // Not followed: the box's every letter (within the budget) is laid out.
+    RefPtr<TextGui> whole = gui();
+    whole->updateText(line + "\n" + line, 0, 0, -1, -1, 0, 0);
+    EXPECT_EQ(laidOutLetters(*whole), 4000u);
+}

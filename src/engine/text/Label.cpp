@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
+#include "engine/core/Director.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/FontAtlasCache.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/ViewArea.h"
 
 namespace engine {
 namespace {
@@ -24,6 +28,9 @@ bool isCjk(char32_t c) {
 bool isSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
 }
+
+// What a long text lays out around the screen, in screens on each side.
+constexpr float VIEW_MARGIN = 0.25f;
 
 inline Vec3 transformPoint(const Mat4& t, const Vec3& p) {
     const float* m = t.m;
@@ -195,7 +202,9 @@ void Label::setFontAtlas(FontAtlas* atlas, LabelType type) {
 // --- text and layout -------------------------------------------------------------------------------------
 
 void Label::setString(const std::string& text) {
-    if (text == _text && !_letters.empty()) return;
+    // The same text stays laid out (a long one off the screen has its lines
+    // and no letters).
+    if (text == _text && !_lines.empty()) return;
     _text = text;
     _utf32.clear();
     if (!Utf8::toUtf32(_text, _utf32)) {
@@ -258,26 +267,28 @@ void Label::setAdditionalKerning(float space) {
     updateContent();
 }
 
-void Label::layoutLines(std::vector<std::vector<char32_t>>& lines) const {
-    lines.clear();
+void Label::layoutLines() {
+    _laidText.clear();
+    _lines.clear();
     if (_utf32.empty()) return;
+    _laidText.reserve(_utf32.size());
     const float limit = _dimensions.width > 0.0f ? _dimensions.width : _maxLineWidth;
     FontAtlas* atlas = _fontAtlas.get();
     auto advance = [&](char32_t c) {
         const FontLetterDefinition* d = atlas->getLetterDefinition(c);
         return d ? d->xAdvance + _additionalKerning : 0.0f;
     };
-    std::vector<char32_t> line;
+    std::u32string line;
     float x = 0;
     int breakAfter = -1;   // index in line after which it may break
     bool wrapped = false;  // the line began at a wrap, not a line feed
-    auto finish = [&](std::vector<char32_t> done) {
-        while (!done.empty() && isSpace(done.back())) done.pop_back();
-        lines.push_back(std::move(done));
+    auto keep = [&](std::u32string_view done) {
+        _lines.push_back(Line{_laidText.size(), done.size(), 0.0f, 0.0f});
+        _laidText += done;
     };
     for (size_t i = 0; i <= _utf32.size(); ++i) {
         if (i == _utf32.size() || _utf32[i] == U'\n') {
-            lines.push_back(std::move(line));
+            keep(line);
             line.clear();
             x = 0;
             breakAfter = -1;
@@ -287,12 +298,15 @@ void Label::layoutLines(std::vector<std::vector<char32_t>>& lines) const {
         const char32_t c = _utf32[i];
         const float a = advance(c);
         if (limit > 0.0f && !line.empty() && x + a > limit && !isSpace(c)) {
-            std::vector<char32_t> rest;
+            std::u32string rest;
             if (breakAfter >= 0 && breakAfter + 1 < static_cast<int>(line.size())) {
-                rest.assign(line.begin() + breakAfter + 1, line.end());
+                rest = line.substr(static_cast<size_t>(breakAfter) + 1);
                 line.resize(static_cast<size_t>(breakAfter) + 1);
             }
-            finish(std::move(line));
+            // The spaces a wrapped line ends with are not drawn.
+            std::u32string_view done(line);
+            while (!done.empty() && isSpace(done.back())) done.remove_suffix(1);
+            keep(done);
             line = std::move(rest);
             x = 0;
             for (char32_t r : line) x += advance(r);
@@ -313,59 +327,135 @@ void Label::updateContent() {
     _letters.clear();
     FontAtlas* atlas = _fontAtlas.get();
     if (!atlas) {
+        _laidText.clear();
+        _lines.clear();
         _numberOfLines = 0;
         setContentSize(_dimensions);
         return;
     }
-    std::vector<std::vector<char32_t>> lines;
-    layoutLines(lines);
-    _numberOfLines = static_cast<int>(lines.size());
+    layoutLines();
+    _numberOfLines = static_cast<int>(_lines.size());
 
     const float lineHeight = getLineHeight();
-    std::vector<float> widths(lines.size(), 0.0f);
     float maxWidth = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    float narrowest = std::numeric_limits<float>::infinity();
+    for (Line& line : _lines) {
         float x = 0;
         char32_t previous = 0;
-        for (char32_t c : lines[i]) {
+        for (char32_t c : std::u32string_view(_laidText).substr(line.begin, line.length)) {
             const FontLetterDefinition* d = atlas->getLetterDefinition(c);
             if (!d) continue;
+            const float before = x;
             if (previous) x += atlas->getKerning(previous, c);
             x += d->xAdvance + _additionalKerning;
+            if (d->drawn) narrowest = std::min(narrowest, x - before);
             previous = c;
         }
-        widths[i] = x;
+        line.width = x;
         maxWidth = std::max(maxWidth, x);
     }
-    const float textHeight = lineHeight * static_cast<float>(lines.size());
+    _narrowest = std::isfinite(narrowest) ? narrowest : 0.0f;
+    const float textHeight = lineHeight * static_cast<float>(_lines.size());
     const Size content(_dimensions.width > 0.0f ? _dimensions.width : std::ceil(maxWidth),
                        _dimensions.height > 0.0f ? _dimensions.height : textHeight);
-    float top = content.height;
+    _top = content.height;
     if (_vAlignment == TextVAlignment::CENTER)
-        top = std::floor((content.height + textHeight) * 0.5f);
+        _top = std::floor((content.height + textHeight) * 0.5f);
     else if (_vAlignment == TextVAlignment::BOTTOM)
-        top = textHeight;
-
-    Texture2D* page0 = atlas->getTexture(0);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float x = 0;
+        _top = textHeight;
+    float left = 0.0f, right = 0.0f;
+    for (Line& line : _lines) {
+        line.x = 0.0f;
         if (_hAlignment == TextHAlignment::CENTER)
-            x = std::floor((content.width - widths[i]) * 0.5f);
+            line.x = std::floor((content.width - line.width) * 0.5f);
         else if (_hAlignment == TextHAlignment::RIGHT)
-            x = content.width - widths[i];
-        const float baseline = top - lineHeight * static_cast<float>(i) - atlas->getAscender();
+            line.x = content.width - line.width;
+        left = std::min(left, line.x);
+        right = std::max(right, line.x + line.width);
+    }
+    // A glyph may stand a line's height past its pen positions.
+    _bounds = Rect(left - lineHeight, _top - textHeight - lineHeight, right - left + 2.0f * lineHeight,
+                   textHeight + 2.0f * lineHeight);
+
+    _everyLetter = _laidText.size() <= MAX_EVERY_LETTER;
+    _unitsPerPixel = Vec2(1.0f, 1.0f);
+    _area = _bounds;
+    if (!_everyLetter) {
+        // Until a draw shows where the label stands: its start, a screen
+        // and a half from it.
+        const Size screen = Director::getInstance()->getWinSize();
+        const float w = screen.width * (1.0f + 2.0f * VIEW_MARGIN),
+                    h = screen.height * (1.0f + 2.0f * VIEW_MARGIN);
+        _area = ViewArea::intersection(
+            Rect(left - screen.width * VIEW_MARGIN, _top + screen.height * VIEW_MARGIN - h, w, h), _bounds);
+    }
+    makeLetters();
+    setContentSize(content);
+}
+
+size_t Label::letterBudget() const {
+    if (_everyLetter) return SIZE_MAX;
+    // The part's cells at the narrowest step and the line height, a cell
+    // at least a pixel of the screen, and a few cells of letters reaching
+    // in at each edge.
+    const double step =
+        std::max({1e-6, static_cast<double>(_unitsPerPixel.x), static_cast<double>(_narrowest)});
+    const double pitch =
+        std::max({1e-6, static_cast<double>(_unitsPerPixel.y), static_cast<double>(getLineHeight())});
+    const double across = std::ceil(static_cast<double>(_area.size.width) / step) + 64.0;
+    const double down = std::ceil(static_cast<double>(_area.size.height) / pitch) + 64.0;
+    const double most = static_cast<double>(_laidText.size());
+    return std::max(MAX_EVERY_LETTER, static_cast<size_t>(std::min(most, across * down)));
+}
+
+void Label::makeLetters() {
+    _letters.clear();
+    FontAtlas* atlas = _fontAtlas.get();
+    if (!atlas || _lines.empty()) return;
+    const float lineHeight = getLineHeight();
+    size_t budget = letterBudget();
+    bool refused = false;
+    // The lines that reach into the part (a glyph may stand a line's
+    // height past its line).
+    size_t first = 0, last = _lines.size();
+    if (!_everyLetter && lineHeight > 0.0f) {
+        const double above = std::floor((static_cast<double>(_top) - _area.getMaxY()) / lineHeight) - 1.0;
+        const double below = std::ceil((static_cast<double>(_top) - _area.getMinY()) / lineHeight) + 1.0;
+        first = static_cast<size_t>(std::clamp(above, 0.0, static_cast<double>(_lines.size())));
+        last = static_cast<size_t>(std::clamp(below, 0.0, static_cast<double>(_lines.size())));
+    }
+    // Without steps backwards, a line ends where it passes the part.
+    const bool forwardOnly = _narrowest >= 0.0f && _additionalKerning >= 0.0f;
+    Texture2D* page0 = atlas->getTexture(0);
+    for (size_t i = first; i < last && !refused; ++i) {
+        const Line& line = _lines[i];
+        float x = line.x;
+        const float baseline = _top - lineHeight * static_cast<float>(i) - atlas->getAscender();
         char32_t previous = 0;
-        for (char32_t c : lines[i]) {
+        for (char32_t c : std::u32string_view(_laidText).substr(line.begin, line.length)) {
             const FontLetterDefinition* d = atlas->getLetterDefinition(c);
             if (!d) continue;
             if (previous) x += atlas->getKerning(previous, c);
             previous = c;
             if (d->drawn) {
+                const float left = x + d->offsetX, right = left + d->width;
+                const float upper = baseline + d->offsetY, lower = upper - d->height;
+                if (!_everyLetter) {
+                    if (forwardOnly && left > _area.getMaxX()) break;
+                    if (right < _area.getMinX() || left > _area.getMaxX() || upper < _area.getMinY() ||
+                        lower > _area.getMaxY()) {
+                        x += d->xAdvance + _additionalKerning;
+                        continue;
+                    }
+                }
+                if (budget == 0) {
+                    refused = true;
+                    break;
+                }
+                --budget;
                 Texture2D* texture = d->page == 0 ? page0 : atlas->getTexture(d->page);
                 const float tw = texture ? static_cast<float>(texture->getPixelsWide()) : 1.0f;
                 const float th = texture ? static_cast<float>(texture->getPixelsHigh()) : 1.0f;
-                const float left = x + d->offsetX, right = left + d->width;
-                const float upper = baseline + d->offsetY, lower = upper - d->height;
                 const float u0 = d->x / tw, u1 = (d->x + d->width) / tw;
                 const float v0 = d->y / th, v1 = (d->y + d->height) / th;
                 Letter letter;
@@ -383,7 +473,30 @@ void Label::updateContent() {
             x += d->xAdvance + _additionalKerning;
         }
     }
-    setContentSize(content);
+    if (refused && !_budgetReported) {
+        _budgetReported = true;
+        Log::warning(
+            "Label: more than %zu letters of a text of %zu would be in view at once; the rest are not drawn",
+            _letters.size(), _laidText.size());
+    }
+}
+
+void Label::followView(const Mat4& transform) {
+    const Mat4 nodeToClip =
+        Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * transform;
+    Rect shown;
+    if (!ViewArea::find(nodeToClip, 0.0f, shown)) return;
+    const Rect needed = ViewArea::intersection(shown, _bounds);
+    // Off the screen the letters stay as they were.
+    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f || ViewArea::holds(_area, needed)) return;
+    Rect wider;
+    if (!ViewArea::find(nodeToClip, VIEW_MARGIN, wider)) return;
+    _area = ViewArea::intersection(wider, _bounds);
+    // A pixel of the screen in the node's units.
+    const Size screen = Director::getInstance()->getWinSize();
+    _unitsPerPixel = Vec2(shown.size.width / std::max(screen.width, 1.0f),
+                          shown.size.height / std::max(screen.height, 1.0f));
+    makeLetters();
 }
 
 Rect Label::getLetterRect(size_t index) const {
@@ -425,7 +538,9 @@ void Label::setAntiAliasTexParameters() {
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
-    if (!renderer || _letters.empty() || !_fontAtlas) return;
+    if (!renderer || !_fontAtlas) return;
+    if (!_everyLetter) followView(transform);
+    if (_letters.empty()) return;
     const uint32_t opacity = static_cast<uint32_t>(getDisplayedOpacity()) * _textColor.a / 255;
     if (opacity == 0) return;
     const Color3B& tint = getDisplayedColor();

@@ -35,8 +35,20 @@ class Texture2D;
 // faded by the displayed opacity times the text colour's alpha; labels of
 // one font and size batch into one draw call. Text that is not valid UTF-8
 // shows as an empty label (one log line per label).
+//
+// A text of more than MAX_EVERY_LETTER characters (a script's, which may be
+// a million long) has its quads made only for the letters that the screen
+// shows and a quarter of a screen around them, found again at each draw that
+// shows another part; before its first draw, for the text's start. At once
+// at most as many letters as that part holds side by side at the text's
+// narrowest step and its line height (a letter taking at least a pixel),
+// never fewer than MAX_EVERY_LETTER; the rest, drawn over each other, are not
+// drawn, told once for the label.
 class Label : public Node {
 public:
+    // Texts up to this many characters have every letter laid out at once.
+    static constexpr size_t MAX_EVERY_LETTER = 16384;
+
     enum class LabelType { TTF, CHARMAP, SYSTEM_FONT };
 
     static RefPtr<Label> create();
@@ -129,9 +141,12 @@ public:
     void setAntiAliasTexParameters();
 
     // Visible letters after the last layout, and their quads in node space
-    // (for tests and tools).
+    // (for tests and tools). A long text has those of the part laid out.
     size_t getLetterCount() const { return _letters.size(); }
     Rect getLetterRect(size_t index) const;
+    // The part of the node's plane whose letters are laid out (everything
+    // for a text of at most MAX_EVERY_LETTER characters).
+    const Rect& getLaidOutArea() const { return _area; }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
@@ -143,10 +158,26 @@ private:
         V3F_C4B_T2F_Quad quad;  // positions and texture coordinates
         int page = 0;
     };
+    // One line after wrapping: its characters in _laidText, its width and
+    // where it starts.
+    struct Line {
+        size_t begin = 0;
+        size_t length = 0;
+        float width = 0.0f;
+        float x = 0.0f;
+    };
 
     void setFontAtlas(FontAtlas* atlas, LabelType type);
     void updateContent();
-    void layoutLines(std::vector<std::vector<char32_t>>& lines) const;
+    // Wraps the text into _laidText and _lines.
+    void layoutLines();
+    // Makes the quads of the letters in _area.
+    void makeLetters();
+    // The letters a layout of _area may make.
+    size_t letterBudget() const;
+    // Lays a long text out again when the screen shows a part of it that
+    // the last layout left out.
+    void followView(const Mat4& transform);
     void updateBlendFunc();
 
     LabelType _labelType = LabelType::SYSTEM_FONT;
@@ -172,6 +203,15 @@ private:
 
     std::vector<Letter> _letters;
     int _numberOfLines = 0;
+    std::u32string _laidText;
+    std::vector<Line> _lines;
+    float _top = 0.0f;         // the first line's top
+    float _narrowest = 0.0f;   // the smallest step of a drawn letter
+    bool _everyLetter = true;  // the text is short: every letter laid out
+    Rect _bounds;              // where letters can stand
+    Rect _area;                // the part laid out
+    Vec2 _unitsPerPixel{1.0f, 1.0f};
+    bool _budgetReported = false;
 };
 
 }  // namespace engine

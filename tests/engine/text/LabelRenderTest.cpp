@@ -2,6 +2,8 @@
 // fallback font, character-map cells, colour and opacity, batching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "TextTestUtil.h"
@@ -203,3 +205,80 @@ TEST_F(LabelRenderTest, OneCharacterLabelsOfOneFontShareOneDrawCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of `count` letters "0123456789" over and over, on lines of
+// `width` letters.
+std::string digits(size_t count, size_t width) {
+    std::string text;
+    text.reserve(count + count / width);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && i % width == 0) text += '\n';
+        text += static_cast<char>('0' + i % 10);
+    }
+    return text;
+}
+
+// The letters a label has laid out lie in its part laid out, and that part
+// holds the window's view of the label.
+void expectLettersInTheArea(const Label& label) {
+    const Rect& area = label.getLaidOutArea();
+    for (size_t i = 0; i < label.getLetterCount(); ++i) {
+        const Rect r = label.getLetterRect(i);
+        ASSERT_TRUE(r.intersectsRect(area)) << i;
+    }
+}
+
+}  // namespace
+
+// A label of a million letters (what a script may pass) lays out only the
+// letters the window shows and a quarter of a window around them, however
+// the label moves; a short text keeps every letter.
+TEST_F(LabelRenderTest, ALongTextLaysOutOnlyTheLettersTheWindowShows) {
+    const struct {
+        const char* what;
+        std::string text;
+        float x, y;    // where the label's origin goes: the window shows part of it
+        float dx, dy;  // a move then, of a window and a half
+    } cases[] = {
+        {"one line, from its start", digits(1'000'000, 1'000'000), 10, 120, -480, 0},
+        {"one line, its middle", digits(1'000'000, 1'000'000), -3'000'000, 120, 480, 0},
+        {"10,000 lines of 100, the middle ones", digits(1'000'000, 100), -500, -100'000, 300, 360},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        RefPtr<Label> label = Label::createWithSystemFont(c.text, "Arial", 16);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->getStringLength(), static_cast<int>(c.text.size()));
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(c.x, c.y);
+        scene->addChild(label.get());
+        frame();
+        // The letters of the window and a quarter of it around (about 32
+        // letters of 16 pixels across, 17 lines down): far fewer than the
+        // smallest budget.
+        EXPECT_GT(label->getLetterCount(), 20u);
+        EXPECT_LE(label->getLetterCount(), Label::MAX_EVERY_LETTER);
+        expectLettersInTheArea(*label);
+        const Rect& area = label->getLaidOutArea();
+        const Rect window(-c.x, -c.y, 320, 240);
+        EXPECT_LE(area.getMinX(), std::max(window.getMinX(), 0.0f));
+        EXPECT_GE(area.getMaxX(), std::min(window.getMaxX(), label->getContentSize().width));
+        EXPECT_GT(inkIn(0, 0, 320, 240).count, 500) << "letters drawn across the window";
+
+        // Moved: what comes into view is laid out.
+        label->setPosition(c.x + c.dx, c.y + c.dy);
+        frame();
+        EXPECT_GT(label->getLetterCount(), 20u);
+        EXPECT_LE(label->getLetterCount(), Label::MAX_EVERY_LETTER);
+        expectLettersInTheArea(*label);
+        EXPECT_GT(inkIn(0, 0, 320, 240).count, 500) << "letters drawn after the move";
+    }
+
+    // A short text lays every letter out at once, in view or not.
+    RefPtr<Label> shortText = Label::createWithSystemFont(digits(Label::MAX_EVERY_LETTER, 1000), "Arial", 16);
+    ASSERT_TRUE(shortText);
+    EXPECT_EQ(shortText->getLetterCount(), Label::MAX_EVERY_LETTER);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/base/Mat4.h"
+#include "engine/base/Rect.h"
+
+namespace engine {
+
+// The part of a node's plane that the screen shows, for texts that lay out
+// only what is drawn of them: the inverse of the node's transform into clip
+// space, which is -1 to 1 across the screen.
+class ViewArea {
+public:
+    // The rectangle of the node's plane (in its own coordinates) that holds
+    // what the screen shows and `margin` screens on each side of it. False
+    // when the transform has depth or shows the plane edge-on: nothing of it
+    // is then found.
+    static bool find(const Mat4& nodeToClip, float margin, Rect& area);
+    // The part both hold (an empty rectangle at the origin when none).
+    static Rect intersection(const Rect& a, const Rect& b);
+    // Whether outer holds every point of inner.
+    static bool holds(const Rect& outer, const Rect& inner);
+};
+
+}  // namespace engine
