@@ -5,6 +5,7 @@
 #include <js/CallAndConstruct.h>
 #include <js/CallArgs.h>
 #include <js/Conversions.h>
+#include <js/GCAPI.h>
 #include <js/String.h>
 #include <jsfriendapi.h>
 
@@ -67,6 +68,9 @@ bool guardedJsonParse(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::RootedValueArray<2> parseArgs(cx);
     parseArgs[0].setString(text);
     parseArgs[1].set(args.get(1));
+    if (JS::GetStringLength(text) < JSON_TENURED_LENGTH) return JS::Call(cx, args.thisv(), parse, parseArgs, args.rval());
+    // A long text: its values go straight to the collected heap.
+    JS::AutoDisableGenerationalGC tenured(cx);
     return JS::Call(cx, args.thisv(), parse, parseArgs, args.rval());
 }
 

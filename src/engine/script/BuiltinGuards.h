@@ -20,6 +20,15 @@ namespace engine {
 // JSON.parse, converted to a string once.
 constexpr size_t MAX_JSON_DEPTH = 10000;
 
+// The engine's JSON.parse also keeps the values of the arrays and objects it
+// has open on a stack of its own, which every collection of the nursery (the
+// young objects) traces whole: the parse of a long array costs the square of
+// its length (a flat array of 40 million objects, filling the collected
+// heap: ten minutes). A text of at least JSON_TENURED_LENGTH characters is
+// parsed with the nursery off, its values made in the collected heap
+// straight away, whose collections come only as it grows.
+constexpr size_t JSON_TENURED_LENGTH = size_t{1} << 20;
+
 // Installs the guards on the global's standard classes.
 bool installBuiltinGuards(JSContext* cx, JS::HandleObject global);
 
