@@ -451,6 +451,31 @@ TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastI
     }
 }
 
+// The engine's parser traces the values of an open array at every
+// collection of its nursery (its young objects), so a long array of objects
+// would cost the square of its length (four million, 32 MB of text: half as
+// much again; forty million: ten minutes). It is parsed with no collection
+// of the nursery, in a few seconds of processor time, within the real heap
+// limits.
+TEST_F(ScriptLimitsTest, ALongJsonArrayOfObjectsParsesInTimeThatGrowsWithItsLength) {
+    core()->setHeapLimit(engine::ScriptingCore::HEAP_LIMIT);
+    core()->setGcHeapLimit(engine::ScriptingCore::GC_HEAP_LIMIT);
+    run("var text = '[' + '{\"x\":1},'.repeat(4e6) + '{}]';");
+    errors.clear();
+    const uint32_t nurseryCollections = JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER);
+    const double start = ResourceMeter::threadCpuSeconds();
+    EXPECT_EQ(eval("JSON.parse(text).length"), "4000001") << lastError();
+    const double seconds = ResourceMeter::threadCpuSeconds() - start;
+    // One as the nursery is emptied before the parse.
+    EXPECT_LE(JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER) - nurseryCollections, 1u);
+    RecordProperty("processor seconds", std::to_string(seconds));
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(seconds, 10.0);
+    }
+    EXPECT_TRUE(errors.empty()) << lastError();
+    run("text = null;");
+}
+
 TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABound) {
     core()->setTimeBudget(150ms);
     // A fan of jobs, each queuing two more: endless, and growing.
