@@ -180,6 +180,10 @@ void ScriptingCore::leaveCall() {
         JS::PrepareForFullGC(_cx);
         JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
     }
+    if (_gcHeapHeld && _cx) {
+        _gcHeapHeld = false;
+        JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(_gcHeapLimit));
+    }
 }
 
 bool ScriptingCore::finishCall() {
@@ -353,6 +357,7 @@ bool ScriptingCore::start() {
     _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget, _waitCeiling);
     _heapOverrunSequence = 0;
     _heldAfterCollection = 0;
+    _gcHeapHeld = false;
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -475,12 +480,24 @@ void ScriptingCore::collected(JSContext* cx, JSGCStatus status, JS::GCReason, vo
     // allocations: the call that filled it is stopped instead.
     const uint64_t sequence = core->_watchdog->callSequence();
     const size_t limit = core->_gcHeapLimit;
-    if (JS_GetGCParameter(cx, JSGC_BYTES) > limit - limit / GC_HEAP_FULL_DIVISOR &&
-        core->_heapOverrunSequence != sequence) {
-        core->_heapOverrunSequence = sequence;
-        core->_heapOverrun = Overrun::GcHeap;
-        core->_heapOverrunFile.clear();
-        core->_heapOverrunLine = 0;
+    const size_t bytes = JS_GetGCParameter(cx, JSGC_BYTES);
+    if (bytes > limit - limit / GC_HEAP_FULL_DIVISOR) {
+        if (core->_heapOverrunSequence != sequence) {
+            core->_heapOverrunSequence = sequence;
+            core->_heapOverrun = Overrun::GcHeap;
+            core->_heapOverrunFile.clear();
+            core->_heapOverrunLine = 0;
+        }
+        // A built-in that looks for no interrupt (JSON.parse) would go on
+        // allocating, each allocation past the engine's trigger a collection
+        // of the whole heap (hundreds of them, each tracing what the parser
+        // holds: seconds to minutes). The heap is held where it is for the
+        // rest of the call: the next allocation that needs more fails at
+        // once. The limit is given back as the call ends.
+        if (!core->_gcHeapHeld) {
+            core->_gcHeapHeld = true;
+            JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(std::min<size_t>(bytes, limit)));
+        }
     }
     if (!core->_weighing) JS_RequestInterruptCallback(cx);
 }

@@ -338,6 +338,10 @@ private:
     size_t _heldAfterCollection = 0;
     // Set while the host collects to weigh the heap.
     bool _weighing = false;
+    // Set when a collection found the collected heap full during the
+    // running call: the engine's limit is held at what it held then until
+    // the call ends.
+    bool _gcHeapHeld = false;
     // Set when the running call has been stopped: the heap is collected as
     // it ends.
     bool _collectAfterCall = false;

@@ -221,19 +221,47 @@ TEST_F(ScriptLimitsTest, AScriptThatFillsTheCollectedHeapIsStoppedEvenWhenItCatc
 // where the script called it, and what the stopped call left is collected
 // as it ends, so the next calls, which allocate, run on.
 TEST_F(ScriptLimitsTest, ABuiltinThatFillsTheCollectedHeapIsStoppedWhereItWasCalledAndTheNextCallsRunOn) {
-    errors.clear();
-    const uint64_t stops = core()->getStopCount();
-    EXPECT_FALSE(evalIn("var parsed = 0;\nparsed = JSON.parse('[' + '{},'.repeat(2e6) + '{}]').length;", "fill.js"));
-    EXPECT_EQ(core()->getStopCount() - stops, 1u);
-    ASSERT_EQ(errors.size(), 1u) << lastError();
-    EXPECT_EQ(errors[0], "fill.js:2:script stopped: its objects filled the 32 MB script heap\n");
-    for (int call = 0; call < 3; ++call) {
-        EXPECT_TRUE(evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
-                           "next.js"))
-            << call << lastError();
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        // The parser's arrays take more than the least the guard counts for
+        // them: the heap's limit fails the parse where they fill it, at once
+        // (not after a collection at every allocation past the engine's
+        // trigger).
+        {"a million arrays", "'[' + '[],'.repeat(1e6) + '[]]'",
+         "fill.js:2:script stopped: its objects filled the 32 MB script heap\n"},
+        // Two million objects cannot fit in 32 MB: the guard stops the call
+        // before the parser takes any of it.
+        {"two million objects", "'[' + '{},'.repeat(2e6) + '{}]'",
+         "fill.js:2:script stopped: JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 "
+         "values, more than the script heap has room for\n"},
+        {"two million strings", "'[' + '\"abc\",'.repeat(2e6) + '\"abc\"]'",
+         "fill.js:2:script stopped: JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 "
+         "values, more than the script heap has room for\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const uint64_t stops = core()->getStopCount();
+        const ResourceMeter meter;
+        EXPECT_FALSE(evalIn(std::string("var parsed = 0;\nparsed = JSON.parse(") + c.text + ").length;", "fill.js"));
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(meter.elapsedCpuSeconds(), 5.0);
+        }
+        EXPECT_EQ(core()->getStopCount() - stops, 1u);
+        ASSERT_EQ(errors.size(), 1u) << lastError();
+        EXPECT_EQ(errors[0], c.line);
+        for (int call = 0; call < 3; ++call) {
+            EXPECT_TRUE(evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
+                               "next.js"))
+                << call << lastError();
+        }
+        EXPECT_EQ(core()->getStopCount() - stops, 1u);
+        EXPECT_EQ(eval("parsed"), "0");
     }
-    EXPECT_EQ(core()->getStopCount() - stops, 1u);
-    EXPECT_EQ(eval("parsed"), "0");
 }
 
 TEST_F(ScriptLimitsTest, TheTimeANativeTakesCountsAgainstTheBudgetOfItsCall) {
@@ -451,29 +479,53 @@ TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastI
     }
 }
 
-// The engine's parser traces the values of an open array at every
-// collection of its nursery (its young objects), so a long array of objects
-// would cost the square of its length (four million, 32 MB of text: half as
-// much again; forty million: ten minutes). It is parsed with no collection
-// of the nursery, in a few seconds of processor time, within the real heap
-// limits.
-TEST_F(ScriptLimitsTest, ALongJsonArrayOfObjectsParsesInTimeThatGrowsWithItsLength) {
+// A text that makes as many arrays, objects and strings as JSON.parse makes
+// parses within the real heap limits, in a few seconds of processor time
+// (the engine's parser traces the values of an open array at every
+// collection of its nursery, its young objects, so this one long array
+// would cost the square of its length were it parsed there: it is parsed
+// with no such collection); one more stops the call before the parse, at
+// once.
+TEST_F(ScriptLimitsTest, JsonParseMakesAsManyObjectsAsItsBoundInAFewSecondsAndStopsTheCallPastIt) {
     core()->setHeapLimit(engine::ScriptingCore::HEAP_LIMIT);
     core()->setGcHeapLimit(engine::ScriptingCore::GC_HEAP_LIMIT);
-    run("var text = '[' + '{\"x\":1},'.repeat(4e6) + '{}]';");
-    errors.clear();
-    const uint32_t nurseryCollections = JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER);
-    const double start = ResourceMeter::threadCpuSeconds();
-    EXPECT_EQ(eval("JSON.parse(text).length"), "4000001") << lastError();
-    const double seconds = ResourceMeter::threadCpuSeconds() - start;
-    // One as the nursery is emptied before the parse.
-    EXPECT_LE(JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER) - nurseryCollections, 1u);
-    RecordProperty("processor seconds", std::to_string(seconds));
-    if (!ResourceMeter::SANITIZED) {
-        EXPECT_LT(seconds, 10.0);
+    const std::string bound = std::to_string(engine::MAX_JSON_CELLS);
+    struct Case {
+        const char* name;
+        size_t objects;  // in one array
+        const char* result;
+        std::string line;
+    };
+    const Case cases[] = {
+        // With the array itself, the bound's count.
+        {"as many as the bound", engine::MAX_JSON_CELLS - 1, "4194303", ""},
+        {"one past the bound", engine::MAX_JSON_CELLS, "\"none\"",
+         "json.js:2:script stopped: JSON.parse was given a text of " + std::to_string(engine::MAX_JSON_CELLS + 1) +
+             " arrays, objects and strings; it makes at most " + bound + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("var text = '[' + '{\"x\":1},'.repeat(" + std::to_string(c.objects - 1) + ") + '{}]', length = 'none';");
+        errors.clear();
+        const uint32_t nurseryCollections = JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER);
+        const double start = ResourceMeter::threadCpuSeconds();
+        evalIn("var length = 'none';\nlength = JSON.parse(text).length;", "json.js");
+        const double seconds = ResourceMeter::threadCpuSeconds() - start;
+        EXPECT_EQ(eval("length"), c.result);
+        // One as the nursery is emptied before the parse.
+        EXPECT_LE(JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER) - nurseryCollections, 1u);
+        RecordProperty(std::string(c.name) + ": processor seconds", std::to_string(seconds));
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(seconds, c.line.empty() ? 10.0 : 1.0);
+        }
+        if (c.line.empty()) {
+            EXPECT_TRUE(errors.empty()) << lastError();
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{c.line});
+        }
+        run("text = null;");
+        core()->garbageCollect();
     }
-    EXPECT_TRUE(errors.empty()) << lastError();
-    run("text = null;");
 }
 
 TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABound) {
