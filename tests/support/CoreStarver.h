@@ -17,7 +17,8 @@ namespace testsupport {
 // `busyThreads` threads that spin until the starver goes are pinned to the
 // one core the thread runs on, so the scheduler gives it about
 // 1 / (busyThreads + 1) of that core. Nothing is timed: the spinners stop
-// when they are told to. The destructor puts the thread's cores back.
+// when they are told to. The destructor puts the thread's cores back. Made,
+// stopped and destroyed on the thread it starves.
 //
 // What the thread took meanwhile: its time on the clock, its processor
 // time and its time waiting for the processor (the run queue's delay).

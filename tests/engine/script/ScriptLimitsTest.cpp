@@ -372,8 +372,8 @@ TEST_F(ScriptLimitsTest, ACallThatWaitsIsStoppedAtItsWaitCeilingWithALineSayingH
 }
 
 // A call that only waits for a processor while other programs hold it is
-// not waiting for anything of its own: pinned to one core beside two busy
-// threads, a call of 0.4 s of processor time takes about three times that on
+// not waiting for anything of its own: pinned to one core beside three busy
+// threads, a call of 0.4 s of processor time takes about four times that on
 // the clock, past a ceiling of 1 s, and is not stopped: only the time it
 // ran or was blocked counts against the ceiling.
 TEST_F(ScriptLimitsTest, ACallStarvedOfItsProcessorIsNotStoppedForWaiting) {
@@ -381,7 +381,7 @@ TEST_F(ScriptLimitsTest, ACallStarvedOfItsProcessorIsNotStoppedForWaiting) {
     core()->setWaitCeiling(1s);
     errors.clear();
     const uint64_t stops = core()->getStopCount();
-    testsupport::CoreStarver starver(2);
+    testsupport::CoreStarver starver(3);
     ASSERT_TRUE(starver.isPinned());
     EXPECT_TRUE(evalIn("var start = threadCpuSeconds(), rounds = 0;\n"
                        "while (threadCpuSeconds() - start < 0.4) { for (var i = 0; i < 10000; i++) rounds += i & 1; }",
