@@ -1,9 +1,10 @@
 // Valid plugins that ask much of the script host, played through the player:
-// a plugin that keeps a grid of a million small objects, and one whose load
-// takes seconds of processor time on a core it shares with busy programs.
-// Each loads and its update runs, with no stop and within a stated peak of
-// memory; beside them, a load that is blocked in a native past the wait
-// ceiling is still stopped.
+// a plugin that keeps a grid of a million small objects, one that reads a
+// level of two million objects from JSON, and one whose load takes seconds
+// of processor time on a core it shares with busy programs. Each loads and
+// its update runs, with no stop and within a stated peak of memory; beside
+// them, a load that is blocked in a native past the wait ceiling is still
+// stopped.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -150,11 +151,11 @@ private:
 
 // The grid of a path finder over a 1000 x 1000 map, one {x, y, cost} a
 // cell, which the update reads; a level of two million objects read from one
-// JSON text (past the old heap's limit); a load of 2 s of processor time made while
-// the player shares its core with two busy threads, so it takes about three
-// times that on the clock (past the wait ceiling, which the clock alone
-// would have stopped it at); and a load blocked in a native, 20 ms at a time,
-// past the ceiling, which is stopped and its plugin not loaded.
+// JSON text; a load of 2 s of processor time made while the player shares
+// its core with two busy threads, so it takes about three times that on the
+// clock (past the wait ceiling, where the clock alone would have stopped
+// it); and a load blocked in a native, 20 ms at a time, past the ceiling,
+// which is stopped and its plugin not loaded.
 TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
     struct Row {
         const char* name;
@@ -164,8 +165,8 @@ TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
         // The plugin loads and its update runs; else the load is stopped.
         bool plays;
         const char* line;  // a console line that holds this
-        // The peak resident growth of the start with the load, and what the
-        // load may take of the scripts' thread's processor.
+        // The peak resident growth of the start with the load and a second
+        // of frames.
         int64_t growth;
     };
     const Row rows[] = {
