@@ -187,9 +187,14 @@ TEST_F(ScriptLimitsTest, CallsThatEachKeepALittleAreStoppedWhenTheHeapIsFullAndC
         // the engine's count takes in a call late.
         EXPECT_GE(calls, 16);
         EXPECT_LE(calls, 19);
+        // Told as the call ends (line 0), or at a look while it ran, where
+        // a slow allocation (under a sanitizer) lets the watchdog weigh it.
         ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-        EXPECT_EQ(errors[0], "no filename:0:script stopped: the scripts hold more than " +
-                                 std::to_string(c.limit / MB) + " MB\n");
+        EXPECT_EQ(errors[0].rfind("no filename:", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(":script stopped: the scripts hold more than " + std::to_string(c.limit / MB) +
+                                 " MB\n"),
+                  std::string::npos)
+            << errors[0];
         // The heap is still full, but a call that keeps nothing is not to blame.
         JS::RootedValue result(cx());
         EXPECT_TRUE(core()->callName(global, "count", &result));
