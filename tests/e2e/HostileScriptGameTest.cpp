@@ -174,9 +174,9 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         {"endless allocation", "(function(){ var kept = []; for (;;) kept.push(new Uint8Array(1 << 20)); })()",
          "({ name: 'p' })", "",
          "Runtime error: the condition script of object 1, link 4, condition 6 was stopped; it is turned off.",
-         // Whichever of the two 256 MB bounds the collector's timing meets
+         // Whichever of the two 1024 MB bounds the collector's timing meets
          // first: what the scripts hold, or what the call took.
-         "", "256 MB", 120s},
+         "", "1024 MB", 120s},
         {"endless loop in a plugin it calls", "Zerv.spin()",
          "({ name: 'p', load: function () { Zerv.spin = function () {\n for (;;) {} }; } })", "",
          "Runtime error: the condition script of object 1, link 4, condition 6 was stopped in plugin 1 "
@@ -225,8 +225,8 @@ TEST_F(HostileScriptGameTest, ARunawayProjectScriptIsTurnedOffAfterOneStopAndThe
         EXPECT_EQ(guardAction(), 1);
         EXPECT_EQ(currentSceneId(), 20);
         // A memory bound ends the allocation well before the machine's
-        // memory: at most the 256 MB a call may take, and the step past it.
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(384 * MB) + ResourceMeter::FREED_HELD_BYTES);
+        // memory: at most the 1024 MB a call may take, and the step past it.
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(1152 * MB) + ResourceMeter::FREED_HELD_BYTES);
         RecordProperty(std::string(c.name) + ": peak resident growth MB",
                        std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
     }
@@ -316,18 +316,20 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
         {"JSON.parse of 10,000,000 nested arrays", "JSON.parse('['.repeat(1e7) + ']'.repeat(1e7));",
          "script stopped: JSON.parse was given a text nested more than 10000 deep", BUDGET, 2.0,
          static_cast<int64_t>(96 * MB)},
-        // The engine's parser fails where the objects fill the collected
-        // heap: told where the plugin called it.
-        {"JSON.parse of two million objects", "JSON.parse('[' + '{},'.repeat(2e6) + '{}]');",
-         "script stopped: its objects filled the 32 MB script heap", BUDGET, 5.0, static_cast<int64_t>(160 * MB)},
+        // More objects than the engine's parser makes in a few seconds: the
+        // call is stopped before the parse.
+        {"JSON.parse of five million objects", "JSON.parse('[' + '{},'.repeat(5e6) + '{}]');",
+         "script stopped: JSON.parse was given a text of 5000002 arrays, objects and strings; it makes at most "
+         "4194304",
+         BUDGET, 2.0, static_cast<int64_t>(96 * MB)},
         {"sort of a sparse array 1e9 long", "var a = []; a.length = 1e9; a[7] = 1; a.sort();",
          "script stopped after 1 s", BUDGET, 3.0, static_cast<int64_t>(96 * MB)},
         {"catastrophic regular expression", "/(a+)+b/.test('a'.repeat(40));", "script stopped after 1 s",
          BUDGET, 3.0, static_cast<int64_t>(96 * MB)},
-        // A gigabyte of text built by one join: whichever of the two 256 MB
-        // bounds meets it first.
-        {"string building", "new Array(1 << 26).join('0123456789abcdef');", "256 MB", 120s, 10.0,
-         static_cast<int64_t>(384 * MB)},
+        // Two gigabytes of text (a billion characters of two bytes) built by
+        // one join: whichever of the two 1024 MB bounds meets it first.
+        {"string building", "new Array(1 << 26).join('\\u0100123456789abcdef');", "1024 MB", 120s, 10.0,
+         static_cast<int64_t>(1280 * MB)},
     };
     for (const Case& c : cases) {
         for (const char* hook : {"load", "update"}) {

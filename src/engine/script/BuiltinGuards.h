@@ -10,15 +10,31 @@ namespace engine {
 // interrupts nor meet the collected heap's limit in time on hostile input,
 // so that a call running inside one is held to its budgets like any other.
 //
-// JSON.parse keeps a frame of its own outside the collected heap for every
-// open array or object, and looks for no interrupt: a text nested millions
+// JSON.parse looks for no interrupt. It keeps a frame of its own outside
+// the collected heap for every open array or object: a text nested millions
 // deep would take gigabytes and minutes before the heap's limit failed it.
-// The guarded JSON.parse reads the text's nesting first (a pass over at most
-// MAX_JSON_DEPTH + 1 open brackets more than the text has closed) and stops
-// the call when it is deeper than MAX_JSON_DEPTH, five times deeper than the
-// engine's JSON.stringify writes; any other text goes to the engine's own
-// JSON.parse, converted to a string once.
+// And a text that makes tens of millions of objects keeps it at work for
+// tens of seconds, which no look can stop.
+//
+// The guarded JSON.parse reads the text first, in one pass: it stops the
+// call when the text is nested deeper than MAX_JSON_DEPTH, five times
+// deeper than the engine's JSON.stringify writes; when it makes more than
+// MAX_JSON_CELLS arrays, objects and strings (each a cell of the collected
+// heap), which the engine parses in a few seconds of processor time; and
+// when their least size (a cell for each, a slot for each value) does not
+// fit the room left under the heap's limits after a collection. Any other
+// text goes to the engine's own JSON.parse, converted to a string once.
 constexpr size_t MAX_JSON_DEPTH = 10000;
+constexpr size_t MAX_JSON_CELLS = size_t{4} << 20;
+
+// The engine's JSON.parse also keeps the values of the arrays and objects it
+// has open on a stack of its own, which every collection of the nursery (the
+// young objects) traces whole: the parse of a long array costs the square of
+// its length (a flat array of 40 million objects, filling the collected
+// heap: ten minutes). A text of at least JSON_TENURED_LENGTH characters is
+// parsed with the nursery off, its values made in the collected heap
+// straight away, whose collections come only as it grows.
+constexpr size_t JSON_TENURED_LENGTH = size_t{1} << 20;
 
 // Installs the guards on the global's standard classes.
 bool installBuiltinGuards(JSContext* cx, JS::HandleObject global);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include <js/Interrupt.h>
@@ -30,6 +31,15 @@ size_t residentBytes() {
     return static_cast<size_t>(pages) * static_cast<size_t>(pageSize > 0 ? pageSize : 4096);
 }
 
+// The schedstat of the calling thread ("run time, run-queue delay, time
+// slices", in nanoseconds), opened once: a read at offset 0 gives the
+// figures of the moment.
+int openThreadSchedstat() {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", static_cast<int>(::gettid()));
+    return ::open(path, O_RDONLY | O_CLOEXEC);
+}
+
 }  // namespace
 
 ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t memoryBudget,
@@ -37,7 +47,9 @@ ScriptWatchdog::ScriptWatchdog(JSContext* cx, Clock::duration budget, size_t mem
     : _cx(cx), _budget(budget.count()), _memoryBudget(memoryBudget), _waitCeiling(waitCeiling.count()) {
     // The context is used on the thread that made it, which makes this.
     _hasScriptThreadClock = ::pthread_getcpuclockid(::pthread_self(), &_scriptThreadClock) == 0;
+    _schedstatFd = openThreadSchedstat();
     _lastResident.store(residentBytes(), std::memory_order_relaxed);
+    _lastRunDelay.store(scriptThreadRunDelay().count(), std::memory_order_relaxed);
     _thread = std::thread([this] { run(); });
 }
 
@@ -48,6 +60,7 @@ ScriptWatchdog::~ScriptWatchdog() {
     }
     _wake.notify_all();
     _thread.join();
+    if (_schedstatFd >= 0) ::close(_schedstatFd);
 }
 
 void ScriptWatchdog::setBudget(Clock::duration budget) {
@@ -119,6 +132,11 @@ bool ScriptWatchdog::takeStopReport() {
     return true;
 }
 
+bool ScriptWatchdog::wasStopReported() const {
+    const uint64_t sequence = _sequence.load(std::memory_order_relaxed);
+    return (sequence & 1) != 0 && _reportedSequence == sequence;
+}
+
 ScriptWatchdog::Clock::duration ScriptWatchdog::callTime() const {
     if ((_sequence.load(std::memory_order_acquire) & 1) == 0) return Clock::duration::zero();
     const Clock::time_point start{Clock::duration(_callStart.load(std::memory_order_relaxed))};
@@ -139,6 +157,35 @@ ScriptWatchdog::Clock::duration ScriptWatchdog::scriptThreadTime() const {
                                                        std::chrono::nanoseconds(now.tv_nsec));
 }
 
+ScriptWatchdog::Clock::duration ScriptWatchdog::scriptThreadRunDelay() const {
+    if (_schedstatFd < 0) return Clock::duration::zero();
+    char text[96];
+    const ssize_t got = ::pread(_schedstatFd, text, sizeof text - 1, 0);
+    if (got <= 0) return Clock::duration::zero();
+    text[got] = '\0';
+    char* end = nullptr;
+    std::strtoull(text, &end, 10);
+    const unsigned long long delay = std::strtoull(end, nullptr, 10);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(delay));
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::ownTime(uint64_t sequence, Clock::duration runDelay) const {
+    // Before the watchdog has seen the call, its delay counts from the
+    // watchdog's latest look, which was before the call or at most a little
+    // into it.
+    const Clock::rep start = _runDelaySequence.load(std::memory_order_acquire) == sequence
+                                 ? _callRunDelayStart.load(std::memory_order_relaxed)
+                                 : _lastRunDelay.load(std::memory_order_relaxed);
+    const Clock::duration starved = std::max(runDelay - Clock::duration(start), Clock::duration::zero());
+    return std::max(callTime() - starved, Clock::duration::zero());
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::callOwnTime() const {
+    const uint64_t sequence = _sequence.load(std::memory_order_acquire);
+    if ((sequence & 1) == 0) return Clock::duration::zero();
+    return ownTime(sequence, scriptThreadRunDelay());
+}
+
 bool ScriptWatchdog::checkNow(bool measureMemory) {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
     if ((sequence & 1) == 0) return false;
@@ -155,7 +202,13 @@ bool ScriptWatchdog::checkNow(bool measureMemory) {
             _overBudgetSequence.store(sequence, std::memory_order_release);
             return true;
         }
-        if (ran >= effectiveWaitCeiling()) {
+        // The delay the watchdog read last is at most what the thread has
+        // waited for a processor by now: the own time it gives is an upper
+        // bound, and only a call it puts past the ceiling costs a read.
+        const Clock::duration ceiling = effectiveWaitCeiling();
+        if (ran >= ceiling &&
+            ownTime(sequence, Clock::duration(_lastRunDelay.load(std::memory_order_relaxed))) >= ceiling &&
+            callOwnTime() >= ceiling) {
             _overWaitSequence.store(sequence, std::memory_order_release);
             return true;
         }
@@ -205,16 +258,25 @@ void ScriptWatchdog::run() {
         _lastResident.store(resident, std::memory_order_relaxed);
         const bool seenBefore = sequence == _seenSequence;
         _seenSequence = sequence;
-        if ((sequence & 1) == 0) continue;
+        // Read at every look, in a call or not: a call counts its delay from
+        // the look before the watchdog first saw it.
+        const Clock::duration runDelay = scriptThreadRunDelay();
+        if ((sequence & 1) == 0) {
+            _lastRunDelay.store(runDelay.count(), std::memory_order_relaxed);
+            continue;
+        }
         const Clock::duration cpu = scriptThreadTime();
         if (!seenBefore) {
             _callCpuStart.store(cpu.count(), std::memory_order_relaxed);
             _cpuSequence.store(sequence, std::memory_order_release);
+            _callRunDelayStart.store(_lastRunDelay.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            _runDelaySequence.store(sequence, std::memory_order_release);
             _weighedResident = resident;
         }
+        _lastRunDelay.store(runDelay.count(), std::memory_order_relaxed);
         const bool overTime = cpu - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= getBudget();
         // The start read may be a later call's, which has run less.
-        const bool overWait = callTime() >= effectiveWaitCeiling();
+        const bool overWait = ownTime(sequence, runDelay) >= effectiveWaitCeiling();
         if (!overTime && !overMemory && !overWait) {
             // A long call that grows: the host weighs the script heap at the
             // interrupt.

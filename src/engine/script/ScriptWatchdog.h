@@ -35,10 +35,15 @@ namespace engine {
 // never early.
 //
 // A call that waits (on the disk, in a native) takes no processor time; it
-// is held to a ceiling on the clock on the wall instead, far above what a
-// sound call on a busy machine takes, and never below the time budget. A
-// native cannot be interrupted while it waits: the call is stopped where
-// the native returns.
+// is held to a ceiling on its own time instead: the time on the clock on the
+// wall less the time the scripts' thread spent ready to run while other
+// programs held the processor (the run queue's delay, which the kernel keeps
+// for each thread in /proc/self/task/<tid>/schedstat). A call starved of a
+// processor on a busy machine is then never stopped for waiting, however
+// long it takes; one blocked past the ceiling is. The ceiling is never below
+// the time budget. Where the kernel does not tell the delay, the own time is
+// the time on the wall. A native cannot be interrupted while it waits: the
+// call is stopped where the native returns.
 //
 // A call that runs on past one look is interrupted again whenever the
 // process has grown by WEIGH_STEP since it was last interrupted, so the host
@@ -90,15 +95,23 @@ public:
     // Main thread: true the first time it is asked during a call that is to
     // be stopped, so the stop is reported once however often it is found.
     bool takeStopReport();
+    // Main thread: whether the running call's stop has been reported.
+    bool wasStopReported() const;
     // Main thread: looks at the running call now rather than at the next
     // look of the watchdog thread: true (and the call is marked over its
     // budget) when it has taken its time budget of processor time since the
-    // watchdog first saw it, run past its wait ceiling or, with measureMemory
-    // (a read of /proc), grown the process by more than its memory budget.
+    // watchdog first saw it, its own time has passed its wait ceiling or,
+    // with measureMemory (a read of /proc), it has grown the process by more
+    // than its memory budget.
     bool checkNow(bool measureMemory);
     // Main thread: how long the running call has run by the clock on the
     // wall (zero outside a call); never less than the processor time it took.
     Clock::duration callTime() const;
+    // Main thread: the running call's own time: its time on the wall less
+    // what the scripts' thread spent waiting for a processor since the look
+    // before the watchdog first saw the call (zero outside a call). What it
+    // ran and what it waited for in natives or on the disk.
+    Clock::duration callOwnTime() const;
     // Main thread: the processor time the running call has taken since the
     // watchdog first saw it (zero before that, and outside a call).
     Clock::duration callProcessorTime() const;
@@ -117,6 +130,12 @@ private:
     // The processor time the scripts' thread has taken so far (zero when it
     // cannot be read).
     Clock::duration scriptThreadTime() const;
+    // The time the scripts' thread has spent ready to run, waiting for a
+    // processor, so far (zero when the kernel does not tell). Any thread;
+    // reads /proc without allocating.
+    Clock::duration scriptThreadRunDelay() const;
+    // The call's own time, given the run delay now.
+    Clock::duration ownTime(uint64_t sequence, Clock::duration runDelay) const;
 
     JSContext* _cx;
     // The processor-time clock of the thread that runs the scripts.
@@ -143,6 +162,15 @@ private:
     // scripts' thread's processor time then, and that call (published after).
     std::atomic<Clock::rep> _callCpuStart{0};
     std::atomic<uint64_t> _cpuSequence{0};
+    // The scripts' thread's schedstat, open for the watchdog's life (-1 when
+    // it cannot be). Written by the watchdog thread at every look: the run
+    // delay then; and at its first look at a call, the run delay at the look
+    // before (where the call counts its delay from), and that call
+    // (published after).
+    int _schedstatFd = -1;
+    std::atomic<Clock::rep> _lastRunDelay{0};
+    std::atomic<Clock::rep> _callRunDelayStart{0};
+    std::atomic<uint64_t> _runDelaySequence{0};
     // Watchdog thread only: the call seen at the previous look, and the
     // resident size when it was last interrupted to be weighed.
     uint64_t _seenSequence = 0;

@@ -1,6 +1,8 @@
 #include "engine/script/ScriptingCore.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +36,8 @@ namespace {
 // Free bytes of the C heap from which a full collection hands its pages back
 // to the system.
 constexpr size_t TRIM_FREE_BYTES = size_t{64} << 20;
+// The least the engine's nursery (its young objects) holds.
+constexpr uint32_t MIN_NURSERY_BYTES = uint32_t{1} << 20;
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                               nullptr};
@@ -108,6 +112,26 @@ constexpr size_t COLLECTION_STEP_DIVISOR = 16;
 // part of its limit.
 constexpr size_t GC_HEAP_FULL_DIVISOR = 8;
 
+// The process's anonymous resident memory in bytes (resident less what is
+// shared with files), from /proc; 0 when it cannot be read.
+size_t anonymousResidentBytes() {
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    // "size resident shared ...", in pages.
+    char* end = nullptr;
+    std::strtoull(text, &end, 10);
+    const unsigned long long resident = std::strtoull(end, &end, 10);
+    const unsigned long long shared = std::strtoull(end, nullptr, 10);
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return static_cast<size_t>(resident > shared ? resident - shared : 0) *
+           static_cast<size_t>(pageSize > 0 ? pageSize : 4096);
+}
+
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -156,14 +180,33 @@ void ScriptingCore::leaveCall() {
         JS::PrepareForFullGC(_cx);
         JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
     }
+    if (_gcHeapHeld && _cx) {
+        _gcHeapHeld = false;
+        JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(_gcHeapLimit));
+    }
 }
 
 bool ScriptingCore::finishCall() {
     if (!_watchdog || !_watchdog->isOutermostCall()) return true;
-    // A call that overran where no look stopped it (in a native, or just
-    // before it returned) is told and counted all the same, once.
-    Overrun overrun = findOverrun(true);
-    if (overrun == Overrun::None) overrun = checkWatchdogNow(_watchdog->callTime() > SLOW_NATIVE);
+    if (_watchdog->wasStopReported()) return false;
+    // A call that returned by itself has done its work, even one that ran
+    // past its time, its wait or the memory it may take just before it
+    // returned: it is not stopped now. The heap's limits are another
+    // matter: they bound what the scripts hold, which outlives the call. A
+    // call that leaves them past one (or failed an allocation in the
+    // collected heap, and caught it) is stopped as it ends, once: nothing
+    // else would stop short calls that each keep a little, which may never
+    // look for an interrupt after they allocate.
+    const uint64_t sequence = _watchdog->callSequence();
+    Overrun overrun = Overrun::None;
+    if (_heapOverrunSequence == sequence && _heapOverrun != Overrun::Builtin) {
+        overrun = _heapOverrun;
+    } else if (isHeapOverLimit()) {
+        _heapOverrunSequence = sequence;
+        _heapOverrun = overrun = Overrun::Heap;
+        _heapOverrunFile.clear();
+        _heapOverrunLine = 0;
+    }
     if (overrun == Overrun::None) return true;
     stopCall(overrun);
     return false;
@@ -280,7 +323,7 @@ bool ScriptingCore::start() {
     if (!initialiseEngine()) return false;
 
     // The collected heap's limit is the context's maximum.
-    JSContext* cx = JS_NewContext(static_cast<uint32_t>(GC_HEAP_LIMIT));
+    JSContext* cx = JS_NewContext(static_cast<uint32_t>(_gcHeapLimit));
     if (!cx) {
         Log::error("cannot create the script context");
         return false;
@@ -298,6 +341,12 @@ bool ScriptingCore::start() {
     }
     _cx = cx;
     _jobQueue = std::move(jobQueue);
+    // With no small limit of the collected heap to collect it often, the
+    // nursery's own sizing settles on a few hundred kilobytes for scripts
+    // that make many short-lived objects, and then promotes and collects
+    // them at several times the cost (measured: twice the processor time
+    // for 5,000 objects a frame). From a megabyte up it grows as they need.
+    JS_SetGCParameter(cx, JSGC_MIN_NURSERY_BYTES, MIN_NURSERY_BYTES);
     JS_SetContextPrivate(cx, this);
     JS::SetWarningReporter(cx, reportWarning);
     JS::SetPromiseRejectionTrackerCallback(cx, trackRejection, this);
@@ -308,6 +357,7 @@ bool ScriptingCore::start() {
     _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget, _waitCeiling);
     _heapOverrunSequence = 0;
     _heldAfterCollection = 0;
+    _gcHeapHeld = false;
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -394,6 +444,12 @@ void ScriptingCore::setMemoryBudget(size_t bytes) {
     if (_watchdog) _watchdog->setMemoryBudget(bytes);
 }
 
+void ScriptingCore::setGcHeapLimit(size_t bytes) {
+    // The engine takes the limit as 32 bits.
+    _gcHeapLimit = std::min<size_t>(bytes, UINT32_MAX);
+    if (_cx) JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(_gcHeapLimit));
+}
+
 void ScriptingCore::setWaitCeiling(std::chrono::steady_clock::duration ceiling) {
     _waitCeiling = ceiling;
     if (_watchdog) _watchdog->setWaitCeiling(ceiling);
@@ -423,12 +479,25 @@ void ScriptingCore::collected(JSContext* cx, JSGCStatus status, JS::GCReason, vo
     // heap. Nearly full, it would make the engine collect again at every few
     // allocations: the call that filled it is stopped instead.
     const uint64_t sequence = core->_watchdog->callSequence();
-    if (JS_GetGCParameter(cx, JSGC_BYTES) > GC_HEAP_LIMIT - GC_HEAP_LIMIT / GC_HEAP_FULL_DIVISOR &&
-        core->_heapOverrunSequence != sequence) {
-        core->_heapOverrunSequence = sequence;
-        core->_heapOverrun = Overrun::GcHeap;
-        core->_heapOverrunFile.clear();
-        core->_heapOverrunLine = 0;
+    const size_t limit = core->_gcHeapLimit;
+    const size_t bytes = JS_GetGCParameter(cx, JSGC_BYTES);
+    if (bytes > limit - limit / GC_HEAP_FULL_DIVISOR) {
+        if (core->_heapOverrunSequence != sequence) {
+            core->_heapOverrunSequence = sequence;
+            core->_heapOverrun = Overrun::GcHeap;
+            core->_heapOverrunFile.clear();
+            core->_heapOverrunLine = 0;
+        }
+        // A built-in that looks for no interrupt (JSON.parse) would go on
+        // allocating, each allocation past the engine's trigger a collection
+        // of the whole heap (hundreds of them, each tracing what the parser
+        // holds: seconds to minutes). The heap is held where it is for the
+        // rest of the call: the next allocation that needs more fails at
+        // once. The limit is given back as the call ends.
+        if (!core->_gcHeapHeld) {
+            core->_gcHeapHeld = true;
+            JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(std::min<size_t>(bytes, limit)));
+        }
     }
     if (!core->_weighing) JS_RequestInterruptCallback(cx);
 }
@@ -516,7 +585,7 @@ bool ScriptingCore::stopCall(Overrun overrun) {
             break;
         case Overrun::Wait:
             message = Log::format("script stopped after %.1f s (%.1f s of processor time)",
-                                  std::chrono::duration<double>(_watchdog->callTime()).count(),
+                                  std::chrono::duration<double>(_watchdog->callOwnTime()).count(),
                                   std::chrono::duration<double>(_watchdog->callProcessorTime()).count());
             break;
         case Overrun::Builtin:
@@ -532,7 +601,7 @@ bool ScriptingCore::stopCall(Overrun overrun) {
             break;
         case Overrun::GcHeap:
             message = Log::format("script stopped: its objects filled the %g MB script heap",
-                                  static_cast<double>(GC_HEAP_LIMIT) * megabytes);
+                                  static_cast<double>(_gcHeapLimit) * megabytes);
             break;
         case Overrun::None:
             break;
@@ -779,13 +848,21 @@ void ScriptingCore::garbageCollect() {
     // has been let go since they last went back they stay: the next scene
     // takes them again at once, and handing them back costs every core a
     // flush of its address cache now and each page a fault then. Pages
-    // handed back still count as free, so the free count alone would hand
-    // the same pages back at every collection.
-    const size_t freeBytes = mallinfo2().fordblks;
-    _freeHandedBack = std::min(_freeHandedBack, freeBytes);
-    if (freeBytes - _freeHandedBack < TRIM_FREE_BYTES) return;
+    // handed back still count as free, so the free count cannot tell them
+    // from pages let go since. A page handed back is resident again only
+    // once it is used again: what can lie free and resident now is at most
+    // what the process's anonymous memory grew by since the last hand-back,
+    // and what was in use then and has been let go (each counted from the
+    // collections' least and most since, which see every scene's end).
+    const struct mallinfo2 heap = mallinfo2();
+    const size_t anonymous = anonymousResidentBytes();
+    _anonymousAfterHandBack = std::min(_anonymousAfterHandBack, anonymous);
+    _inUseAtHandBack = std::max(_inUseAtHandBack, heap.uordblks);
+    const size_t mayBeResident = (anonymous - _anonymousAfterHandBack) + (_inUseAtHandBack - heap.uordblks);
+    if (heap.fordblks < TRIM_FREE_BYTES || mayBeResident < TRIM_FREE_BYTES) return;
     malloc_trim(0);
-    _freeHandedBack = freeBytes;
+    _anonymousAfterHandBack = anonymousResidentBytes();
+    _inUseAtHandBack = mallinfo2().uordblks;
 }
 
 void ScriptingCore::runPendingJobs() {

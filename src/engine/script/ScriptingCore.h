@@ -39,15 +39,19 @@ class ScriptWatchdog;
 // overruns one is stopped: the line "file:line:script stopped after N s" or
 // "file:line:script stopped: it took more than N MB" goes to the error sink
 // and the call returns false like any failed call. The time spent in natives
-// counts: every native of the bindings looks at the budget when it returns
-// (see budgetedNative), and a call that ends past its budget before any
-// look stopped it is still told and counted as stopped.
+// counts: every native of the bindings looks at the budgets when it returns
+// (see budgetedNative), and the call is stopped there. A call that returns
+// by itself has done its work: it is never told or counted as stopped
+// afterwards for its time, its wait or the memory it took, though it may
+// have ended past one of them before a look found it there.
 //
 // The time budget counts processor time. A call that waits (on the disk, in
-// a native) is held to a ceiling on the clock on the wall as well
-// (WAIT_CEILING), which a sound call on a busy machine never reaches; its
-// stop line tells how long the call ran and how much of it was processor
-// time: "script stopped after N s (M s of processor time)".
+// a native) is held to a ceiling on its own time as well (WAIT_CEILING): the
+// time on the wall less the time it spent ready to run while other programs
+// held the processor, so a call starved of a processor on a busy machine is
+// never stopped for it (see ScriptWatchdog). Its stop line tells the call's
+// own time and how much of it was processor time: "script stopped after N s
+// (M s of processor time)".
 //
 // A call that runs inside one of the engine's built-ins is held to the same
 // budgets: the built-ins that run long (sorting, string building, regular
@@ -56,15 +60,18 @@ class ScriptWatchdog;
 // input (JSON.parse) is guarded (see BuiltinGuards). A stop in a built-in is
 // told at the place in the script that called it.
 //
-// The script heap has two limits. The engine's collected heap (objects)
-// holds at most GC_HEAP_LIMIT: a call running when a collection leaves it
-// within an eighth of that, or when an allocation past it fails, is stopped
-// (even if the script catches the error). Everything the
-// scripts hold (that heap and the memory the engine keeps for it: string
-// characters, array elements, buffers) may not pass the heap limit
-// (HEAP_LIMIT): a call that leaves the scripts holding more than that, and
-// more than when it began, is stopped, weighed when it ends and while it
-// runs long. Either stop is told as "script stopped: ..." like the others.
+// The script heap has two limits, far above what the largest sound plugin
+// keeps (hundreds of megabytes of live objects: a path-finding grid, a
+// level's data). The engine's collected heap (objects) holds at most
+// GC_HEAP_LIMIT: a call running when a collection leaves it within an eighth
+// of that, or when an allocation past it fails, is stopped (even if the
+// script catches the error). Everything the scripts hold (that heap and the
+// memory the engine keeps for it: string characters, array elements,
+// buffers) may not pass the heap limit (HEAP_LIMIT): a call that leaves the
+// scripts holding more than that, and more than when it began, is stopped,
+// weighed while it runs long and as it ends (these limits bound what
+// outlives the call). Either stop is told as "script stopped: ..." like the
+// others.
 //
 // Stops, and every error line while the errors are logged (setErrorsLogged:
 // while plugins start), go to the engine log too. Promise jobs still waiting
@@ -86,13 +93,18 @@ public:
     // call that takes its whole budget of processor time takes on a machine
     // that gives it a third of a processor.
     static constexpr std::chrono::seconds WAIT_CEILING{15};
+    // The scripts' memory bounds: one figure for every machine, so a game
+    // plays alike on each; far above the hundreds of megabytes a large sound
+    // plugin keeps, and below what a machine that runs the player has free,
+    // since a runaway allocation is stopped only once it holds about this
+    // much.
     // The memory one outermost call into script may add to the process.
-    static constexpr size_t MEMORY_BUDGET = size_t{256} << 20;
+    static constexpr size_t MEMORY_BUDGET = size_t{1} << 30;
     // What all scripts together may hold (collected heap and what the engine
     // keeps beside it for them).
-    static constexpr size_t HEAP_LIMIT = size_t{256} << 20;
+    static constexpr size_t HEAP_LIMIT = size_t{1} << 30;
     // The engine's collected heap alone.
-    static constexpr size_t GC_HEAP_LIMIT = size_t{32} << 20;
+    static constexpr size_t GC_HEAP_LIMIT = size_t{1} << 30;
     // A drain of the promise jobs tells this many unhandled rejections one
     // by one and the rest in one line.
     static constexpr size_t MAX_REJECTION_LINES = 16;
@@ -108,9 +120,9 @@ public:
     public:
         explicit CallScope(ScriptingCore* core);
         ~CallScope();
-        // For the outermost scope: weighs the call as it ends, in place of
-        // the destructor; false when it is stopped now. Nothing may run in
-        // the scope after it.
+        // For the outermost scope: ends the call in place of the
+        // destructor, weighing the heap it leaves; false when it was
+        // stopped. Nothing may run in the scope after it.
         bool finish();
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
@@ -184,6 +196,10 @@ public:
     // kept across restarts), and what the scripts hold now.
     void setHeapLimit(size_t bytes) { _heapLimit = bytes; }
     size_t getHeapLimit() const { return _heapLimit; }
+    // The limit of the engine's collected heap (GC_HEAP_LIMIT unless
+    // changed, at most 4 GiB - 1; kept across restarts).
+    void setGcHeapLimit(size_t bytes);
+    size_t getGcHeapLimit() const { return _gcHeapLimit; }
     size_t getHeldBytes() const;
     // The promise jobs waiting for the next drain.
     size_t getPendingJobCount() const;
@@ -227,7 +243,8 @@ public:
                   const Args&... args);
 
     // A full, compacting collection; the C heap's free pages then go back
-    // to the system too, once enough has been let go since they last did.
+    // to the system too, once 64 MB of them may have come back into use
+    // and been let go since they last did.
     void garbageCollect();
     // Runs the promise jobs queued so far (once per frame), then reports the
     // promise rejections that no handler took.
@@ -260,7 +277,8 @@ private:
     void reportUnhandledRejections();
     void enterCall();
     void leaveCall();
-    // The end-of-call look of an outermost call; false when it stops it.
+    // The end of an outermost call; false when it was stopped while it ran
+    // or leaves the heap past a limit.
     bool finishCall();
     // Why the running call is to be stopped, or None. weighHeap weighs the
     // scripts' heap (and collects before it blames the call).
@@ -301,14 +319,17 @@ private:
     std::unique_ptr<ScriptWatchdog> _watchdog;
     std::unique_ptr<ScriptJobQueue> _jobQueue;
     bool _drainingJobs = false;
-    // The C heap's free bytes when its pages were last handed back, or the
-    // least since: pages free below this count went back already (the
-    // count keeps them as free), so only what lies free beyond it is new.
-    size_t _freeHandedBack = 0;
+    // The process's anonymous resident memory after the C heap's pages
+    // were last handed back, or the least since, and the C heap's bytes in
+    // use then, or the most since: pages come back only by being used
+    // again, or were in use then.
+    size_t _anonymousAfterHandBack = 0;
+    size_t _inUseAtHandBack = 0;
     // Set when the interrupt callback stops a script, until the engine's
     // warning about it has been swallowed.
     bool _stopWarningDue = false;
     size_t _heapLimit = HEAP_LIMIT;
+    size_t _gcHeapLimit = GC_HEAP_LIMIT;
     // The engine's memory counters, read through their getters.
     ScriptHeapObject _memoryInfo;
     // What the scripts held when the running call began, and after the
@@ -317,6 +338,10 @@ private:
     size_t _heldAfterCollection = 0;
     // Set while the host collects to weigh the heap.
     bool _weighing = false;
+    // Set when a collection found the collected heap full during the
+    // running call: the engine's limit is held at what it held then until
+    // the call ends.
+    bool _gcHeapHeld = false;
     // Set when the running call has been stopped: the heap is collected as
     // it ends.
     bool _collectAfterCall = false;
@@ -337,8 +362,8 @@ bool ScriptingCore::call(JS::HandleValue thisValue, JS::HandleValue function, JS
     if (!_cx) return false;
     CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
-    // The outermost scope weighs the call as it ends: a call found past a
-    // budget only then has failed, though the script itself returned.
+    // The outermost scope ends the call: false when it was stopped, or
+    // leaves the heap past a limit.
     if constexpr (sizeof...(Args) == 0) {
         const bool ok = callFunction(thisValue, function, JS::HandleValueArray::empty(), result);
         return scope.finish() && ok;

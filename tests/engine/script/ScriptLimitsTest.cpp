@@ -20,6 +20,7 @@
 #include "engine/script/LocalStorage.h"
 #include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptNatives.h"
+#include "support/CoreStarver.h"
 #include "support/LogCapture.h"
 #include "support/ResourceMeter.h"
 
@@ -65,10 +66,18 @@ bool waitPastCeiling(JSContext*, unsigned argc, JS::Value* vp) {
     return true;
 }
 
+// The processor time the calling thread has taken, in seconds.
+bool threadCpuSeconds(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgsFromVp(argc, vp).rval().setDouble(ResourceMeter::threadCpuSeconds());
+    return true;
+}
+
 const JSFunctionSpec kTestNatives[] = {
     ENGINE_FN("spinPastBudget", spinPastBudget, 0, 0),
     ENGINE_FN("waitPastBudget", waitPastBudget, 0, 0),
     ENGINE_FN("waitBriefly", waitBriefly, 0, 0),
+    ENGINE_FN("waitPastCeiling", waitPastCeiling, 0, 0),
+    ENGINE_FN("threadCpuSeconds", threadCpuSeconds, 0, 0),
     JS_FN("uncountedWaitPastCeiling", waitPastCeiling, 0, 0),
     // As a native plugin's function would be: not counted when it returns.
     JS_FN("uncountedSpinPastBudget", spinPastBudget, 0, 0),
@@ -81,9 +90,13 @@ protected:
         ScriptTest::SetUp();
         engine::ScriptingCore::cleanup();
         startHost([](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kTestNatives); });
-        // Only the cases on time run under a short budget.
+        // Only the cases on time run under a short budget; the heap's
+        // limits are the real ones' eighth and thirty-second, which take a
+        // moment to fill (the real ones are met below where filling them
+        // costs no time).
         core()->setTimeBudget(60s);
         core()->setHeapLimit(64 * MB);
+        core()->setGcHeapLimit(32 * MB);
     }
 
     bool evalIn(const std::string& source, const std::string& file) {
@@ -134,27 +147,64 @@ TEST_F(ScriptLimitsTest, AScriptThatHoldsMoreThanTheHeapLimitIsStoppedOnceAndGar
     EXPECT_EQ(eval("1 + 1"), "2");
 }
 
+// Calls that each return at once after keeping a buffer: the one that leaves
+// the scripts holding past their limit is stopped as it ends (nothing else
+// would stop them: such a call may never look for an interrupt after it
+// allocates). At the real limit too, which buffers the engine takes zeroed
+// from the system fill without making the process resident.
 TEST_F(ScriptLimitsTest, CallsThatEachKeepALittleAreStoppedWhenTheHeapIsFullAndCallsThatKeepNothingRunOn) {
-    run("var kept = []; function keep() { kept.push(new Uint8Array(4 << 20)); return kept.length; }\n"
-        "function count() { return kept.length; }");
-    JS::RootedObject global(cx(), core()->getGlobalObject());
-    int calls = 0;
-    bool ok = true;
-    for (; ok && calls < 100; ++calls) {
+    struct Case {
+        const char* name;
+        size_t limit;
+        size_t buffer;
+    };
+    const Case cases[] = {
+        {"64 MB in calls of 4 MB", 64 * MB, 4 * MB},
+        {"the real limit in calls of a sixteenth of it", engine::ScriptingCore::HEAP_LIMIT,
+         engine::ScriptingCore::HEAP_LIMIT / 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core()->setHeapLimit(c.limit);
+        errors.clear();
+        run("var kept = []; function keep() { kept.push(new Uint8Array(" + std::to_string(c.buffer) +
+            ")); return kept.length; }\nfunction count() { return kept.length; }");
+        JS::RootedObject global(cx(), core()->getGlobalObject());
+        const ResourceMeter meter;
+        int calls = 0;
+        bool ok = true;
+        for (; ok && calls < 100; ++calls) {
+            JS::RootedValue result(cx());
+            ok = core()->callName(global, "keep", &result);
+            // Up to the limit the calls run on.
+            if (static_cast<size_t>(calls + 1) * c.buffer <= c.limit) {
+                ASSERT_TRUE(ok) << calls << lastError();
+            }
+        }
+        EXPECT_FALSE(ok);
+        // Stopped once the heap is found past its limit, at most one
+        // collection step (a sixteenth of the limit) late, and a buffer that
+        // the engine's count takes in a call late.
+        EXPECT_GE(calls, 16);
+        EXPECT_LE(calls, 19);
+        // Told as the call ends (line 0), or at a look while it ran, where
+        // a slow allocation (under a sanitizer) lets the watchdog weigh it.
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_EQ(errors[0].rfind("no filename:", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(":script stopped: the scripts hold more than " + std::to_string(c.limit / MB) +
+                                 " MB\n"),
+                  std::string::npos)
+            << errors[0];
+        // The heap is still full, but a call that keeps nothing is not to blame.
         JS::RootedValue result(cx());
-        ok = core()->callName(global, "keep", &result);
+        EXPECT_TRUE(core()->callName(global, "count", &result));
+        EXPECT_EQ(errors.size(), 1u) << lastError();
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB));
+        }
+        run("kept = null;");
+        core()->garbageCollect();
     }
-    EXPECT_FALSE(ok);
-    // 64 MB in calls of 4 MB: stopped once the heap is found past its limit,
-    // at most one collection step (a sixteenth of the limit) late.
-    EXPECT_GE(calls, 16);
-    EXPECT_LE(calls, 18);
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-    EXPECT_NE(errors[0].find("script stopped: the scripts hold more than 64 MB"), std::string::npos) << errors[0];
-    // The heap is still full, but a call that keeps nothing is not to blame.
-    JS::RootedValue result(cx());
-    EXPECT_TRUE(core()->callName(global, "count", &result));
-    EXPECT_EQ(errors.size(), 1u) << lastError();
 }
 
 TEST_F(ScriptLimitsTest, AScriptThatFillsTheCollectedHeapIsStoppedEvenWhenItCatchesTheError) {
@@ -176,19 +226,47 @@ TEST_F(ScriptLimitsTest, AScriptThatFillsTheCollectedHeapIsStoppedEvenWhenItCatc
 // where the script called it, and what the stopped call left is collected
 // as it ends, so the next calls, which allocate, run on.
 TEST_F(ScriptLimitsTest, ABuiltinThatFillsTheCollectedHeapIsStoppedWhereItWasCalledAndTheNextCallsRunOn) {
-    errors.clear();
-    const uint64_t stops = core()->getStopCount();
-    EXPECT_FALSE(evalIn("var parsed = 0;\nparsed = JSON.parse('[' + '{},'.repeat(2e6) + '{}]').length;", "fill.js"));
-    EXPECT_EQ(core()->getStopCount() - stops, 1u);
-    ASSERT_EQ(errors.size(), 1u) << lastError();
-    EXPECT_EQ(errors[0], "fill.js:2:script stopped: its objects filled the 32 MB script heap\n");
-    for (int call = 0; call < 3; ++call) {
-        EXPECT_TRUE(evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
-                           "next.js"))
-            << call << lastError();
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        // The parser's arrays take more than the least the guard counts for
+        // them: the heap's limit fails the parse where they fill it, at once
+        // (not after a collection at every allocation past the engine's
+        // trigger).
+        {"a million arrays", "'[' + '[],'.repeat(1e6) + '[]]'",
+         "fill.js:2:script stopped: its objects filled the 32 MB script heap\n"},
+        // Two million objects cannot fit in 32 MB: the guard stops the call
+        // before the parser takes any of it.
+        {"two million objects", "'[' + '{},'.repeat(2e6) + '{}]'",
+         "fill.js:2:script stopped: JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 "
+         "values, more than the script heap has room for\n"},
+        {"two million strings", "'[' + '\"abc\",'.repeat(2e6) + '\"abc\"]'",
+         "fill.js:2:script stopped: JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 "
+         "values, more than the script heap has room for\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const uint64_t stops = core()->getStopCount();
+        const ResourceMeter meter;
+        EXPECT_FALSE(evalIn(std::string("var parsed = 0;\nparsed = JSON.parse(") + c.text + ").length;", "fill.js"));
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(meter.elapsedCpuSeconds(), 5.0);
+        }
+        EXPECT_EQ(core()->getStopCount() - stops, 1u);
+        ASSERT_EQ(errors.size(), 1u) << lastError();
+        EXPECT_EQ(errors[0], c.line);
+        for (int call = 0; call < 3; ++call) {
+            EXPECT_TRUE(evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
+                               "next.js"))
+                << call << lastError();
+        }
+        EXPECT_EQ(core()->getStopCount() - stops, 1u);
+        EXPECT_EQ(eval("parsed"), "0");
     }
-    EXPECT_EQ(core()->getStopCount() - stops, 1u);
-    EXPECT_EQ(eval("parsed"), "0");
 }
 
 TEST_F(ScriptLimitsTest, TheTimeANativeTakesCountsAgainstTheBudgetOfItsCall) {
@@ -219,14 +297,15 @@ TEST_F(ScriptLimitsTest, TheTimeANativeTakesCountsAgainstTheBudgetOfItsCall) {
     }
 
     // Called by the host itself (as a native plugin's function would be),
-    // with no script to stop: the call is told and counted as it ends.
+    // with no look before it returns: a call that returns by itself has
+    // done its work and is not stopped afterwards.
     errors.clear();
     const uint64_t stops = core()->getStopCount();
     JS::RootedObject global(cx(), core()->getGlobalObject());
     JS::RootedValue result(cx());
-    core()->callName(global, "uncountedSpinPastBudget", &result);
-    EXPECT_EQ(core()->getStopCount() - stops, 1u);
-    EXPECT_EQ(errors, std::vector<std::string>{"no filename:0:script stopped after 0.15 s\n"});
+    EXPECT_TRUE(core()->callName(global, "uncountedSpinPastBudget", &result));
+    EXPECT_EQ(core()->getStopCount(), stops);
+    EXPECT_TRUE(errors.empty()) << lastError();
 }
 
 // A call that waits is not running away: it goes on however long the wait,
@@ -279,15 +358,49 @@ TEST_F(ScriptLimitsTest, ACallThatWaitsIsStoppedAtItsWaitCeilingWithALineSayingH
     EXPECT_GE(waits, 1);
     EXPECT_LE(waits, 25);
 
-    // A native plugin's function that waits three ceilings at once.
+    // A native of the bindings that waits three ceilings at once, as the
+    // script's last statement, is stopped where it returns; a native
+    // plugin's function that does the same, called by the host with no look
+    // before it returns, has done its work and is not stopped afterwards.
+    errors.clear();
+    EXPECT_FALSE(evalIn("var done = 0;\nwaitPastCeiling();", "wait.js"));
+    EXPECT_EQ(core()->getStopCount() - stops, 2u);
+    ASSERT_EQ(errors.size(), 1u) << lastError();
+    EXPECT_EQ(errors[0].rfind("wait.js:2:script stopped after ", 0), 0u) << errors[0];
+    EXPECT_GE(waitStopSeconds(errors[0]).first, 1.5) << errors[0];
     errors.clear();
     JS::RootedObject global(cx(), core()->getGlobalObject());
     JS::RootedValue result(cx());
-    EXPECT_FALSE(core()->callName(global, "uncountedWaitPastCeiling", &result));
+    EXPECT_TRUE(core()->callName(global, "uncountedWaitPastCeiling", &result));
     EXPECT_EQ(core()->getStopCount() - stops, 2u);
-    ASSERT_EQ(errors.size(), 1u) << lastError();
-    EXPECT_EQ(errors[0].rfind("no filename:0:script stopped after ", 0), 0u) << errors[0];
-    EXPECT_GE(waitStopSeconds(errors[0]).first, 1.5) << errors[0];
+    EXPECT_TRUE(errors.empty()) << lastError();
+}
+
+// A call that only waits for a processor while other programs hold it is
+// not waiting for anything of its own: pinned to one core beside three busy
+// threads, a call of 0.4 s of processor time takes about four times that on
+// the clock, past a ceiling of 1 s, and is not stopped: only the time it
+// ran or was blocked counts against the ceiling.
+TEST_F(ScriptLimitsTest, ACallStarvedOfItsProcessorIsNotStoppedForWaiting) {
+    core()->setTimeBudget(1s);
+    core()->setWaitCeiling(1s);
+    errors.clear();
+    const uint64_t stops = core()->getStopCount();
+    testsupport::CoreStarver starver(3);
+    ASSERT_TRUE(starver.isPinned());
+    EXPECT_TRUE(evalIn("var start = threadCpuSeconds(), rounds = 0;\n"
+                       "while (threadCpuSeconds() - start < 0.4) { for (var i = 0; i < 10000; i++) rounds += i & 1; }",
+                       "starved.js"))
+        << lastError();
+    starver.stop();
+    EXPECT_EQ(core()->getStopCount(), stops);
+    EXPECT_TRUE(errors.empty()) << lastError();
+    RecordProperty("seconds on the clock / of processor time / waiting for the processor",
+                   std::to_string(starver.wallSeconds()) + " / " + std::to_string(starver.cpuSeconds()) + " / " +
+                       std::to_string(starver.runQueueSeconds()));
+    // The clock alone would have stopped it; its own time stays below.
+    EXPECT_GT(starver.wallSeconds(), 1.0);
+    EXPECT_LT(starver.wallSeconds() - starver.runQueueSeconds(), 1.0);
 }
 
 // A ceiling below the time budget would stop calls that the budget lets
@@ -368,6 +481,55 @@ TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastI
                                  depth + " deep\n");
         EXPECT_EQ(eval("after"), "0");
         run("text = null;");
+    }
+}
+
+// A text that makes as many arrays, objects and strings as JSON.parse makes
+// parses within the real heap limits, in a few seconds of processor time
+// (the engine's parser traces the values of an open array at every
+// collection of its nursery, its young objects, so this one long array
+// would cost the square of its length were it parsed there: it is parsed
+// with no such collection); one more stops the call before the parse, at
+// once.
+TEST_F(ScriptLimitsTest, JsonParseMakesAsManyObjectsAsItsBoundInAFewSecondsAndStopsTheCallPastIt) {
+    core()->setHeapLimit(engine::ScriptingCore::HEAP_LIMIT);
+    core()->setGcHeapLimit(engine::ScriptingCore::GC_HEAP_LIMIT);
+    const std::string bound = std::to_string(engine::MAX_JSON_CELLS);
+    struct Case {
+        const char* name;
+        size_t objects;  // in one array
+        const char* result;
+        std::string line;
+    };
+    const Case cases[] = {
+        // With the array itself, the bound's count.
+        {"as many as the bound", engine::MAX_JSON_CELLS - 1, "4194303", ""},
+        {"one past the bound", engine::MAX_JSON_CELLS, "\"none\"",
+         "json.js:2:script stopped: JSON.parse was given a text of " + std::to_string(engine::MAX_JSON_CELLS + 1) +
+             " arrays, objects and strings; it makes at most " + bound + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("var text = '[' + '{\"x\":1},'.repeat(" + std::to_string(c.objects - 1) + ") + '{}]', length = 'none';");
+        errors.clear();
+        const uint32_t nurseryCollections = JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER);
+        const double start = ResourceMeter::threadCpuSeconds();
+        evalIn("var length = 'none';\nlength = JSON.parse(text).length;", "json.js");
+        const double seconds = ResourceMeter::threadCpuSeconds() - start;
+        EXPECT_EQ(eval("length"), c.result);
+        // One as the nursery is emptied before the parse.
+        EXPECT_LE(JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER) - nurseryCollections, 1u);
+        RecordProperty(std::string(c.name) + ": processor seconds", std::to_string(seconds));
+        if (!ResourceMeter::SANITIZED) {
+            EXPECT_LT(seconds, c.line.empty() ? 10.0 : 1.0);
+        }
+        if (c.line.empty()) {
+            EXPECT_TRUE(errors.empty()) << lastError();
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{c.line});
+        }
+        run("text = null;");
+        core()->garbageCollect();
     }
 }
 

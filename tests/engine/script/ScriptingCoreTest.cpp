@@ -331,7 +331,9 @@ TEST_F(ScriptTest, HeapRootsKeepValuesThroughCollectionsAndEmptyOnTeardown) {
 
 // The C heap's pages that a collection hands back go back once: a later
 // collection after little was let go leaves the pages in use again resident,
-// rather than making the next scene fault each of them in anew.
+// rather than making the next scene fault each of them in anew. A second
+// large scene, which takes the pages again and lets them go, has them go
+// back as the first one's did; and the small scene after it keeps its own.
 TEST_F(ScriptTest, FreedHeapPagesGoBackOnceForWhatWasLetGo) {
     if (testsupport::ResourceMeter::SANITIZED) GTEST_SKIP() << "the sanitizer keeps its own heap";
     constexpr size_t BLOCK = size_t{16} << 10;
@@ -352,23 +354,29 @@ TEST_F(ScriptTest, FreedHeapPagesGoBackOnceForWhatWasLetGo) {
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_minflt;
     };
-    std::vector<char*> scene = take(size_t{96} << 20);
+    const auto resident = [] { return testsupport::ResourceMeter::statusKiB("VmRSS:"); };
     // Keeps the freed blocks from joining the heap's top, which a free
     // hands back by itself.
+    std::vector<char*> scene = take(size_t{96} << 20);
     char* pin = static_cast<char*>(std::malloc(BLOCK));
-    letGo(scene);
-    const int64_t before = testsupport::ResourceMeter::statusKiB("VmRSS:");
-    core()->garbageCollect();
-    EXPECT_GE(before - testsupport::ResourceMeter::statusKiB("VmRSS:"), 64 * 1024) << "96 MB let go stayed resident";
+    for (const char* name : {"first large scene", "second large scene"}) {
+        SCOPED_TRACE(name);
+        if (scene.empty()) scene = take(size_t{96} << 20);
+        letGo(scene);
+        const int64_t before = resident();
+        core()->garbageCollect();
+        EXPECT_GE(before - resident(), 64 * 1024) << "96 MB let go stayed resident";
 
-    // A small scene takes 8 MB of those pages again and lets them go.
-    std::vector<char*> small = take(size_t{8} << 20);
-    letGo(small);
-    core()->garbageCollect();
-    const long faultsBefore = faults();
-    small = take(size_t{8} << 20);
-    EXPECT_LT(faults() - faultsBefore, 512) << "8 MB in use again were handed back: 2,048 pages fault";
-    letGo(small);
+        // A small scene takes 8 MB of those pages again and lets them go.
+        std::vector<char*> small = take(size_t{8} << 20);
+        letGo(small);
+        core()->garbageCollect();
+        const long faultsBefore = faults();
+        small = take(size_t{8} << 20);
+        EXPECT_LT(faults() - faultsBefore, 512) << "8 MB in use again were handed back: 2,048 pages fault";
+        letGo(small);
+        core()->garbageCollect();
+    }
     std::free(pin);
 }
 
