@@ -13,7 +13,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
 #include "engine/core/Director.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
 #include "engine/text/ViewArea.h"
 #include "presentation/FontManager.h"
 #include "scene/Scene.h"
@@ -147,7 +149,7 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
     _scrolled = false;
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     _area = engine::Rect(0.0f, 0.0f, w, h);
-    if (_followsView && target == Target::BaseNode) _area = firstArea();
+    if (_followsView) _area = firstArea(target);
     placeFitted(target);
 }
 
@@ -183,18 +185,42 @@ constexpr float VIEW_MARGIN = 0.25f;
 
 }  // namespace
 
-engine::Rect TextGui::firstArea() const {
-    // Until a draw shows where the box stands: a screen and a half around
-    // the node's origin, at the node's own scale.
+engine::Vec2 TextGui::unitsPerPixelNow() const {
+    // Through the first camera that draws this node, as the scene stands
+    // now (a zoom, a scaled parent); outside a scene, its own scale.
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
-    const float sx = std::max(std::abs(getScaleX()), 1e-6f), sy = std::max(std::abs(getScaleY()), 1e-6f);
-    const float halfW = screen.width * (0.5f + VIEW_MARGIN) / sx,
-                halfH = screen.height * (0.5f + VIEW_MARGIN) / sy;
-    const engine::Vec2 origin = _baseNode ? _baseNode->getPosition() : engine::Vec2::ZERO;
+    for (const engine::Camera* camera : engine::Camera::getCameras(getScene())) {
+        if (!camera->isVisible() || !(getCameraMask() & static_cast<unsigned short>(camera->getCameraFlag())))
+            continue;
+        engine::Rect shown;
+        if (!engine::ViewArea::find(camera->getViewProjectionMatrix() * getNodeToWorldTransform(), 0.0f,
+                                    shown))
+            break;
+        return engine::Vec2(shown.size.width / std::max(screen.width, 1.0f),
+                            shown.size.height / std::max(screen.height, 1.0f));
+    }
+    return engine::Vec2(1.0f / std::max(std::abs(getScaleX()), 1e-6f),
+                        1.0f / std::max(std::abs(getScaleY()), 1e-6f));
+}
+
+engine::Rect TextGui::firstArea(Target target) const {
+    // Until a draw shows where the box stands (the node may not stand where
+    // it will be drawn yet): a screen and a half at the scale the node is
+    // shown at. A box it holds is laid out whole, wherever the screen
+    // shows it; a larger one around the node's origin.
+    const engine::Rect box(0.0f, 0.0f, _width, _height);
+    const engine::Size screen = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 perPixel = unitsPerPixelNow();
+    const float halfW = screen.width * (0.5f + VIEW_MARGIN) * perPixel.x,
+                halfH = screen.height * (0.5f + VIEW_MARGIN) * perPixel.y;
+    if (_width <= 2.0f * halfW && _height <= 2.0f * halfH) return box;
+    // Every target is centred on the box.
+    const engine::Node* shown = this->target(target);
+    const engine::Vec2 origin = shown ? shown->getPosition() : engine::Vec2::ZERO;
     // The node's origin in the box's coordinates.
     const float cx = _width * 0.5f - origin.x, cy = _height * 0.5f - origin.y;
     return engine::ViewArea::intersection(engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH),
-                                          engine::Rect(0.0f, 0.0f, _width, _height));
+                                          box);
 }
 
 void TextGui::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
@@ -202,12 +228,35 @@ void TextGui::visit(engine::Renderer* renderer, const engine::Mat4& parentTransf
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
+bool TextGui::shownTarget(Target& target, engine::Mat4& boxToNode) const {
+    if (_baseNode && _baseNode->getParent() == this) {
+        target = Target::BaseNode;
+        boxToNode = _baseNode->getNodeToParentTransform();
+        return true;
+    }
+    target = Target::RenderTexture;
+    if (isDrawnStraight()) {
+        boxToNode = _straightClip->getNodeToParentTransform() * _straightNode->getNodeToParentTransform();
+        return true;
+    }
+    const engine::Sprite* sprite = _renderTex ? _renderTex->getSprite() : nullptr;
+    if (!sprite || _renderTex->getParent() != this || _width <= 0.0f || _height <= 0.0f) return false;
+    // The texture's rows start at the box's bottom and its sprite is
+    // flipped to show them so: the box's (x, y) is the sprite's own (x, y),
+    // in the sprite's units should they not be the texture's pixels.
+    const engine::Size& shown = sprite->getContentSize();
+    const engine::Mat4 pixels = engine::Mat4::createScale(shown.width / _width, shown.height / _height, 1.0f);
+    boxToNode = _renderTex->getNodeToParentTransform() * sprite->getNodeToParentTransform() * pixels;
+    return true;
+}
+
 void TextGui::followView(const engine::Mat4& parentTransform) {
-    if (!_baseNode || _lines.empty() || _baseNode->getParent() != this || !isVisitableByVisitingCamera())
-        return;
+    Target target = Target::BaseNode;
+    engine::Mat4 boxToNode;
+    if (_lines.empty() || !isVisitableByVisitingCamera() || !shownTarget(target, boxToNode)) return;
     const engine::Mat4 boxToClip =
         engine::Director::getInstance()->getMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
-        parentTransform * getNodeToParentTransform() * _baseNode->getNodeToParentTransform();
+        parentTransform * getNodeToParentTransform() * boxToNode;
     const engine::Rect box(0.0f, 0.0f, _width, _height);
     engine::Rect shown;
     if (!engine::ViewArea::find(boxToClip, 0.0f, shown)) return;
@@ -229,8 +278,9 @@ void TextGui::followView(const engine::Mat4& parentTransform) {
     if (_scrolled) return;
     _area = _viewArea;
     _unitsPerPixel = _viewUnitsPerPixel;
-    _baseNode->removeAllChildren();
-    placeFitted(Target::BaseNode);
+    // The render texture is drawn again now, before its sprite is.
+    if (target == Target::BaseNode) _baseNode->removeAllChildren();
+    placeFitted(target);
 }
 
 void TextGui::layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace,
@@ -278,10 +328,10 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     _scrolled = true;
     _area = engine::Rect(0.0f, 0.0f, w, h);
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
-    if (_followsView && target == Target::BaseNode) {
+    if (_followsView) {
         // Made again at each frame: the part of the box the last draw found
         // on the screen.
-        _area = _viewFound ? engine::ViewArea::intersection(_viewArea, _area) : firstArea();
+        _area = _viewFound ? engine::ViewArea::intersection(_viewArea, _area) : firstArea(target);
         if (_viewFound) _unitsPerPixel = _viewUnitsPerPixel;
     }
     // Lines laid out for another part have other letters in it.
@@ -576,7 +626,13 @@ void TextGui::endLines(Target target) {
 void TextGui::showLine(Target target, TextLineNode* line) {
     for (const engine::RefPtr<engine::Label>& label : line->getNodeList()) label->setOpacity(textOpacity);
     if (target == Target::RenderTexture && _renderTex) {
-        line->visit(engine::Director::getInstance()->getRenderer(), engine::Mat4::IDENTITY, 0);
+        // Drawn while a camera visits the scene when a followed view needs
+        // another part: the texture's lines belong to no camera.
+        engine::Director* director = engine::Director::getInstance();
+        const unsigned short camera = director->getVisitingCameraFlag();
+        director->setVisitingCameraFlag(0);
+        line->visit(director->getRenderer(), engine::Mat4::IDENTITY, 0);
+        director->setVisitingCameraFlag(camera);
         return;
     }
     line->removeFromParentAndCleanup(false);

@@ -41,8 +41,9 @@ class TextData;
 //   layout of the same text.
 // - updateText: the lines become children of a plain base node (a clipping
 //   node above may cut them);
-// - updateTextRender: the lines are drawn once into a render texture of the
-//   box's size, which follows every transform of its parents. Past the
+// - updateTextRender: the lines are drawn into a render texture of the
+//   box's size, which follows every transform of its parents (drawn once,
+//   and again only when a followed view needs another part). Past the
 //   render textures' budget (see SceneBudget's late textures) the lines are
 //   drawn straight instead, cut at the box's bounds by a clipping rectangle
 //   (which follows scales, not turns), told once a scene.
@@ -56,9 +57,9 @@ class TextData;
 // layout and its memory grow with what the box shows, not with the text.
 // The box is where the lines can be seen: a render texture holds only it,
 // and the base node is meant to be cut at it by a clipping node above. A
-// box that nothing cuts (a text fitted to its own size that follows an
-// object) is seen only where the screen shows it: with setFollowsView, the
-// base node's lines are laid out for that part alone, as each draw finds it.
+// box is seen only where the screen shows it: with setFollowsView, the
+// lines of either target are laid out for that part alone, as each draw
+// finds it (a render texture keeps the box's size and holds that part).
 class TextGui : public engine::Node {
 public:
     // The longest text a window shows, in bytes after its tags are
@@ -89,13 +90,15 @@ public:
     // alignX, alignY and lineAlign.
     void setAlign(float x, float y);
 
-    // Whether a layout on the base node lays out only the part of its box
-    // that the screen shows (and a quarter of a screen around it), found at
-    // each draw: a fitted layout is made again there when the screen shows
-    // another part, a scrolled one (made at each frame) takes it at the
-    // next. For a box larger than the screen, or one that nothing cuts,
-    // over an object that moves or a camera that scrolls. Before its first
-    // draw it takes the part of a screen and a half around its origin.
+    // Whether a layout lays out only the part of its box that the screen
+    // shows (and a quarter of a screen around it), found at each draw: a
+    // fitted layout is made again there (its render texture drawn again)
+    // when the screen shows a part the last one left out, a scrolled one
+    // (made at each frame) takes it at the next. For a box larger than the
+    // screen, or one that nothing cuts, over an object that moves or a
+    // camera that scrolls. Before its first draw it takes a screen and a
+    // half at the scale the node is shown at: the whole box when that holds
+    // it (such a box is laid out once), else the part around its origin.
     void setFollowsView(bool follows) { _followsView = follows; }
     bool getFollowsView() const { return _followsView; }
     // The part of the box that the last layout laid out, in the box's own
@@ -217,9 +220,15 @@ private:
     // in _area.
     void placeFitted(Target target);
     // The part of the box a followed view lays out before its first draw.
-    engine::Rect firstArea() const;
-    // Lays the base node's lines out again when the screen shows a part of
-    // the box that the last layout left out.
+    engine::Rect firstArea(Target target) const;
+    // This node's units in a pixel of the screen, as it would be drawn now.
+    engine::Vec2 unitsPerPixelNow() const;
+    // The target this node shows now and the transform from the box's
+    // coordinates (its lower-left corner at 0, 0) into this node's; false
+    // when it shows none.
+    bool shownTarget(Target& target, engine::Mat4& boxToNode) const;
+    // Lays the shown target's lines out again when the screen shows a part
+    // of the box that the last layout left out.
     void followView(const engine::Mat4& parentTransform);
     // An empty line node, to lay a line out into.
     engine::RefPtr<TextLineNode> newLineNode() const;

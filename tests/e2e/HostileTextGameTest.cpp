@@ -19,10 +19,12 @@
 #include "DemoTalkFixture.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/script/LabelTTF.h"
 #include "engine/text/Label.h"
 #include "presentation/ObjectParameterTextUi.h"
 #include "presentation/TextGui.h"
+#include "scene/Camera.h"
 #include "support/LogCapture.h"
 #include "support/ResourceMeter.h"
 
@@ -379,6 +381,188 @@ TEST_F(HostileTextHugeRollTest, AScrollMessageOfTheLargestSizeLaysOutOnlyWhatThe
     }
     EXPECT_EQ(letters, 0u) << "the lines stand below the screen";
 }
+
+// --- huge windows through a render texture ------------------------------------------------------
+
+// The signpost's window and the scroll after it with a box larger than the
+// screen while the sign is scaled or the view zoomed out, so that their
+// text goes to a render texture: a box of the largest size read, 1,048,576
+// a side (no texture holds it: its lines are drawn straight), and one of
+// 4,096 x 2,048 (a texture of 32 MiB holds it), within the render textures'
+// budget and with it spent (its lines drawn straight too). Each holds a
+// text of about a million letters that passes where the screen shows the
+// box; only what the screen shows of the box is laid out: the window opens
+// and the scroll rises through the screen within the budgets of the text
+// rows (the texture's own bytes on top of the memory's), and the screen
+// shows their letters. (The texture's box is not larger: a software GL
+// spends 0.2 to 1 s of processor time making a texture of 64 MiB, as the
+// machine is loaded, and more for a larger one; the texture's cost, not the
+// text's.)
+enum class Look { ScaledSign, ZoomedOutView };
+
+struct HugeRow {
+    const char* name;
+    Window window;
+    bool largest;  // the box: of the largest size, or one a texture holds
+    Look look;
+    bool spent;  // the render textures' budget
+};
+
+void PrintTo(const HugeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+constexpr int LARGEST_SIDE = 1'048'576;
+constexpr int TEXTURE_WIDTH = 4'096, TEXTURE_HEIGHT = 2'048;
+
+const HugeRow kHugeRows[] = {
+    {"WindowOfTheLargestSizeOnAScaledSign", Window::Sign, true, Look::ScaledSign, false},
+    {"WindowOfTheLargestSizeInAZoomedOutView", Window::Sign, true, Look::ZoomedOutView, false},
+    {"WindowOfATexturesSizeOnAScaledSign", Window::Sign, false, Look::ScaledSign, false},
+    {"WindowOfATexturesSizeInAZoomedOutView", Window::Sign, false, Look::ZoomedOutView, false},
+    {"WindowOfATexturesSizeOnAScaledSignBudgetSpent", Window::Sign, false, Look::ScaledSign, true},
+    {"WindowOfATexturesSizeInAZoomedOutViewBudgetSpent", Window::Sign, false, Look::ZoomedOutView, true},
+    {"ScrollOfTheLargestSizeOnAScaledSign", Window::Roll, true, Look::ScaledSign, false},
+    {"ScrollOfTheLargestSizeInAZoomedOutView", Window::Roll, true, Look::ZoomedOutView, false},
+    {"ScrollOfATexturesSizeOnAScaledSign", Window::Roll, false, Look::ScaledSign, false},
+    {"ScrollOfATexturesSizeInAZoomedOutView", Window::Roll, false, Look::ZoomedOutView, false},
+    {"ScrollOfATexturesSizeOnAScaledSignBudgetSpent", Window::Roll, false, Look::ScaledSign, true},
+    {"ScrollOfATexturesSizeInAZoomedOutViewBudgetSpent", Window::Roll, false, Look::ZoomedOutView, true},
+};
+
+// The texts pass where the screen shows the box. The window's lines start
+// at the box's left edge and are centred on its middle: in the largest box
+// 20 lines of 50,000 letters (600,000 pixels long), in the other 500 lines
+// of 2,000 letters that fill it. The scroll's lines are centred across the
+// box and rise from its bottom edge through it: in the largest box 20,000
+// lines of 50 letters (a block of 480,000 pixels) rising 20,000 pixels a
+// frame, in the other the 500 lines of 2,000 letters (12,000 pixels) rising
+// 256.
+std::string hugeText(const HugeRow& row) {
+    if (!row.largest) return lines(500, 2'000);
+    return row.window == Window::Sign ? lines(20, 50'000) : lines(20'000, 50);
+}
+
+std::string hugeGame(const HugeRow& row) {
+    const std::string width = std::to_string(row.largest ? LARGEST_SIDE : TEXTURE_WIDTH);
+    const std::string height = std::to_string(row.largest ? LARGEST_SIDE : TEXTURE_HEIGHT);
+    const std::string json = demoProjectJson();
+    if (row.window == Window::Sign)
+        return replaced(replaced(replaced(json, kSignText, jsonString(hugeText(row))),
+                                 R"("windowWidth": 400)", R"("windowWidth": )" + width),
+                        R"("windowHeight": 100)", R"("windowHeight": )" + height);
+    const std::string speed = row.largest ? "20000.0" : "256.0";
+    return replaced(replaced(replaced(replaced(json, kRollText, jsonString(hugeText(row))),
+                                      R"("backgroundWidth": 300)", R"("backgroundWidth": )" + width),
+                             R"("backgroundHeight": 120)", R"("backgroundHeight": )" + height),
+                    R"("scrollSpeed": 1.0)", R"("scrollSpeed": )" + speed);
+}
+
+class HostileTextHugeRenderTest : public HostileTextGame, public ::testing::WithParamInterface<HugeRow> {
+protected:
+    HostileTextHugeRenderTest() : HostileTextGame(hugeGame(GetParam())) {}
+    void TearDown() override {
+        engine::RenderTexture::setBudgetBytes(engine::RenderTexture::DEFAULT_BUDGET_BYTES);
+        HostileTextGame::TearDown();
+    }
+
+    // The sign scaled as its variables give it (an action change sets it
+    // again), or the view zoomed out to twice its width and height.
+    void look(Look look) {
+        if (look == Look::ScaledSign) {
+            const std::vector<zerv::Object*> signs = objectsOf(e2etest::talk::SIGNPOST);
+            ASSERT_EQ(signs.size(), 1u);
+            zerv::data::PlayObjectData* play = signs.front()->getPlayObjectData();
+            using zerv::data::EnumObjectSystemVariable;
+            for (const EnumObjectSystemVariable id :
+                 {EnumObjectSystemVariable::ScalingX, EnumObjectSystemVariable::ScalingY})
+                play->getVariableData(static_cast<int>(id))->setExternalValue(125);
+            signs.front()->setScale(engine::Vec2(1.25f, 1.25f));
+        } else {
+            zerv::Camera* camera = GameManager::getInstance()->getCurrentScene()->getCamera();
+            ASSERT_NE(camera, nullptr);
+            camera->setCommandZoom(engine::Vec2(2.0f, 2.0f), 0.0f);
+        }
+        runFrames(2);
+    }
+};
+
+TEST_P(HostileTextHugeRenderTest, TheBoxIsLaidOutWhereTheScreenShowsItWithinTheTextRowsBudgets) {
+    const HugeRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(standAtTheSign());
+    ASSERT_NO_FATAL_FAILURE(look(row.look));
+    // No render texture made from now on fits.
+    if (row.spent) engine::RenderTexture::setBudgetBytes(engine::RenderTexture::getAllocatedBytes());
+
+    const ResourceMeter meter;
+    Opening opening;
+    double worst = 0.0;
+    const auto timedFrame = [&worst] {
+        const double start = ResourceMeter::threadCpuSeconds();
+        runFrames(1);
+        worst = std::max(worst, ResourceMeter::threadCpuSeconds() - start);
+    };
+    const zerv::TextGui* text = nullptr;
+    if (row.window == Window::Sign) {
+        opening = openWith(GLFW_KEY_UP, [] { return messageWindow() != nullptr; });
+        ASSERT_NE(messageWindow(), nullptr);
+        text = messageWindow()->getTextGui();
+    } else {
+        ASSERT_TRUE(readTheSign());
+        runFrames(2);
+        opening = openWith(GLFW_KEY_ENTER, [] { return scroll() != nullptr; });
+        ASSERT_NE(scroll(), nullptr);
+        text = scroll()->getTextGui();
+        // It rises until its first line stands a screen above the box's
+        // middle (the first line's top is at the offset above the box's
+        // top), where the screen shows its lines.
+        const float reached = static_cast<float>(demo::SCREEN_HEIGHT) - text->getHeight() / 2;
+        for (int frame = 0; frame < 60 && scroll() && scroll()->getScrollOffset() < reached; ++frame)
+            timedFrame();
+        ASSERT_NE(scroll(), nullptr) << "the scroll ended before its lines reached the screen";
+        ASSERT_GE(scroll()->getScrollOffset(), reached);
+    }
+    ASSERT_NE(text, nullptr);
+    size_t letters = 0;
+    for (const auto& line : text->getLineNodeList()) letters += line->getChildrenCount();
+    // The letters drawn, white, or grey where the texture is drawn at half
+    // its size, over the window's black.
+    const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+    const auto letter = [](const engine::Color4B& c) { return std::min({c.r, c.g, c.b}) >= 120; };
+    EXPECT_GT(frame.count(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, letter), 2000)
+        << "letters on the screen";
+    // Ten frames more: the window stands, the scroll goes on rising.
+    for (int i = 0; i < 10; ++i) timedFrame();
+    const int64_t growth = meter.growthBytes();
+
+    const int margin = row.window == Window::Sign ? 24 : 10;
+    EXPECT_EQ(text->getWidth(),
+              static_cast<float>((row.largest ? LARGEST_SIDE : TEXTURE_WIDTH) - 2 * margin));
+    // No texture holds the largest box; the other's fits the budget as it
+    // is.
+    const bool straight = row.spent || row.largest;
+    EXPECT_EQ(text->isDrawnStraight(), straight);
+    EXPECT_EQ(text->getRenderTex() == nullptr, straight);
+    const int64_t textureBytes =
+        straight ? 0
+                 : engine::RenderTexture::bytesOf(static_cast<int>(text->getWidth()),
+                                                  static_cast<int>(text->getHeight()), false);
+    std::cout << "[ figures  ] " << row.name << ": open " << opening.cpuSeconds * 1000.0
+              << " ms, worst frame " << worst * 1000.0 << " ms, +" << (growth >> 20) << " MiB (a texture of "
+              << (textureBytes >> 20) << " MiB), " << letters << " letters laid out\n";
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "opening");
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "the worst frame");
+    if (meter.hasPeak()) {
+        EXPECT_LT(growth, OPEN_MEMORY_BUDGET_BYTES + textureBytes + ResourceMeter::FREED_HELD_BYTES);
+    }
+    EXPECT_GT(letters, 100u);
+    EXPECT_LE(letters, zerv::TextGui::MAX_SHOWN_LETTERS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, HostileTextHugeRenderTest, ::testing::ValuesIn(kHugeRows),
+                         [](const ::testing::TestParamInfo<HugeRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- name displays ---------------------------------------------------------------------------
 

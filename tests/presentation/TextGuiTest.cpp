@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/render/Camera.h"
 #include "engine/text/Label.h"
 #include "presentation/TextTestProject.h"
 #include "support/GLTestWindow.h"
@@ -649,4 +650,151 @@ TEST_F(TextGuiDrawTest, AFollowedViewLaysOutOnlyThePartOfTheBoxTheWindowShows) {
     RefPtr<TextGui> whole = gui();
     whole->updateText(line + "\n" + line, 0, 0, -1, -1, 0, 0);
     EXPECT_EQ(laidOutLetters(*whole), 4000u);
+}
+
+// A render-texture window whose box is far larger than the window, with the
+// view followed, within the render textures' budget, past it (its lines
+// drawn straight) and drawn by a camera of its own (the texture is then
+// drawn again while that camera draws the scene): only the window's part of
+// the box and a quarter window around it is laid out, and drawn again (into
+// the texture, which keeps the box's size) as the box moves so that another
+// part comes into the window, whose letters then show there.
+TEST_F(TextGuiDrawTest, AFollowedRenderTextureWindowIsDrawnAgainForThePartThatComesIntoTheWindow) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    struct BudgetBack {
+        ~BudgetBack() { engine::RenderTexture::setBudgetBytes(engine::RenderTexture::DEFAULT_BUDGET_BYTES); }
+    } back;
+    const Size letter = lineSize("W");
+    ASSERT_GT(letter.width, 0.0f);
+    // A 2,000 x 1,000 box full of letters (a texture of 8 MB).
+    const Size box(2000, 1000);
+    const std::string line(static_cast<size_t>(box.width / letter.width) + 1, 'W');
+    std::string message;
+    for (int i = 0; i < static_cast<int>(box.height / letter.height) + 1; ++i) message += line + "\n";
+    const size_t most =
+        static_cast<size_t>((1.5f * 320 / letter.width + 6) * (1.5f * 240 / letter.height + 6));
+    const struct {
+        const char* what;
+        Vec2 at;  // where the box's centre goes
+    } places[] = {
+        {"centred", {160, 120}},
+        {"its top left corner", {box.width / 2 + 10, 230 - box.height / 2}},
+        {"its bottom right corner", {310 - box.width / 2, box.height / 2 + 10}},
+        {"back to the centre", {160, 120}},
+    };
+    const struct {
+        const char* name;
+        bool spent;
+        bool ownCamera;
+    } sides[] = {{"within the budget", false, false},
+                 {"the budget spent", true, false},
+                 {"drawn by a camera of its own", false, true}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.name);
+        const bool spent = side.spent;
+        engine::RenderTexture::setBudgetBytes(spent ? engine::RenderTexture::getAllocatedBytes()
+                                                    : engine::RenderTexture::DEFAULT_BUDGET_BYTES);
+        RefPtr<engine::Camera> camera;
+        if (side.ownCamera) {
+            camera = engine::Camera::create();
+            camera->setCameraFlag(engine::CameraFlag::USER1);
+            scene->addChild(camera.get());
+        }
+        RefPtr<TextGui> text = gui();
+        text->setFollowsView(true);
+        text->setPosition(160, 120);
+        scene->addChild(text.get());
+        text->updateTextRender(message, 0, 0, box.width, box.height, 0, 0);
+        if (camera) text->setCameraMask(static_cast<unsigned short>(engine::CameraFlag::USER1));
+        EXPECT_EQ(text->isDrawnStraight(), spent);
+        if (!spent) {
+            ASSERT_NE(text->getRenderTex(), nullptr);
+            EXPECT_EQ(text->getRenderTex()->getPixelsWide(), 2000) << "the texture keeps the box's size";
+        }
+        EXPECT_LE(laidOutLetters(*text), most) << "before a draw: a screen and a half around the origin";
+        for (const auto& place : places) {
+            SCOPED_TRACE(place.what);
+            text->setPosition(place.at);
+            frame();  // finds the part in view, lays it out and draws it
+            EXPECT_GT(laidOutLetters(*text), 20u);
+            EXPECT_LE(laidOutLetters(*text), most);
+            const engine::Rect& area = text->getLaidOutArea();
+            const engine::Rect window(-(place.at.x - box.width / 2), -(place.at.y - box.height / 2), 320,
+                                      240);
+            EXPECT_LE(area.getMinX(), std::max(window.getMinX(), 0.0f));
+            EXPECT_LE(area.getMinY(), std::max(window.getMinY(), 0.0f));
+            EXPECT_GE(area.getMaxX(), std::min(window.getMaxX(), box.width));
+            EXPECT_GE(area.getMaxY(), std::min(window.getMaxY(), box.height));
+            // The window's part of the box is where it stands: letters over
+            // all of it, in that very frame.
+            const Ink letters = ink(lit);
+            EXPECT_GT(letters.count, 2000) << "letters over the window's part of the box";
+            const int left = std::max(0, static_cast<int>(place.at.x - box.width / 2));
+            const int right = std::min(319, static_cast<int>(place.at.x + box.width / 2));
+            const int bottom = std::max(0, static_cast<int>(place.at.y - box.height / 2));
+            const int top = std::min(239, static_cast<int>(place.at.y + box.height / 2));
+            EXPECT_LE(letters.left, left + 30);
+            EXPECT_GE(letters.right, right - 30);
+            EXPECT_LE(letters.bottom, bottom + 30);
+            EXPECT_GE(letters.top, top - 30);
+        }
+        scene->removeChild(text.get());
+        if (camera) scene->removeChild(camera.get());
+    }
+}
+
+// A render-texture window that the window shows whole, with the view
+// followed, at its own size or twice as large under a parent at half size:
+// its whole box is laid out from the start, and its texture drawn once, at
+// its layout, however it moves or scales, and again at its next layout.
+// (The texture is painted green after the first draw: a draw of the
+// letters would clear it.)
+TEST_F(TextGuiDrawTest, AFollowedRenderTextureWindowTheWindowShowsWholeIsDrawnOnce) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    const auto green = [](const engine::Color4B& c) { return c.g > 200 && c.r < 64 && c.b < 64; };
+    const std::string message = "\\C[#f00]AAAA\nAAAA";
+    const struct {
+        const char* what;
+        Size box;
+        float parentScale;
+    } windows[] = {{"60 x 40", {60, 40}, 1.0f}, {"600 x 400 at half size", {600, 400}, 0.5f}};
+    const struct {
+        const char* what;
+        Vec2 at;  // in the window
+        float scale;
+    } moves[] = {
+        {"moved", {100, 80}, 1.0f},
+        {"scaled up", {160, 120}, 2.5f},
+        {"half off the window", {10, 120}, 1.0f},
+        {"moved again", {200, 150}, 1.0f},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.what);
+        RefPtr<engine::Node> parent = engine::Node::create();
+        parent->setScale(window.parentScale);
+        scene->addChild(parent.get());
+        RefPtr<TextGui> text = gui();
+        text->setFollowsView(true);
+        text->setPosition(Vec2(160, 120) / window.parentScale);
+        parent->addChild(text.get());
+        text->updateTextRender(message, 0, 0, window.box.width, window.box.height, 0, 0);
+        ASSERT_NE(text->getRenderTex(), nullptr);
+        EXPECT_EQ(text->getLaidOutArea(), engine::Rect(0, 0, window.box.width, window.box.height));
+        frame();
+        EXPECT_GT(ink(red).count, 100);
+        text->getRenderTex()->clear(0.0f, 1.0f, 0.0f, 1.0f);
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.what);
+            text->setPosition(move.at / window.parentScale);
+            text->setScale(move.scale);
+            frame();
+            EXPECT_EQ(ink(red).count, 0) << "not drawn again";
+            EXPECT_GT(ink(green).count, 600) << "the texture as it was painted";
+        }
+        text->updateTextRender(message, 0, 0, window.box.width, window.box.height, 0, 0);
+        frame();
+        EXPECT_GT(ink(red).count, 100) << "drawn at its next layout";
+        EXPECT_EQ(ink(green).count, 0);
+        scene->removeChild(parent.get());
+    }
 }
