@@ -6,7 +6,9 @@
 // scrolls to its end without a frame that freezes the game. The signpost
 // given a name display of such a text starts with the field within the same
 // budgets and shows the letters that stand where the screen is as the view
-// scrolls.
+// scrolls. A window or scroll with a box far larger than the screen, drawn
+// through a render texture (or straight, past its budget), lays out only
+// what the screen shows of it within the same budgets.
 #include <rapidjson/document.h>
 
 #include <algorithm>
