@@ -53,7 +53,13 @@ mapfile -t asan_targets < "$asan/test-programs.txt"
 cmake --build "$asan" --parallel "$(nproc)" --target "${asan_targets[@]}"
 (
   cd "$asan"
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1 ${ASAN_OPTIONS:-}"
+  # The leak check's own thread crashed at exit ("Tracer caught signal 11")
+  # in about one run in two of a GL test program under ctest: the runtime
+  # had noted a bad range for the dynamic TLS block of libLLVM, which Mesa's
+  # software driver loads, and read it. Not noting those blocks ends it (30
+  # runs of 30 passed); the leak check then does not look inside the
+  # dynamic TLS of loaded libraries, where the player keeps nothing.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0 ${LSAN_OPTIONS:-}"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1 ${UBSAN_OPTIONS:-}"
   xvfb-run -a -s "-screen 0 1280x720x24 -noreset" ctest --output-on-failure --parallel "$(nproc)"

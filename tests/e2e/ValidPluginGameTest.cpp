@@ -151,7 +151,8 @@ private:
 
 // The grid of a path finder over a 1000 x 1000 map, one {x, y, cost} a
 // cell, which the update reads; a level of two million objects read from one
-// JSON text; a load of 2 s of processor time made while the player shares
+// JSON text; a height map of 256 MiB held in a typed array (outside the
+// collected heap); a dialogue table of 300,000 lines in a Map; a load of 2 s of processor time made while the player shares
 // its core with two busy threads, so it takes about three times that on the
 // clock (past the wait ceiling, where the clock alone would have stopped
 // it); and a load blocked in a native, 20 ms at a time, past the ceiling,
@@ -195,6 +196,29 @@ TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
              kUpdate + " })",
          engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
          "level of 2000000 cells, the last 2", 192 * MB},
+        {"a height map of 64 million floats",
+         std::string("({ name: 'p',\n"
+                     "  load: function () {\n"
+                     "    var map = new Float32Array(64 * 1024 * 1024);\n"
+                     "    map.fill(0.5);\n"
+                     "    for (var i = 0; i < map.length; i += 4096) map[i] = i;\n"
+                     "    this.map = map;\n"
+                     "    Zerv.log('map of ' + map.length + ' heights, the last set ' + map[map.length - 4096]);\n"
+                     "  },\n  ") +
+             kUpdate + " })",
+         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
+         "map of 67108864 heights, the last set 67104768", 384 * MB},
+        {"a dialogue table of 300,000 lines",
+         std::string("({ name: 'p',\n"
+                     "  load: function () {\n"
+                     "    var table = new Map();\n"
+                     "    for (var i = 0; i < 300000; i++) table.set('line' + i, 'Hello, traveller number ' + i + '!');\n"
+                     "    this.table = table;\n"
+                     "    Zerv.log('table of ' + table.size + ' lines: ' + table.get('line299999'));\n"
+                     "  },\n  ") +
+             kUpdate + " })",
+         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
+         "table of 300000 lines: Hello, traveller number 299999!", 128 * MB},
         {"a load of 2 s of processor time on a shared core",
          std::string("({ name: 'p',\n"
                      "  load: function () {\n"
