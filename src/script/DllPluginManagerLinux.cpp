@@ -190,7 +190,7 @@ void DllPluginManagerLinux::update(float dt) {
             plugin.update(dt, cx, core->getGlobalHandle());
         }
         reportLeftException(core);
-        if (core->getStopCount() != stops) {
+        if (core->wasCallStoppedSince(stops)) {
             // Each later frame would cost the budget again.
             plugin.update = nullptr;
             const std::string line = "Runtime error: the update of native plugin " + plugin.name +

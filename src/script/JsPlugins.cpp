@@ -22,6 +22,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptingCore.h"
+#include "script/JsPluginProxy.h"
 
 namespace {
 
@@ -48,10 +49,21 @@ struct KeptInternals {
     JsPluginInternals::Source source = JsPluginInternals::Source::None;
 };
 
+// A plugin handed to the manager: its file as errors name it, and the proxy
+// the manager holds of it (none for a plugin whose value was no object).
+struct LoadedPlugin {
+    std::string file;
+    std::unique_ptr<engine::ScriptHeapObject> proxy;
+};
+
 // The plugins' state from their loading on.
 struct PluginsState {
     TurnedOff turnedOff;
     KeptInternals internals;
+    std::map<int, LoadedPlugin> loaded;
+    // The plugins whose file failed to run or whose hand-over failed: the
+    // manager may not hold them, and is told of them as turned off.
+    std::set<int> notLoaded;
 };
 
 PluginsState& pluginsState() {
@@ -106,47 +118,96 @@ bool findPluginFunction(engine::ScriptingCore* core, const char* name, JS::Mutab
     return core->getObjectMember(pluginsObject, name, function);
 }
 
-// The plugin the host's last stop happened in, or -1 when its file is no
-// plugin's.
-int stoppedPlugin(const engine::ScriptingCore& core) {
-    const auto& files = turnedOff().pluginFiles;
-    const auto found = files.find(core.getLastStopFile());
-    return found == files.end() ? -1 : found->second;
-}
-
 std::string pluginName(int pluginId, const std::string& file) {
     return "plugin " + std::to_string(pluginId) + " (" + file + ")";
 }
 
-// After a call through Zerv.plugins[hook] that the host stopped: turns off
-// the plugin the stop happened in and, unless the call was for one plugin,
-// the hook itself. A hook told which plugins are off (skipsTurnedOff) passes
-// the plugin by from now on, so it stays on, unless the plugin was off
-// already: then the hook did not pass it by.
-void turnOffAfterStop(const engine::ScriptingCore& core, const std::string& hook, int callPluginId,
-                      bool skipsTurnedOff = false) {
-    const int stoppedIn = stoppedPlugin(core);
-    const int pluginId = callPluginId >= 0 ? callPluginId : stoppedIn;
-    const bool pluginAlone =
-        callPluginId >= 0 || (skipsTurnedOff && pluginId >= 0 && !isJsPluginTurnedOff(pluginId));
-    std::string line = "Runtime error: Zerv.plugins." + hook + " was stopped";
-    if (pluginId >= 0) {
-        turnedOff().plugins.insert(pluginId);
-        line += stoppedIn == pluginId ? " in " + pluginName(pluginId, core.getLastStopFile())
-                                      : " calling plugin " + std::to_string(pluginId);
-    } else if (!core.getLastStopFile().empty()) {
-        line += " in " + core.getLastStopFile();
-    }
-    if (pluginAlone) {
-        line += "; plugin " + std::to_string(pluginId) + " is turned off.";
-    } else {
-        turnedOff().hooks.insert(hook);
-        line += pluginId >= 0 ? "; plugin " + std::to_string(pluginId) + " and the plugins' " + hook +
-                                    " are turned off."
-                              : "; the plugins' " + hook + " is turned off.";
-    }
+// The stop that ended the call made since the host's stop count was `stops`.
+engine::ScriptingCore::StopRecord callStop(const engine::ScriptingCore& core, uint64_t stops) {
+    engine::ScriptingCore::StopRecord stop;
+    stop.file = core.getLastStopFile();
+    for (const auto& record : core.getStopsSince(stops))
+        if (!record.callWentOn) stop = record;
+    return stop;
+}
+
+void tell(const std::string& line) {
     engine::Log::warning("%s", line.c_str());
     appendToConsole(line);
+}
+
+// Turns the plugin off: the runtime calls its commands and conditions no
+// more, and the manager's handle of it runs none of its code (see
+// JsPluginProxy), so the hooks that call every plugin stay on for the rest.
+void turnOffPlugin(int pluginId) {
+    turnedOff().plugins.insert(pluginId);
+    const auto found = pluginsState().loaded.find(pluginId);
+    engine::ScriptingCore* core = runningHost();
+    if (found == pluginsState().loaded.end() || !found->second.proxy || !core) return;
+    JSContext* cx = core->getGlobalContext();
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    JS::RootedObject proxy(cx, found->second.proxy->get());
+    if (proxy) JsPluginProxy::turnOff(cx, proxy);
+}
+
+std::string pluginFile(int pluginId) {
+    const auto found = pluginsState().loaded.find(pluginId);
+    return found == pluginsState().loaded.end() ? std::string() : found->second.file;
+}
+
+// After a call through Zerv.plugins[hook] (for the plugin callPluginId, or
+// for all) that the host stopped: turns off the plugin to blame. The host
+// names it where its code ran (or kept the memory) through the manager's
+// handle of it, or for the call of one plugin; else where the stop lay in a
+// plugin's file, reached some other way: then the hook goes too, unless it
+// is told which plugins are off (skipsTurnedOff) and the plugin was on. A
+// stop in the manager's own code turns the hook off; one for the memory
+// that no script can be named for turns nothing off.
+void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const std::string& hook,
+                      int callPluginId, bool skipsTurnedOff = false) {
+    const engine::ScriptingCore::StopRecord stop = callStop(core, stops);
+    std::string line = "Runtime error: Zerv.plugins." + hook + " was stopped";
+    const int owner = stop.owner >= 0 ? stop.owner : callPluginId;
+    if (owner >= 0) {
+        turnOffPlugin(owner);
+        const std::string file = pluginFile(owner);
+        line += !stop.file.empty() && stop.file == file ? " in " + pluginName(owner, file)
+                                                         : " calling plugin " + std::to_string(owner);
+        line += "; plugin " + std::to_string(owner) + " is turned off.";
+    } else if (const int pluginId = jsPluginOfFile(stop.file); pluginId >= 0) {
+        const bool alone = skipsTurnedOff && !isJsPluginTurnedOff(pluginId);
+        turnOffPlugin(pluginId);
+        line += " in " + pluginName(pluginId, stop.file);
+        if (alone) {
+            line += "; plugin " + std::to_string(pluginId) + " is turned off.";
+        } else {
+            turnedOff().hooks.insert(hook);
+            line += "; plugin " + std::to_string(pluginId) + " and the plugins' " + hook + " are turned off.";
+        }
+    } else if (stop.unnamed) {
+        line += " for the scripts' memory, which no plugin can be named for; nothing is turned off.";
+    } else {
+        turnedOff().hooks.insert(hook);
+        if (!stop.file.empty()) line += " in " + stop.file;
+        line += "; the plugins' " + hook + " is turned off.";
+    }
+    tell(line);
+}
+
+// The host's name of each plugin, and what it does when it blames one.
+void describePluginsToHost(engine::ScriptingCore* core) {
+    core->setOwnerDescriber([](int pluginId) {
+        const std::string file = pluginFile(pluginId);
+        return engine::ScriptingCore::OwnerInfo{file, pluginName(pluginId, file)};
+    });
+    core->setOwnerStopped([](int pluginId, bool callGoesOn) {
+        turnOffPlugin(pluginId);
+        // A plugin blamed for what it kept after its code had ended: the
+        // call that runs now goes on, and is not told as stopped.
+        if (callGoesOn)
+            tell("Runtime error: " + pluginName(pluginId, pluginFile(pluginId)) +
+                 " kept the scripts' memory past their limit; it is turned off, and the rest goes on.");
+    });
 }
 
 // Calls Zerv.plugins[name](args...) with Zerv.plugins as `this`, unless the
@@ -165,15 +226,15 @@ CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHand
     bool found = false;
     bool ok = false;
     {
-        engine::ScriptingCore::CallScope scope(core);
+        engine::ScriptingCore::CallScope scope(core, std::string("Zerv.plugins.") + name);
         JSAutoRealm realm(cx, core->getGlobalObject());
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
         found = findPluginFunction(core, name, &plugins, &function);
         ok = found && core->call(plugins, function, result, args...);
     }
-    if (core->getStopCount() != stops) {
-        turnOffAfterStop(*core, name, -1, skipsTurnedOff);
+    if (core->wasCallStoppedSince(stops)) {
+        turnOffAfterStop(*core, stops, name, -1, skipsTurnedOff);
         return CallResult::Stopped;
     }
     if (ok) return CallResult::Done;
@@ -193,9 +254,11 @@ bool callPlugins(const char* name, const Args&... args) {
     return callPluginsWithResult(name, &ignored, args...);
 }
 
-// The ids of the plugins turned off, for the hooks of the save data.
+// The ids of the plugins turned off, and of those that failed to load, for
+// the hooks of the save data: a manager keeps what the save held for them.
 std::vector<int32_t> turnedOffPlugins() {
-    const auto& plugins = turnedOff().plugins;
+    std::set<int> plugins = turnedOff().plugins;
+    plugins.insert(pluginsState().notLoaded.begin(), pluginsState().notLoaded.end());
     return {plugins.begin(), plugins.end()};
 }
 
@@ -290,12 +353,24 @@ void jsonValue(engine::ScriptingCore* core, const std::string& json, JS::Mutable
 bool loadPlugin(engine::ScriptingCore* core, const std::string& source, const std::string& sourceName, int id,
                 const std::string& locale, const zerv::data::PluginData& record) {
     JSContext* cx = core->getGlobalContext();
-    engine::ScriptingCore::CallScope scope(core);
+    engine::ScriptingCore::CallScope scope(core, "Zerv.plugins.reload");
     JSAutoRealm realm(cx, core->getGlobalObject());
+    engine::ScriptingCore::OwnerScope owner(core, id);
     JS::RootedValue plugin(cx);
     const std::string loader = "(function(){ var obj = " + source + "\n; return obj; })()";
     if (!core->evalString(loader, &plugin, sourceName)) return false;
     if (plugin.isNullOrUndefined()) return true;
+    if (plugin.isObject()) {
+        // The manager holds the plugin through a handle of the host's.
+        JS::RootedObject object(cx, &plugin.toObject());
+        JSObject* proxy = JsPluginProxy::create(cx, object, id);
+        if (!proxy) {
+            core->reportPendingException();
+            return false;
+        }
+        plugin.setObject(*proxy);
+        pluginsState().loaded[id].proxy = std::make_unique<engine::ScriptHeapObject>(proxy);
+    }
 
     JS::RootedValue plugins(cx);
     JS::RootedValue reload(cx);
@@ -314,7 +389,8 @@ bool loadPlugin(engine::ScriptingCore* core, const std::string& source, const st
     jsonValue(core, record.getInternalJson(), args[3]);
     jsonValue(core, record.getParamValueJson(), args[4]);
     JS::RootedValue ignored(cx);
-    return core->callFunction(plugins, reload, args, &ignored);
+    const bool ok = core->callFunction(plugins, reload, args, &ignored);
+    return owner.finish() && ok;
 }
 
 }  // namespace
@@ -343,6 +419,7 @@ void loadJsPlugins() {
     // The plugins start from their records: nothing is kept of an earlier run.
     pluginsState() = PluginsState();
     turnedOff().stopsAtLoad = core->getStopCount();
+    describePluginsToHost(core);
     const auto records =
         project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
     for (const auto& record : records) {
@@ -370,12 +447,16 @@ void loadJsPlugins() {
         const std::string sourceName =
             path.compare(0, projectPath.size(), projectPath) == 0 ? path.substr(projectPath.size()) : path;
         turnedOff().pluginFiles[sourceName] = id;
+        pluginsState().loaded[id].file = sourceName;
         const uint64_t stops = core->getStopCount();
         const bool loaded = loadPlugin(core, source, sourceName, id, locale, *record);
         // A plugin stopped while it loads is not called for its commands and
         // conditions either.
-        if (core->getStopCount() != stops) turnedOff().plugins.insert(id);
+        if (core->wasCallStoppedSince(stops)) turnOffPlugin(id);
         if (!loaded) {
+            // What the save held for it stays in the next save (the manager
+            // is told it is off).
+            pluginsState().notLoaded.insert(id);
             appendToConsole("Runtime error: Zerv.plugins.reload(" + source + ", " + std::to_string(id) +
                             ", \"" + locale + "\", " + record->getInternalJson() + ", " +
                             record->getParamValueJson() + ")");
@@ -486,7 +567,7 @@ int jsPluginOfFile(const std::string& file) {
 }
 
 void turnOffJsPlugin(int pluginId) {
-    turnedOff().plugins.insert(pluginId);
+    turnOffPlugin(pluginId);
 }
 
 bool isScriptTurnedOff(const std::string& name) {
@@ -501,9 +582,15 @@ bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& c
     engine::ScriptingCore* core = runningHost();
     if (!core || isJsPluginTurnedOff(pluginId) || !mayCallScripts()) return false;
     const uint64_t stops = core->getStopCount();
-    const bool ok = call();
-    if (core->getStopCount() == stops) return ok;
+    bool ok = false;
+    {
+        engine::ScriptingCore::CallScope scope(core, std::string("Zerv.plugins.") + hook);
+        engine::ScriptingCore::OwnerScope owner(core, pluginId);
+        ok = call();
+        ok = owner.finish() && ok;
+    }
+    if (!core->wasCallStoppedSince(stops)) return ok;
     // A stopped call's result is not used.
-    turnOffAfterStop(*core, hook, pluginId);
+    turnOffAfterStop(*core, stops, hook, pluginId);
     return false;
 }

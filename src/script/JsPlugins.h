@@ -14,17 +14,24 @@
 // when anything is missing the call does nothing. A call that fails is
 // reported by the host and changes nothing else.
 //
-// A call that the host stops over its time or memory budget is reported by
-// the host, and what it called is turned off until the plugins are next
-// loaded, with one console line: the hook of Zerv.plugins it called (the
-// runtime calls every plugin's update through one hook, so a plugin whose
-// update runs away turns the plugins' update off), and the plugin the
-// script was stopped in, when that lies in a plugin's file, whose commands
-// and conditions are then no longer called either. The two hooks of the
-// plugins' save data are told which plugins are off and pass them by: a
-// stop in a plugin's file there turns off the plugin alone. A plugin
-// stopped while it loads fails to load, as any plugin whose loading fails.
-// So a runaway plugin costs the game one budget, not one a frame.
+// The manager is handed each plugin object through a handle of the host's
+// (JsPluginProxy): the plugin's methods run as its own code, so the host
+// blames a stop on the plugin whose code ran (or, for the scripts' memory,
+// kept what took the heap past its limit), whoever called it. A call that
+// the host stops is reported by the host, and the plugin to blame is turned
+// off until the plugins are next loaded, with one console line: its
+// commands and conditions are no longer called, and the manager's handle of
+// it runs none of its code, so the hooks that call every plugin (the
+// plugins' update) go on for the others. A plugin blamed for memory it kept
+// in a call that had ended is turned off while the call that runs goes on.
+// Where the stop lies in a plugin's file reached some other way, that
+// plugin is turned off and the hook too (it would call it again), unless
+// the hook is told which plugins are off (the two hooks of the plugins'
+// save data, which pass them by); where it lies in the manager's own code,
+// the hook is turned off; where no script can be named for the memory, the
+// line says so and nothing is turned off. A plugin stopped while it loads
+// fails to load, as any plugin whose loading fails. So a runaway plugin
+// costs the game one budget, not one a frame.
 //
 // Project scripts (the snippets of Zerv.scriptFunctions) are turned off the
 // same way (see ScriptFunctions.h), and every such script counts: once
@@ -91,7 +98,8 @@ struct JsPluginInternals {
 
 // Zerv.plugins.getPluginInternals(turnedOff): the plugins' internal data as
 // JSON text for a save, turnedOff being the ids of the plugins turned off
-// (a plugin manager passes those by and keeps what they last gave). A save
+// and of those that failed to load (a plugin manager passes those by and
+// keeps what they last gave, or what the loaded save held for them). A save
 // is never written as if the plugins had no data because a call failed:
 // when the call cannot be made (its hook turned off, no script may run),
 // fails, is stopped or gives no string, the text is the one the plugins

@@ -80,9 +80,13 @@ void appendToConsole(const std::string& text) {
 
 // After a stop of a call of the executor `name` that ran `snippet`: turns the
 // snippet off, and what the stop lay in when that was not the snippet.
-void turnOffAfterStop(const engine::ScriptingCore& core, const std::string& name,
+void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const std::string& name,
                       const std::optional<Snippet>& snippet) {
-    const std::string& file = core.getLastStopFile();
+    // Where the call itself was stopped (the last such stop, as it may be
+    // told again where the call ends).
+    std::string file = core.getLastStopFile();
+    for (const engine::ScriptingCore::StopRecord& record : core.getStopsSince(stops))
+        if (!record.callWentOn) file = record.file;
     const std::string executor = "Zerv.scriptFunctions." + name;
     std::string line = "Runtime error: " + (snippet ? snippet->description : executor) + " was stopped";
     if (snippet) turnOffScript(snippet->source);
@@ -146,8 +150,10 @@ ScriptCallOutcome callScriptFunction(const char* name, std::span<const int> args
         }
         ok = ok && core->callFunction(functions, function, argv, result);
     }
-    if (core->getStopCount() != stops) {
-        turnOffAfterStop(*core, name, snippet);
+    // A plugin blamed while the snippet ran, which had ended, is no
+    // business of the snippet's.
+    if (core->wasCallStoppedSince(stops)) {
+        turnOffAfterStop(*core, stops, name, snippet);
         return ScriptCallOutcome::TurnedOff;
     }
     return ok ? ScriptCallOutcome::Done : ScriptCallOutcome::Failed;

@@ -140,8 +140,8 @@ TEST_F(HostileGameFolderTest, ARunawayPluginCostsTheGameOneBudgetAndTheSceneRuns
          "plugins/p.js:1:script stopped after 1 s", nullptr},
         {"endless loop in update", "({ name: 'p', update: function () { for (;;) {} } })",
          "plugins/p.js:1:script stopped after 1 s",
-         "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 and the "
-         "plugins' updatePlugins are turned off."},
+         "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 is turned "
+         "off."},
         {"endless loop in a replaced hook",
          "({ name: 'p', load: function () { Zerv.plugins.updatePlugins = function () { for (;;) {} }; } })",
          "plugins/p.js:1:script stopped after 1 s",

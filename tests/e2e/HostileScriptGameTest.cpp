@@ -373,7 +373,7 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
                           lines,
                           inLoad ? "Runtime error: Zerv.plugins.reload("
                                  : "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 "
-                                   "(plugins/p.js); plugin 1 and the plugins' updatePlugins are turned off."),
+                                   "(plugins/p.js); plugin 1 is turned off."),
                       1u)
                 << ::testing::PrintToString(lines);
             EXPECT_EQ(currentSceneId(), 20);

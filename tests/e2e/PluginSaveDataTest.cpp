@@ -4,7 +4,8 @@
 // had in the save, and a getPluginInternals of the manager that is stopped,
 // throws or gives no text keeps what the plugins last gave or were handed at
 // a load; each is told on one line, and no save is written as if the plugins
-// had no data.
+// had no data. A plugin whose file fails to run keeps, in the next saves, the
+// data the loaded save held for it.
 
 #include <gtest/gtest.h>
 
@@ -232,8 +233,7 @@ TEST_F(PluginSaveDataTest, APluginThatCannotGiveItsDataKeepsWhatItLastHadInEvery
          2,
          {firstSave, R"({"1":"two","2":"a"})", R"({"1":"three","2":"a"})"},
          {{"Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 2 (plugins/fickle.js); plugin 2 "
-           "and "
-           "the plugins' updatePlugins are turned off.",
+           "is turned off.",
            1, true},
           {fickleOff, 2, false}},
          1},
@@ -362,6 +362,51 @@ TEST_F(PluginSaveDataTest, TheDataALoadHandsBackIsWhatAFailedSaveKeeps) {
     EXPECT_EQ(countLines(lines, keptLine), 2u) << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "fickle: it is turned off; the save keeps the data it last had"), 1u)
         << ::testing::PrintToString(lines);
+}
+
+// A plugin that never joins the manager (its file throws, runs away or does
+// not compile, as after an update of the game with a broken plugin) keeps
+// in every later save the data the loaded save held for it, told on one
+// line; the plugin that loads gives its own.
+TEST_F(PluginSaveDataTest, APluginThatFailsToLoadKeepsWhatTheLoadedSaveHeldForIt) {
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    keep("one", "a");
+    request(EnumProjectSystemSwitch::SaveFile, 1);
+    std::string saved = apptest::readFile(slotPath(1));
+    const std::string savedText = R"({\"1\":\"one\",\"2\":\"a\"})";
+    const size_t at = saved.find(savedText);
+    ASSERT_NE(at, std::string::npos) << saved;
+    saved.replace(at, savedText.size(), R"({\"1\":\"loaded\",\"2\":{\"kept\":[1,2]}})");
+    apptest::writeFile(slotPath(4), saved);
+
+    struct Row {
+        const char* name;
+        const char* fickle;
+        uint64_t stops;
+    };
+    const Row rows[] = {
+        {"its file throws", "(function () { throw new Error('broken'); })()", 0},
+        {"its file runs away", "(function () { for (;;) {} })()", 1},
+        {"its file does not compile", "({ name: 'fickle', ", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        restartCase();
+        apptest::writeFile(dir.path() + "Fickle/plugins/fickle.js", row.fickle);
+        ASSERT_NO_FATAL_FAILURE(startPlayer());
+        EXPECT_EQ(stops(), row.stops);
+        EXPECT_EQ(scriptText("Zerv.plugins.find(2)"), "null");
+        request(EnumProjectSystemSwitch::LoadFile, 4);
+        EXPECT_EQ(scriptText("Zerv.plugins.find(1).plugin.data"), "loaded");
+        for (int slot : {2, 3}) {
+            request(EnumProjectSystemSwitch::SaveFile, slot);
+            EXPECT_EQ(savedInternals(slot), R"({"1":"loaded","2":{"kept":[1,2]}})");
+        }
+        const std::vector<std::string> lines = consoleLines();
+        EXPECT_EQ(countLines(lines, "plugin 2: it is not loaded; the save keeps the data the loaded save held for it"),
+                  2u)
+            << ::testing::PrintToString(lines);
+    }
 }
 
 }  // namespace

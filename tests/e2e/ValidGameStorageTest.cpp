@@ -208,7 +208,7 @@ TEST_F(ValidGameStorageTest, TenStorageWritesAFrameCostWellUnderAMillisecondEach
 // The loop of twenty thousand writes in one frame runs to its end within
 // the budget. With the store locked by another program, each write waits
 // for the lock: the loop is stopped at the wait ceiling, with a line telling
-// how long it ran, and the plugin's update is turned off.
+// how long it ran, and the plugin is turned off.
 TEST_F(ValidGameStorageTest, AStorageLoopRunsToItsEndAndOneThatWaitsIsStoppedAtTheWaitCeiling) {
     startPlayer();
     eval("Zerv.loop = true;");
@@ -262,7 +262,7 @@ TEST_F(ValidGameStorageTest, AStorageLoopRunsToItsEndAndOneThatWaitsIsStoppedAtT
     RecordProperty("the waiting loop: stopped after (s) / its line", std::to_string(wall) + " / " + *stop);
     EXPECT_EQ(countLines(lines,
                          "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); "
-                         "plugin 1 and the plugins' updatePlugins are turned off."),
+                         "plugin 1 is turned off."),
               1u)
         << ::testing::PrintToString(lines);
     EXPECT_LT(meter.growthBytes(), MAX_GROWTH_BYTES + ResourceMeter::FREED_HELD_BYTES);

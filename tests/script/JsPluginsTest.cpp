@@ -334,9 +334,14 @@ TEST_F(JsPluginsTest, InternalsUpToWhatASaveHoldsGoThroughWholeAndMoreAreRefused
 // Script hazards in a plugin: each is stopped once, with the host's line, and
 // what ran away is turned off with one console line, so three frames cost
 // one budget; a plugin that only throws stays on. The manager counts the
-// frames it is called for and each plugin its own updates.
+// frames it is called for and each plugin its own updates. The manager
+// here calls its plugins without a guard: a plugin turned off still does
+// nothing through it, and the manager's update goes on.
 TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneStaysOn) {
     const std::string stoppedUpdate =
+        "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 is turned "
+        "off.";
+    const std::string stoppedHook =
         "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 and the "
         "plugins' updatePlugins are turned off.";
     struct Case {
@@ -351,20 +356,20 @@ TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneSt
          "({\n  name: \"p\", count: 0,\n  start: function () {\n    while (true) {}\n  },\n"
          "  update: function () { this.count++; }\n})",
          {"plugins/p.js:4:script stopped after 0.2 s\n", "Runtime error: Zerv.plugins.reload("},
-         "3", "3"},
+         "3", "0"},
         {"endless loop in update",
          "({\n  name: \"p\", count: 0,\n  update: function (dt) {\n    this.count++;\n    while (true) {}\n"
          "  }\n})",
-         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate}, "1", "1"},
+         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate}, "3", "1"},
         {"endless loop in a replaced hook",
          "({\n  name: \"p\", count: 0,\n  start: function () {\n    Zerv.plugins.updatePlugins = function () "
          "{\n      while (true) {}\n    };\n  }\n})",
-         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate}, "0", "0"},
+         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedHook}, "0", "0"},
         {"endless allocation in update",
          "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n    var kept = [];\n"
          "    while (true) {\n      var row = [];\n      for (var i = 0; i < 4096; i++) row.push(i);\n"
          "      kept.push(row);\n    }\n  }\n})",
-         {"script stopped: it took more than 64 MB\n", stoppedUpdate}, "1", "1"},
+         {"script stopped: it took more than 64 MB\n", stoppedUpdate}, "3", "1"},
         {"throwing update",
          "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n"
          "    throw new Error(\"bad\");\n  }\n})",

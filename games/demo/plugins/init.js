@@ -20,6 +20,8 @@
 // `internal` it was loaded with. A plugin whose getInternal throws (or gives
 // a value JSON cannot hold), and one the player has turned off (the runtime
 // names those it no longer calls), keeps that in the save, told on one line.
+// A plugin the player could not load (named among those turned off, but
+// never handed over) keeps what the last loaded save held for it.
 (function (global) {
   'use strict';
 
@@ -104,8 +106,29 @@
     }
   }
 
+  // The parts of the last loaded save's text for the plugins named as
+  // turned off that the manager does not have: [id, JSON text] pairs, each
+  // told on one line.
+  function notLoadedParts(manager, turnedOff) {
+    if (!Array.isArray(turnedOff) || manager.loadedText === undefined) return [];
+    var missing = turnedOff.filter(function (id) { return !manager.find(id); });
+    if (missing.length === 0) return [];
+    var data = parseParams(manager.loadedText);
+    if (data === null || typeof data !== 'object') return [];
+    var parts = [];
+    missing.forEach(function (id) {
+      var key = String(id);
+      if (!Object.prototype.hasOwnProperty.call(data, key)) return;
+      Zerv.log('plugin ' + id + ': it is not loaded; the save keeps the data the loaded save held for it');
+      parts.push([id, JSON.stringify(data[key])]);
+    });
+    return parts;
+  }
+
   var manager = {
     list: [],
+    // The text of the last save loaded, for plugins not loaded.
+    loadedText: undefined,
 
     find: function (id) {
       for (var i = 0; i < this.list.length; i++) {
@@ -153,6 +176,7 @@
       var entries = this.list.filter(function (entry) {
         return typeof entry.plugin.getInternal === 'function';
       }).sort(byId);
+      var notLoaded = notLoadedParts(this, turnedOff);
       var given = [];
       var failed = [];
       var data = {};
@@ -168,7 +192,7 @@
           failed.push([entry, 'getInternal failed: ' + describe(error)]);
         }
       });
-      if (failed.length === 0) {
+      if (failed.length === 0 && notLoaded.length === 0) {
         var whole;
         try {
           whole = JSON.stringify(data);
@@ -181,8 +205,8 @@
         }
       }
       // Each plugin on its own, with what it last had where it gives nothing
-      // now (joined with +, which the player reads as one text).
-      var text = '';
+      // now, in the order of the ids.
+      var parts = notLoaded.slice();
       entries.forEach(function (entry) {
         var part;
         var failure = failed.find(function (f) { return f[0] === entry; });
@@ -196,9 +220,10 @@
             part = keptText(entry, 'its data cannot be saved: ' + describe(error));
           }
         }
-        if (part !== undefined) text += (text ? ',' : '') + JSON.stringify(String(entry.id)) + ':' + part;
+        if (part !== undefined) parts.push([entry.id, part]);
       });
-      return '{' + text + '}';
+      parts.sort(function (a, b) { return a[0] - b[0]; });
+      return '{' + parts.map(function (p) { return JSON.stringify(String(p[0])) + ':' + p[1]; }).join(',') + '}';
     },
 
     // Hands each plugin its value of a save's data; a plugin turned off is
@@ -206,6 +231,7 @@
     setPluginInternals: function (text, turnedOff) {
       var data = parseParams(text);
       if (data === null || typeof data !== 'object') return;
+      this.loadedText = text;
       this.list.forEach(function (entry) {
         if (!Object.prototype.hasOwnProperty.call(data, String(entry.id))) return;
         keepWhole(entry, text);

@@ -23,9 +23,9 @@ namespace engine {
 //
 // The memory a call takes is the growth of the process's resident memory
 // from the look before the call was first seen (at most one poll interval
-// before it began); the engine's own heap limit keeps its collected heap
-// small, and this bounds what it allocates beside it (array elements,
-// string characters), which that limit does not count.
+// before it began): whatever it allocates, in the script heap or beside it
+// (in natives), which the host's heap limits, weighed at its looks, may
+// not have seen yet.
 //
 // The time a call takes is the processor time of the thread the scripts run
 // on (the one that made the watchdog), from the first look that sees the
@@ -73,7 +73,8 @@ public:
     Clock::duration getBudget() const;
     void setMemoryBudget(size_t bytes);
     size_t getMemoryBudget() const { return _memoryBudget.load(std::memory_order_relaxed); }
-    // The ceiling on the clock on the wall; a call is held to the greater of
+    // The ceiling on a call's own time (its time on the wall less its wait
+    // for a processor); a call is held to the greater of
     // it and the time budget.
     void setWaitCeiling(Clock::duration ceiling);
     Clock::duration getWaitCeiling() const;

@@ -28,6 +28,7 @@
 #include "engine/script/NodeBinding.h"
 #include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptWatchdog.h"
+#include "platform/MachineMemory.h"
 
 namespace engine {
 
@@ -141,8 +142,8 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 
 ScriptingCore* ScriptingCore::s_instance = nullptr;
 
-ScriptingCore::CallScope::CallScope(ScriptingCore* core) : _core(core) {
-    if (_core) _core->enterCall();
+ScriptingCore::CallScope::CallScope(ScriptingCore* core, std::string label) : _core(core) {
+    if (_core) _core->enterCall(label);
 }
 
 ScriptingCore::CallScope::~CallScope() {
@@ -157,11 +158,31 @@ bool ScriptingCore::CallScope::finish() {
     return !_core || _core->finishCall();
 }
 
-void ScriptingCore::enterCall() {
+ScriptingCore::OwnerScope::OwnerScope(ScriptingCore* core, int owner) : _core(core && core->_cx ? core : nullptr) {
+    if (_core) _core->beginPart(owner, {});
+}
+
+ScriptingCore::OwnerScope::~OwnerScope() {
+    finish();
+}
+
+bool ScriptingCore::OwnerScope::finish() {
+    if (_finished || !_core) {
+        _finished = true;
+        return true;
+    }
+    _finished = true;
+    const Overrun overrun = _core->endPart();
+    if (overrun == Overrun::None || !_core->_watchdog || !_core->_watchdog->isInCall()) return true;
+    _core->stopCall(overrun);
+    return false;
+}
+
+void ScriptingCore::enterCall(const std::string& label) {
     if (!_watchdog) return;
     const bool outermost = !_watchdog->isInCall();
     _watchdog->enter();
-    if (outermost) _callHeldStart = getHeldBytes();
+    if (outermost) beginPart(ScriptHeapBlame::NO_OWNER, label);
 }
 
 void ScriptingCore::leaveCall() {
@@ -171,18 +192,20 @@ void ScriptingCore::leaveCall() {
     _watchdog->leave();
     if (_watchdog->isInCall()) return;
     _stopWarningDue = false;
+    // The call's part ends (no part runs now: nothing is to be stopped).
+    endPart();
     if (_collectAfterCall && _cx) {
         // What a stopped call left goes before the next call runs: a heap
         // it filled would otherwise fail the next calls' allocations (the
         // engine collects in its last ditch at most once a minute) and they
-        // would be stopped in its place.
+        // would be stopped in its place. What an owner stopped for the heap
+        // keeps (if anything still holds it) is then counted against it.
         _collectAfterCall = false;
-        JS::PrepareForFullGC(_cx);
-        JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
+        settleAfterBlame();
     }
     if (_gcHeapHeld && _cx) {
         _gcHeapHeld = false;
-        JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(_gcHeapLimit));
+        JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
     }
 }
 
@@ -193,23 +216,223 @@ bool ScriptingCore::finishCall() {
     // past its time, its wait or the memory it may take just before it
     // returned: it is not stopped now. The heap's limits are another
     // matter: they bound what the scripts hold, which outlives the call. A
-    // call that leaves them past one (or failed an allocation in the
-    // collected heap, and caught it) is stopped as it ends, once: nothing
-    // else would stop short calls that each keep a little, which may never
-    // look for an interrupt after they allocate.
+    // call that certainly kept much of what leaves the heap past one (or
+    // failed an allocation in the collected heap, and caught it) is stopped
+    // as it ends, once: nothing else would stop short calls that each keep
+    // a little, which may never look for an interrupt after they allocate.
     const uint64_t sequence = _watchdog->callSequence();
     Overrun overrun = Overrun::None;
     if (_heapOverrunSequence == sequence && _heapOverrun != Overrun::Builtin) {
         overrun = _heapOverrun;
-    } else if (isHeapOverLimit()) {
-        _heapOverrunSequence = sequence;
-        _heapOverrun = overrun = Overrun::Heap;
-        _heapOverrunFile.clear();
-        _heapOverrunLine = 0;
+    } else if (_cx) {
+        overrun = checkHeap(_gcHeapFullSequence == sequence, getHeldBytes());
     }
     if (overrun == Overrun::None) return true;
     stopCall(overrun);
     return false;
+}
+
+void ScriptingCore::beginPart(int owner, const std::string& label) {
+    if (!_cx) return;
+    _blame.begin(owner, label, getHeldBytes(), majorCollections());
+}
+
+ScriptingCore::Overrun ScriptingCore::endPart() {
+    if (!_cx || !_blame.isRunning()) return Overrun::None;
+    const size_t held = getHeldBytes();
+    const size_t own = _blame.end(held, majorCollections());
+    return checkHeap(_hunting && own >= ScriptHeapBlame::MIN_BLAME, held);
+}
+
+ScriptingCore::Overrun ScriptingCore::checkHeap(bool force, size_t held) {
+    if (!_cx || _weighing || JS_IsExceptionPending(_cx)) return Overrun::None;
+    // Garbage is collected before anyone is blamed, at most once per step
+    // of growth.
+    if (!force && held <= std::max(heapLimitNow(), _heldAfterCollection + _heapLimit / COLLECTION_STEP_DIVISOR))
+        return Overrun::None;
+    return weighAndBlame(held);
+}
+
+ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore) {
+    const uint64_t before = majorCollections();
+    _weighing = true;
+    JS::PrepareForFullGC(_cx);
+    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
+    _weighing = false;
+    const size_t retained = getHeldBytes();
+    _heldAfterCollection = retained;
+    ScriptHeapBlame::Verdict verdict = _blame.weighed(heldBefore, retained, before, majorCollections());
+    const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
+    const size_t gcLimit = gcHeapLimitNow();
+    const bool heapOver = retained > heapLimitNow();
+    const bool gcHeapFull = gcBytes > gcLimit - gcLimit / GC_HEAP_FULL_DIVISOR;
+    if (!heapOver && !gcHeapFull) {
+        _hunting = false;
+        _huntWeighs = 0;
+        return Overrun::None;
+    }
+    const Overrun overrun = heapOver ? Overrun::Heap : Overrun::GcHeap;
+    // Past what may be counted against blamed owners, the running call is
+    // stopped whoever is to blame: the memory stays bounded.
+    const bool pastAllowance = retained > _heapLimit + _heapLimit || gcBytes > std::min<size_t>(UINT32_MAX, 2 * _gcHeapLimit);
+    if (verdict.kind == ScriptHeapBlame::Verdict::Kind::None && !pastAllowance) {
+        if (!_hunting) {
+            _hunting = true;
+            _huntWeighs = 0;
+        }
+        if (++_huntWeighs < MAX_HUNT_WEIGHS) {
+            // The collected heap is not held full for a call not to blame.
+            if (_gcHeapHeld) {
+                _gcHeapHeld = false;
+                JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcLimit));
+            }
+            return Overrun::None;
+        }
+        // Nobody certainly kept it: told, with what ran, and counted.
+        verdict.kind = ScriptHeapBlame::Verdict::Kind::Ended;
+        verdict.owner = ScriptHeapBlame::NO_OWNER;
+        verdict.label = _blame.runningLabel();
+        verdict.owners = _blame.runningOwnersSeen();
+    }
+    if (verdict.kind == ScriptHeapBlame::Verdict::Kind::Ended && !pastAllowance) {
+        stopEndedPart(verdict, overrun);
+        return Overrun::None;
+    }
+    // A part still running is stopped where it runs.
+    _heapOverrunVerdict = verdict;
+    if (_watchdog && _watchdog->isInCall()) {
+        _heapOverrunVerdictSequence = _watchdog->callSequence();
+        _heapOverrunSequence = _watchdog->callSequence();
+        _heapOverrun = overrun;
+        _heapOverrunFile.clear();
+        _heapOverrunLine = 0;
+    }
+    return overrun;
+}
+
+void ScriptingCore::stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun) {
+    StopRecord record;
+    record.owner = verdict.owner;
+    record.callWentOn = true;
+    record.unnamed = verdict.owner == ScriptHeapBlame::NO_OWNER;
+    if (!record.unnamed && _ownerDescriber) record.file = _ownerDescriber(verdict.owner).file;
+    const double megabytes = 1.0 / (1 << 20);
+    const std::string message =
+        overrun == Overrun::Heap
+            ? Log::format("script stopped: the scripts hold more than %g MB", static_cast<double>(_heapLimit) * megabytes)
+            : Log::format("script stopped: its objects filled the %g MB script heap",
+                          static_cast<double>(_gcHeapLimit) * megabytes);
+    ++_stopCount;
+    _lastStopFile = record.file;
+    reportLogged(Log::format("%s:0:%s%s\n", record.file.empty() ? "no filename" : record.file.c_str(),
+                             message.c_str(), blameText(verdict).c_str()));
+    recordStop(record);
+    if (!record.unnamed && _ownerStopped) _ownerStopped(verdict.owner, true);
+    settleAfterBlame();
+    // What the running call still roots of the owner (its method's frame)
+    // goes as the call ends: settled again then.
+    if (_watchdog && _watchdog->isInCall()) _collectAfterCall = true;
+}
+
+void ScriptingCore::settleAfterBlame() {
+    if (!_cx) return;
+    _weighing = true;
+    JS::PrepareForFullGC(_cx);
+    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
+    _weighing = false;
+    const size_t retained = getHeldBytes();
+    _heldAfterCollection = retained;
+    // The other parts keep a step of room past what stays held.
+    const size_t step = _heapLimit / COLLECTION_STEP_DIVISOR;
+    const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
+    const size_t gcFull = _gcHeapLimit - _gcHeapLimit / GC_HEAP_FULL_DIVISOR;
+    size_t past = 0;
+    if (retained > _heapLimit) past = retained - _heapLimit;
+    if (gcBytes > gcFull) past = std::max(past, gcBytes - gcFull);
+    _heapAllowance = past > 0 ? std::min(_heapLimit, past + step) : 0;
+    _hunting = false;
+    _huntWeighs = 0;
+    _gcHeapHeld = false;
+    JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
+}
+
+size_t ScriptingCore::heapLimitNow() const {
+    return _heapLimit + _heapAllowance;
+}
+
+size_t ScriptingCore::gcHeapLimitNow() const {
+    return std::min<size_t>(UINT32_MAX, _gcHeapLimit + _heapAllowance);
+}
+
+uint64_t ScriptingCore::majorCollections() const {
+    return _cx ? JS_GetGCParameter(_cx, JSGC_MAJOR_GC_NUMBER) : 0;
+}
+
+std::string ScriptingCore::ownerName(int owner) const {
+    if (_ownerDescriber) {
+        std::string name = _ownerDescriber(owner).name;
+        if (!name.empty()) return name;
+    }
+    return "owner " + std::to_string(owner);
+}
+
+std::string ScriptingCore::blameText(const ScriptHeapBlame::Verdict& verdict) const {
+    const double megabytes = 1.0 / (1 << 20);
+    const std::string kept =
+        verdict.kept > 0 ? Log::format(" kept at least %.0f MB of it", static_cast<double>(verdict.kept) * megabytes)
+                         : std::string(" ran");
+    if (verdict.owner != ScriptHeapBlame::NO_OWNER) return "; " + ownerName(verdict.owner) + kept;
+    std::string text = "; no script can be named: " + (verdict.label.empty() ? std::string("a call") : verdict.label) + kept;
+    if (!verdict.owners.empty()) {
+        text += " while ";
+        for (size_t i = 0; i < verdict.owners.size(); ++i) {
+            if (i > 0) text += i + 1 == verdict.owners.size() ? " and " : ", ";
+            text += ownerName(verdict.owners[i]);
+        }
+        text += " ran";
+    }
+    return text;
+}
+
+void ScriptingCore::recordStop(StopRecord record) {
+    record.number = _stopCount;
+    _stopRecords.push_back(std::move(record));
+    while (_stopRecords.size() > MAX_STOP_RECORDS) _stopRecords.pop_front();
+}
+
+bool ScriptingCore::wasCallStoppedSince(uint64_t count) const {
+    // Records fall off the end only after MAX_STOP_RECORDS stops: a count
+    // that changed by more is a stopped call among them.
+    if (_stopCount - count > MAX_STOP_RECORDS) return true;
+    for (const StopRecord& record : _stopRecords)
+        if (record.number > count && !record.callWentOn) return true;
+    return false;
+}
+
+std::vector<ScriptingCore::StopRecord> ScriptingCore::getStopsSince(uint64_t count) const {
+    std::vector<StopRecord> records;
+    for (const StopRecord& record : _stopRecords)
+        if (record.number > count) records.push_back(record);
+    return records;
+}
+
+size_t ScriptingCore::machineCeiling(uint64_t allowedBytes) {
+    if (allowedBytes == 0) return HEAP_LIMIT;
+    return static_cast<size_t>(std::min<uint64_t>(HEAP_LIMIT, allowedBytes / MACHINE_SHARE_DIVISOR));
+}
+
+void ScriptingCore::fitToMachine(uint64_t allowedBytes) {
+    const size_t ceiling = machineCeiling(allowedBytes);
+    setHeapLimit(ceiling);
+    setGcHeapLimit(ceiling);
+    setMemoryBudget(ceiling);
+    if (ceiling < HEAP_LIMIT) {
+        const double megabytes = 1.0 / (1 << 20);
+        Log::warning("the machine allows the player %.0f MB of memory: scripts may hold %.0f MB (a %s of it) "
+                     "rather than %.0f MB",
+                     static_cast<double>(allowedBytes) * megabytes, static_cast<double>(ceiling) * megabytes,
+                     MACHINE_SHARE_DIVISOR == 4 ? "quarter" : "share", static_cast<double>(HEAP_LIMIT) * megabytes);
+    }
 }
 
 ScriptingCore::Overrun ScriptingCore::watchdogOverrun() const {
@@ -223,7 +446,9 @@ ScriptingCore::Overrun ScriptingCore::checkWatchdogNow(bool measureMemory) {
     return _watchdog->checkNow(measureMemory) ? watchdogOverrun() : Overrun::None;
 }
 
-ScriptingCore::ScriptingCore() = default;
+ScriptingCore::ScriptingCore() {
+    fitToMachine(platform::MachineMemory::allowedBytes());
+}
 
 ScriptingCore::~ScriptingCore() {
     stop();
@@ -356,8 +581,13 @@ bool ScriptingCore::start() {
     JS_SetGCCallback(cx, collected, this);
     _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget, _waitCeiling);
     _heapOverrunSequence = 0;
+    _gcHeapFullSequence = 0;
     _heldAfterCollection = 0;
     _gcHeapHeld = false;
+    _blame.reset();
+    _hunting = false;
+    _huntWeighs = 0;
+    _heapAllowance = 0;
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -408,6 +638,7 @@ void ScriptingCore::stop() {
     // wrapper, which releases the native objects scripts still held.
     // The watchdog thread is joined before the context it may interrupt goes.
     _watchdog.reset();
+    _blame.reset();
     JS_ClearPendingException(_cx);
     JS::ShutdownAsyncTasks(_cx);
     if (_jobQueue) {
@@ -447,7 +678,7 @@ void ScriptingCore::setMemoryBudget(size_t bytes) {
 void ScriptingCore::setGcHeapLimit(size_t bytes) {
     // The engine takes the limit as 32 bits.
     _gcHeapLimit = std::min<size_t>(bytes, UINT32_MAX);
-    if (_cx) JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(_gcHeapLimit));
+    if (_cx) JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
 }
 
 void ScriptingCore::setWaitCeiling(std::chrono::steady_clock::duration ceiling) {
@@ -474,32 +705,30 @@ void ScriptingCore::collected(JSContext* cx, JSGCStatus status, JS::GCReason, vo
     // at the next look of the running call (not here, where no script may
     // run), so a call that allocates fast is found as it grows.
     auto* core = static_cast<ScriptingCore*>(data);
-    if (status != JSGC_END || !core || !core->_watchdog || !core->_watchdog->isInCall()) return;
+    if (status != JSGC_END || !core || core->_weighing || !core->_watchdog || !core->_watchdog->isInCall())
+        return;
     // What the collection left is what the scripts hold in the collected
     // heap. Nearly full, it would make the engine collect again at every few
-    // allocations: the call that filled it is stopped instead.
+    // allocations: the heap is weighed at the next look, and what kept it
+    // is stopped.
     const uint64_t sequence = core->_watchdog->callSequence();
-    const size_t limit = core->_gcHeapLimit;
+    const size_t limit = core->gcHeapLimitNow();
     const size_t bytes = JS_GetGCParameter(cx, JSGC_BYTES);
     if (bytes > limit - limit / GC_HEAP_FULL_DIVISOR) {
-        if (core->_heapOverrunSequence != sequence) {
-            core->_heapOverrunSequence = sequence;
-            core->_heapOverrun = Overrun::GcHeap;
-            core->_heapOverrunFile.clear();
-            core->_heapOverrunLine = 0;
-        }
+        core->_gcHeapFullSequence = sequence;
         // A built-in that looks for no interrupt (JSON.parse) would go on
         // allocating, each allocation past the engine's trigger a collection
         // of the whole heap (hundreds of them, each tracing what the parser
-        // holds: seconds to minutes). The heap is held where it is for the
-        // rest of the call: the next allocation that needs more fails at
-        // once. The limit is given back as the call ends.
+        // holds: seconds to minutes). The heap is held where it is until the
+        // weigh: the next allocation that needs more fails at once. The
+        // limit is given back when the weigh blames nothing that runs, or as
+        // the call ends.
         if (!core->_gcHeapHeld) {
             core->_gcHeapHeld = true;
             JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(std::min<size_t>(bytes, limit)));
         }
     }
-    if (!core->_weighing) JS_RequestInterruptCallback(cx);
+    JS_RequestInterruptCallback(cx);
 }
 
 void ScriptingCore::outOfMemory(JSContext* cx, void* data) {
@@ -530,29 +759,12 @@ ScriptingCore::Overrun ScriptingCore::findOverrun(bool weighHeap) {
     if ((sequence & 1) == 0) return Overrun::None;
     if (_heapOverrunSequence == sequence) return _heapOverrun;
     if (const Overrun found = watchdogOverrun(); found != Overrun::None) return found;
-    if (weighHeap && isHeapOverLimit()) {
-        _heapOverrunSequence = sequence;
-        _heapOverrun = Overrun::Heap;
-        _heapOverrunFile.clear();
-        _heapOverrunLine = 0;
-        return Overrun::Heap;
-    }
-    return Overrun::None;
-}
-
-bool ScriptingCore::isHeapOverLimit() {
-    if (!_cx || JS_IsExceptionPending(_cx)) return false;
-    const size_t held = getHeldBytes();
-    // A call that took nothing is not to blame for a full heap; and garbage
-    // is collected before anyone is blamed, at most once per step of growth.
-    if (held <= _callHeldStart) return false;
-    if (held <= std::max(_heapLimit, _heldAfterCollection + _heapLimit / COLLECTION_STEP_DIVISOR)) return false;
-    _weighing = true;
-    JS::PrepareForFullGC(_cx);
-    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
-    _weighing = false;
-    _heldAfterCollection = getHeldBytes();
-    return _heldAfterCollection > _heapLimit;
+    // A collection found the collected heap full: weighed now, whatever
+    // the caller asked.
+    const bool full = _gcHeapFullSequence == sequence;
+    if (full) _gcHeapFullSequence = 0;
+    if (!full && !weighHeap) return Overrun::None;
+    return checkHeap(full, getHeldBytes());
 }
 
 bool ScriptingCore::stopCall(Overrun overrun) {
@@ -606,7 +818,20 @@ bool ScriptingCore::stopCall(Overrun overrun) {
         case Overrun::None:
             break;
     }
+    // The owner blamed for the heap, or else the one whose code runs.
+    const bool blamed = (overrun == Overrun::Heap || overrun == Overrun::GcHeap) &&
+                        _heapOverrunVerdictSequence == _watchdog->callSequence();
+    StopRecord record;
+    record.file = where;
+    record.line = line;
+    record.owner = blamed ? _heapOverrunVerdict.owner : _blame.runningOwner();
+    if (blamed && (record.owner != ScriptHeapBlame::NO_OWNER || where.empty())) {
+        message += blameText(_heapOverrunVerdict);
+        record.unnamed = record.owner == ScriptHeapBlame::NO_OWNER;
+    }
     reportLogged(Log::format("%s:%u:%s\n", where.empty() ? "no filename" : where.c_str(), line, message.c_str()));
+    recordStop(record);
+    if (record.owner != ScriptHeapBlame::NO_OWNER && _ownerStopped) _ownerStopped(record.owner, false);
     if (_drainingJobs && _jobQueue) {
         const size_t dropped = _jobQueue->dropAll();
         if (dropped > 0)
@@ -878,6 +1103,9 @@ void ScriptingCore::runPendingJobs() {
 
 size_t ScriptingCore::getHeldBytes() const {
     if (!_cx || !_memoryInfo.get()) return 0;
+    // Read also where a script's exception is on its way out (a part that
+    // ends by throwing): kept aside and put back.
+    JS::AutoSaveExceptionState saved(_cx);
     JS::RootedObject info(_cx, _memoryInfo.get());
     JS::RootedValue value(_cx);
     double total = 0;

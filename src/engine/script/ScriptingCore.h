@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptHeap.h"
+#include "engine/script/ScriptHeapBlame.h"
 
 namespace engine {
 
@@ -62,16 +64,28 @@ class ScriptWatchdog;
 //
 // The script heap has two limits, far above what the largest sound plugin
 // keeps (hundreds of megabytes of live objects: a path-finding grid, a
-// level's data). The engine's collected heap (objects) holds at most
-// GC_HEAP_LIMIT: a call running when a collection leaves it within an eighth
-// of that, or when an allocation past it fails, is stopped (even if the
-// script catches the error). Everything the scripts hold (that heap and the
+// level's data), and below what the machine lets the process take (see
+// fitToMachine). The engine's collected heap (objects) holds at most the
+// collected heap's limit, and everything the scripts hold (that heap and the
 // memory the engine keeps for it: string characters, array elements,
-// buffers) may not pass the heap limit (HEAP_LIMIT): a call that leaves the
-// scripts holding more than that, and more than when it began, is stopped,
-// weighed while it runs long and as it ends (these limits bound what
-// outlives the call). Either stop is told as "script stopped: ..." like the
-// others.
+// buffers) at most the heap limit. Past either, what kept the memory is
+// stopped, and nothing else: the host knows the parts of the scripts (each
+// outermost call and, inside it, each span of an owner's code, such as a
+// plugin's methods: OwnerScope) and blames the one that certainly kept the
+// most (see ScriptHeapBlame). A part still running is stopped where it runs;
+// one that has ended is told as stopped without stopping what runs now, and
+// its owner is handed to the owner-stopped callback, which lets go of what
+// the owner keeps. What then stays held is counted against it: the other
+// parts keep the room they had (up to another limit's worth in all, so the
+// memory stays bounded). Where nobody can be blamed yet, every part that
+// allocates a megabyte or more is weighed as it ends until somebody is, or
+// the heap is back under its limit; after MAX_HUNT_WEIGHS such weighs the
+// running call is told as stopped with the owners that ran in it. The heap
+// is weighed while a call runs long, as each owner's span and each call
+// ends, and whenever a collection finds the collected heap within an eighth
+// of its limit; an allocation that fails past that limit stops the call it
+// runs in (even if the script catches the error). Every such stop is told
+// as "script stopped: ..." like the others, naming the owner to blame.
 //
 // Stops, and every error line while the errors are logged (setErrorsLogged:
 // while plugins start), go to the engine log too. Promise jobs still waiting
@@ -88,16 +102,18 @@ public:
 
     // The processor time one outermost call into script may take.
     static constexpr std::chrono::seconds TIME_BUDGET{5};
-    // The time on the clock on the wall one outermost call may take, waits
-    // included (never less than the time budget): three budgets, what a
-    // call that takes its whole budget of processor time takes on a machine
-    // that gives it a third of a processor.
+    // The own time one outermost call may take, waits included (never less
+    // than the time budget): its time on the wall less what it spent ready
+    // to run while other programs held the processor (see ScriptWatchdog).
+    // Three budgets: what a call that takes its whole budget of processor
+    // time and waits twice as long again takes.
     static constexpr std::chrono::seconds WAIT_CEILING{15};
-    // The scripts' memory bounds: one figure for every machine, so a game
-    // plays alike on each; far above the hundreds of megabytes a large sound
-    // plugin keeps, and below what a machine that runs the player has free,
-    // since a runaway allocation is stopped only once it holds about this
-    // much.
+    // The scripts' memory bounds at most: far above the hundreds of
+    // megabytes a large sound plugin keeps. A machine (or its container)
+    // that allows the process less than MACHINE_SHARE_DIVISOR times this
+    // lowers each to that share of what it allows (see fitToMachine): a
+    // runaway allocation is stopped only once it holds about this much, and
+    // the rest of the game needs the rest.
     // The memory one outermost call into script may add to the process.
     static constexpr size_t MEMORY_BUDGET = size_t{1} << 30;
     // What all scripts together may hold (collected heap and what the engine
@@ -105,6 +121,10 @@ public:
     static constexpr size_t HEAP_LIMIT = size_t{1} << 30;
     // The engine's collected heap alone.
     static constexpr size_t GC_HEAP_LIMIT = size_t{1} << 30;
+    static constexpr size_t MACHINE_SHARE_DIVISOR = 4;
+    // The most weighs in search of a part to blame for a heap past its
+    // limit (see the class comment).
+    static constexpr int MAX_HUNT_WEIGHS = 16;
     // A drain of the promise jobs tells this many unhandled rejections one
     // by one and the rest in one line.
     static constexpr size_t MAX_REJECTION_LINES = 16;
@@ -118,7 +138,9 @@ public:
     // may run getters) make one around the whole.
     class CallScope {
     public:
-        explicit CallScope(ScriptingCore* core);
+        // label: what is called, for the line of a stop that can name no
+        // script ("Zerv.plugins.updatePlugins"); the outermost scope's counts.
+        explicit CallScope(ScriptingCore* core, std::string label = {});
         ~CallScope();
         // For the outermost scope: ends the call in place of the
         // destructor, weighing the heap it leaves; false when it was
@@ -131,6 +153,54 @@ public:
         ScriptingCore* _core;
         bool _finished = false;
     };
+
+    // Marks the code that runs while it lives as an owner's (a number of
+    // the caller's, 0 or more: a plugin's id), for the stops' blame: a stop
+    // while it runs is the owner's, and what the scripts keep while it runs
+    // is weighed against it as it ends (see the class comment). Nested
+    // scopes: the innermost counts.
+    class OwnerScope {
+    public:
+        OwnerScope(ScriptingCore* core, int owner);
+        ~OwnerScope();
+        // Ends the span in place of the destructor; false when the call it
+        // runs in is to be stopped (a part still running kept the heap past
+        // its limit): a native returns false then, with no exception.
+        bool finish();
+        OwnerScope(const OwnerScope&) = delete;
+        OwnerScope& operator=(const OwnerScope&) = delete;
+
+    private:
+        ScriptingCore* _core;
+        bool _finished = false;
+    };
+
+    // A stop, as the host told it.
+    struct StopRecord {
+        // The stop count it made.
+        uint64_t number = 0;
+        // Where it was told ("" for no script), and the owner running or
+        // blamed (-1 for none).
+        std::string file;
+        unsigned line = 0;
+        int owner = -1;
+        // True when the part blamed had ended: the call that ran then went
+        // on. False when that call was stopped.
+        bool callWentOn = false;
+        // For the heap's limits: no script or owner could be named.
+        bool unnamed = false;
+    };
+    // An owner's file (for the stop line's "file:0:") and its name in lines
+    // ("plugin 2 (plugins/a.js)").
+    struct OwnerInfo {
+        std::string file;
+        std::string name;
+    };
+    using OwnerDescriber = std::function<OwnerInfo(int owner)>;
+    // Called as an owner is blamed for a stop, before anything else runs:
+    // the caller turns its code off and lets go of what it keeps. callGoesOn:
+    // the part blamed had ended, and the call that runs now goes on.
+    using OwnerStopped = std::function<void(int owner, bool callGoesOn)>;
 
     static ScriptingCore* getInstance();
     // True while the singleton exists; never creates it.
@@ -192,6 +262,21 @@ public:
     // the call was stopped.
     uint64_t getStopCount() const { return _stopCount; }
     const std::string& getLastStopFile() const { return _lastStopFile; }
+    // The stops made since the stop count was `count` (the last
+    // MAX_STOP_RECORDS of them at most), oldest first.
+    std::vector<StopRecord> getStopsSince(uint64_t count) const;
+    // Whether a call was stopped since then (not only a part that had
+    // ended blamed while it ran).
+    bool wasCallStoppedSince(uint64_t count) const;
+    static constexpr size_t MAX_STOP_RECORDS = 16;
+    void setOwnerDescriber(OwnerDescriber describer) { _ownerDescriber = std::move(describer); }
+    void setOwnerStopped(OwnerStopped stopped) { _ownerStopped = std::move(stopped); }
+    // The three memory bounds (collected heap, heap, a call's memory) for a
+    // process allowed `allowedBytes` (0: unknown): the least of their
+    // figures above and a MACHINE_SHARE_DIVISOR-th of it, told once in the
+    // log when lowered. The host is made fitted to the machine's.
+    void fitToMachine(uint64_t allowedBytes);
+    static size_t machineCeiling(uint64_t allowedBytes);
     // The heap limit of all scripts together (HEAP_LIMIT unless changed;
     // kept across restarts), and what the scripts hold now.
     void setHeapLimit(size_t bytes) { _heapLimit = bytes; }
@@ -201,6 +286,9 @@ public:
     void setGcHeapLimit(size_t bytes);
     size_t getGcHeapLimit() const { return _gcHeapLimit; }
     size_t getHeldBytes() const;
+    // What stays held of owners blamed for the heap and let go (counted
+    // against them: the limits reach past their figures by as much).
+    size_t getHeapAllowance() const { return _heapAllowance; }
     // The promise jobs waiting for the next drain.
     size_t getPendingJobCount() const;
 
@@ -275,19 +363,43 @@ private:
 
     void stop();
     void reportUnhandledRejections();
-    void enterCall();
+    void enterCall(const std::string& label);
     void leaveCall();
     // The end of an outermost call; false when it was stopped while it ran
     // or leaves the heap past a limit.
     bool finishCall();
     // Why the running call is to be stopped, or None. weighHeap weighs the
-    // scripts' heap (and collects before it blames the call).
+    // scripts' heap when it may be past a limit.
     Overrun findOverrun(bool weighHeap);
     // What the watchdog found the running call past, or None.
     Overrun watchdogOverrun() const;
     // The watchdog's look at the running call now (see checkNow).
     Overrun checkWatchdogNow(bool measureMemory);
-    bool isHeapOverLimit();
+    // The parts of the scripts, for the heap's blame (ScriptHeapBlame).
+    void beginPart(int owner, const std::string& label);
+    // Ends the innermost part and, while the host looks for one to blame,
+    // weighs the heap when it took a megabyte or more: Heap or GcHeap when
+    // the running call is to be stopped.
+    Overrun endPart();
+    // Weighs the heap when the scripts may hold past a limit (always with
+    // force) and blames what kept it: Heap or GcHeap when the running call
+    // is to be stopped for it; a part that has ended is stopped here.
+    Overrun checkHeap(bool force, size_t held);
+    Overrun weighAndBlame(size_t heldBefore);
+    // Tells the stop of an owner or a call that has ended, hands the owner
+    // to the owner-stopped callback and settles what stays held.
+    void stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);
+    // After an owner was let go: collects, and counts what stays held past
+    // the limit against it.
+    void settleAfterBlame();
+    // The limits as they stand with what is counted against blamed owners.
+    size_t heapLimitNow() const;
+    size_t gcHeapLimitNow() const;
+    uint64_t majorCollections() const;
+    // "; plugin 2 (plugins/a.js) kept at least 8 MB of it" and the like.
+    std::string blameText(const ScriptHeapBlame::Verdict& verdict) const;
+    std::string ownerName(int owner) const;
+    void recordStop(StopRecord record);
     // Tells the stop of the running call once (at the scripted caller's
     // place when there is one) and counts it; false to end the script.
     bool stopCall(Overrun overrun);
@@ -332,10 +444,21 @@ private:
     size_t _gcHeapLimit = GC_HEAP_LIMIT;
     // The engine's memory counters, read through their getters.
     ScriptHeapObject _memoryInfo;
-    // What the scripts held when the running call began, and after the
-    // last collection made to weigh them.
-    size_t _callHeldStart = 0;
+    // What the scripts held after the last collection made to weigh them.
     size_t _heldAfterCollection = 0;
+    // The parts of the scripts that run and have run since the last
+    // collection; the label of the outermost call being entered.
+    ScriptHeapBlame _blame;
+    // Set while the heap is past its limit and nobody has been blamed: the
+    // parts that allocate much are weighed as they end, up to
+    // MAX_HUNT_WEIGHS times.
+    bool _hunting = false;
+    int _huntWeighs = 0;
+    // What stays held of the owners blamed and let go.
+    size_t _heapAllowance = 0;
+    std::deque<StopRecord> _stopRecords;
+    OwnerDescriber _ownerDescriber;
+    OwnerStopped _ownerStopped;
     // Set while the host collects to weigh the heap.
     bool _weighing = false;
     // Set when a collection found the collected heap full during the
@@ -352,6 +475,11 @@ private:
     Overrun _heapOverrun = Overrun::None;
     std::string _heapOverrunFile;
     unsigned _heapOverrunLine = 0;
+    // For a heap limit: the running part blamed, and in which call.
+    ScriptHeapBlame::Verdict _heapOverrunVerdict;
+    uint64_t _heapOverrunVerdictSequence = 0;
+    // The call in which a collection found the collected heap full.
+    uint64_t _gcHeapFullSequence = 0;
     // Why a built-in stopped the running call (Overrun::Builtin).
     std::string _builtinStopReason;
 };

@@ -1,0 +1,202 @@
+#include "script/JsPluginProxy.h"
+
+#include <js/CallAndConstruct.h>
+#include <js/Proxy.h>
+#include <js/String.h>
+#include <js/WeakMap.h>
+#include <js/Wrapper.h>
+#include <jsfriendapi.h>
+
+#include "engine/script/ScriptingCore.h"
+
+namespace {
+
+enum Slot : size_t {
+    // The plugin's id.
+    PLUGIN_ID,
+    // The methods handed out: a weak map from the plugin's function to the
+    // function that runs it.
+    METHODS,
+    // True once the plugin is turned off.
+    TURNED_OFF,
+    SLOT_COUNT,
+};
+
+// The reserved slots of a method handed out.
+enum MethodSlot : size_t { METHOD_PROXY, METHOD_FUNCTION };
+
+// A stand-in keeps what a turned-off plugin's manager may read of it: the
+// names of its methods, and plain values no longer than this (a name).
+constexpr size_t MAX_KEPT_TEXT = 256;
+// The most properties and prototypes looked at for the stand-in.
+constexpr size_t MAX_STAND_IN_KEYS = 1024;
+constexpr int MAX_PROTOTYPE_DEPTH = 16;
+
+const JSClass kProxyClass = PROXY_CLASS_DEF("Object", JSCLASS_HAS_RESERVED_SLOTS(SLOT_COUNT));
+
+bool turnedOff(const JSObject* proxy) {
+    return js::GetProxyReservedSlot(proxy, TURNED_OFF).isTrue();
+}
+
+int pluginIdOf(const JSObject* proxy) {
+    const JS::Value& id = js::GetProxyReservedSlot(proxy, PLUGIN_ID);
+    return id.isInt32() ? id.toInt32() : -1;
+}
+
+bool doNothing(JSContext*, unsigned argc, JS::Value* vp) {
+    JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+    return true;
+}
+
+// Runs the plugin's function as the plugin's code, `this` being the
+// plugin's object where it is the proxy.
+bool runMethod(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    JS::RootedObject proxy(cx, &js::GetFunctionNativeReserved(&args.callee(), METHOD_PROXY).toObject());
+    JS::RootedValue function(cx, js::GetFunctionNativeReserved(&args.callee(), METHOD_FUNCTION));
+    if (turnedOff(proxy) || !function.isObject()) {
+        args.rval().setUndefined();
+        return true;
+    }
+    engine::ScriptingCore::OwnerScope owner(engine::ScriptingCore::fromContext(cx), pluginIdOf(proxy));
+    bool ok = false;
+    if (args.isConstructing()) {
+        JS::RootedObject made(cx);
+        ok = JS::Construct(cx, function, JS::HandleValueArray(args), &made);
+        if (ok) args.rval().setObject(*made);
+    } else {
+        JS::RootedValue self(cx, args.thisv());
+        if (self.isObject() && &self.toObject() == proxy) self.setObject(*js::GetProxyTargetObject(proxy));
+        ok = JS::Call(cx, self, function, JS::HandleValueArray(args), args.rval());
+    }
+    if (owner.finish()) return ok;
+    // The call is stopped: whatever the method threw goes with it.
+    JS_ClearPendingException(cx);
+    return false;
+}
+
+// The function that runs `function` of the plugin, made once for each.
+bool methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::MutableHandleValue vp) {
+    JS::RootedObject function(cx, &vp.toObject());
+    JS::RootedObject methods(cx, &js::GetProxyReservedSlot(proxy, METHODS).toObject());
+    JS::RootedValue made(cx);
+    if (!JS::GetWeakMapEntry(cx, methods, function, &made)) return false;
+    if (made.isObject()) {
+        vp.set(made);
+        return true;
+    }
+    JSFunction* method = js::NewFunctionByIdWithReserved(cx, runMethod, 0, JSFUN_CONSTRUCTOR, id);
+    if (!method) return false;
+    JS::RootedObject methodObject(cx, JS_GetFunctionObject(method));
+    js::SetFunctionNativeReserved(methodObject, METHOD_PROXY, JS::ObjectValue(*proxy));
+    js::SetFunctionNativeReserved(methodObject, METHOD_FUNCTION, JS::ObjectValue(*function));
+    made.setObject(*methodObject);
+    if (!JS::SetWeakMapEntry(cx, methods, function, made)) return false;
+    vp.set(made);
+    return true;
+}
+
+class PluginHandler final : public js::ForwardingProxyHandler {
+public:
+    static const char family;
+    constexpr PluginHandler() : js::ForwardingProxyHandler(&family) {}
+
+    bool get(JSContext* cx, JS::HandleObject proxy, JS::HandleValue receiver, JS::HandleId id,
+             JS::MutableHandleValue vp) const override {
+        if (!js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp)) return false;
+        // Methods of a turned-off plugin too: a method does nothing then,
+        // even one its stand-in could not take the place of.
+        if (!vp.isObject() || !JS::IsCallable(&vp.toObject())) return true;
+        return methodOf(cx, proxy, id, vp);
+    }
+};
+
+const char PluginHandler::family = 0;
+const PluginHandler kHandler;
+
+// A plain value worth keeping on the stand-in.
+bool isKept(const JS::Value& value) {
+    if (value.isNumber() || value.isBoolean() || value.isNullOrUndefined()) return true;
+    return value.isString() && JS_GetStringLength(value.toString()) <= MAX_KEPT_TEXT;
+}
+
+// Copies onto the stand-in what it keeps of `object`'s own properties
+// (a property the stand-in has already, from an object nearer the plugin,
+// stays as it is). Only data properties are read: no getter runs.
+bool keepOwnProperties(JSContext* cx, JS::HandleObject object, JS::HandleObject standIn,
+                       JS::HandleObject nothing, size_t& budget) {
+    JS::RootedIdVector keys(cx);
+    if (!js::GetPropertyKeys(cx, object, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &keys)) return false;
+    JS::RootedId key(cx);
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+    for (size_t i = 0; i < keys.length() && budget > 0; ++i, --budget) {
+        key = keys[i];
+        bool has = false;
+        if (!JS_HasOwnPropertyById(cx, standIn, key, &has)) return false;
+        if (has) continue;
+        if (!JS_GetOwnPropertyDescriptorById(cx, object, key, &descriptor)) return false;
+        if (descriptor.isNothing() || !descriptor->isDataDescriptor()) continue;
+        const JS::Value value = descriptor->value();
+        if (value.isObject() && JS::IsCallable(&value.toObject())) {
+            if (!JS_DefinePropertyById(cx, standIn, key, nothing, JSPROP_ENUMERATE)) return false;
+        } else if (isKept(value)) {
+            JS::RootedValue kept(cx, value);
+            if (!JS_DefinePropertyById(cx, standIn, key, kept, JSPROP_ENUMERATE)) return false;
+        }
+    }
+    return true;
+}
+
+// The stand-in for a turned-off plugin object (an empty object where its
+// properties cannot be read without running its code: a proxy of its own).
+JSObject* standInFor(JSContext* cx, JS::HandleObject plugin) {
+    JS::RootedObject standIn(cx, JS_NewPlainObject(cx));
+    if (!standIn) return nullptr;
+    JSFunction* nothingFunction = JS_NewFunction(cx, doNothing, 0, 0, "turnedOff");
+    if (!nothingFunction) return standIn;
+    JS::RootedObject nothing(cx, JS_GetFunctionObject(nothingFunction));
+    JS::RootedObject objectPrototype(cx, JS::GetRealmObjectPrototype(cx));
+    JS::RootedObject object(cx, plugin);
+    size_t budget = MAX_STAND_IN_KEYS;
+    for (int depth = 0; object && depth < MAX_PROTOTYPE_DEPTH && object != objectPrototype; ++depth) {
+        if (js::IsProxy(object) || !keepOwnProperties(cx, object, standIn, nothing, budget)) break;
+        if (!JS_GetPrototype(cx, object, &object)) break;
+    }
+    JS_ClearPendingException(cx);
+    return standIn;
+}
+
+}  // namespace
+
+JSObject* JsPluginProxy::create(JSContext* cx, JS::HandleObject plugin, int pluginId) {
+    JS::RootedObject methods(cx, JS::NewWeakMapObject(cx));
+    if (!methods) return nullptr;
+    JS::RootedValue target(cx, JS::ObjectValue(*plugin));
+    js::ProxyOptions options;
+    options.setClass(&kProxyClass);
+    JS::RootedObject proxy(cx, js::NewProxyObject(cx, &kHandler, target, nullptr, options));
+    if (!proxy) return nullptr;
+    js::SetProxyReservedSlot(proxy, PLUGIN_ID, JS::Int32Value(pluginId));
+    js::SetProxyReservedSlot(proxy, METHODS, JS::ObjectValue(*methods));
+    js::SetProxyReservedSlot(proxy, TURNED_OFF, JS::FalseValue());
+    return proxy;
+}
+
+bool JsPluginProxy::isProxy(JSObject* object) {
+    return object && js::IsProxy(object) && js::GetProxyHandler(object) == &kHandler;
+}
+
+void JsPluginProxy::turnOff(JSContext* cx, JS::HandleObject proxy) {
+    if (!isProxy(proxy) || turnedOff(proxy)) return;
+    js::SetProxyReservedSlot(proxy, TURNED_OFF, JS::TrueValue());
+    // Whatever is pending (a stop on its way out) is kept aside.
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedObject plugin(cx, js::GetProxyTargetObject(proxy));
+    JS::RootedObject standIn(cx, standInFor(cx, plugin));
+    JS_ClearPendingException(cx);
+    if (standIn) js::SetProxyPrivate(proxy, JS::ObjectValue(*standIn));
+}
+
+bool JsPluginProxy::isTurnedOff(JSObject* proxy) {
+    return isProxy(proxy) && turnedOff(proxy);
+}
