@@ -211,9 +211,9 @@ TEST_F(JsPluginsTest, InternalsAreTheTextGetPluginInternalsGivesOrWhatThePlugins
 // A stop in a plugin's getInternal turns that plugin off alone and the call
 // is made once more, the manager told which plugins are off: the other
 // plugins still give their data. A manager that calls the plugin all the
-// same is stopped again and its hook turned off; a stop in the manager turns
-// its hook off at once. Each stop is one console line, and a hook turned off
-// costs no budget again.
+// same calls one that does nothing; a stop in the manager turns its hook off
+// at once. Each stop is one console line, and a hook turned off costs no
+// budget again.
 TEST_F(JsPluginsTest, AStopInAPluginsSaveDataTurnsThePluginOffAndTheHookPassesItBy) {
     core()->setTimeBudget(200ms);
     const std::string stoppedIn =
@@ -234,9 +234,8 @@ TEST_F(JsPluginsTest, AStopInAPluginsSaveDataTurnsThePluginOffAndTheHookPassesIt
          {"plugins/p.js:1:script stopped", stoppedIn + "is turned off."}, 1, Source::Given, "",
          R"({"calls":3})", true},
         {"the manager calls them all the same", "false", "",
-         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off.", "plugins/p.js:1:script stopped",
-          stoppedIn + "and the plugins' getPluginInternals are turned off."},
-         2, Source::None, "Zerv.plugins.getPluginInternals was stopped", "{}", true},
+         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off."}, 1, Source::Given, "",
+         R"({"calls":3})", true},
         {"the manager itself runs away", "false", "for (;;) {}",
          {"script stopped", "the plugins' getPluginInternals is turned off."}, 1, Source::None,
          "Zerv.plugins.getPluginInternals was stopped", "{}", false},

@@ -294,6 +294,11 @@ ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore) {
         verdict.label = _blame.runningLabel();
         verdict.owners = _blame.runningOwnersSeen();
     }
+    // Calls of no owner are told apart by what was called: one of the kind
+    // to blame that runs now is stopped.
+    if (verdict.kind == ScriptHeapBlame::Verdict::Kind::Ended && verdict.owner == ScriptHeapBlame::NO_OWNER &&
+        _blame.isRunning() && verdict.label == _blame.runningLabel())
+        verdict.kind = ScriptHeapBlame::Verdict::Kind::Running;
     if (verdict.kind == ScriptHeapBlame::Verdict::Kind::Ended && !pastAllowance) {
         stopEndedPart(verdict, overrun);
         return Overrun::None;
@@ -382,6 +387,8 @@ std::string ScriptingCore::blameText(const ScriptHeapBlame::Verdict& verdict) co
         verdict.kept > 0 ? Log::format(" kept at least %.0f MB of it", static_cast<double>(verdict.kept) * megabytes)
                          : std::string(" ran");
     if (verdict.owner != ScriptHeapBlame::NO_OWNER) return "; " + ownerName(verdict.owner) + kept;
+    // A bare call of the host's, with no owner in it: nothing to add.
+    if (verdict.label.empty() && verdict.owners.empty()) return {};
     std::string text = "; no script can be named: " + (verdict.label.empty() ? std::string("a call") : verdict.label) + kept;
     if (!verdict.owners.empty()) {
         text += " while ";

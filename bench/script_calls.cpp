@@ -1,0 +1,89 @@
+// The plugins' update of a frame as the runtime makes it: one call of the
+// plugin manager's updatePlugins, which calls a hundred plugins' update.
+// Each plugin is reached through the host's handle of it, which runs its
+// method as its own code (a span the host counts the heap by), set against
+// the same plugins reached directly. The plugins' update does next to
+// nothing, so the ratio of the two is the handles' cost at its most; the
+// goal is their cost against a frame at 60 frames a second: below 1% for a
+// hundred plugins (share_of_frame).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "TimedTurns.h"
+#include "engine/files/FileUtils.h"
+#include "engine/script/ScriptModules.h"
+#include "engine/script/ScriptingCore.h"
+#include "script/JsPluginProxy.h"
+
+namespace {
+
+constexpr int PLUGINS = 100;
+constexpr int FRAMES = 200;
+
+// Two managers of the same hundred plugins: `handled` holds them through
+// the host's handles, `direct` as they are.
+const char* const kManagers = R"(
+var direct = { list: [], updatePlugins: function (s) {
+  this.list.forEach(function (p) { if (typeof p.update === 'function') p.update(s); }); } };
+var handled = { list: [], updatePlugins: direct.updatePlugins };
+function makePlugin() {
+  return { frames: 0, x: 0, update: function (s) { this.frames++; this.x += s * 60; } };
+}
+)";
+
+engine::ScriptingCore* startHost() {
+    engine::FileUtils::getInstance()->setSearchPaths({std::string(ZERV_SOURCE_DIR) + "/resources/"});
+    engine::js_module_register();
+    engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
+    core->start();
+    core->evalString(kManagers);
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    for (int i = 0; i < PLUGINS; ++i) {
+        JS::RootedValue plugin(cx);
+        core->evalString("makePlugin()", &plugin);
+        JS::RootedObject object(cx, &plugin.toObject());
+        JS::RootedValue handle(cx, JS::ObjectValue(*JsPluginProxy::create(cx, object, i)));
+        JS::RootedValue ignored(cx);
+        JS::RootedValue direct(cx), handled(cx);
+        JS_GetProperty(cx, global, "direct", &direct);
+        JS_GetProperty(cx, global, "handled", &handled);
+        JS::RootedObject directObject(cx, &direct.toObject()), handledObject(cx, &handled.toObject());
+        JS::RootedValue list(cx);
+        JS_GetProperty(cx, directObject, "list", &list);
+        JS::RootedObject directList(cx, &list.toObject());
+        JS_GetProperty(cx, handledObject, "list", &list);
+        JS::RootedObject handledList(cx, &list.toObject());
+        JS_SetElement(cx, directList, static_cast<uint32_t>(i), plugin);
+        JS_SetElement(cx, handledList, static_cast<uint32_t>(i), handle);
+    }
+    return core;
+}
+
+void frames(engine::ScriptingCore* core, const char* manager) {
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JS::RootedValue owner(cx);
+    JS_GetProperty(cx, global, manager, &owner);
+    JS::RootedObject ownerObject(cx, &owner.toObject());
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        JS::RootedValue ignored(cx);
+        core->callName(ownerObject, "updatePlugins", &ignored, 1.0 / 60);
+    }
+}
+
+void BM_PluginsUpdateThroughHandlesVsDirect(benchmark::State& state) {
+    engine::ScriptingCore* core = startHost();
+    benchsupport::TimedTurns turns;
+    for (auto _ : state) turns.round([&] { frames(core, "handled"); }, [&] { frames(core, "direct"); });
+    state.counters["handledFrameUs"] = turns.firstMs() * 1000.0 / FRAMES;
+    state.counters["directFrameUs"] = turns.secondMs() * 1000.0 / FRAMES;
+    state.counters["ratio_to_direct"] = turns.ratio();
+    state.counters["share_of_frame"] = (turns.firstMs() - turns.secondMs()) / FRAMES / (1000.0 / 60.0);
+    engine::ScriptingCore::cleanup();
+}
+BENCHMARK(BM_PluginsUpdateThroughHandlesVsDirect)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
