@@ -161,8 +161,9 @@ std::string pluginFile(int pluginId) {
 // handle of it, or for the call of one plugin; else where the stop lay in a
 // plugin's file, reached some other way: then the hook goes too, unless it
 // is told which plugins are off (skipsTurnedOff) and the plugin was on. A
-// stop in the manager's own code turns the hook off; one for the memory
-// that no script can be named for turns nothing off.
+// stop for the memory that no plugin kept turns nothing off (the stops the
+// game takes bound it); any other stop in the manager's own code turns the
+// hook off.
 void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const std::string& hook,
                       int callPluginId, bool skipsTurnedOff = false) {
     const engine::ScriptingCore::StopRecord stop = callStop(core, stops);

@@ -27,9 +27,11 @@
 // Where the stop lies in a plugin's file reached some other way, that
 // plugin is turned off and the hook too (it would call it again), unless
 // the hook is told which plugins are off (the two hooks of the plugins'
-// save data, which pass them by); where it lies in the manager's own code,
-// the hook is turned off; where no script can be named for the memory, the
-// line says so and nothing is turned off. A plugin stopped while it loads
+// save data, which pass them by). A stop for memory that no plugin kept
+// (the manager's own, say) names the call and the plugins that ran in it,
+// and turns nothing off: the stops the game takes (MAX_SCRIPT_STOPS) bound
+// it. Any other stop in the manager's own code turns the hook off. A plugin
+// stopped while it loads
 // fails to load, as any plugin whose loading fails. So a runaway plugin
 // costs the game one budget, not one a frame.
 //

@@ -238,4 +238,43 @@ TEST_F(PluginBlameGameTest, OnASmallMachineTheCeilingIsLoweredAndTellsItAndARuna
                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
 }
 
+// The manager's own code keeps the memory, in a frame's updatePlugins that
+// runs both plugins: no plugin is to blame, so the line names the call and
+// the plugins that ran in it, no plugin is turned off, and they go on.
+TEST_F(PluginBlameGameTest, MemoryNoPluginKeptIsToldWithTheCallAndThePluginsThatRanAndTurnsNothingOff) {
+    writePlugins("({ name: 'leak', frames: 0, update: function () { this.frames++; } })");
+    apptest::writeFile(game() + "plugins/init.js", apptest::readFile(game() + "plugins/init.js") + R"(
+(function () {
+  var update = Zerv.plugins.updatePlugins, kept = [];
+  Zerv.plugins.updatePlugins = function (seconds) {
+    update.call(this, seconds);
+    kept.push(new Array(1 << 20).fill(1));
+  };
+})();
+)");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    for (int frame = 0; frame < 128 && core()->getStopCount() == 0; ++frame) runFrames(1);
+    ASSERT_EQ(core()->getStopCount(), 1u);
+    const double quietFrames = number("Zerv.quietFrames");
+    const std::vector<std::string> lines = consoleLines();
+    // Told where the manager's code was found keeping it, or as the call
+    // ended.
+    EXPECT_EQ(countLines(lines, ":script stopped: the scripts hold more than 256 MB; no plugin can be named: "
+                                "Zerv.plugins.updatePlugins kept at least "),
+              1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "no filename:0:") + countLines(lines, "plugins/init.js:"), 1u)
+        << ::testing::PrintToString(lines);
+    // Plugin 3 has no update: it did not run.
+    EXPECT_EQ(countLines(lines, " while plugin 1 (plugins/quiet.js) and plugin 2 (plugins/leak.js) ran"), 1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "Runtime error: Zerv.plugins.updatePlugins was stopped for the scripts' memory, "
+                                "which no plugin can be named for; nothing is turned off."),
+              1u)
+        << ::testing::PrintToString(lines);
+    for (int id : {1, 2, 3}) EXPECT_FALSE(isJsPluginTurnedOff(id)) << id;
+    runFrames(3);
+    EXPECT_EQ(number("Zerv.quietFrames") - quietFrames, 3.0);
+}
+
 }  // namespace

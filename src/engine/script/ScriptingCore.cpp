@@ -389,7 +389,7 @@ std::string ScriptingCore::blameText(const ScriptHeapBlame::Verdict& verdict) co
     if (verdict.owner != ScriptHeapBlame::NO_OWNER) return "; " + ownerName(verdict.owner) + kept;
     // A bare call of the host's, with no owner in it: nothing to add.
     if (verdict.label.empty() && verdict.owners.empty()) return {};
-    std::string text = "; no script can be named: " + (verdict.label.empty() ? std::string("a call") : verdict.label) + kept;
+    std::string text = "; no plugin can be named: " + (verdict.label.empty() ? std::string("a call") : verdict.label) + kept;
     if (!verdict.owners.empty()) {
         text += " while ";
         for (size_t i = 0; i < verdict.owners.size(); ++i) {
@@ -832,7 +832,7 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     record.file = where;
     record.line = line;
     record.owner = blamed ? _heapOverrunVerdict.owner : _blame.runningOwner();
-    if (blamed && (record.owner != ScriptHeapBlame::NO_OWNER || where.empty())) {
+    if (blamed) {
         message += blameText(_heapOverrunVerdict);
         record.unnamed = record.owner == ScriptHeapBlame::NO_OWNER;
     }

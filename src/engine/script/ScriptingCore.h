@@ -187,7 +187,8 @@ public:
         // True when the part blamed had ended: the call that ran then went
         // on. False when that call was stopped.
         bool callWentOn = false;
-        // For the heap's limits: no script or owner could be named.
+        // For the heap's limits: no owner was to blame (the line names the
+        // call and the owners that ran in it).
         bool unnamed = false;
     };
     // An owner's file (for the stop line's "file:0:") and its name in lines
