@@ -63,7 +63,7 @@ std::vector<int> ScriptHeapBlame::runningOwnersSeen() const {
 }
 
 ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore,
-                                                  uint64_t collectionsAfter) {
+                                                  uint64_t collectionsAfter, size_t leastRunning) {
     Verdict best;
     // The most another part certainly kept: the one blamed must have kept
     // MIN_BLAME more (two that allocate alike in one window, one keeping
@@ -98,8 +98,9 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
         }
         const size_t taken = part.nested + inside;
         if (retained <= part.startHeld || retained - part.startHeld <= taken) continue;
-        consider(Verdict::Kind::Running, part.owner, retained - part.startHeld - taken, _parts.front().label,
-                 _parts.front().ownersSeen);
+        const size_t kept = retained - part.startHeld - taken;
+        if (kept < leastRunning) continue;
+        consider(Verdict::Kind::Running, part.owner, kept, _parts.front().label, _parts.front().ownersSeen);
     }
 
     // Parts that ended since the last collection: what they allocated less

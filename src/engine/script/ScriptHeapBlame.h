@@ -78,8 +78,13 @@ public:
 
     // After a collection made to weigh the scripts: held before it,
     // retained after it, and the engine's count of major collections before
-    // and after it. Forgets the parts that have ended.
-    Verdict weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore, uint64_t collectionsAfter);
+    // and after it. Forgets the parts that have ended. A part still running
+    // is a candidate only once it certainly kept `leastRunning` (at least
+    // MIN_BLAME): while it runs it may hold what it is about to let go (the
+    // new value of what it replaces), and one that runs away keeps growing
+    // past it.
+    Verdict weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore, uint64_t collectionsAfter,
+                    size_t leastRunning = MIN_BLAME);
 
     // Forgets everything (the context goes).
     void reset();

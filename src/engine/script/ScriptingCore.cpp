@@ -261,7 +261,11 @@ ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore) {
     _weighing = false;
     const size_t retained = getHeldBytes();
     _heldAfterCollection = retained;
-    ScriptHeapBlame::Verdict verdict = _blame.weighed(heldBefore, retained, before, majorCollections());
+    // A running part is blamed once it kept a step of growth: what it holds
+    // for a moment (a value it is about to replace) is less.
+    ScriptHeapBlame::Verdict verdict =
+        _blame.weighed(heldBefore, retained, before, majorCollections(),
+                       std::max(ScriptHeapBlame::MIN_BLAME, _heapLimit / COLLECTION_STEP_DIVISOR));
     const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
     const size_t gcLimit = gcHeapLimitNow();
     const bool heapOver = retained > heapLimitNow();

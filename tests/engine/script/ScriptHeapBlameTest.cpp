@@ -53,6 +53,8 @@ struct Case {
 
 const size_t BASE = 900 * MB;
 const size_t LEAST = ScriptHeapBlame::MIN_BLAME;
+// A running part is blamed from here on.
+const size_t LEAST_RUNNING = 16 * MB;
 
 TEST(ScriptHeapBlameTest, BlamesThePartThatCertainlyKeptTheMostAndNoOther) {
     const Case cases[] = {
@@ -75,6 +77,10 @@ TEST(ScriptHeapBlameTest, BlamesThePartThatCertainlyKeptTheMostAndNoOther) {
          {begin(NO_OWNER, BASE), begin(1, BASE), end(BASE + 1024), begin(2, BASE + 1024),
           weigh(BASE + 64 * MB, BASE + 64 * MB)},
          Kind::Running, 2, 64 * MB - 1024},
+        {"a running plugin that holds less than the least for a running part: what it replaces, say",
+         {begin(NO_OWNER, BASE), begin(2, BASE), end(BASE + 8 * MB), begin(3, BASE + 8 * MB),
+          weigh(BASE + 16 * MB, BASE + 16 * MB)},
+         Kind::Ended, 2, 8 * MB},
         {"a running call's own growth, past the plugin that ran inside it",
          {begin(NO_OWNER, BASE), begin(1, BASE), end(BASE + 1024), weigh(BASE + 32 * MB, BASE + 32 * MB)},
          Kind::Running, NO_OWNER, 32 * MB - 1024},
@@ -125,7 +131,8 @@ TEST(ScriptHeapBlameTest, BlamesThePartThatCertainlyKeptTheMostAndNoOther) {
                     blame.end(step.held, step.collections);
                     break;
                 case Step::Op::Weigh:
-                    verdict = blame.weighed(step.held, step.retained, step.collections, step.collections + 1);
+                    verdict = blame.weighed(step.held, step.retained, step.collections, step.collections + 1,
+                                            LEAST_RUNNING);
                     break;
             }
         }
