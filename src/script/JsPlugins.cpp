@@ -186,13 +186,23 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
             line += "; plugin " + std::to_string(pluginId) + " and the plugins' " + hook + " are turned off.";
         }
     } else if (stop.unnamed) {
-        line += " for the scripts' memory, which no plugin can be named for; nothing is turned off.";
+        line += " for the scripts' memory; no plugin can be named for it, and nothing is turned off.";
     } else {
         turnedOff().hooks.insert(hook);
         if (!stop.file.empty()) line += " in " + stop.file;
         line += "; the plugins' " + hook + " is turned off.";
     }
     tell(line);
+}
+
+// Stops for the memory that no plugin kept, told while the call went on (in
+// a call that had ended): the line of each says what they turned off.
+void tellUnnamedStops(const engine::ScriptingCore& core, uint64_t stops) {
+    for (const auto& record : core.getStopsSince(stops)) {
+        if (record.callWentOn && record.unnamed)
+            tell("Runtime error: the scripts' memory is past its limit; no plugin can be named for it, and nothing "
+                 "is turned off.");
+    }
 }
 
 // The host's name of each plugin, and what it does when it blames one.
@@ -238,6 +248,7 @@ CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHand
         turnOffAfterStop(*core, stops, name, -1, skipsTurnedOff);
         return CallResult::Stopped;
     }
+    tellUnnamedStops(*core, stops);
     if (ok) return CallResult::Done;
     return found ? CallResult::Failed : CallResult::Missing;
 }

@@ -268,9 +268,8 @@ TEST_F(PluginBlameGameTest, MemoryNoPluginKeptIsToldWithTheCallAndThePluginsThat
     // Plugin 3 has no update: it did not run.
     EXPECT_EQ(countLines(lines, " while plugin 1 (plugins/quiet.js) and plugin 2 (plugins/leak.js) ran"), 1u)
         << ::testing::PrintToString(lines);
-    EXPECT_EQ(countLines(lines, "Runtime error: Zerv.plugins.updatePlugins was stopped for the scripts' memory, "
-                                "which no plugin can be named for; nothing is turned off."),
-              1u)
+    // The call was stopped, or had ended when it was found.
+    EXPECT_EQ(countLines(lines, "; no plugin can be named for it, and nothing is turned off."), 1u)
         << ::testing::PrintToString(lines);
     for (int id : {1, 2, 3}) EXPECT_FALSE(isJsPluginTurnedOff(id)) << id;
     runFrames(3);

@@ -63,7 +63,8 @@ std::vector<int> ScriptHeapBlame::runningOwnersSeen() const {
 }
 
 ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore,
-                                                  uint64_t collectionsAfter, size_t leastRunning) {
+                                                  uint64_t collectionsAfter, size_t leastRunning,
+                                                  bool endedCounted) {
     Verdict best;
     // The most another part certainly kept: the one blamed must have kept
     // MIN_BLAME more (two that allocate alike in one window, one keeping
@@ -105,7 +106,7 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
 
     // Parts that ended since the last collection: what they allocated less
     // what this collection freed.
-    if (_windowStarted && _windowCollections == collectionsBefore) {
+    if (endedCounted && _windowStarted && _windowCollections == collectionsBefore) {
         const size_t freed = heldBefore > retained ? heldBefore - retained : 0;
         for (const auto& [owner, bytes] : _ownerAllocations) {
             if (bytes > freed) consider(Verdict::Kind::Ended, owner, bytes - freed, {}, {});

@@ -83,8 +83,11 @@ public:
     // MIN_BLAME): while it runs it may hold what it is about to let go (the
     // new value of what it replaces), and one that runs away keeps growing
     // past it.
+    // The parts that ended are weighed only when endedCounted: where the
+    // engine may also have freed memory between its major collections (its
+    // nursery of young objects), what they allocated is not known.
     Verdict weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore, uint64_t collectionsAfter,
-                    size_t leastRunning = MIN_BLAME);
+                    size_t leastRunning = MIN_BLAME, bool endedCounted = true);
 
     // Forgets everything (the context goes).
     void reset();

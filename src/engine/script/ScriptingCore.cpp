@@ -263,16 +263,17 @@ ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore) {
     _heldAfterCollection = retained;
     // A running part is blamed once it kept a step of growth: what it holds
     // for a moment (a value it is about to replace) is less.
+    // What parts that ended allocated tells what they kept only while the
+    // nursery is off (since the hunt began).
     ScriptHeapBlame::Verdict verdict =
         _blame.weighed(heldBefore, retained, before, majorCollections(),
-                       std::max(ScriptHeapBlame::MIN_BLAME, _heapLimit / COLLECTION_STEP_DIVISOR));
+                       std::max(ScriptHeapBlame::MIN_BLAME, _heapLimit / COLLECTION_STEP_DIVISOR), _hunting);
     const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
     const size_t gcLimit = gcHeapLimitNow();
     const bool heapOver = retained > heapLimitNow();
     const bool gcHeapFull = gcBytes > gcLimit - gcLimit / GC_HEAP_FULL_DIVISOR;
     if (!heapOver && !gcHeapFull) {
-        _hunting = false;
-        _huntWeighs = 0;
+        setHunting(false);
         return Overrun::None;
     }
     const Overrun overrun = heapOver ? Overrun::Heap : Overrun::GcHeap;
@@ -280,10 +281,7 @@ ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore) {
     // stopped whoever is to blame: the memory stays bounded.
     const bool pastAllowance = retained > _heapLimit + _heapLimit || gcBytes > std::min<size_t>(UINT32_MAX, 2 * _gcHeapLimit);
     if (verdict.kind == ScriptHeapBlame::Verdict::Kind::None && !pastAllowance) {
-        if (!_hunting) {
-            _hunting = true;
-            _huntWeighs = 0;
-        }
+        setHunting(true);
         if (++_huntWeighs < MAX_HUNT_WEIGHS) {
             // The collected heap is not held full for a call not to blame.
             if (_gcHeapHeld) {
@@ -359,10 +357,20 @@ void ScriptingCore::settleAfterBlame() {
     if (retained > _heapLimit) past = retained - _heapLimit;
     if (gcBytes > gcFull) past = std::max(past, gcBytes - gcFull);
     _heapAllowance = past > 0 ? std::min(_heapLimit, past + step) : 0;
-    _hunting = false;
-    _huntWeighs = 0;
+    setHunting(false);
     _gcHeapHeld = false;
     JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
+}
+
+void ScriptingCore::setHunting(bool hunting) {
+    if (hunting == _hunting) return;
+    _hunting = hunting;
+    _huntWeighs = 0;
+    if (hunting && _cx) {
+        _huntWithoutNursery.emplace(_cx);
+    } else {
+        _huntWithoutNursery.reset();
+    }
 }
 
 size_t ScriptingCore::heapLimitNow() const {
@@ -596,8 +604,7 @@ bool ScriptingCore::start() {
     _heldAfterCollection = 0;
     _gcHeapHeld = false;
     _blame.reset();
-    _hunting = false;
-    _huntWeighs = 0;
+    setHunting(false);
     _heapAllowance = 0;
 
     JS::RealmOptions options;
@@ -650,6 +657,7 @@ void ScriptingCore::stop() {
     // The watchdog thread is joined before the context it may interrupt goes.
     _watchdog.reset();
     _blame.reset();
+    setHunting(false);
     JS_ClearPendingException(_cx);
     JS::ShutdownAsyncTasks(_cx);
     if (_jobQueue) {

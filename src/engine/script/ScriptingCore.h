@@ -5,10 +5,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <js/ErrorReport.h>
+#include <js/GCAPI.h>
 #include <js/Promise.h>
 #include <js/ValueArray.h>
 #include <jsapi.h>
@@ -393,6 +395,7 @@ private:
     // After an owner was let go: collects, and counts what stays held past
     // the limit against it.
     void settleAfterBlame();
+    void setHunting(bool hunting);
     // The limits as they stand with what is counted against blamed owners.
     size_t heapLimitNow() const;
     size_t gcHeapLimitNow() const;
@@ -452,9 +455,12 @@ private:
     ScriptHeapBlame _blame;
     // Set while the heap is past its limit and nobody has been blamed: the
     // parts that allocate much are weighed as they end, up to
-    // MAX_HUNT_WEIGHS times.
+    // MAX_HUNT_WEIGHS times. The engine's nursery is off meanwhile, so that
+    // nothing is freed but by the weighs' collections: only then does what
+    // a part allocated tell what it kept (see ScriptHeapBlame).
     bool _hunting = false;
     int _huntWeighs = 0;
+    std::optional<JS::AutoDisableGenerationalGC> _huntWithoutNursery;
     // What stays held of the owners blamed and let go.
     size_t _heapAllowance = 0;
     std::deque<StopRecord> _stopRecords;

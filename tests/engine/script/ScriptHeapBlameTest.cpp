@@ -142,6 +142,26 @@ TEST(ScriptHeapBlameTest, BlamesThePartThatCertainlyKeptTheMostAndNoOther) {
     }
 }
 
+// Where the engine may have freed memory between its collections, parts that
+// ended are not weighed; one still running is.
+TEST(ScriptHeapBlameTest, PartsThatEndedAreWeighedOnlyWhenTheirAllocationIsCounted) {
+    for (const bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "counted" : "not counted");
+        ScriptHeapBlame blame;
+        blame.begin(NO_OWNER, "call", BASE, 1);
+        blame.begin(2, "", BASE, 1);
+        blame.end(BASE + 8 * MB, 1);
+        const ScriptHeapBlame::Verdict ended = blame.weighed(BASE + 8 * MB, BASE + 8 * MB, 1, 2, LEAST_RUNNING, counted);
+        EXPECT_EQ(ended.kind, counted ? Kind::Ended : Kind::None);
+        blame.begin(3, "", BASE + 8 * MB, 2);
+        const ScriptHeapBlame::Verdict running =
+            blame.weighed(BASE + 40 * MB, BASE + 40 * MB, 2, 3, LEAST_RUNNING, counted);
+        EXPECT_EQ(running.kind, Kind::Running);
+        EXPECT_EQ(running.owner, 3);
+        EXPECT_EQ(running.kept, 32 * MB);
+    }
+}
+
 // An outermost call of no owner that kept memory after it ended is named by
 // its label, with the owners that ran in it; its parts are forgotten by the
 // weigh, so a second weigh blames nobody.
