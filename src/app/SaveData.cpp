@@ -142,8 +142,7 @@ bool GameManager::save(const rapidjson::Value& document, int slot) {
     // Whatever happens, the file is checked anew.
     _saveSlotCache->forgetSave();
     if (JsonFile::write(path, document, &error, static_cast<size_t>(savedata::MAX_FILE_SIZE))) return true;
-    engine::Log::warning("GameManager: the save %s could not be written: %s", path.c_str(), error.c_str());
-    actionLog(true, "The save %s could not be written: %s", path.c_str(), error.c_str());
+    tellSaveLine("the save " + path + " could not be written: " + error);
     return false;
 }
 
@@ -163,14 +162,10 @@ void GameManager::saveData() {
     const JsPluginInternals internals = getJsPluginInternals();
     const std::string path = getSaveFilePath(*slot);
     if (internals.source == JsPluginInternals::Source::TooLarge) {
-        engine::Log::warning(
-            "GameManager: the save %s is not written: the plugins' internal data of %zu characters "
-            "is more than a save holds (%zu bytes)",
-            path.c_str(), internals.length, MAX_PLUGIN_INTERNALS_BYTES);
-        actionLog(true,
-                  "The save %s is not written: the plugins' internal data of %zu characters is more than a "
-                  "save holds (%zu bytes).",
-                  path.c_str(), internals.length, MAX_PLUGIN_INTERNALS_BYTES);
+        tellSaveLine(
+            engine::Log::format("the save %s is not written: the plugins' internal data of %zu characters "
+                                "is more than a save holds (%zu bytes)",
+                                path.c_str(), internals.length, MAX_PLUGIN_INTERNALS_BYTES));
         updateFileExistSwitch();
         return;
     }

@@ -29,12 +29,16 @@ public:
     void setFilterEffect(engine::RefPtr<FilterEffect> filterEffect) {
         _filterEffect = std::move(filterEffect);
     }
+    // True the first time only: a filter that cannot be drawn is told once
+    // for its command, however often the objects' actions apply it again.
+    bool takeRefusalToTell() { return !std::exchange(_refusalTold, true); }
 
 private:
     ObjectCommandObjectFilterEffectData() = default;
     bool init(JSContext* cx, JS::HandleObject object);
 
     engine::RefPtr<FilterEffect> _filterEffect;
+    bool _refusalTold = false;
 };
 
 }  // namespace zerv::data

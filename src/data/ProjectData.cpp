@@ -20,6 +20,64 @@
 namespace zerv::data {
 namespace {
 
+// The first ']' or backslash at or after from (the text's size when there
+// is none). Searched in short steps, so that it reads little past the one
+// it finds.
+size_t findBracketOrBackslash(std::string_view text, size_t from) {
+    constexpr size_t STEP = 64;
+    const char* const data = text.data();
+    for (size_t at = from; at < text.size(); at += STEP) {
+        const size_t length = std::min(STEP, text.size() - at);
+        const void* bracket = std::memchr(data + at, ']', length);
+        const void* backslash = std::memchr(data + at, '\\', length);
+        if (!bracket && !backslash) continue;
+        const char* first = static_cast<const char*>(!bracket     ? backslash
+                                                     : !backslash ? bracket
+                                                                  : std::min(bracket, backslash));
+        return static_cast<size_t>(first - data);
+    }
+    return text.size();
+}
+
+// What trying a tag at a backslash before a V, T or O finds.
+struct TagAttempt {
+    bool found = false;
+    size_t end = 0;   // past the tag's ']'
+    size_t next = 0;  // where the search goes on when there is none
+    // No tag, but only because of the backslash at `next`: a replacement
+    // of what starts there may still complete one.
+    bool waits = false;
+};
+
+// Tries the tag that the backslash at p may start, knowing that the bytes
+// from its '[' + 1 up to `known` hold no ']' and no backslash (so they are
+// not read again).
+TagAttempt tryTag(std::string_view text, size_t p, size_t known) {
+    const size_t size = text.size();
+    TagAttempt attempt;
+    if (p + 2 >= size) {
+        attempt.next = size;
+        return attempt;
+    }
+    if (text[p + 2] != '[') {
+        attempt.next = p + 2;
+        attempt.waits = text[p + 2] == '\\';
+        return attempt;
+    }
+    const size_t open = p + 3;
+    const size_t stop = findBracketOrBackslash(text, std::max(open, known));
+    if (stop < size && text[stop] == ']' && stop > open) {
+        attempt.found = true;
+        attempt.end = stop + 1;
+        return attempt;
+    }
+    // Not a tag; the search goes on inside the brackets, where nothing
+    // before `stop` can start one.
+    attempt.next = stop;
+    attempt.waits = stop < size && text[stop] == '\\';
+    return attempt;
+}
+
 std::string particleFileName(const char* format, int number) {
     char name[48];
     std::snprintf(name, sizeof(name), format, number);
@@ -455,12 +513,25 @@ bool ProjectData::splitTextByTag(const std::string& text, std::string& before, s
     return true;
 }
 
-bool ProjectData::findTextTag(std::string_view text, size_t from, std::vector<size_t>& passed, size_t& begin,
+bool ProjectData::findTextTag(std::string_view text, size_t from, std::vector<size_t>& waiting, size_t& begin,
                               size_t& end) {
     const size_t size = text.size();
     const char* const data = text.data();
-    // The shortest tag, \V[x], has 5 bytes; one cannot start at the last 4.
-    for (size_t p = from; p + 4 < size;) {
+    // The last one waiting was stopped by the backslash at from, which a
+    // replacement has changed: it is tried first, from there on.
+    if (!waiting.empty()) {
+        const size_t last = waiting.back();
+        const TagAttempt attempt = tryTag(text, last, from);
+        if (attempt.found) {
+            waiting.pop_back();
+            begin = last;
+            end = attempt.end;
+            return true;
+        }
+        // Still waiting, now on the first backslash the search meets.
+        if (!attempt.waits) waiting.clear();
+    }
+    for (size_t p = from; p < size;) {
         if (text[p] != '\\') {
             // Only a backslash can start anything.
             const void* next = std::memchr(data + p, '\\', size - p);
@@ -468,33 +539,26 @@ bool ProjectData::findTextTag(std::string_view text, size_t from, std::vector<si
             p = static_cast<size_t>(static_cast<const char*>(next) - data);
             continue;
         }
-        const char letter = text[p + 1];
-        if (letter == '\\') {
-            p += 2;  // a doubled backslash is text
-            continue;
-        }
+        const char letter = p + 1 < size ? text[p + 1] : '\0';
         if (letter != 'V' && letter != 'T' && letter != 'O') {
-            ++p;  // can never start a tag: the letter after it stays
+            // This backslash stays whatever is replaced later, and so does
+            // the fate of every one waiting on it.
+            waiting.clear();
+            p += letter == '\\' ? 2 : 1;  // a doubled backslash is text
             continue;
         }
-        passed.push_back(p);
-        if (text[p + 2] != '[') {
-            p += 2;
-            continue;
+        const TagAttempt attempt = tryTag(text, p, p + 3);
+        if (attempt.found) {
+            begin = p;
+            end = attempt.end;
+            return true;
         }
-        // The first ']' or backslash after the '['.
-        const size_t open = p + 3;
-        const void* backslash = std::memchr(data + open, '\\', size - open);
-        const size_t limit = backslash ? static_cast<size_t>(static_cast<const char*>(backslash) - data) : size;
-        const void* bracket = std::memchr(data + open, ']', limit - open);
-        if (!bracket || bracket == data + open) {
-            p += 3;  // not a tag; the scan goes on inside the brackets
-            continue;
+        if (attempt.waits) {
+            waiting.push_back(p);
+        } else {
+            waiting.clear();
         }
-        passed.pop_back();
-        begin = p;
-        end = static_cast<size_t>(static_cast<const char*>(bracket) - data) + 1;
-        return true;
+        p = attempt.next;
     }
     return false;
 }

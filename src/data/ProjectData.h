@@ -199,10 +199,14 @@ public:
     static bool splitTextByTag(const std::string& text, std::string& before, std::string& tag,
                                std::string& after);
     // The same search from position from, which the search from the start
-    // passes through: the tag is [begin, end). The backslashes passed on the
-    // way that stand before a V, T or O and start no tag (a later
-    // replacement may complete one) are appended to passed, in order.
-    static bool findTextTag(std::string_view text, size_t from, std::vector<size_t>& passed, size_t& begin,
+    // passes through: the tag is [begin, end). waiting (empty for a new
+    // search) holds, in order, the backslashes before a V, T or O passed on
+    // the way that start no tag only because of the next backslash the
+    // search met: each waits on the one after it, and the last on the
+    // backslash at begin. When that tag is replaced, a search from begin
+    // tries the last one again first, reading only what follows begin, so
+    // the searches of a whole expansion read the text about once.
+    static bool findTextTag(std::string_view text, size_t from, std::vector<size_t>& waiting, size_t& begin,
                             size_t& end);
     // A decimal int without sign, blanks or leading zeros ("0" alone is
     // one). value (may be null) receives the digits read, also on failure.

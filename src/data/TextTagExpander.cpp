@@ -69,15 +69,14 @@ size_t TextTagExpander::cutLength(std::string_view text, size_t maxLength) {
 std::string TextTagExpander::expand(const std::string& text, std::list<int>& usedTextIds) const {
     std::string result = text.substr(0, cutLength(text, _maxLength));
     if (result.size() < text.size()) _cut = true;
-    // The backslashes before a V, T or O that the scan passed and that start
-    // no tag: a replacement can
-    // only complete a tag that starts at the last of them before it (whose
-    // search for ']' ran into the replaced tag, or which stood just before
-    // it), so the scan goes on from there instead of the start.
-    std::vector<size_t> passed;
+    // The backslashes before a V, T or O that start no tag only because of
+    // the tag found next: a replacement can complete only theirs, so the
+    // search goes on at the replacement, trying the last of them first
+    // (ProjectData::findTextTag), instead of at the start.
+    std::vector<size_t> waiting;
     size_t from = 0, begin = 0, end = 0;
     const auto findTag = [&] {
-        const bool found = ProjectData::findTextTag(result, from, passed, begin, end);
+        const bool found = ProjectData::findTextTag(result, from, waiting, begin, end);
         _scanned += (found ? end : std::max(result.size(), from)) - from;
         return found;
     };
@@ -107,12 +106,7 @@ std::string TextTagExpander::expand(const std::string& text, std::list<int>& use
             result.resize(cutLength(result, _maxLength));
             _cut = true;
         }
-        if (passed.empty()) {
-            from = begin;
-        } else {
-            from = passed.back();
-            passed.pop_back();
-        }
+        from = begin;
     }
     return result;
 }

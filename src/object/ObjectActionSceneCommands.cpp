@@ -2,6 +2,7 @@
 // camera and shake.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "animation/Player.h"
@@ -25,6 +26,7 @@
 #include "data/SceneData.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "object/ConnectObject.h"
 #include "object/Object.h"
 #include "object/ObjectAction.h"
@@ -92,6 +94,34 @@ int imageOpacity(const FilterEffect& effect) {
 
 Scene* currentScene() {
     return GameManager::hasInstance() ? GameManager::getInstance()->getCurrentScene() : nullptr;
+}
+
+// --- filter effects on the object ----------------------------------------------------------------
+
+// Whether a render texture of the player's size may be made at all: a
+// frame larger than any texture may be is never tried (a SpriteStudio
+// canvas is drawn smaller to fit instead). One that may be made can still
+// find no room in the render textures' budget.
+bool mayHaveRenderTexture(const Player& player) {
+    if (player.getRenderTexture() || !player.getNodePlayer() ||
+        player.getType() == BasePlayer::Type::SpriteStudio)
+        return true;
+    const engine::Size& size = player.getRenderTextureSize();
+    return engine::Image::isSizeAcceptable(static_cast<int64_t>(size.width),
+                                           static_cast<int64_t>(size.height));
+}
+
+// Tells, once for the command however often the object's actions apply it
+// again, why its filter is not drawn.
+void tellFilterNotDrawn(const Object* object, data::ObjectCommandObjectFilterEffectData& filter,
+                        const std::string& why) {
+    if (!filter.takeRefusalToTell()) return;
+    const data::ObjectData* definition = object ? object->getObjectData() : nullptr;
+    engine::Log::warning(
+        "object \"%s\" (%d): the filter effect of command %u is not drawn: %s; not told again for "
+        "this command",
+        definition ? definition->getName().c_str() : "",
+        definition ? static_cast<int>(definition->getId()) : -1, filter.getId(), why.c_str());
 }
 
 // --- screen effects ------------------------------------------------------------------------------
@@ -409,15 +439,31 @@ void ObjectAction::execActionObjectFilterEffect(data::ObjectCommandData* command
     if (!player || !effect) return;
     const float fade = seconds(effect->getDuration300());
     const int type = static_cast<int>(effect->getEffectType());
-    if (type >= 0 && type <= DARKNESS_EFFECT) {
-        player->setShader(kEffectShader[static_cast<size_t>(type)],
-                          static_cast<float>(strengthOf(*effect, type)) / 100.0f, fade);
-    } else if (type == IMAGE_EFFECT) {
+    if (type == IMAGE_EFFECT) {
         if (effect->getImageId() >= 0) player->setExecActionSprite(effect->getImageId(), imageOpacity(*effect), fade);
-    } else if (type == FILL_EFFECT) {
-        player->setShader(Shader::ColorRgba, 1.0f, fade);
-        if (Shader* fill = player->getShader(Shader::ColorRgba)) fill->setShaderRgbaColor(fillColour(*effect));
+        return;
     }
+    const bool shaded = type >= 0 && type <= DARKNESS_EFFECT;
+    if (!shaded && type != FILL_EFFECT) return;
+    if (!mayHaveRenderTexture(*player)) {
+        const engine::Size& size = player->getRenderTextureSize();
+        tellFilterNotDrawn(
+            _object, *filter,
+            engine::Log::format("a render texture of %d x %d is larger than any texture may be",
+                                static_cast<int>(size.width), static_cast<int>(size.height)));
+        return;
+    }
+    // Tried at each application: the budget may have room by then.
+    Shader* shader = shaded ? player->setShader(kEffectShader[static_cast<size_t>(type)],
+                                                static_cast<float>(strengthOf(*effect, type)) / 100.0f, fade)
+                            : player->setShader(Shader::ColorRgba, 1.0f, fade);
+    if (!shader) {
+        if (player->getNodePlayer())
+            tellFilterNotDrawn(_object, *filter,
+                               "the render textures' budget has no room for its render texture");
+        return;
+    }
+    if (!shaded) shader->setShaderRgbaColor(fillColour(*effect));
 }
 
 void ObjectAction::execActionObjectFilterEffectRemove(data::ObjectCommandData* command) {

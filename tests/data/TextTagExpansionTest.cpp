@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <list>
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +51,11 @@ engine::RefPtr<ProjectData> makeProject() {
     const std::string texts = "[" + textJson(1, "Shown", "a\\T[2]") + "," + textJson(2, "Second", "b\\T[1]") +
                               "," + textJson(7, "Five", "5") + "," + textJson(8, "Hello", "x", "ja-x") + "," +
                               textJson(9, "OnlyEnglish", "y") + "]";
-    const std::string objects =
-        "[" + objectJson(3, "Hero") + "," + objectJson(4, "\\O[4]") + "," + objectJson(6, "x\\O[6]") + "]";
+    // Objects 21 to 23 are named with the pieces of a tag: inserted, they
+    // complete or begin tags around them.
+    const std::string objects = "[" + objectJson(3, "Hero") + "," + objectJson(4, "\\O[4]") + "," +
+                                objectJson(6, "x\\O[6]") + "," + objectJson(21, "5") + "," +
+                                objectJson(22, "0,5]") + "," + objectJson(23, "\\") + "]";
     return ProjectData::create(
         parseJson(R"({"gameInformation": {"title": "T", "author": "", "genre": "", "description": "",
                       "language": ["en_US", "ja_JP"], "mainLanguage": "en_US"},
@@ -256,6 +261,89 @@ TEST_F(TextTagExpansion, ALongTextWithManyTagsExpandsInOnePassOverIt) {
         EXPECT_EQ(expander.expand(text, used), lead + std::string(1000, '7'));
         EXPECT_GE(expander.scannedBytes(), lead.size());
         EXPECT_LE(expander.scannedBytes(), text.size() + 16 * 1000);
+    }
+}
+
+// Backslashes before a V, T or O that start no tag, ahead of a megabyte and
+// a thousand tags (a path such as C:\Videos): a replacement can complete
+// only a tag begun right before it, so the searches still pass over the
+// text about once, wherever such backslashes stand and however many there
+// are. Replacements that complete the tags around them are looked at where
+// they are inserted.
+TEST_F(TextTagExpansion, BackslashesThatStartNoTagKeepTheSearchesToAboutOnePassOverTheText) {
+    setScore(7.0);
+    const auto repeated = [](std::string_view piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::string megabyte(1 << 20, 'a');
+    const std::string tags = repeated("\\V[0,5]", 1000);
+    const std::string sevens(1000, '7');
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"a path at the front", "C:\\Videos" + megabyte + tags, "C:\\Videos" + megabyte + sevens},
+        {"\\T at the front", "\\T" + megabyte + tags, "\\T" + megabyte + sevens},
+        {"\\O[ with no end at the front", "\\O[" + megabyte + tags, "\\O[" + megabyte + sevens},
+        {"\\V in the middle", megabyte + "\\V" + megabyte + tags, megabyte + "\\V" + megabyte + sevens},
+        {"\\V right before the tags", megabyte + "\\V" + tags, megabyte + "\\V" + sevens},
+        {"a thousand \\T", repeated("\\T" + std::string(1000, 'a'), 1000) + tags,
+         repeated("\\T" + std::string(1000, 'a'), 1000) + sevens},
+        {"a thousand \\O[ with no end", repeated("\\O[" + std::string(1000, 'a'), 1000) + tags,
+         repeated("\\O[" + std::string(1000, 'a'), 1000) + sevens},
+        {"\\O[ opened a hundred thousand times", repeated("\\O[", 100000) + tags,
+         repeated("\\O[", 100000) + sevens},
+        // Each \O[22] inserts "0,5]", which ends the \V[ before it: the
+        // tag completed around it is expanded in turn (two replacements
+        // each, the most an expansion makes).
+        {"nested", "\\V" + megabyte + repeated("\\V[\\O[22]", 500), "\\V" + megabyte + std::string(500, '7')},
+        {"nested behind a path", "C:\\Videos" + megabyte + repeated("\\V[0,\\O[21]]", 500),
+         "C:\\Videos" + megabyte + std::string(500, '7')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextTagExpander expander(*project, variables, nullptr);
+        std::list<int> used;
+        EXPECT_EQ(expander.expand(c.text, used), c.expected);
+        RecordProperty(std::string(c.name) + ": bytes scanned / text bytes",
+                       std::to_string(expander.scannedBytes()) + " / " + std::to_string(c.text.size()));
+        EXPECT_GE(expander.scannedBytes(), c.text.size() / 2);
+        EXPECT_LE(expander.scannedBytes(), 2 * c.text.size() + 16 * 1000);
+    }
+}
+
+// The expansion is the one a search from the start after every replacement
+// makes, whatever backslashes, brackets and inserted pieces of tags (a
+// name that is a backslash, or that ends a tag) a text holds.
+TEST_F(TextTagExpansion, ExpandingGivesWhatASearchFromTheStartAfterEachReplacementGives) {
+    setScore(7.0);
+    // Each tag's replacement holds no whole tag: expanded alone, a tag
+    // gives what is inserted for it.
+    const auto replacementOf = [&](const std::string& tag) { return expand(tag); };
+    const auto fromTheStart = [&](std::string text) {
+        std::string before, tag, after;
+        for (int n = 0;
+             n < TextTagExpander::MAX_REPLACEMENTS && ProjectData::splitTextByTag(text, before, tag, after);
+             ++n) {
+            text = before + replacementOf(tag) + after;
+        }
+        return text;
+    };
+    // Whole tags and tags begun, so that replacements complete the tags
+    // around them, several deep.
+    const char* const pieces[] = {"\\",   "\\",   "V",      "T",       "O",       "[",      "]",
+                                  "]",    "0,5",  "3",      "21",      "22",      "23",     "x",
+                                  "\\V[", "\\O[", "\\V[0,", "\\O[21]", "\\O[22]", "\\O[23]"};
+    std::mt19937 random(124);
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(1, 16);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (int n = count(random); n > 0; --n) text += pieces[piece(random)];
+        ASSERT_EQ(expand(text), fromTheStart(text)) << text;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../app/AppTestSupport.h"
@@ -313,15 +314,6 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
         int64_t growth;
     };
     const Case cases[] = {
-        {"JSON.parse of 10,000,000 nested arrays", "JSON.parse('['.repeat(1e7) + ']'.repeat(1e7));",
-         "script stopped: JSON.parse was given a text nested more than 10000 deep", BUDGET, 2.0,
-         static_cast<int64_t>(96 * MB)},
-        // More objects than the engine's parser makes in a few seconds: the
-        // call is stopped before the parse.
-        {"JSON.parse of five million objects", "JSON.parse('[' + '{},'.repeat(5e6) + '{}]');",
-         "script stopped: JSON.parse was given a text of 5000002 arrays, objects and strings; it makes at most "
-         "4194304",
-         BUDGET, 2.0, static_cast<int64_t>(96 * MB)},
         {"sort of a sparse array 1e9 long", "var a = []; a.length = 1e9; a[7] = 1; a.sort();",
          "script stopped after 1 s", BUDGET, 3.0, static_cast<int64_t>(96 * MB)},
         {"catastrophic regular expression", "/(a+)+b/.test('a'.repeat(40));", "script stopped after 1 s",
@@ -377,6 +369,94 @@ TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsid
                       1u)
                 << ::testing::PrintToString(lines);
             EXPECT_EQ(currentSceneId(), 20);
+        }
+    }
+}
+
+// A plugin that makes a call on line 3, in its load or once in its first
+// update, and counts its updates.
+std::string withHookAndCall(const std::string& hook, const std::string& call) {
+    std::string plugin = R"(({ name: 'p', updates: 0, tried: false,
+  parse: function () {
+    CALL
+    Zerv.log('went on');
+  },
+  load: function () { if ('HOOK' === 'load') this.parse(); },
+  update: function () {
+    this.updates++;
+    if ('HOOK' === 'update' && !this.tried) { this.tried = true; this.parse(); }
+  } }))";
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"CALL", call}, {"HOOK", hook}}) {
+        for (size_t at = plugin.find(key); at != std::string::npos; at = plugin.find(key, at + value.size()))
+            plugin.replace(at, key.size(), value);
+    }
+    return plugin;
+}
+
+// A plugin's JSON.parse given a text past the parse's bounds is refused
+// before the parse makes anything: one line names the plugin's own file,
+// and the plugin catches the RangeError and goes on or, when it does not,
+// its hook fails as on any other error. Nothing is stopped or turned off:
+// its update goes on running.
+TEST_F(HostileScriptGameTest, AJsonParsePastItsBoundsIsRefusedWithALineNamingThePluginWhichGoesOn) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"10,000,000 nested arrays", "'['.repeat(1e7) + ']'.repeat(1e7)",
+         "JSON.parse was given a text nested more than 10000 deep"},
+        // More objects than the engine's parser makes in a few seconds.
+        {"five million objects", "'[' + '{},'.repeat(5e6) + '{}]'",
+         "JSON.parse was given a text of 5000002 arrays, objects and strings; it makes at most 4194304"},
+    };
+    for (const Case& c : cases) {
+        for (const char* hook : {"load", "update"}) {
+            for (const bool caught : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + " in " + hook + (caught ? ", caught" : ", not caught"));
+                restartCase();
+                const std::string parse = std::string("JSON.parse(") + c.text + ");";
+                writePlugin(withHookAndCall(
+                    hook,
+                    caught ? "try { " + parse + " } catch (e) { Zerv.log('caught: ' + e.name); }" : parse));
+                const ResourceMeter meter;
+                ASSERT_TRUE(meter.hasPeak());
+                const double start = ResourceMeter::threadCpuSeconds();
+                startPlayer();
+                ASSERT_EQ(currentSceneId(), 20);
+                const double seconds = ResourceMeter::threadCpuSeconds() - start;
+                if (!ResourceMeter::SANITIZED) {
+                    EXPECT_LT(seconds, 2.0 + FAST_FRAMES_SECONDS + 1.5);
+                    EXPECT_LT(meter.growthBytes(),
+                              static_cast<int64_t>(96 * MB) + ResourceMeter::FREED_HELD_BYTES);
+                }
+                secondWithin(FAST_FRAMES_SECONDS, "a later second");
+                EXPECT_EQ(stops(), 0u);
+                const std::vector<std::string> lines = consoleLines();
+                EXPECT_EQ(countLines(lines, std::string("plugins/p.js:3:") + c.refusal), 1u)
+                    << ::testing::PrintToString(lines);
+                EXPECT_EQ(countLines(lines, c.refusal), caught ? 1u : 2u) << ::testing::PrintToString(lines);
+                EXPECT_EQ(countLines(lines, "caught: RangeError"), caught ? 1u : 0u)
+                    << ::testing::PrintToString(lines);
+                EXPECT_EQ(countLines(lines, std::string("p: ") + hook + " failed: RangeError: " + c.refusal),
+                          caught ? 0u : 1u)
+                    << ::testing::PrintToString(lines);
+                EXPECT_EQ(countLines(lines, "went on"), caught ? 1u : 0u) << ::testing::PrintToString(lines);
+                EXPECT_EQ(countLines(lines, "script stopped"), 0u) << ::testing::PrintToString(lines);
+                EXPECT_EQ(countLines(lines, "turned off"), 0u) << ::testing::PrintToString(lines);
+                EXPECT_FALSE(isJsPluginTurnedOff(1));
+                // The plugin's update goes on.
+                engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
+                JS::RootedValue before(core->getGlobalContext());
+                ASSERT_TRUE(core->evalString("Zerv.plugins.find(1).plugin.updates", &before));
+                runFrames(5);
+                JS::RootedValue after(core->getGlobalContext());
+                ASSERT_TRUE(core->evalString("Zerv.plugins.find(1).plugin.updates", &after));
+                ASSERT_TRUE(before.isNumber() && after.isNumber());
+                EXPECT_EQ(after.toNumber() - before.toNumber(), 5.0);
+                EXPECT_EQ(currentSceneId(), 20);
+            }
         }
     }
 }

@@ -191,10 +191,12 @@ TEST_F(ValidGameSaveTest, TheLargestSaveASlotHoldsPlaysAndOneBytePastIsRefusedWh
         // Each case starts from the old save in slot 2.
         apptest::writeFile(slotPath(2), old);
         keep("'x'.repeat(" + std::to_string(c.characters) + ")");
+        const std::vector<std::string> consoleBefore = e2etest::consoleLines();
         testsupport::ResourceMeter meter;
         testsupport::LogCapture log(testsupport::LogCapture::Filter::WarningsAndErrors);
         request(EnumProjectSystemSwitch::SaveFile, c.slot);
         const int64_t growth = meter.growthBytes() - testsupport::ResourceMeter::FREED_HELD_BYTES;
+        const std::vector<std::string> console = e2etest::consoleLines();
         if (c.written) {
             EXPECT_EQ(static_cast<int64_t>(fs::file_size(slotPath(c.slot))), MOST);
             EXPECT_TRUE(fileExists());
@@ -205,9 +207,16 @@ TEST_F(ValidGameSaveTest, TheLargestSaveASlotHoldsPlaysAndOneBytePastIsRefusedWh
             EXPECT_EQ(scriptText("String(Zerv.plugins.find(1).plugin.data.length)"),
                       std::to_string(c.characters));
             EXPECT_EQ(log.all(), "");
+            EXPECT_EQ(console, consoleBefore);
         } else {
             EXPECT_EQ(log.count(c.line), 1) << log.all();
             EXPECT_EQ(log.snapshot().size(), 1u) << log.all();
+            // The console, where the game maker reads the other save lines,
+            // is told as well.
+            EXPECT_EQ(console.size(), consoleBefore.size() + 1) << ::testing::PrintToString(console);
+            if (!console.empty()) {
+                EXPECT_NE(console.back().find(c.line), std::string::npos) << console.back();
+            }
             if (c.slot == 2) {
                 EXPECT_TRUE(apptest::readFile(slotPath(2)) == old);
                 EXPECT_TRUE(fileExists()) << "the old save is still there";

@@ -18,6 +18,7 @@
 #include "animation/Player.h"
 #include "data/AnimeParticleData.h"
 #include "data/ObjectCommandData.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/TextureCache.h"
 #include "object/ObjectAction.h"
 #include "presentation/ParticleManager.h"
@@ -37,25 +38,37 @@ using testsupport::WarningCapture;
 namespace {
 
 constexpr int kMaskSide = 640;
+constexpr int kWideSide = 8193;
+constexpr int WIDE = 4;
 
 // A 1280 x 720 scene of three layers with the hero (animated) and a crate
 // on layer 1; image 1 is a 640 x 640 picture, image 2 names a file that is
-// not there.
+// not there, and image 3 is a strip of kWideSide x 2 (object 4, Wide, is
+// made of it, and no render texture may be as large as its frame).
 const char* const kSceneProject = R"({
   "transitionFlow": {}, "transitionPortalList": [], "playerCharacter": [[], [], [], []],
   "screenWidth": 1280, "screenHeight": 720, "tileWidth": 32, "tileHeight": 16,
   "imageList": [{"id": 1, "name": "mask", "folder": false, "filename": "img/mask.png"},
-                {"id": 2, "name": "lost", "folder": false, "filename": "img/lost.png"}],
+                {"id": 2, "name": "lost", "folder": false, "filename": "img/lost.png"},
+                {"id": 3, "name": "wide", "folder": false, "filename": "img/wide.png"}],
   "animationList": [
     {"id": 10, "name": "hero", "folder": false, "type": 0,
      "resourceInfoList": [{"id": 1, "image": true, "imageId": 1, "hdivCount": 1, "vdivCount": 1}],
      "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
+       "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}]}]}]},
+    {"id": 11, "name": "wide", "folder": false, "type": 0,
+     "resourceInfoList": [{"id": 1, "image": true, "imageId": 3, "hdivCount": 1, "vdivCount": 1}],
+     "motionList": [{"id": 1, "name": "stand", "directionList": [{"id": 1, "name": "d", "resourceInfoId": 1,
        "frameList": [{"id": 1, "frameCount300": 30, "alpha": 255, "scalingX": 100, "scalingY": 100}]}]}]}],
   "objectList": [
     {"id": 1, "name": "Hero", "folder": false, "group": 0, "operatable": true, "appearCondition": 1,
-     "animationId": 10, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1}]},
+     "animationId": 10, "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1},
+                                                             {"id": 2, "name": "Walk", "animMotionId": 1}]},
     {"id": 3, "name": "Crate", "folder": false, "group": 1, "appearCondition": 1, "initialActionId": 1,
-     "actionList": [{"id": 1, "name": "Idle"}]}
+     "actionList": [{"id": 1, "name": "Idle"}]},
+    {"id": 4, "name": "Wide", "folder": false, "group": 1, "appearCondition": 1, "animationId": 11,
+     "initialActionId": 1, "actionList": [{"id": 1, "name": "Stand", "animMotionId": 1},
+                                          {"id": 2, "name": "Walk", "animMotionId": 1}]}
   ],
   "sceneList": [
     {"id": 1, "name": "Field", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
@@ -89,6 +102,9 @@ protected:
         ASSERT_TRUE(testsupport::writePngFile(folder / "img/mask.png", kMaskSide, kMaskSide,
                                               std::vector<engine::Color4B>(kMaskSide * kMaskSide,
                                                                            engine::Color4B{0, 255, 0, 255})));
+        ASSERT_TRUE(testsupport::writePngFile(
+            folder / "img/wide.png", kWideSide, 2,
+            std::vector<engine::Color4B>(kWideSide * 2, engine::Color4B{0, 0, 255, 255})));
         ObjectFixture::SetUp();
         hero = placedBy(*layer, PART_HERO);
         crate = placedBy(*layer, PART_CRATE);
@@ -279,6 +295,81 @@ TEST_F(ObjectSceneCommandTest, AFilterEffectOnAnObjectWithoutPlayerIsOnlyRemembe
     ASSERT_EQ(crate->getPlayer(), nullptr);
     run(crate, command(17, "objectFilterEffect", R"({"effectType": 0, "noise": 40})"));
     EXPECT_NE(crate->getCurrentObjectAction()->getObjectFilterEffectCommandData(), nullptr);
+}
+
+// A filter whose render texture is refused (a frame wider than any texture
+// may be, or the render textures' budget spent) is told once for its
+// command, however often the object's action changes and applies it again;
+// a second command with its filter is told once as well. Once the budget
+// has room, the same command's filter is drawn: it is tried at each change,
+// only not told again.
+TEST_F(ObjectSceneCommandTest, AFilterWhoseRenderTextureIsRefusedIsToldOncePerCommandAndOneThatFitsIsDrawn) {
+    // The budget is given back however the case ends.
+    struct BudgetKept {
+        const int64_t bytes = engine::RenderTexture::getBudgetBytes();
+        ~BudgetKept() { engine::RenderTexture::setBudgetBytes(bytes); }
+    } budget;
+    struct Case {
+        const char* name;
+        int objectId;
+        bool spendTheBudget;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a frame wider than a texture may be", WIDE, false,
+         "object \"Wide\" (4): the filter effect of command 1 is not drawn: a render texture of "
+         "16384 x 16384 is larger than any texture may be; not told again for this command"},
+        {"the budget spent", HERO, true,
+         "object \"Hero\" (1): the filter effect of command 1 is not drawn: the render textures' "
+         "budget has no room for its render texture; not told again for this command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* owner = c.objectId == HERO ? hero : make(c.objectId);
+        ASSERT_NE(owner, nullptr);
+        ASSERT_NE(owner->getPlayer(), nullptr);
+        if (c.spendTheBudget)
+            engine::RenderTexture::setBudgetBytes(engine::RenderTexture::getAllocatedBytes());
+        WarningCapture log;
+        const auto noise =
+            command(17, "objectFilterEffect", R"({"effectType": 0, "noise": 40, "duration300": 0})");
+        run(owner, noise);
+        // Every frame the object changes its action, which applies the
+        // filter again.
+        for (int frame = 0; frame < 120; ++frame) owner->setup(frame % 2 == 0 ? 2 : 1, -1, -1, false);
+        EXPECT_EQ(owner->getCurrentObjectAction()->getObjectFilterEffectCommandData(), noise.get());
+        EXPECT_EQ(owner->getPlayer()->getShader(Shader::Noisy), nullptr);
+        EXPECT_EQ(log.count(c.line), 1) << log.all();
+        // The engine's own line of a spent budget, once while it stays spent.
+        EXPECT_EQ(log.lines.size(), c.spendTheBudget ? 2u : 1u) << log.all();
+
+        const auto sepia =
+            command(17, "objectFilterEffect", R"({"effectType": 3, "sepia": 80, "duration300": 0})");
+        run(owner, sepia);
+        for (int frame = 0; frame < 120; ++frame) owner->setup(frame % 2 == 0 ? 2 : 1, -1, -1, false);
+        EXPECT_EQ(log.count("the filter effect of command 1 is not drawn"), 2) << log.all();
+        EXPECT_EQ(log.lines.size(), c.spendTheBudget ? 3u : 2u) << log.all();
+
+        engine::RenderTexture::setBudgetBytes(budget.bytes);
+        if (c.spendTheBudget) {
+            // Room again: the command's filter is drawn at the next change.
+            owner->setup(2, -1, -1, false);
+            Shader* shown = owner->getPlayer()->getShader(Shader::ColorSepia);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_FLOAT_EQ(target(shown), 0.8f);
+            EXPECT_EQ(log.lines.size(), 3u) << log.all();
+        }
+    }
+    // A filter that fits is drawn, and nothing is told.
+    Object* other = make(HERO);
+    ASSERT_NE(other, nullptr);
+    WarningCapture log;
+    run(other, command(17, "objectFilterEffect", R"({"effectType": 0, "noise": 40, "duration300": 0})"));
+    for (int frame = 0; frame < 10; ++frame) other->setup(frame % 2 == 0 ? 2 : 1, -1, -1, false);
+    Shader* noise = other->getPlayer()->getShader(Shader::Noisy);
+    ASSERT_NE(noise, nullptr);
+    EXPECT_FLOAT_EQ(target(noise), 0.4f);
+    EXPECT_EQ(log.all(), "");
 }
 
 // --- screen effects ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <js/CallAndConstruct.h>
 #include <js/CallArgs.h>
 #include <js/Conversions.h>
+#include <js/ErrorReport.h>
 #include <js/GCAPI.h>
 #include <js/String.h>
 #include <jsfriendapi.h>
@@ -118,6 +119,22 @@ bool hasRoomFor(JSContext* cx, const JsonShape& shape) {
     return fits();
 }
 
+// A RangeError whose message is the refusal's own text.
+const JSErrorFormatString REFUSAL_FORMAT = {"JSMSG_ENGINE_REFUSED", "{0}", 1, JSEXN_RANGEERR};
+
+const JSErrorFormatString* refusalFormat(void*, const unsigned) {
+    return &REFUSAL_FORMAT;
+}
+
+// Refuses the text before the parse makes anything: one line at the
+// scripted caller's place (a plugin's own file), and a RangeError the
+// script may catch and go on from.
+bool refuseText(JSContext* cx, const std::string& message) {
+    ScriptingCore::reportRefusal(cx, message);
+    JS_ReportErrorNumberUTF8(cx, refusalFormat, nullptr, 0, message.c_str());
+    return false;
+}
+
 bool guardedJsonParse(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
     JS::RootedString text(cx, JS::ToString(cx, args.get(0)));
@@ -126,19 +143,21 @@ bool guardedJsonParse(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (!linear) return false;
     const JsonShape shape = readShape(linear);
     if (shape.tooDeep) {
-        return ScriptingCore::stopInBuiltin(
+        return refuseText(
             cx, Log::format("JSON.parse was given a text nested more than %zu deep", MAX_JSON_DEPTH));
     }
     if (shape.containers + shape.strings > MAX_JSON_CELLS) {
-        return ScriptingCore::stopInBuiltin(
-            cx, Log::format("JSON.parse was given a text of %zu arrays, objects and strings; it makes at most %zu",
-                            shape.containers + shape.strings, MAX_JSON_CELLS));
+        return refuseText(
+            cx, Log::format(
+                    "JSON.parse was given a text of %zu arrays, objects and strings; it makes at most %zu",
+                    shape.containers + shape.strings, MAX_JSON_CELLS));
     }
     if (!hasRoomFor(cx, shape)) {
-        return ScriptingCore::stopInBuiltin(
-            cx, Log::format("JSON.parse was given a text of %zu arrays, objects and strings and %zu values, more "
-                            "than the script heap has room for",
-                            shape.containers + shape.strings, shape.values));
+        return refuseText(
+            cx,
+            Log::format("JSON.parse was given a text of %zu arrays, objects and strings and %zu values, more "
+                        "than the script heap has room for",
+                        shape.containers + shape.strings, shape.values));
     }
     JS::RootedValue parse(cx, js::GetFunctionNativeReserved(&args.callee(), ORIGINAL_PARSE_SLOT));
     JS::RootedValueArray<2> parseArgs(cx);

@@ -16,14 +16,18 @@ namespace engine {
 // And a text that makes tens of millions of objects keeps it at work for
 // tens of seconds, which no look can stop.
 //
-// The guarded JSON.parse reads the text first, in one pass: it stops the
-// call when the text is nested deeper than MAX_JSON_DEPTH, five times
-// deeper than the engine's JSON.stringify writes; when it makes more than
-// MAX_JSON_CELLS arrays, objects and strings (each a cell of the collected
-// heap), which the engine parses in a few seconds of processor time; and
-// when their least size (a cell for each, a slot for each value) does not
-// fit the room left under the heap's limits after a collection. Any other
-// text goes to the engine's own JSON.parse, converted to a string once.
+// The guarded JSON.parse reads the text first, in one pass, and refuses it
+// when it is nested deeper than MAX_JSON_DEPTH, five times deeper than the
+// engine's JSON.stringify writes; when it makes more than MAX_JSON_CELLS
+// arrays, objects and strings (each a cell of the collected heap), which
+// the engine parses in a few seconds of processor time; and when their
+// least size (a cell for each, a slot for each value) does not fit the room
+// left under the heap's limits after a collection. Nothing is made before
+// the refusal, so the call is not stopped: one line names the caller's file
+// and line, and a RangeError saying what was refused is thrown, which the
+// script may catch and go on from. Any other text goes to the engine's own
+// JSON.parse, converted to a string once; a parse that then fills the heap
+// or runs past the budget is stopped as any other call is.
 constexpr size_t MAX_JSON_DEPTH = 10000;
 constexpr size_t MAX_JSON_CELLS = size_t{4} << 20;
 

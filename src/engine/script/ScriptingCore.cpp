@@ -222,7 +222,7 @@ bool ScriptingCore::finishCall() {
     // a little, which may never look for an interrupt after they allocate.
     const uint64_t sequence = _watchdog->callSequence();
     Overrun overrun = Overrun::None;
-    if (_heapOverrunSequence == sequence && _heapOverrun != Overrun::Builtin) {
+    if (_heapOverrunSequence == sequence) {
         overrun = _heapOverrun;
     } else if (_cx) {
         overrun = checkHeap(_gcHeapFullSequence == sequence, getHeldBytes());
@@ -539,25 +539,6 @@ bool ScriptingCore::checkAfterNative(JSContext* cx, std::chrono::steady_clock::t
     return core->stopCall(overrun);
 }
 
-bool ScriptingCore::stopInBuiltin(JSContext* cx, const std::string& reason) {
-    ScriptingCore* core = fromContext(cx);
-    JS_ClearPendingException(cx);
-    if (!core || !core->_watchdog || !core->_watchdog->isInCall()) {
-        // Outside the host's calls (a native plugin's own), it is told all
-        // the same; there is no call to count.
-        reportRefusal(cx, "script stopped: " + reason);
-        return false;
-    }
-    // Kept for the rest of the call: a native that swallows the stop and
-    // goes on is stopped at its next look.
-    core->_heapOverrunSequence = core->_watchdog->callSequence();
-    core->_heapOverrun = Overrun::Builtin;
-    core->_heapOverrunFile.clear();
-    core->_heapOverrunLine = 0;
-    core->_builtinStopReason = reason;
-    return core->stopCall(Overrun::Builtin);
-}
-
 void ScriptingCore::addRegisterCallback(RegisterCallback callback) {
     _registerCallbacks.push_back(std::move(callback));
 }
@@ -818,9 +799,6 @@ bool ScriptingCore::stopCall(Overrun overrun) {
             message = Log::format("script stopped after %.1f s (%.1f s of processor time)",
                                   std::chrono::duration<double>(_watchdog->callOwnTime()).count(),
                                   std::chrono::duration<double>(_watchdog->callProcessorTime()).count());
-            break;
-        case Overrun::Builtin:
-            message = "script stopped: " + _builtinStopReason;
             break;
         case Overrun::Memory:
             message = Log::format("script stopped: it took more than %g MB",

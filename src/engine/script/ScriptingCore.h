@@ -61,8 +61,9 @@ class ScriptWatchdog;
 // budgets: the built-ins that run long (sorting, string building, regular
 // expressions) look for the engine's interrupts, the collected heap's limit
 // makes them fail where they fill it, and the one that does neither on deep
-// input (JSON.parse) is guarded (see BuiltinGuards). A stop in a built-in is
-// told at the place in the script that called it.
+// input (JSON.parse) refuses what it cannot parse within them before it
+// starts (see BuiltinGuards). A stop in a built-in is told at the place in
+// the script that called it.
 //
 // The script heap has two limits, far above what the largest sound plugin
 // keeps (hundreds of megabytes of live objects: a path-finding grid, a
@@ -233,11 +234,6 @@ public:
     // budgetedNative): false (with no exception pending, which ends the
     // script) when the call it runs in is to be stopped.
     static bool checkAfterNative(JSContext* cx, std::chrono::steady_clock::time_point nativeStart);
-    // Stops the running call for what a built-in was asked to do past the
-    // call's budgets: "script stopped: <reason>" at the scripted caller's
-    // place, counted like the other stops. False, with no exception
-    // pending, for the native to return.
-    static bool stopInBuiltin(JSContext* cx, const std::string& reason);
 
     // Callbacks run at every start, in the order they were added.
     void addRegisterCallback(RegisterCallback callback);
@@ -362,7 +358,7 @@ private:
     ScriptingCore(const ScriptingCore&) = delete;
     ScriptingCore& operator=(const ScriptingCore&) = delete;
 
-    enum class Overrun { None, Time, Wait, Memory, Heap, GcHeap, Builtin };
+    enum class Overrun { None, Time, Wait, Memory, Heap, GcHeap };
 
     void stop();
     void reportUnhandledRejections();
@@ -475,9 +471,8 @@ private:
     // Set when the running call has been stopped: the heap is collected as
     // it ends.
     bool _collectAfterCall = false;
-    // The call (watchdog sequence) found past a limit by the host itself (a
-    // heap limit, a built-in's guard), and for a full collected heap where
-    // the allocation failed.
+    // The call (watchdog sequence) found past a heap limit by the host
+    // itself, and for a full collected heap where the allocation failed.
     uint64_t _heapOverrunSequence = 0;
     Overrun _heapOverrun = Overrun::None;
     std::string _heapOverrunFile;
@@ -487,8 +482,6 @@ private:
     uint64_t _heapOverrunVerdictSequence = 0;
     // The call in which a collection found the collected heap full.
     uint64_t _gcHeapFullSequence = 0;
-    // Why a built-in stopped the running call (Overrun::Builtin).
-    std::string _builtinStopReason;
 };
 
 template <class... Args>

@@ -224,11 +224,15 @@ TEST_F(ScriptLimitsTest, AScriptThatFillsTheCollectedHeapIsStoppedEvenWhenItCatc
 
 // A built-in that fills the collected heap fails inside it: the stop is told
 // where the script called it, and what the stopped call left is collected
-// as it ends, so the next calls, which allocate, run on.
-TEST_F(ScriptLimitsTest, ABuiltinThatFillsTheCollectedHeapIsStoppedWhereItWasCalledAndTheNextCallsRunOn) {
+// as it ends, so the next calls, which allocate, run on. A text whose
+// values cannot fit the heap at all is refused before the parse makes any:
+// the script catches the error and goes on, and nothing is stopped.
+TEST_F(ScriptLimitsTest,
+       ABuiltinThatFillsTheCollectedHeapIsStoppedAndATextThatCannotFitIsRefusedBeforeItsParse) {
     struct Case {
         const char* name;
         const char* text;
+        bool stopped;
         const char* line;
     };
     const Case cases[] = {
@@ -236,36 +240,40 @@ TEST_F(ScriptLimitsTest, ABuiltinThatFillsTheCollectedHeapIsStoppedWhereItWasCal
         // them: the heap's limit fails the parse where they fill it, at once
         // (not after a collection at every allocation past the engine's
         // trigger).
-        {"a million arrays", "'[' + '[],'.repeat(1e6) + '[]]'",
+        {"a million arrays", "'[' + '[],'.repeat(1e6) + '[]]'", true,
          "fill.js:2:script stopped: its objects filled the 32 MB script heap\n"},
-        // Two million objects cannot fit in 32 MB: the guard stops the call
-        // before the parser takes any of it.
-        {"two million objects", "'[' + '{},'.repeat(2e6) + '{}]'",
-         "fill.js:2:script stopped: JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 "
-         "values, more than the script heap has room for\n"},
-        {"two million strings", "'[' + '\"abc\",'.repeat(2e6) + '\"abc\"]'",
-         "fill.js:2:script stopped: JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 "
-         "values, more than the script heap has room for\n"},
+        // Two million objects cannot fit in 32 MB: the guard refuses the
+        // text before the parser takes any of it.
+        {"two million objects", "'[' + '{},'.repeat(2e6) + '{}]'", false,
+         "fill.js:2:JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 values, "
+         "more than the script heap has room for\n"},
+        {"two million strings", "'[' + '\"abc\",'.repeat(2e6) + '\"abc\"]'", false,
+         "fill.js:2:JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 values, "
+         "more than the script heap has room for\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
         const uint64_t stops = core()->getStopCount();
         const ResourceMeter meter;
-        EXPECT_FALSE(evalIn(std::string("var parsed = 0;\nparsed = JSON.parse(") + c.text + ").length;", "fill.js"));
+        EXPECT_EQ(
+            evalIn(std::string("var parsed = 0, caught = 'none', after = 0;\ntry { parsed = JSON.parse(") +
+                       c.text + ").length; } catch (e) { caught = e.name; }\nafter = 1;",
+                   "fill.js"),
+            !c.stopped);
         if (!ResourceMeter::SANITIZED) {
             EXPECT_LT(meter.elapsedCpuSeconds(), 5.0);
         }
-        EXPECT_EQ(core()->getStopCount() - stops, 1u);
+        EXPECT_EQ(core()->getStopCount() - stops, c.stopped ? 1u : 0u);
         ASSERT_EQ(errors.size(), 1u) << lastError();
         EXPECT_EQ(errors[0], c.line);
+        EXPECT_EQ(eval("[parsed, caught, after]"), c.stopped ? R"([0,"none",0])" : R"([0,"RangeError",1])");
         for (int call = 0; call < 3; ++call) {
             EXPECT_TRUE(evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
                                "next.js"))
                 << call << lastError();
         }
-        EXPECT_EQ(core()->getStopCount() - stops, 1u);
-        EXPECT_EQ(eval("parsed"), "0");
+        EXPECT_EQ(core()->getStopCount() - stops, c.stopped ? 1u : 0u);
     }
 }
 
@@ -332,9 +340,12 @@ std::pair<double, double> waitStopSeconds(const std::string& line) {
     return {ran, processor};
 }
 
-// A call that waits takes no processor time, but is held to the ceiling on
-// the clock all the same, told with how long it ran; one wait that passes
-// the ceiling in a native that does not look is told as the call ends.
+// A call that waits takes no processor time, but is held to the wait
+// ceiling all the same (its time on the clock less the time it was ready to
+// run while other programs held the processor), told with how long it ran.
+// A native of the bindings that waits past the ceiling at once is stopped
+// where it returns; a native plugin's function that does is not stopped
+// once its work is done.
 TEST_F(ScriptLimitsTest, ACallThatWaitsIsStoppedAtItsWaitCeilingWithALineSayingHowLongItRan) {
     core()->setTimeBudget(100ms);
     core()->setWaitCeiling(500ms);
@@ -437,9 +448,12 @@ TEST_F(ScriptLimitsTest, ARegularExpressionThatRunsLongEndsWithinTheBudgetAndIsS
 }
 
 // JSON.parse takes texts nested as deep as its bound, and brackets in
-// strings do not count; a deeper text stops the call before the engine's
-// parser takes memory for it.
-TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastIt) {
+// strings do not count; a deeper text is refused before the engine's
+// parser takes memory for it, with one line where the script called it and
+// a RangeError: a script that catches it goes on, one that does not ends
+// with that error as with any other. Neither is a stop.
+TEST_F(ScriptLimitsTest,
+       JsonParseTakesTextsNestedToItsBoundAndRefusesDeeperOnesWithAnErrorTheScriptCanCatch) {
     const std::string depth = std::to_string(engine::MAX_JSON_DEPTH);
     errors.clear();
     EXPECT_EQ(eval("var parsed = JSON.parse('['.repeat(" + depth + ") + ']'.repeat(" + depth +
@@ -457,30 +471,44 @@ TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastI
               "\"SyntaxError\"");
     EXPECT_TRUE(errors.empty()) << lastError();
 
+    const std::string refused = "JSON.parse was given a text nested more than " + depth + " deep";
     const struct {
         const char* name;
         std::string text;
+        bool caught;
     } cases[] = {
-        {"one past the bound", "'['.repeat(" + depth + " + 1)"},
-        {"ten million deep", "'['.repeat(1e7) + ']'.repeat(1e7)"},
-        {"objects", "'{\"a\":'.repeat(" + depth + " + 1)"},
+        {"one past the bound", "'['.repeat(" + depth + " + 1)", true},
+        {"ten million deep", "'['.repeat(1e7) + ']'.repeat(1e7)", true},
+        {"objects", "'{\"a\":'.repeat(" + depth + " + 1)", true},
+        {"one past the bound, not caught", "'['.repeat(" + depth + " + 1)", false},
+        {"ten million deep, not caught", "'['.repeat(1e7) + ']'.repeat(1e7)", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
         const uint64_t stops = core()->getStopCount();
         const ResourceMeter meter;
-        EXPECT_FALSE(evalIn(
-            "var after = 0, text = " + c.text + ";\ntry { JSON.parse(text); } catch (e) {}\nafter = 1;",
-            "json.js"));
+        const std::string call =
+            c.caught ? "try { JSON.parse(text); } catch (e) { refusal = e.name + ': ' + e.message; }"
+                     : "JSON.parse(text);";
+        EXPECT_EQ(evalIn("var after = 0, refusal = 'none', text = " + c.text + ";\n" + call + "\nafter = 1;",
+                         "json.js"),
+                  c.caught);
         EXPECT_LT(meter.elapsedCpuSeconds(), 5.0);
         EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(64 * MB) + ResourceMeter::FREED_HELD_BYTES);
-        EXPECT_EQ(core()->getStopCount() - stops, 1u);
-        ASSERT_EQ(errors.size(), 1u) << lastError();
-        EXPECT_EQ(errors[0], "json.js:2:script stopped: JSON.parse was given a text nested more than " +
-                                 depth + " deep\n");
-        EXPECT_EQ(eval("after"), "0");
+        EXPECT_EQ(core()->getStopCount() - stops, 0u);
+        ASSERT_EQ(errors.size(), c.caught ? 1u : 2u) << lastError();
+        EXPECT_EQ(errors[0], "json.js:2:" + refused + "\n");
+        if (c.caught) {
+            EXPECT_EQ(eval("[refusal, after]"), "[\"RangeError: " + refused + "\",1]");
+        } else {
+            EXPECT_NE(errors[1].find("RangeError: " + refused), std::string::npos) << errors[1];
+            EXPECT_EQ(errors[1].find("script stopped"), std::string::npos) << errors[1];
+            EXPECT_EQ(eval("[refusal, after]"), "[\"none\",0]");
+        }
         run("text = null;");
+        // The next calls run on.
+        EXPECT_EQ(eval("JSON.parse('[[1]]')[0][0]"), "1");
     }
 }
 
@@ -489,9 +517,9 @@ TEST_F(ScriptLimitsTest, JsonParseTakesTextsNestedToItsBoundAndStopsTheCallPastI
 // (the engine's parser traces the values of an open array at every
 // collection of its nursery, its young objects, so this one long array
 // would cost the square of its length were it parsed there: it is parsed
-// with no such collection); one more stops the call before the parse, at
-// once.
-TEST_F(ScriptLimitsTest, JsonParseMakesAsManyObjectsAsItsBoundInAFewSecondsAndStopsTheCallPastIt) {
+// with no such collection); one more is refused before the parse, at once,
+// with an error the script catches.
+TEST_F(ScriptLimitsTest, JsonParseMakesAsManyObjectsAsItsBoundInAFewSecondsAndRefusesOneMore) {
     core()->setHeapLimit(engine::ScriptingCore::HEAP_LIMIT);
     core()->setGcHeapLimit(engine::ScriptingCore::GC_HEAP_LIMIT);
     const std::string bound = std::to_string(engine::MAX_JSON_CELLS);
@@ -504,19 +532,24 @@ TEST_F(ScriptLimitsTest, JsonParseMakesAsManyObjectsAsItsBoundInAFewSecondsAndSt
     const Case cases[] = {
         // With the array itself, the bound's count.
         {"as many as the bound", engine::MAX_JSON_CELLS - 1, "4194303", ""},
-        {"one past the bound", engine::MAX_JSON_CELLS, "\"none\"",
-         "json.js:2:script stopped: JSON.parse was given a text of " + std::to_string(engine::MAX_JSON_CELLS + 1) +
+        {"one past the bound", engine::MAX_JSON_CELLS, "\"RangeError\"",
+         "json.js:2:JSON.parse was given a text of " + std::to_string(engine::MAX_JSON_CELLS + 1) +
              " arrays, objects and strings; it makes at most " + bound + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         run("var text = '[' + '{\"x\":1},'.repeat(" + std::to_string(c.objects - 1) + ") + '{}]', length = 'none';");
         errors.clear();
+        const uint64_t stops = core()->getStopCount();
         const uint32_t nurseryCollections = JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER);
         const double start = ResourceMeter::threadCpuSeconds();
-        evalIn("var length = 'none';\nlength = JSON.parse(text).length;", "json.js");
+        EXPECT_TRUE(
+            evalIn("var length = 'none';\ntry { length = JSON.parse(text).length; } catch (e) { length = "
+                   "e.name; }",
+                   "json.js"));
         const double seconds = ResourceMeter::threadCpuSeconds() - start;
         EXPECT_EQ(eval("length"), c.result);
+        EXPECT_EQ(core()->getStopCount(), stops);
         // One as the nursery is emptied before the parse.
         EXPECT_LE(JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER) - nurseryCollections, 1u);
         RecordProperty(std::string(c.name) + ": processor seconds", std::to_string(seconds));
