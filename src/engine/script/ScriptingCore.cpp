@@ -255,12 +255,7 @@ ScriptingCore::Overrun ScriptingCore::checkHeap(bool force, size_t held) {
 
 ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore) {
     const uint64_t before = majorCollections();
-    _weighing = true;
-    JS::PrepareForFullGC(_cx);
-    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
-    _weighing = false;
-    const size_t retained = getHeldBytes();
-    _heldAfterCollection = retained;
+    const size_t retained = collectToWeigh();
     // A running part is blamed once it kept a step of growth: what it holds
     // for a moment (a value it is about to replace) is less.
     // What parts that ended allocated tells what they kept only while the
@@ -343,12 +338,7 @@ void ScriptingCore::stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overr
 
 void ScriptingCore::settleAfterBlame() {
     if (!_cx) return;
-    _weighing = true;
-    JS::PrepareForFullGC(_cx);
-    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
-    _weighing = false;
-    const size_t retained = getHeldBytes();
-    _heldAfterCollection = retained;
+    const size_t retained = collectToWeigh();
     // The other parts keep a step of room past what stays held.
     const size_t step = _heapLimit / COLLECTION_STEP_DIVISOR;
     const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
@@ -360,6 +350,15 @@ void ScriptingCore::settleAfterBlame() {
     setHunting(false);
     _gcHeapHeld = false;
     JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
+}
+
+size_t ScriptingCore::collectToWeigh() {
+    _weighing = true;
+    JS::PrepareForFullGC(_cx);
+    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
+    _weighing = false;
+    _heldAfterCollection = getHeldBytes();
+    return _heldAfterCollection;
 }
 
 void ScriptingCore::setHunting(bool hunting) {

@@ -392,6 +392,8 @@ private:
     // the limit against it.
     void settleAfterBlame();
     void setHunting(bool hunting);
+    // A full collection made to weigh the scripts: what they retain.
+    size_t collectToWeigh();
     // The limits as they stand with what is counted against blamed owners.
     size_t heapLimitNow() const;
     size_t gcHeapLimitNow() const;
