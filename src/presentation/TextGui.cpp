@@ -519,18 +519,13 @@ bool TextGui::takes(size_t index, const Budget& budget) const {
 template <typename XOf, typename TopOf>
 TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
     using engine::LetterBudget;
-    // The laid-out part's cells, seen as it is drawn. What is in view
-    // reaches a line's (a letter's) own size past it: a band of the
-    // smallest type on each side, and of larger type the few lines
-    // (letters) that reach in, each at least twice the one beyond it.
+    // The laid-out part's cells, seen as it is drawn, and the band of
+    // letters reaching in around it.
     const double step = _type.narrowestStep;
     const double pitch = _type.lowestLine;
-    const double band =
-        4.0 * std::max(LetterBudget::LEGIBLE_LINE * std::abs(static_cast<double>(_unitsPerPixel.y)), pitch);
     Budget budget;
-    budget.letters =
-        LetterBudget::letters(LetterBudget::cells(_area, _unitsPerPixel, step, pitch, band, EDGE_CELLS),
-                              MAX_SHOWN_LETTERS);
+    budget.letters = LetterBudget::letters(
+        LetterBudget::cells(_area, _unitsPerPixel, step, pitch, LetterBudget::BAND_CELLS), MAX_SHOWN_LETTERS);
     budget.lines = MAX_SHOWN_LINES;
     budget.maxLetters = budget.letters;
     budget.maxLines = budget.lines;

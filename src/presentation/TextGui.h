@@ -224,11 +224,6 @@ private:
         float narrowestStep = 0.0f;  // a drawn letter's step before spacing
         float lowestLine = 0.0f;     // of the lines with a height
     };
-    // Lines (letters of a line) of larger type past the box's band that
-    // can still reach into view: sizes doubling from a pixel to past the
-    // largest text size, on both sides.
-    static constexpr double EDGE_CELLS = 64.0;
-
     void layoutFitted(Target target, const std::string& text, int letterSpace, int lineSpace, float width,
                       float height, int marginX, int marginY);
     void layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace, float width,

@@ -64,6 +64,10 @@ constexpr int64_t OPEN_MEMORY_BUDGET_BYTES = int64_t{64} << 20;
 // what one machine measured.
 constexpr double FRAME_CPU_BUDGET_SECONDS = 0.5;
 
+// A view zoomed out this many times shows the demo font's letters less
+// than a pixel wide.
+constexpr int FAR_ZOOM = 30;
+
 // Budgets of processor time are checked in plain builds: a sanitized build
 // measures the sanitizer.
 void expectWithinCpuBudget(double seconds, double budget, const char* what) {
@@ -403,8 +407,9 @@ TEST_F(HostileTextHugeRollTest, AScrollMessageOfTheLargestSizeLaysOutOnlyWhatThe
 // shows their letters. (The texture's box is not larger: a software GL
 // spends 0.2 to 1 s of processor time making a texture of 64 MiB, as the
 // machine is loaded, and more for a larger one; the texture's cost, not the
-// text's.)
-enum class Look { ScaledSign, ZoomedOutView };
+// text's.) The box of the largest size seen zoomed out 30 times shows
+// letters smaller than a pixel: a few of them, thinned, are laid out.
+enum class Look { ScaledSign, ZoomedOutView, FarZoomedOutView };
 
 struct HugeRow {
     const char* name;
@@ -434,6 +439,8 @@ const HugeRow kHugeRows[] = {
     {"ScrollOfATexturesSizeInAZoomedOutView", Window::Roll, false, Look::ZoomedOutView, false},
     {"ScrollOfATexturesSizeOnAScaledSignBudgetSpent", Window::Roll, false, Look::ScaledSign, true},
     {"ScrollOfATexturesSizeInAZoomedOutViewBudgetSpent", Window::Roll, false, Look::ZoomedOutView, true},
+    {"WindowOfTheLargestSizeInAFarZoomedOutView", Window::Sign, true, Look::FarZoomedOutView, false},
+    {"ScrollOfTheLargestSizeInAFarZoomedOutView", Window::Roll, true, Look::FarZoomedOutView, false},
 };
 
 // The texts pass where the screen shows the box. The window's lines start
@@ -473,7 +480,8 @@ protected:
     }
 
     // The sign scaled as its variables give it (an action change sets it
-    // again), or the view zoomed out to twice its width and height.
+    // again), or the view zoomed out to twice (30 times) its width and
+    // height.
     void look(Look look) {
         if (look == Look::ScaledSign) {
             const std::vector<zerv::Object*> signs = objectsOf(e2etest::talk::SIGNPOST);
@@ -487,7 +495,8 @@ protected:
         } else {
             zerv::Camera* camera = GameManager::getInstance()->getCurrentScene()->getCamera();
             ASSERT_NE(camera, nullptr);
-            camera->setCommandZoom(engine::Vec2(2.0f, 2.0f), 0.0f);
+            const float zoom = look == Look::FarZoomedOutView ? static_cast<float>(FAR_ZOOM) : 2.0f;
+            camera->setCommandZoom(engine::Vec2(zoom, zoom), 0.0f);
         }
         runFrames(2);
     }
@@ -535,7 +544,8 @@ TEST_P(HostileTextHugeRenderTest, TheBoxIsLaidOutWhereTheScreenShowsItWithinTheT
     // its size, over the window's black.
     const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
     const auto letter = [](const engine::Color4B& c) { return std::min({c.r, c.g, c.b}) >= 120; };
-    EXPECT_GT(frame.count(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, letter), 2000)
+    const bool far = row.look == Look::FarZoomedOutView;
+    EXPECT_GT(frame.count(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, letter), far ? 20 : 2000)
         << "letters on the screen";
     // Ten frames more: the window stands, the scroll goes on rising.
     for (int i = 0; i < 10; ++i) timedFrame();
@@ -817,7 +827,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileNameGameTest, ::testing::ValuesIn(kNameRo
 // holds), one line names the text, and the letters laid out are spread
 // over the whole block, which the screen shows: the display is thinned,
 // not cut.
-constexpr int FAR_ZOOM = 30;
 constexpr int FAR_SCALE_PERCENT = 3;
 constexpr size_t FAR_LINES = 1'000, FAR_LETTERS = 1'000;
 

@@ -463,15 +463,19 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
                 EXPECT_EQ(shown, letters);
                 EXPECT_EQ(log.count("would be in view at once"), 0);
                 break;
-            case Shown::Cut:
+            case Shown::Cut: {
                 // In line order, as many as the budget holds, and at least as
-                // many as the box holds side by side.
+                // many as the box holds side by side in legible cells (or
+                // the text's own, when larger).
+                const size_t side = static_cast<size_t>(c.width / std::max<float>(step, LetterBudget::LEGIBLE_STEP)) *
+                                    static_cast<size_t>(c.height / std::max<float>(letter.height, LetterBudget::LEGIBLE_LINE));
                 EXPECT_LT(shown, letters);
-                EXPECT_GE(shown, std::min(letters / c.repeat, LetterBudget::MOST_LETTERS));
+                EXPECT_GE(shown, std::min({letters / c.repeat, side, LetterBudget::MOST_LETTERS}));
                 EXPECT_LE(shown, LetterBudget::MOST_LETTERS);
                 EXPECT_EQ(log.count("would be in view at once; the rest are not drawn"), 1);
                 EXPECT_EQ(log.count("text \"" + tag), 1) << "named by its start";
                 break;
+            }
             case Shown::Thinned: {
                 // A letter a cell of legible type, at most.
                 const double cells = std::ceil(c.width / LetterBudget::LEGIBLE_STEP) *

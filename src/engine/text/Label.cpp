@@ -405,10 +405,10 @@ void Label::updateContent() {
 size_t Label::letterBudget() const {
     if (_everyLetter) return SIZE_MAX;
     // The part's cells of legible type (or of the narrowest step and the
-    // line height, when larger) as it is seen, and a few cells of letters
-    // reaching in at each edge.
+    // line height, when larger) as it is seen, and the band of letters
+    // reaching in around it.
     return LetterBudget::letters(
-        LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight(), 0.0, EDGE_CELLS),
+        LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight(), LetterBudget::BAND_CELLS),
         MAX_EVERY_LETTER);
 }
 

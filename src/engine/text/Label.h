@@ -175,9 +175,6 @@ private:
     void layoutLines();
     // Makes the quads of the letters in _area.
     void makeLetters();
-    // Letters of larger type past the laid-out part's edges that can still
-    // reach into it, counted on each axis.
-    static constexpr double EDGE_CELLS = 64.0;
     // The letters a layout of _area may make.
     size_t letterBudget() const;
     // Which of the letters of lines first to last a layout of _area under

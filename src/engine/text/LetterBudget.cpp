@@ -5,12 +5,11 @@
 
 namespace engine {
 
-double LetterBudget::cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch, double band,
-                           double edge) {
+double LetterBudget::cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch, double band) {
     const double across = std::max({1e-6, std::abs(static_cast<double>(unitsPerPixel.x)) * LEGIBLE_STEP, step});
     const double down = std::max({1e-6, std::abs(static_cast<double>(unitsPerPixel.y)) * LEGIBLE_LINE, pitch});
-    const double columns = std::ceil((std::max(0.0, static_cast<double>(area.size.width)) + band) / across) + edge;
-    const double rows = std::ceil((std::max(0.0, static_cast<double>(area.size.height)) + band) / down) + edge;
+    const double columns = std::ceil(std::max(0.0, static_cast<double>(area.size.width)) / across) + 2.0 * band;
+    const double rows = std::ceil(std::max(0.0, static_cast<double>(area.size.height)) / down) + 2.0 * band;
     return columns * rows;
 }
 

@@ -38,12 +38,17 @@ public:
         bool operator==(const Stride&) const = default;
     };
 
+    // Cells of the band around a part laid out, on each side: letters that
+    // reach into the part from past its edges, of the smallest type and of
+    // larger type (each size at most half as many letters along the edge as
+    // the one below it).
+    static constexpr double BAND_CELLS = 4.0;
+
     // The cells of the smallest legible type in area (in the text's units,
     // a pixel of the screen being unitsPerPixel of them), a cell no smaller
-    // than the text's own narrowest step and lowest line, with `band` more
-    // units on each axis and `edge` cells more on each.
-    static double cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch, double band = 0.0,
-                        double edge = 0.0);
+    // than the text's own narrowest step and lowest line, with `band`
+    // cells more on each side.
+    static double cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch, double band = 0.0);
     // The letters a layout may make of `cells`: never fewer than least (the
     // text's own floor), never more than MOST_LETTERS.
     static size_t letters(double cells, size_t least);

@@ -41,8 +41,8 @@ TEST(LetterBudget, CellsAreOfLegibleTypeAsSeenAndTheLettersStayWithinTheBound) {
     }
     EXPECT_EQ(LetterBudget::letters(std::numeric_limits<double>::quiet_NaN(), 16'384), LetterBudget::MOST_LETTERS);
     EXPECT_EQ(LetterBudget::letters(0.0, 16'384), 16'384u);
-    // Band and edge cells on each axis.
-    EXPECT_EQ(LetterBudget::cells(Rect(0, 0, 40, 80), Vec2(1, 1), 4, 8, 8, 2), (12 + 2) * (11 + 2));
+    // A band of cells on each side.
+    EXPECT_EQ(LetterBudget::cells(Rect(0, 0, 40, 80), Vec2(1, 1), 4, 8, 2), (10 + 4) * (10 + 4));
 }
 
 TEST(LetterBudget, LettersUnder8PixelsTallOr2WideOnAverageCannotBeRead) {
