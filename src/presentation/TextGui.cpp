@@ -149,7 +149,8 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
     _scrolled = false;
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     _area = engine::Rect(0.0f, 0.0f, w, h);
-    if (_followsView) _area = firstArea(target, _unitsPerPixel);
+    _screenPart = _area;
+    if (_followsView) _area = firstArea(target, _unitsPerPixel, _screenPart);
     placeFitted(target);
 }
 
@@ -162,6 +163,10 @@ void TextGui::placeFitted(Target target) {
     const auto xOf = [this, hf](const LineMetrics& line) { return std::round((_width - line.width) * hf); };
     const auto topOf = [](float top) { return top; };
     Budget budget = budgetFor(y, xOf, topOf);
+    if (keepToTheScreen(budget)) {
+        budget = budgetFor(y, xOf, topOf);
+        budget.narrowed = true;
+    }
     ShownLines shown;
     forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float top) {
         if (!takes(j, budget)) return;
@@ -199,25 +204,29 @@ engine::Vec2 TextGui::unitsPerPixelNow() const {
                         1.0f / std::max(std::abs(getScaleY()), 1e-6f));
 }
 
-engine::Rect TextGui::firstArea(Target target, engine::Vec2& unitsPerPixel) const {
+engine::Rect TextGui::firstArea(Target target, engine::Vec2& unitsPerPixel, engine::Rect& screenPart) const {
     // Until a draw shows where the box stands (the node may not stand where
     // it will be drawn yet): a screen and a half at the scale the node is
     // shown at. A box it holds is laid out whole, wherever the screen
-    // shows it; a larger one around the node's origin.
+    // shows it; a larger one around the node's origin. The screen itself
+    // is taken to stand around the node's origin.
     const engine::Rect box(0.0f, 0.0f, _width, _height);
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 perPixel = unitsPerPixelNow();
     unitsPerPixel = perPixel;
-    const float halfW = screen.width * (0.5f + VIEW_MARGIN) * perPixel.x,
-                halfH = screen.height * (0.5f + VIEW_MARGIN) * perPixel.y;
-    if (_width <= 2.0f * halfW && _height <= 2.0f * halfH) return box;
     // Every target is centred on the box.
     const engine::Node* shown = this->target(target);
     const engine::Vec2 origin = shown ? shown->getPosition() : engine::Vec2::ZERO;
     // The node's origin in the box's coordinates.
     const float cx = _width * 0.5f - origin.x, cy = _height * 0.5f - origin.y;
-    return engine::ViewArea::intersection(engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH),
-                                          box);
+    const auto around = [cx, cy, &box](float halfW, float halfH) {
+        return engine::ViewArea::intersection(engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH), box);
+    };
+    screenPart = around(screen.width * 0.5f * perPixel.x, screen.height * 0.5f * perPixel.y);
+    const float halfW = screen.width * (0.5f + VIEW_MARGIN) * perPixel.x,
+                halfH = screen.height * (0.5f + VIEW_MARGIN) * perPixel.y;
+    if (_width <= 2.0f * halfW && _height <= 2.0f * halfH) return box;
+    return around(halfW, halfH);
 }
 
 void TextGui::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
@@ -269,11 +278,13 @@ void TextGui::followView(const engine::Mat4& parentTransform) {
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     const float across = std::max(screen.width, 1.0f), down = std::max(screen.height, 1.0f);
     _viewArea = engine::ViewArea::intersection(wider, box);
+    _viewScreenPart = needed;
     _viewUnitsPerPixel = engine::Vec2(shown.size.width / across, shown.size.height / down);
     _viewFound = true;
     // A scrolled layout, made at each frame, takes it at the next.
     if (_scrolled) return;
     _area = _viewArea;
+    _screenPart = _viewScreenPart;
     _unitsPerPixel = _viewUnitsPerPixel;
     // The render texture is drawn again now, before its sprite is.
     if (target == Target::BaseNode) _baseNode->removeAllChildren();
@@ -324,15 +335,17 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
                                       placeAlong(alignY, block.totalHeight, marginY));
     _scrolled = true;
     _area = engine::Rect(0.0f, 0.0f, w, h);
+    _screenPart = _area;
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     if (_followsView) {
         // Made again at each frame: the part of the box the last draw found
         // on the screen.
         if (_viewFound) {
             _area = engine::ViewArea::intersection(_viewArea, _area);
+            _screenPart = engine::ViewArea::intersection(_viewScreenPart, _area);
             _unitsPerPixel = _viewUnitsPerPixel;
         } else {
-            _area = firstArea(target, _unitsPerPixel);
+            _area = firstArea(target, _unitsPerPixel, _screenPart);
         }
     }
 
@@ -346,6 +359,10 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     };
     const auto topOf = [shift, offset](float y) { return y + shift + offset; };
     Budget budget = budgetFor(block.totalHeight, xOf, topOf);
+    if (keepToTheScreen(budget)) {
+        budget = budgetFor(block.totalHeight, xOf, topOf);
+        budget.narrowed = true;
+    }
     // Lines laid out for another part, or thinned otherwise, have other
     // letters in it.
     const bool sameLayout = _area == _scrolledArea && _unitsPerPixel == _scrolledUnitsPerPixel &&
@@ -512,6 +529,14 @@ double TextGui::lettersInView(const LineMetrics& line, float x) const {
     return std::ceil(line.letters * std::clamp((to - from) / line.width, 0.0, 1.0));
 }
 
+bool TextGui::keepToTheScreen(const Budget& budget) {
+    if (!budget.cuts || !_followsView) return false;
+    const engine::Rect screen = engine::ViewArea::intersection(_screenPart, _area);
+    if (screen == _area || screen.size.width <= 0.0f || screen.size.height <= 0.0f) return false;
+    _area = screen;
+    return true;
+}
+
 bool TextGui::takes(size_t index, const Budget& budget) const {
     return !budget.stride.thins() || isLegible(_lines[index]) || index % budget.stride.lines == 0;
 }
@@ -525,7 +550,8 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
     const double pitch = _type.lowestLine;
     Budget budget;
     budget.letters = LetterBudget::letters(
-        LetterBudget::cells(_area, _unitsPerPixel, step, pitch, LetterBudget::BAND_CELLS), MAX_SHOWN_LETTERS);
+        LetterBudget::cells(_area, _unitsPerPixel, step, pitch, static_cast<double>(LetterBudget::BAND_CELLS)),
+        MAX_SHOWN_LETTERS);
     budget.lines = MAX_SHOWN_LINES;
     budget.maxLetters = budget.letters;
     budget.maxLines = budget.lines;
@@ -545,6 +571,8 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
     const double letters = static_cast<double>(budget.letters), lines = static_cast<double>(budget.lines);
     if (demand.letters + demand.smallLetters <= letters && demand.lines + demand.smallLines <= lines)
         return budget;
+    budget.overflows = true;
+    budget.cuts = demand.letters > letters || demand.lines > lines;
     // What the legible lines leave (at least a quarter of the budget),
     // a letter a cell of the part laid out at most: letters drawn smaller
     // than a legible one share a cell's worth of pixels.
@@ -557,12 +585,13 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
 }
 
 void TextGui::reportBudget(const Budget& budget) {
-    if ((!budget.refused && !budget.stride.thins()) || _budgetReported) return;
+    if ((!budget.overflows && !budget.narrowed) || _budgetReported) return;
     _budgetReported = true;
     const std::string name = nameForLog();
-    if (budget.refused) {
-        engine::Log::warning("%s: more than %zu letters or %zu lines would be in view at once; the rest are not drawn",
-                             name.c_str(), budget.maxLetters, budget.maxLines);
+    if (budget.refused || !budget.stride.thins()) {
+        engine::Log::warning("%s: more than %zu letters or %zu lines would be in view at once; %s", name.c_str(),
+                             budget.maxLetters, budget.maxLines,
+                             budget.refused ? "the rest are not drawn" : "only what the screen shows is laid out");
         return;
     }
     engine::Log::warning(

@@ -211,6 +211,10 @@ private:
         size_t maxLetters = MAX_SHOWN_LETTERS;
         size_t maxLines = MAX_SHOWN_LINES;
         engine::LetterBudget::Stride stride;
+        // More is in view than it holds: what is least seen gives way.
+        bool overflows = false;
+        bool cuts = false;      // legible letters alone overflow it
+        bool narrowed = false;  // the part laid out was kept to the screen
     };
     // The letters and lines in view, of legible lines and of the others.
     struct Demand {
@@ -232,8 +236,9 @@ private:
     // in _area.
     void placeFitted(Target target);
     // The part of the box a followed view lays out before its first draw,
-    // and a pixel of the screen there in the box's units.
-    engine::Rect firstArea(Target target, engine::Vec2& unitsPerPixel) const;
+    // a pixel of the screen there in the box's units, and the part of it
+    // the screen is taken to show.
+    engine::Rect firstArea(Target target, engine::Vec2& unitsPerPixel, engine::Rect& screenPart) const;
     // This node's units in a pixel of the screen, as it would be drawn now.
     engine::Vec2 unitsPerPixelNow() const;
     // The target this node shows now and the transform from the box's
@@ -266,6 +271,10 @@ private:
     double lettersInView(const LineMetrics& line, float x) const;
     // Whether a layout under the budget takes line `index`.
     bool takes(size_t index, const Budget& budget) const;
+    // Narrows the laid-out part of a followed view to what the screen shows
+    // of it (the quarter of a screen around it is not seen) when the legible
+    // letters of the wider part overflow the budget; true when it did.
+    bool keepToTheScreen(const Budget& budget);
     // Whether a line whose glyphs span [top - height, top] of the box,
     // from x on, can be seen in the laid-out part of the box (a line's
     // height above and below counts too, so that lines scrolling in are
@@ -328,10 +337,13 @@ private:
     // The part of the box laid out, and a pixel of the screen there in the
     // box's units (a pixel a unit unless the view is followed).
     engine::Rect _area;
+    engine::Rect _screenPart;  // of _area, what the screen shows
     engine::Vec2 _unitsPerPixel{1.0f, 1.0f};
     bool _followsView = false;
-    // What the last draw found of the box on the screen, and a pixel there.
+    // What the last draw found of the box on the screen (with a quarter of
+    // a screen around it, and without), and a pixel there.
     engine::Rect _viewArea;
+    engine::Rect _viewScreenPart;
     engine::Vec2 _viewUnitsPerPixel{1.0f, 1.0f};
     bool _viewFound = false;
     bool _scrolled = false;      // the last layout was a scrolled one

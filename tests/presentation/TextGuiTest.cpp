@@ -382,7 +382,8 @@ TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldO
 
 // The letters a layout makes at once are bounded whatever the box holds:
 // a 4K screen (3840 x 2160) full of the smallest legible type, 4 x 8 pixel
-// cells, shows every letter, and one letter more is cut with one line.
+// cells, and the band of letters reaching in around it (four cells a side)
+// shows every letter, and one letter more is cut with one line.
 // Legible letters past the bound (8 px letters as narrow as "i", letters
 // drawn over each other) are cut so too, in line order. Letters too small
 // to read (2 px type) are thinned instead, alike across the whole box, to
@@ -403,8 +404,8 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
         const char* after;  // a line after the text
         Shown shown;
     } cases[] = {
-        {"3840 x 2160, 4 x 8 px cells", 3840, 2160, texttest::kImageFont, "A", 8, 1, 0, "", Shown::Whole},
-        {"3840 x 2160, 4 x 8 px cells, a letter more", 3840, 2160, texttest::kImageFont, "A", 8, 1, 1, "",
+        {"3872 x 2224, 4 x 8 px cells", 3872, 2224, texttest::kImageFont, "A", 8, 1, 0, "", Shown::Whole},
+        {"3872 x 2224, 4 x 8 px cells, a letter more", 3872, 2224, texttest::kImageFont, "A", 8, 1, 1, "",
          Shown::Cut},
         {"3840 x 2160, 8 px", 3840, 2160, texttest::kTrueTypeFont, "i", 8, 1, 0, "", Shown::Cut},
         {"800 x 600, 2 px", 800, 600, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
@@ -860,4 +861,53 @@ TEST_F(TextGuiDrawTest, AFollowedRenderTextureWindowTheWindowShowsWholeIsDrawnOn
         EXPECT_EQ(ink(green).count, 0);
         scene->removeChild(parent.get());
     }
+}
+
+// On a 4K screen (3840 x 2160) a followed text far larger than the screen,
+// all of the smallest legible type (4 x 8 pixel cells), lays out every
+// letter the screen shows: the quarter of a screen around it, which would
+// pass the bound, gives way first, told once naming the text.
+TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOutEveryLetterTheScreenShows) {
+    using engine::LetterBudget;
+    if (!GLTestWindow::attach(3840, 2160, 320, 180)) GTEST_SKIP() << "no display for GL tests";
+    scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene.get());
+    apptest::LogCapture log;
+    // 1,000 lines of 1,000 letters, 4 x 8 pixels each (see the bound's
+    // table): a box of 3,998 x 8,000 centred on the screen.
+    std::string message = "\\S[8]";
+    for (int i = 0; i < 1000; ++i) message.append(1000, 'A') += '\n';
+    RefPtr<TextGui> text = TextGui::create(texttest::kImageFont, Color3B::WHITE, 255);
+    text->setFollowsView(true);
+    text->setPosition(1920, 1080);
+    scene->addChild(text.get());
+    text->updateText(message, 2, 0, -1, -1, 0, 0);
+    frame();
+
+    // The letters whose cells the screen shows whole, and the lines they
+    // stand on.
+    size_t laidOut = 0, onScreen = 0, lines = 0;
+    for (const auto& line : text->getLineNodeList()) {
+        laidOut += line->getChildrenCount();
+        float left = 1e30f, right = -1e30f;
+        for (const auto& label : line->getChildren()) {
+            const Vec2 at = label->convertToWorldSpace(Vec2(0, 0));
+            const Vec2 end = label->convertToWorldSpace(Vec2(label->getContentSize().width, label->getContentSize().height));
+            if (at.x < 0 || end.x > 3840 || at.y < 0 || end.y > 2160) continue;
+            ++onScreen;
+            left = std::min(left, at.x);
+            right = std::max(right, end.x);
+        }
+        if (right < left) continue;
+        ++lines;
+        // From the screen's left edge to its right, a cell short at most.
+        EXPECT_LE(left, LetterBudget::LEGIBLE_STEP);
+        EXPECT_GE(right, 3840 - LetterBudget::LEGIBLE_STEP);
+    }
+    std::printf("[ figures  ] %zu letters laid out, %zu on the screen on %zu lines\n", laidOut, onScreen, lines);
+    EXPECT_GE(lines, 269u);
+    EXPECT_GE(onScreen, 959u * 269u);
+    EXPECT_LE(laidOut, LetterBudget::MOST_LETTERS);
+    EXPECT_EQ(log.count("text \"\\S[8]AAAA"), 1);
+    EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);
 }

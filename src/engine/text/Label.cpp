@@ -408,7 +408,8 @@ size_t Label::letterBudget() const {
     // line height, when larger) as it is seen, and the band of letters
     // reaching in around it.
     return LetterBudget::letters(
-        LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight(), LetterBudget::BAND_CELLS),
+        LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight(),
+                            static_cast<double>(LetterBudget::BAND_CELLS)),
         MAX_EVERY_LETTER);
 }
 

@@ -14,10 +14,11 @@ namespace engine {
 // The smallest legible type takes a cell of LEGIBLE_STEP x LEGIBLE_LINE
 // pixels of the screen (a 4 x 8 pixel font). A layout may make as many
 // letters as the part it lays out holds in such cells, seen as it is
-// drawn (letters closer together share their cells), within a least the
-// caller gives and MOST_LETTERS: a 3840 x 2160 screen of that type, which is
-// laid out whole. Each letter costs a node or a quad, and each is drawn
-// every frame: a view zoomed far out must not lay out every letter it holds.
+// drawn (letters closer together share their cells), and the band around
+// it, within a least the caller gives and MOST_LETTERS: a 3840 x 2160
+// screen of that type and its band, which is laid out whole. Each letter
+// costs a node or a quad, and each is drawn every frame: a view zoomed far
+// out must not lay out every letter it holds.
 class LetterBudget {
 public:
     static constexpr double LEGIBLE_STEP = 4.0;
@@ -26,7 +27,12 @@ public:
     // pixels tall and, on average, this wide (a thin letter of the
     // smallest legible type).
     static constexpr double LEGIBLE_WIDTH = 2.0;
-    static constexpr size_t MOST_LETTERS = (3840 / 4) * (2160 / 8);
+    // Cells of the band around a part laid out, on each side: letters that
+    // reach into the part from past its edges, of the smallest type and of
+    // larger type (each size at most half as many letters along the edge as
+    // the one below it).
+    static constexpr size_t BAND_CELLS = 4;
+    static constexpr size_t MOST_LETTERS = (3840 / 4 + 2 * BAND_CELLS) * (2160 / 8 + 2 * BAND_CELLS);
 
     // Which of the illegible lines a layout takes (every lines-th, counted
     // from the text's first line) and which letters of each (every
@@ -37,12 +43,6 @@ public:
         bool thins() const { return lines > 1 || letters > 1; }
         bool operator==(const Stride&) const = default;
     };
-
-    // Cells of the band around a part laid out, on each side: letters that
-    // reach into the part from past its edges, of the smallest type and of
-    // larger type (each size at most half as many letters along the edge as
-    // the one below it).
-    static constexpr double BAND_CELLS = 4.0;
 
     // The cells of the smallest legible type in area (in the text's units,
     // a pixel of the screen being unitsPerPixel of them), a cell no smaller

@@ -23,11 +23,12 @@ TEST(LetterBudget, CellsAreOfLegibleTypeAsSeenAndTheLettersStayWithinTheBound) {
         size_t letters;  // with a least of 16,384
     } cases[] = {
         {"a 4K screen of 4 x 8 px type", Rect(0, 0, 3840, 2160), Vec2(1, 1), 4, 8, 259'200, 259'200},
-        {"a pixel wider", Rect(0, 0, 3841, 2160), Vec2(1, 1), 4, 8, 961 * 270, 259'200},
+        {"and its band", Rect(-16, -32, 3872, 2224), Vec2(1, 1), 4, 8, 968 * 278, 269'104},
+        {"a pixel wider", Rect(-16, -32, 3873, 2224), Vec2(1, 1), 4, 8, 969 * 278, 269'104},
         {"smaller type takes a legible cell", Rect(0, 0, 3840, 2160), Vec2(1, 1), 1, 2, 259'200, 259'200},
         {"larger type its own", Rect(0, 0, 3840, 2160), Vec2(1, 1), 12, 16, 320 * 135, 43'200},
         {"zoomed out 30 times", Rect(0, 0, 12'000, 16'000), Vec2(30, 30), 12, 16, 100 * 67, 16'384},
-        {"far beyond any size", Rect(0, 0, 3e38f, 3e38f), Vec2(1e-30f, 1e-30f), 0, 0, INFINITY, 259'200},
+        {"far beyond any size", Rect(0, 0, 3e38f, 3e38f), Vec2(1e-30f, 1e-30f), 0, 0, INFINITY, 269'104},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -39,6 +40,7 @@ TEST(LetterBudget, CellsAreOfLegibleTypeAsSeenAndTheLettersStayWithinTheBound) {
         }
         EXPECT_EQ(LetterBudget::letters(cells, 16'384), c.letters);
     }
+    static_assert(LetterBudget::MOST_LETTERS == 968 * 278);
     EXPECT_EQ(LetterBudget::letters(std::numeric_limits<double>::quiet_NaN(), 16'384), LetterBudget::MOST_LETTERS);
     EXPECT_EQ(LetterBudget::letters(0.0, 16'384), 16'384u);
     // A band of cells on each side.
