@@ -504,6 +504,47 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
     }
 }
 
+// A scrolled text too small to read is thinned as a fitted one is: the
+// same lines taken, a stride apart, at each offset, and those still in view
+// keep their nodes and letters from one offset to the next.
+TEST_F(TextGuiTest, AScrolledTextTooSmallToReadKeepsItsThinnedLinesAsItScrolls) {
+    using engine::LetterBudget;
+    apptest::LogCapture log;
+    const Size letter = lineSize("\\S[2]i");
+    ASSERT_GT(letter.height, 0.0f);
+    ASSERT_LT(letter.height, LetterBudget::LEGIBLE_LINE);
+    std::string message = "\\S[2]";
+    for (int row = 0; row < 2000; ++row) message.append(800, 'i') += '\n';
+    RefPtr<TextGui> text = gui();
+    text->updateText(message, 0, 0, 800, 600, 0, 0);
+    const double cells = (800 / LetterBudget::LEGIBLE_STEP) * (600 / LetterBudget::LEGIBLE_LINE);
+    std::vector<RefPtr<TextLineNode>> before;
+    float spacing = 0.0f;
+    for (float offset = 0.0f; offset < 300.0f; offset += 7.0f) {
+        SCOPED_TRACE(offset);
+        text->updateText(message, 0, 0, 800, 600, 0, 0, offset);
+        const std::vector<RefPtr<TextLineNode>>& after = text->getLineNodeList();
+        ASSERT_GT(after.size(), 10u);
+        size_t letters = 0;
+        for (const auto& node : after) letters += node->getChildrenCount();
+        EXPECT_LE(letters, cells);
+        EXPECT_GE(letters, cells / 4);
+        // A stride of lines apart, the same at every offset.
+        const float step = after[0]->getPositionY() - after[1]->getPositionY();
+        if (spacing == 0.0f) spacing = step;
+        EXPECT_GT(step, 1.5f * letter.height);
+        for (size_t k = 1; k < after.size(); ++k)
+            EXPECT_NEAR(after[k - 1]->getPositionY() - after[k]->getPositionY(), spacing, 0.01f) << k;
+        size_t kept = 0;
+        for (const auto& node : after) kept += std::find(before.begin(), before.end(), node) != before.end();
+        if (!before.empty()) {
+            EXPECT_GE(kept + 2, std::min(before.size(), after.size()));
+        }
+        before = after;
+    }
+    EXPECT_EQ(log.count("of the letters too small to read"), 1);
+}
+
 // --- drawn ---------------------------------------------------------------------------------------
 
 class TextGuiDrawTest : public TextGuiTest {
