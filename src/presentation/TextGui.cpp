@@ -220,7 +220,8 @@ engine::Rect TextGui::firstArea(Target target, engine::Vec2& unitsPerPixel, engi
     // The node's origin in the box's coordinates.
     const float cx = _width * 0.5f - origin.x, cy = _height * 0.5f - origin.y;
     const auto around = [cx, cy, &box](float halfW, float halfH) {
-        return engine::ViewArea::intersection(engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH), box);
+        return engine::ViewArea::intersection(
+            engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH), box);
     };
     screenPart = around(screen.width * 0.5f * perPixel.x, screen.height * 0.5f * perPixel.y);
     const float halfW = screen.width * (0.5f + VIEW_MARGIN) * perPixel.x,
@@ -389,7 +390,8 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
         } else {
             node = newLineNode();
         }
-        if (ready || layOutLine(node.get(), j, x, budget)) showLineAt(target, shown, std::move(node), j, x, top);
+        if (ready || layOutLine(node.get(), j, x, budget))
+            showLineAt(target, shown, std::move(node), j, x, top);
     });
     endLayout(target, std::move(shown), budget);
 }
@@ -449,7 +451,8 @@ TextGui::Block TextGui::measureLines() {
         narrowest = std::min(narrowest, drawn.narrowest);
         // A line holds at most MAX_TEXT_LENGTH letters.
         line.letters = static_cast<uint32_t>(drawn.count);
-        if (drawn.count > 0) line.meanStep = static_cast<float>(drawn.steps / static_cast<double>(drawn.count));
+        if (drawn.count > 0)
+            line.meanStep = static_cast<float>(drawn.steps / static_cast<double>(drawn.count));
         if (size.height > 0.0f) lowest = std::min(lowest, size.height);
         line.width = size.width;
         line.height = size.height;
@@ -549,9 +552,9 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
     const double step = _type.narrowestStep;
     const double pitch = _type.lowestLine;
     Budget budget;
-    budget.letters = LetterBudget::letters(
-        LetterBudget::cells(_area, _unitsPerPixel, step, pitch, static_cast<double>(LetterBudget::BAND_CELLS)),
-        MAX_SHOWN_LETTERS);
+    budget.letters = LetterBudget::letters(LetterBudget::cells(_area, _unitsPerPixel, step, pitch,
+                                                               static_cast<double>(LetterBudget::BAND_CELLS)),
+                                           MAX_SHOWN_LETTERS);
     budget.lines = MAX_SHOWN_LINES;
     budget.maxLetters = budget.letters;
     budget.maxLines = budget.lines;
@@ -589,13 +592,15 @@ void TextGui::reportBudget(const Budget& budget) {
     _budgetReported = true;
     const std::string name = nameForLog();
     if (budget.refused || !budget.stride.thins()) {
-        engine::Log::warning("%s: more than %zu letters or %zu lines would be in view at once; %s", name.c_str(),
-                             budget.maxLetters, budget.maxLines,
-                             budget.refused ? "the rest are not drawn" : "only what the screen shows is laid out");
+        engine::Log::warning(
+            "%s: more than %zu letters or %zu lines would be in view at once; %s", name.c_str(),
+            budget.maxLetters, budget.maxLines,
+            budget.refused ? "the rest are not drawn" : "only what the screen shows is laid out");
         return;
     }
     engine::Log::warning(
-        "%s: more than %zu letters or %zu lines would be in view at once; of the letters too small to read, one "
+        "%s: more than %zu letters or %zu lines would be in view at once; of the letters too small to read, "
+        "one "
         "line in %zu and one letter in %zu of it are laid out",
         name.c_str(), budget.maxLetters, budget.maxLines, budget.stride.lines, budget.stride.letters);
 }

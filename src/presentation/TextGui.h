@@ -187,8 +187,8 @@ private:
     struct LineMetrics {
         uint32_t begin = 0;
         uint32_t length = 0;
-        uint32_t letters = 0;    // drawn
-        float meanStep = 0.0f;   // of a drawn letter, before letter spacing
+        uint32_t letters = 0;   // drawn
+        float meanStep = 0.0f;  // of a drawn letter, before letter spacing
         float width = 0.0f;
         float height = 0.0f;
         int startSize = 0;

@@ -238,8 +238,8 @@ bool TextLineNode::init(std::string_view text, const data::FontData* fontData, i
     size_t first = fromStart ? 0 : SIZE_MAX;
     std::string character;
     size_t drawn = 0;
-    const engine::Size content =
-        walkLine(points, fontData, letterSpace, baseSize, defaultColor, size, color, sizes, [&](const Placed& p) {
+    const engine::Size content = walkLine(
+        points, fontData, letterSpace, baseSize, defaultColor, size, color, sizes, [&](const Placed& p) {
             if (view.stride > 1 && drawn++ % view.stride != view.phase % view.stride) return;
             // A glyph may reach past its advance; its height is the margin.
             if (p.x + p.width + p.height < view.left || p.x - p.height > view.right) return;

@@ -938,7 +938,8 @@ TEST_P(HostileFarTextGameTest, TheFieldPlaysWithinTheTextRowsBudgetsAndTheTextIs
     const auto letterRows = [&] {
         engine::Rect rows(0, 1e30f, 0, -2e30f);
         const auto add = [&rows](const engine::Rect& r) {
-            const float top = std::min(rows.getMinY(), r.getMinY()), bottom = std::max(rows.getMaxY(), r.getMaxY());
+            const float top = std::min(rows.getMinY(), r.getMinY()),
+                        bottom = std::max(rows.getMaxY(), r.getMaxY());
             rows = engine::Rect(0, top, 0, bottom - top);
         };
         if (text) {
@@ -987,8 +988,9 @@ TEST_P(HostileFarTextGameTest, TheFieldPlaysWithinTheTextRowsBudgetsAndTheTextIs
     EXPECT_GT(thirds.first, 10) << "pixels drawn in the top third";
     EXPECT_GT(thirds.second, 10) << "pixels drawn in the bottom third";
     // Said once, naming the text.
-    const std::string said = row.shown == Shown::Name ? "text 202 \"talk_name\": more than "
-                                                      : "Label \"line 1abcdefghijklmnopqrstuvwxyzabcdefgh\": more than ";
+    const std::string said = row.shown == Shown::Name
+                                 ? "text 202 \"talk_name\": more than "
+                                 : "Label \"line 1abcdefghijklmnopqrstuvwxyzabcdefgh\": more than ";
     EXPECT_EQ(log.count(said), 1) << log.all();
 
     // The hero walks right: no frame freezes the game.
@@ -1014,6 +1016,8 @@ TEST_P(HostileFarTextGameTest, TheFieldPlaysWithinTheTextRowsBudgetsAndTheTextIs
 }
 
 INSTANTIATE_TEST_SUITE_P(Far, HostileFarTextGameTest, ::testing::ValuesIn(kFarRows),
-                         [](const ::testing::TestParamInfo<FarRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FarRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -411,10 +411,11 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
         {"800 x 600, 2 px", 800, 600, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
         {"32767 x 32767, 2 px", 32767, 32767, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
         {"4 x 32767, 2 px", 4, 32767, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
-        {"3840 x 2160, 8 px drawn over itself", 3840, 2160, texttest::kTrueTypeFont, "i", 8, 2, 0, "", Shown::Cut},
+        {"3840 x 2160, 8 px drawn over itself", 3840, 2160, texttest::kTrueTypeFont, "i", 8, 2, 0, "",
+         Shown::Cut},
         // The tallest type makes the budget no larger.
-        {"400 x 100, 8 px drawn over itself, a 2048 px letter after it", 400, 100, texttest::kTrueTypeFont, "i", 8,
-         200, 0, "\\S[2048]W", Shown::Cut},
+        {"400 x 100, 8 px drawn over itself, a 2048 px letter after it", 400, 100, texttest::kTrueTypeFont,
+         "i", 8, 200, 0, "\\S[2048]W", Shown::Cut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,7 +445,8 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
         size_t down = static_cast<size_t>(c.height / letter.height);
         down = std::min(down, (TextGui::MAX_TEXT_LENGTH - tag.size() - c.more) / (across + 1));
         std::string message = tag;
-        for (size_t row = 0; row < down; ++row) message.append(across + (row == 0 ? c.more : 0), c.letter[0]) += '\n';
+        for (size_t row = 0; row < down; ++row)
+            message.append(across + (row == 0 ? c.more : 0), c.letter[0]) += '\n';
         message += c.after;
 
         RefPtr<TextGui> text = TextGui::create(c.font, Color3B::WHITE, 255);
@@ -455,8 +457,8 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
         size_t shown = 0;
         for (const auto& node : nodes) shown += node->getChildrenCount();
         const size_t letters = across * down + c.more;
-        std::printf("[ figures  ] %s: %zu of %zu letters laid out on %zu of %zu lines\n", c.name, shown, letters,
-                    nodes.size(), down);
+        std::printf("[ figures  ] %s: %zu of %zu letters laid out on %zu of %zu lines\n", c.name, shown,
+                    letters, nodes.size(), down);
         switch (c.shown) {
             case Shown::Whole:
                 EXPECT_EQ(letters, LetterBudget::MOST_LETTERS);
@@ -468,8 +470,10 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
                 // In line order, as many as the budget holds, and at least as
                 // many as the box holds side by side in legible cells (or
                 // the text's own, when larger).
-                const size_t side = static_cast<size_t>(c.width / std::max<float>(step, LetterBudget::LEGIBLE_STEP)) *
-                                    static_cast<size_t>(c.height / std::max<float>(letter.height, LetterBudget::LEGIBLE_LINE));
+                const size_t side =
+                    static_cast<size_t>(c.width / std::max<float>(step, LetterBudget::LEGIBLE_STEP)) *
+                    static_cast<size_t>(c.height /
+                                        std::max<float>(letter.height, LetterBudget::LEGIBLE_LINE));
                 EXPECT_LT(shown, letters);
                 EXPECT_GE(shown, std::min({letters / c.repeat, side, LetterBudget::MOST_LETTERS}));
                 EXPECT_LE(shown, LetterBudget::MOST_LETTERS);
@@ -933,7 +937,8 @@ TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOu
         float left = 1e30f, right = -1e30f;
         for (const auto& label : line->getChildren()) {
             const Vec2 at = label->convertToWorldSpace(Vec2(0, 0));
-            const Vec2 end = label->convertToWorldSpace(Vec2(label->getContentSize().width, label->getContentSize().height));
+            const Vec2 end = label->convertToWorldSpace(
+                Vec2(label->getContentSize().width, label->getContentSize().height));
             if (at.x < 0 || end.x > 3840 || at.y < 0 || end.y > 2160) continue;
             ++onScreen;
             left = std::min(left, at.x);
@@ -945,7 +950,8 @@ TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOu
         EXPECT_LE(left, LetterBudget::LEGIBLE_STEP);
         EXPECT_GE(right, 3840 - LetterBudget::LEGIBLE_STEP);
     }
-    std::printf("[ figures  ] %zu letters laid out, %zu on the screen on %zu lines\n", laidOut, onScreen, lines);
+    std::printf("[ figures  ] %zu letters laid out, %zu on the screen on %zu lines\n", laidOut, onScreen,
+                lines);
     EXPECT_GE(lines, 269u);
     EXPECT_GE(onScreen, 959u * 269u);
     EXPECT_LE(laidOut, LetterBudget::MOST_LETTERS);

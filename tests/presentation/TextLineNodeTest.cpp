@@ -235,8 +235,8 @@ TEST_F(TextLineNodeTest, AMeasureWithoutLabelsMatchesTheLayout) {
                 Color3B color = kStart;
                 TextLineNode::LetterSizes sizes;
                 TextLineNode::Drawn drawn;
-                EXPECT_EQ(TextLineNode::measure(text, font(fontId), letterSpace, base, kDefault, &size, &color, sizes,
-                                                &drawn),
+                EXPECT_EQ(TextLineNode::measure(text, font(fontId), letterSpace, base, kDefault, &size,
+                                                &color, sizes, &drawn),
                           line.node->getContentSize());
                 EXPECT_EQ(size, line.size);
                 EXPECT_EQ(color, line.color);
@@ -319,11 +319,12 @@ TEST_F(TextLineNodeTest, AThinnedLineTakesEveryStrideThLetterFromItsStart) {
         view.phase = c.phase;
         RefPtr<TextLineNode> node =
             TextLineNode::create("", font(texttest::kTrueTypeFont), 0, 20, kDefault, nullptr, nullptr);
-        node->init(std::string_view(text), font(texttest::kTrueTypeFont), 0, 20, kDefault, &size, &color, sizes,
-                   view);
+        node->init(std::string_view(text), font(texttest::kTrueTypeFont), 0, 20, kDefault, &size, &color,
+                   sizes, view);
         EXPECT_EQ(node->getContentSize(), whole.node->getContentSize());
         std::vector<size_t> taken;
-        for (Label* label : labels(*node)) taken.push_back(static_cast<size_t>(std::lround(label->getPositionX() / a)));
+        for (Label* label : labels(*node))
+            taken.push_back(static_cast<size_t>(std::lround(label->getPositionX() / a)));
         if (c.stride == 1) {
             EXPECT_EQ(taken.size(), 100u);
         } else {

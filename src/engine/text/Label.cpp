@@ -407,10 +407,9 @@ size_t Label::letterBudget() const {
     // The part's cells of legible type (or of the narrowest step and the
     // line height, when larger) as it is seen, and the band of letters
     // reaching in around it.
-    return LetterBudget::letters(
-        LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight(),
-                            static_cast<double>(LetterBudget::BAND_CELLS)),
-        MAX_EVERY_LETTER);
+    return LetterBudget::letters(LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight(),
+                                                     static_cast<double>(LetterBudget::BAND_CELLS)),
+                                 MAX_EVERY_LETTER);
 }
 
 LetterBudget::Stride Label::thinning(size_t first, size_t last, size_t budget) const {
@@ -425,14 +424,16 @@ LetterBudget::Stride Label::thinning(size_t first, size_t last, size_t budget) c
             continue;
         }
         const double from = std::max(static_cast<double>(line.x), static_cast<double>(_area.getMinX()));
-        const double to = std::min(static_cast<double>(line.x) + line.width, static_cast<double>(_area.getMaxX()));
-        letters += std::ceil(static_cast<double>(line.length) * std::clamp((to - from) / line.width, 0.0, 1.0));
+        const double to =
+            std::min(static_cast<double>(line.x) + line.width, static_cast<double>(_area.getMaxX()));
+        letters +=
+            std::ceil(static_cast<double>(line.length) * std::clamp((to - from) / line.width, 0.0, 1.0));
     }
     if (letters <= static_cast<double>(budget)) return {};
     // A letter a cell of the part: letters smaller than a legible one share
     // a cell's worth of pixels.
-    const double cells =
-        std::min(static_cast<double>(budget), LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight()));
+    const double cells = std::min(static_cast<double>(budget),
+                                  LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight()));
     const double lines = static_cast<double>(last - first);
     return LetterBudget::thinning(letters, lines, cells, last - first);
 }
@@ -518,16 +519,19 @@ void Label::makeLetters() {
         _budgetReported = true;
         // Named by the start of its first line, cut between letters.
         size_t cut = std::min<size_t>(_text.find('\n'), 40);
-        while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80)
+            --cut;
         const std::string start = _text.substr(0, cut);
         if (refused) {
-            Log::warning("Label \"%s\": more than %zu letters of a text of %zu would be in view at once; the rest "
-                         "are not drawn",
-                         start.c_str(), _letters.size(), _laidText.size());
+            Log::warning(
+                "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; the rest "
+                "are not drawn",
+                start.c_str(), _letters.size(), _laidText.size());
         } else {
-            Log::warning("Label \"%s\": more than %zu letters of a text of %zu would be in view at once; of the "
-                         "letters too small to read, one line in %zu and one letter in %zu of it are laid out",
-                         start.c_str(), most, _laidText.size(), stride.lines, stride.letters);
+            Log::warning(
+                "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; of the "
+                "letters too small to read, one line in %zu and one letter in %zu of it are laid out",
+                start.c_str(), most, _laidText.size(), stride.lines, stride.letters);
         }
     }
 }

@@ -5,10 +5,14 @@
 
 namespace engine {
 
-double LetterBudget::cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch, double band) {
-    const double across = std::max({1e-6, std::abs(static_cast<double>(unitsPerPixel.x)) * LEGIBLE_STEP, step});
-    const double down = std::max({1e-6, std::abs(static_cast<double>(unitsPerPixel.y)) * LEGIBLE_LINE, pitch});
-    const double columns = std::ceil(std::max(0.0, static_cast<double>(area.size.width)) / across) + 2.0 * band;
+double LetterBudget::cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch,
+                           double band) {
+    const double across =
+        std::max({1e-6, std::abs(static_cast<double>(unitsPerPixel.x)) * LEGIBLE_STEP, step});
+    const double down =
+        std::max({1e-6, std::abs(static_cast<double>(unitsPerPixel.y)) * LEGIBLE_LINE, pitch});
+    const double columns =
+        std::ceil(std::max(0.0, static_cast<double>(area.size.width)) / across) + 2.0 * band;
     const double rows = std::ceil(std::max(0.0, static_cast<double>(area.size.height)) / down) + 2.0 * band;
     return columns * rows;
 }
@@ -33,14 +37,16 @@ LetterBudget::Stride LetterBudget::thinning(double letters, double lines, double
     if (letters <= room && lines <= mostLines) return stride;
     // As many lines as letters of a line are let go, so that the block
     // keeps its look; no more lines than the room holds letters.
-    double byLines = std::max(std::ceil(std::sqrt(std::max(1.0, letters / room))), std::ceil(lines / mostLines));
+    double byLines =
+        std::max(std::ceil(std::sqrt(std::max(1.0, letters / room))), std::ceil(lines / mostLines));
     byLines = std::max(byLines, std::ceil(lines / room));
     const double taken = std::ceil(lines / byLines);
     // A line taken takes a letter more than its share at most; with room
     // for less than two a line, it takes one.
     const double perLine = std::max(1.0, letters / lines);
     const double share = room / taken;
-    const double byLetters = share >= 2.0 ? std::max(1.0, std::ceil(perLine / (share - 1.0))) : std::ceil(perLine);
+    const double byLetters =
+        share >= 2.0 ? std::max(1.0, std::ceil(perLine / (share - 1.0))) : std::ceil(perLine);
     // Strides past the text's own letters take one of them.
     constexpr double kMost = 1e15;
     stride.lines = static_cast<size_t>(std::min(byLines, kMost));

@@ -48,7 +48,8 @@ public:
     // a pixel of the screen being unitsPerPixel of them), a cell no smaller
     // than the text's own narrowest step and lowest line, with `band`
     // cells more on each side.
-    static double cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch, double band = 0.0);
+    static double cells(const Rect& area, const Vec2& unitsPerPixel, double step, double pitch,
+                        double band = 0.0);
     // The letters a layout may make of `cells`: never fewer than least (the
     // text's own floor), never more than MOST_LETTERS.
     static size_t letters(double cells, size_t least);

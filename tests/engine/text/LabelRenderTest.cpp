@@ -307,7 +307,8 @@ TEST_F(LabelRenderTest, ALongLabelLaysOutABoundOfLettersLegibleOnesWholeSmallOne
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(GLTestWindow::attach(c.screenWidth, c.screenHeight, 320, 320 * c.screenHeight / c.screenWidth));
+        ASSERT_TRUE(
+            GLTestWindow::attach(c.screenWidth, c.screenHeight, 320, 320 * c.screenHeight / c.screenWidth));
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene.get());
         texttest::LogCapture log;

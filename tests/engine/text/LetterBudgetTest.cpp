@@ -41,7 +41,8 @@ TEST(LetterBudget, CellsAreOfLegibleTypeAsSeenAndTheLettersStayWithinTheBound) {
         EXPECT_EQ(LetterBudget::letters(cells, 16'384), c.letters);
     }
     static_assert(LetterBudget::MOST_LETTERS == 968 * 278);
-    EXPECT_EQ(LetterBudget::letters(std::numeric_limits<double>::quiet_NaN(), 16'384), LetterBudget::MOST_LETTERS);
+    EXPECT_EQ(LetterBudget::letters(std::numeric_limits<double>::quiet_NaN(), 16'384),
+              LetterBudget::MOST_LETTERS);
     EXPECT_EQ(LetterBudget::letters(0.0, 16'384), 16'384u);
     // A band of cells on each side.
     EXPECT_EQ(LetterBudget::cells(Rect(0, 0, 40, 80), Vec2(1, 1), 4, 8, 2), (10 + 4) * (10 + 4));
@@ -64,7 +65,7 @@ TEST(LetterBudget, ThinningTakesAboutALetterACellAlikeAcrossLinesAndLetters) {
         double letters, lines, cells;
         size_t maxLines;
     } cases[] = {
-        {1e6, 1000, 6700, 4096},    {1e6, 1, 16384, 4096},      {65532, 16383, 4096, 4096},
+        {1e6, 1000, 6700, 4096},    {1e6, 1, 16384, 4096},       {65532, 16383, 4096, 4096},
         {240000, 300, 15000, 4096}, {1015777, 31, 259200, 4096}, {1e6, 1e6, 5000, 4096},
         {5000, 100, 5000, 4096},    {100, 10000, 50, 4096},      {3, 2, 1, 1},
     };
