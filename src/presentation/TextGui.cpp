@@ -149,30 +149,31 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
     _scrolled = false;
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     _area = engine::Rect(0.0f, 0.0f, w, h);
-    if (_followsView) _area = firstArea(target);
+    _screenPart = _area;
+    if (_followsView) _area = firstArea(target, _unitsPerPixel, _screenPart);
     placeFitted(target);
 }
 
 void TextGui::placeFitted(Target target) {
     // The lines in view take the line nodes there are, in order.
     beginLines(target);
-    Budget budget = budgetFor();
-    ShownLines shown;
     const float hf = 0.5f - lineAlign;
     const float t = 0.5f - alignY;
-    float y = std::round(t * _height + (1.0f - t) * static_cast<float>(_realHeight));
-    for (size_t j = 0; j < _lines.size(); ++j) {
-        const LineMetrics& metrics = _lines[j];
-        const float x = std::round((_width - metrics.width) * hf);
-        if (inView(x, y, metrics)) {
-            const size_t next = shown.nodes.size();
-            engine::RefPtr<TextLineNode> node =
-                next < _shown.nodes.size() ? _shown.nodes[next] : newLineNode();
-            if (layOutLine(node.get(), j, x, budget)) showLineAt(target, shown, std::move(node), j, x, y);
-        }
-        y -= metrics.height;
-        if (j + 1 < _lines.size()) y -= static_cast<float>(_lineSpace);
+    const float y = std::round(t * _height + (1.0f - t) * static_cast<float>(_realHeight));
+    const auto xOf = [this, hf](const LineMetrics& line) { return std::round((_width - line.width) * hf); };
+    const auto topOf = [](float top) { return top; };
+    Budget budget = budgetFor(y, xOf, topOf);
+    if (keepToTheScreen(budget)) {
+        budget = budgetFor(y, xOf, topOf);
+        budget.narrowed = true;
     }
+    ShownLines shown;
+    forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float top) {
+        if (!takes(j, budget)) return;
+        const size_t next = shown.nodes.size();
+        engine::RefPtr<TextLineNode> node = next < _shown.nodes.size() ? _shown.nodes[next] : newLineNode();
+        if (layOutLine(node.get(), j, x, budget)) showLineAt(target, shown, std::move(node), j, x, top);
+    });
     endLayout(target, std::move(shown), budget);
 }
 
@@ -203,24 +204,30 @@ engine::Vec2 TextGui::unitsPerPixelNow() const {
                         1.0f / std::max(std::abs(getScaleY()), 1e-6f));
 }
 
-engine::Rect TextGui::firstArea(Target target) const {
+engine::Rect TextGui::firstArea(Target target, engine::Vec2& unitsPerPixel, engine::Rect& screenPart) const {
     // Until a draw shows where the box stands (the node may not stand where
     // it will be drawn yet): a screen and a half at the scale the node is
     // shown at. A box it holds is laid out whole, wherever the screen
-    // shows it; a larger one around the node's origin.
+    // shows it; a larger one around the node's origin. The screen itself
+    // is taken to stand around the node's origin.
     const engine::Rect box(0.0f, 0.0f, _width, _height);
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 perPixel = unitsPerPixelNow();
-    const float halfW = screen.width * (0.5f + VIEW_MARGIN) * perPixel.x,
-                halfH = screen.height * (0.5f + VIEW_MARGIN) * perPixel.y;
-    if (_width <= 2.0f * halfW && _height <= 2.0f * halfH) return box;
+    unitsPerPixel = perPixel;
     // Every target is centred on the box.
     const engine::Node* shown = this->target(target);
     const engine::Vec2 origin = shown ? shown->getPosition() : engine::Vec2::ZERO;
     // The node's origin in the box's coordinates.
     const float cx = _width * 0.5f - origin.x, cy = _height * 0.5f - origin.y;
-    return engine::ViewArea::intersection(engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH),
-                                          box);
+    const auto around = [cx, cy, &box](float halfW, float halfH) {
+        return engine::ViewArea::intersection(
+            engine::Rect(cx - halfW, cy - halfH, 2.0f * halfW, 2.0f * halfH), box);
+    };
+    screenPart = around(screen.width * 0.5f * perPixel.x, screen.height * 0.5f * perPixel.y);
+    const float halfW = screen.width * (0.5f + VIEW_MARGIN) * perPixel.x,
+                halfH = screen.height * (0.5f + VIEW_MARGIN) * perPixel.y;
+    if (_width <= 2.0f * halfW && _height <= 2.0f * halfH) return box;
+    return around(halfW, halfH);
 }
 
 void TextGui::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
@@ -272,11 +279,13 @@ void TextGui::followView(const engine::Mat4& parentTransform) {
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
     const float across = std::max(screen.width, 1.0f), down = std::max(screen.height, 1.0f);
     _viewArea = engine::ViewArea::intersection(wider, box);
+    _viewScreenPart = needed;
     _viewUnitsPerPixel = engine::Vec2(shown.size.width / across, shown.size.height / down);
     _viewFound = true;
     // A scrolled layout, made at each frame, takes it at the next.
     if (_scrolled) return;
     _area = _viewArea;
+    _screenPart = _viewScreenPart;
     _unitsPerPixel = _viewUnitsPerPixel;
     // The render texture is drawn again now, before its sprite is.
     if (target == Target::BaseNode) _baseNode->removeAllChildren();
@@ -327,52 +336,63 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
                                       placeAlong(alignY, block.totalHeight, marginY));
     _scrolled = true;
     _area = engine::Rect(0.0f, 0.0f, w, h);
+    _screenPart = _area;
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     if (_followsView) {
         // Made again at each frame: the part of the box the last draw found
         // on the screen.
-        _area = _viewFound ? engine::ViewArea::intersection(_viewArea, _area) : firstArea(target);
-        if (_viewFound) _unitsPerPixel = _viewUnitsPerPixel;
+        if (_viewFound) {
+            _area = engine::ViewArea::intersection(_viewArea, _area);
+            _screenPart = engine::ViewArea::intersection(_viewScreenPart, _area);
+            _unitsPerPixel = _viewUnitsPerPixel;
+        } else {
+            _area = firstArea(target, _unitsPerPixel, _screenPart);
+        }
     }
-    // Lines laid out for another part have other letters in it.
-    const bool sameArea = _area == _scrolledArea;
-    _scrolledArea = _area;
 
     // The lines still in view keep their nodes; lines coming into view get
     // new ones and lines gone out of it let theirs go.
     beginLines(target);
-    Budget budget = budgetFor();
-    ShownLines shown;
-    size_t kept = 0;
     const float shift = (h - fittedSize.height) * 0.5f;
     const float hf = 0.5f - lineAlign;
-    float y = block.totalHeight;
-    for (size_t j = 0; j < _lines.size(); ++j) {
-        const LineMetrics& metrics = _lines[j];
-        const float x = (w - fittedSize.width) * (0.5f - alignX) + (block.maxWidth - metrics.width) * hf;
-        const float top = y + shift + offset;
-        if (inView(x, top, metrics)) {
-            while (kept < _shown.lines.size() && _shown.lines[kept] < j) ++kept;
-            engine::RefPtr<TextLineNode> node;
-            bool ready = false;
-            if (kept < _shown.lines.size() && _shown.lines[kept] == j) {
-                node = _shown.nodes[kept];
-                const size_t letters = node->getChildrenCount();
-                // A line laid out for another x has other letters in view.
-                ready = sameArea && _shown.xs[kept] == x && letters <= budget.letters && budget.lines > 0;
-                if (ready) {
-                    budget.letters -= letters;
-                    --budget.lines;
-                }
-            } else {
-                node = newLineNode();
-            }
-            if (ready || layOutLine(node.get(), j, x, budget))
-                showLineAt(target, shown, std::move(node), j, x, top);
-        }
-        y -= metrics.height;
-        if (j + 1 < _lines.size()) y -= static_cast<float>(lineSpace);
+    const auto xOf = [&](const LineMetrics& line) {
+        return (w - fittedSize.width) * (0.5f - alignX) + (block.maxWidth - line.width) * hf;
+    };
+    const auto topOf = [shift, offset](float y) { return y + shift + offset; };
+    Budget budget = budgetFor(block.totalHeight, xOf, topOf);
+    if (keepToTheScreen(budget)) {
+        budget = budgetFor(block.totalHeight, xOf, topOf);
+        budget.narrowed = true;
     }
+    // Lines laid out for another part, or thinned otherwise, have other
+    // letters in it.
+    const bool sameLayout = _area == _scrolledArea && _unitsPerPixel == _scrolledUnitsPerPixel &&
+                            budget.stride == _scrolledStride;
+    _scrolledArea = _area;
+    _scrolledUnitsPerPixel = _unitsPerPixel;
+    _scrolledStride = budget.stride;
+    ShownLines shown;
+    size_t kept = 0;
+    forEachLineInView(block.totalHeight, xOf, topOf, [&](size_t j, float x, float top) {
+        if (!takes(j, budget)) return;
+        while (kept < _shown.lines.size() && _shown.lines[kept] < j) ++kept;
+        engine::RefPtr<TextLineNode> node;
+        bool ready = false;
+        if (kept < _shown.lines.size() && _shown.lines[kept] == j) {
+            node = _shown.nodes[kept];
+            const size_t letters = node->getChildrenCount();
+            // A line laid out for another x has other letters in view.
+            ready = sameLayout && _shown.xs[kept] == x && letters <= budget.letters && budget.lines > 0;
+            if (ready) {
+                budget.letters -= letters;
+                --budget.lines;
+            }
+        } else {
+            node = newLineNode();
+        }
+        if (ready || layOutLine(node.get(), j, x, budget))
+            showLineAt(target, shown, std::move(node), j, x, top);
+    });
     endLayout(target, std::move(shown), budget);
 }
 
@@ -425,9 +445,14 @@ TextGui::Block TextGui::measureLines() {
         line.length = static_cast<uint32_t>(words.size());
         line.startSize = runningSize;
         line.startColor = runningColor;
-        const engine::Size size =
-            TextLineNode::measure(words, _fontData.get(), _letterSpace, base, textColor, &runningSize,
-                                  &runningColor, _letterSizes, &narrowest);
+        TextLineNode::Drawn drawn;
+        const engine::Size size = TextLineNode::measure(words, _fontData.get(), _letterSpace, base, textColor,
+                                                        &runningSize, &runningColor, _letterSizes, &drawn);
+        narrowest = std::min(narrowest, drawn.narrowest);
+        // A line holds at most MAX_TEXT_LENGTH letters.
+        line.letters = static_cast<uint32_t>(drawn.count);
+        if (drawn.count > 0)
+            line.meanStep = static_cast<float>(drawn.steps / static_cast<double>(drawn.count));
         if (size.height > 0.0f) lowest = std::min(lowest, size.height);
         line.width = size.width;
         line.height = size.height;
@@ -468,42 +493,127 @@ bool TextGui::layOutLine(TextLineNode* node, size_t index, float x, Budget& budg
     view.right = _area.getMaxX() - x;
     view.letters = &budget.letters;
     view.refused = &budget.refused;
+    if (!isLegible(line)) {
+        view.stride = budget.stride.letters;
+        view.phase = index / budget.stride.lines;
+    }
     node->init(std::string_view(_text).substr(line.begin, line.length), _fontData.get(), _measuredLetterSpace,
                baseSize(), textColor, &runningSize, &runningColor, _letterSizes, view);
     node->setAnchorPoint({0.0f, 1.0f});
     return true;
 }
 
-TextGui::Budget TextGui::budgetFor() const {
-    // The laid-out part's cells at the smallest step and line, steps under
-    // a pixel of the screen counted as a pixel (letters that close share
-    // their pixels). What is in view reaches a line's (a letter's) own size
-    // past it: a band of the smallest type on each side, and of larger type
-    // the few lines (letters) that reach in, each at least twice the one
-    // beyond it.
-    const double step =
-        std::max({1e-6, static_cast<double>(_unitsPerPixel.x), static_cast<double>(_type.narrowestStep)});
-    const double pitch =
-        std::max({1e-6, static_cast<double>(_unitsPerPixel.y), static_cast<double>(_type.lowestLine)});
-    const double band = 4.0 * pitch;
-    const double across = std::ceil((static_cast<double>(_area.size.width) + band) / step) + EDGE_CELLS;
-    const double down = std::ceil((static_cast<double>(_area.size.height) + band) / pitch) + EDGE_CELLS;
-    // No more letters than the longest text has: the product stays exact.
-    const double most = static_cast<double>(MAX_TEXT_LENGTH);
+template <typename XOf, typename TopOf, typename Visit>
+void TextGui::forEachLineInView(float y, XOf&& xOf, TopOf&& topOf, Visit&& visit) const {
+    for (size_t j = 0; j < _lines.size(); ++j) {
+        const LineMetrics& line = _lines[j];
+        const float x = xOf(line);
+        const float top = topOf(y);
+        if (inView(x, top, line)) visit(j, x, top);
+        y -= line.height;
+        if (j + 1 < _lines.size()) y -= static_cast<float>(_lineSpace);
+    }
+}
+
+bool TextGui::isLegible(const LineMetrics& line) const {
+    // A line without letters is judged by its height alone.
+    const double step = line.letters > 0 ? static_cast<double>(line.meanStep) : HUGE_VAL;
+    return engine::LetterBudget::legible(line.height, step, _unitsPerPixel);
+}
+
+double TextGui::lettersInView(const LineMetrics& line, float x) const {
+    if (line.letters == 0) return 0.0;
+    if (!(line.width > 0.0f)) return line.letters;
+    // Letters spread along the line; a glyph reaches a line's height past
+    // its step.
+    const double band = line.height;
+    const double from = std::max(static_cast<double>(x), _area.getMinX() - band);
+    const double to = std::min(static_cast<double>(x) + line.width, _area.getMaxX() + band);
+    return std::ceil(line.letters * std::clamp((to - from) / line.width, 0.0, 1.0));
+}
+
+bool TextGui::keepToTheScreen(const Budget& budget) {
+    if (!budget.cuts || !_followsView) return false;
+    const engine::Rect screen = engine::ViewArea::intersection(_screenPart, _area);
+    if (screen == _area || screen.size.width <= 0.0f || screen.size.height <= 0.0f) return false;
+    _area = screen;
+    return true;
+}
+
+bool TextGui::takes(size_t index, const Budget& budget) const {
+    return !budget.stride.thins() || isLegible(_lines[index]) || index % budget.stride.lines == 0;
+}
+
+template <typename XOf, typename TopOf>
+TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
+    using engine::LetterBudget;
+    // The laid-out part's cells, seen as it is drawn, and the band of
+    // letters reaching in around it.
+    const double step = _type.narrowestStep;
+    const double pitch = _type.lowestLine;
     Budget budget;
-    budget.letters = std::max(MAX_SHOWN_LETTERS, static_cast<size_t>(std::min(most, across * down)));
-    budget.lines = std::max(MAX_SHOWN_LINES, static_cast<size_t>(std::min(most, down)));
+    budget.letters = LetterBudget::letters(LetterBudget::cells(_area, _unitsPerPixel, step, pitch,
+                                                               static_cast<double>(LetterBudget::BAND_CELLS)),
+                                           MAX_SHOWN_LETTERS);
+    budget.lines = MAX_SHOWN_LINES;
     budget.maxLetters = budget.letters;
     budget.maxLines = budget.lines;
+
+    Demand demand;
+    forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float) {
+        const LineMetrics& line = _lines[j];
+        const double letters = lettersInView(line, x);
+        if (isLegible(line)) {
+            demand.letters += letters;
+            demand.lines += 1.0;
+        } else {
+            demand.smallLetters += letters;
+            demand.smallLines += 1.0;
+        }
+    });
+    const double letters = static_cast<double>(budget.letters), lines = static_cast<double>(budget.lines);
+    if (demand.letters + demand.smallLetters <= letters && demand.lines + demand.smallLines <= lines)
+        return budget;
+    budget.overflows = true;
+    budget.cuts = demand.letters > letters || demand.lines > lines;
+    // What the legible lines leave (at least a quarter of the budget),
+    // a letter a cell of the part laid out at most: letters drawn smaller
+    // than a legible one share a cell's worth of pixels.
+    const double room = std::min(LetterBudget::cells(_area, _unitsPerPixel, step, pitch),
+                                 letters - std::min(demand.letters, 0.75 * letters));
+    const double roomLines = lines - std::min(demand.lines, 0.75 * lines);
+    budget.stride = LetterBudget::thinning(demand.smallLetters, demand.smallLines, room,
+                                           static_cast<size_t>(std::max(1.0, roomLines)));
     return budget;
 }
 
 void TextGui::reportBudget(const Budget& budget) {
-    if (!budget.refused || _budgetReported) return;
+    if ((!budget.overflows && !budget.narrowed) || _budgetReported) return;
     _budgetReported = true;
+    const std::string name = nameForLog();
+    if (budget.refused || !budget.stride.thins()) {
+        engine::Log::warning(
+            "%s: more than %zu letters or %zu lines would be in view at once; %s", name.c_str(),
+            budget.maxLetters, budget.maxLines,
+            budget.refused ? "the rest are not drawn" : "only what the screen shows is laid out");
+        return;
+    }
     engine::Log::warning(
-        "text \"%.40s\": more than %zu letters or %zu lines would be in view at once; the rest are not drawn",
-        _text.c_str(), budget.maxLetters, budget.maxLines);
+        "%s: more than %zu letters or %zu lines would be in view at once; of the letters too small to read, "
+        "one "
+        "line in %zu and one letter in %zu of it are laid out",
+        name.c_str(), budget.maxLetters, budget.maxLines, budget.stride.lines, budget.stride.letters);
+}
+
+std::string TextGui::nameForLog() const {
+    return _name.empty() ? "text \"" + textStart() + "\"" : _name;
+}
+
+std::string TextGui::textStart() const {
+    // Its first line's first 40 bytes, cut between letters.
+    size_t cut = std::min<size_t>(_text.find('\n'), 40);
+    while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80) --cut;
+    return _text.substr(0, cut);
 }
 
 std::string TextGui::shownText(const data::ProjectData& project, const data::TextData& text,
@@ -512,6 +622,7 @@ std::string TextGui::shownText(const data::ProjectData& project, const data::Tex
     bool cut = false;
     std::string shown = project.getExpandedText(nullptr, raw ? std::string(raw) : std::string(), usedTextIds,
                                                 MAX_TEXT_LENGTH, &cut);
+    _name = "text " + std::to_string(text.getId()) + " \"" + text.getName() + "\"";
     if (cut && !_cutReported) {
         _cutReported = true;
         engine::Log::warning("text %u \"%s\" is longer than the %zu bytes a window shows; it is cut there",
@@ -557,12 +668,8 @@ bool TextGui::makeTarget(Target target, float width, float height) {
         _renderTex = engine::RenderTexture::create(w, h, engine::PixelFormat::RGBA8888);
     if (!_renderTex) {
         if (budget) {
-            // Named by the start of its first line, cut between letters.
-            size_t cut = std::min<size_t>(_text.find('\n'), 40);
-            while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80) --cut;
-            const std::string first = _text.substr(0, cut);
             budget->tellDrawnStraight(SceneBudget::LateTexture::MessageText,
-                                      "a message window's text \"" + first + "\"", bytes);
+                                      "a message window's text \"" + textStart() + "\"", bytes);
         }
         makeStraightTarget(width, height);
         return true;

@@ -17,6 +17,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/ClippingRectangleNode.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/text/LetterBudget.h"
 #include "presentation/TextLineNode.h"
 #include "scene/SceneBudget.h"
 
@@ -54,7 +55,10 @@ class TextData;
 //
 // Only the lines in view, and of them only the letters in view, are laid out
 // into line nodes and labels: every line is measured, but the cost of a
-// layout and its memory grow with what the box shows, not with the text.
+// layout and its memory grow with what the box shows, not with the text,
+// and stay within a fixed number of letters at any zoom or scale (see
+// engine::LetterBudget): past it, lines too small to read are thinned and
+// legible ones cut, told once with the text's name.
 // The box is where the lines can be seen: a render texture holds only it,
 // and the base node is meant to be cut at it by a clipping node above. A
 // box is seen only where the screen shows it: with setFollowsView, the
@@ -65,10 +69,11 @@ public:
     // The longest text a window shows, in bytes after its tags are
     // expanded: far more than any window scrolls through in a game's run.
     static constexpr size_t MAX_TEXT_LENGTH = size_t{1} << 20;
-    // Letters and lines laid out at once, at the least: a layout takes as
-    // many more as its box holds side by side in the text's smallest type
-    // (see budgetFor). Past them only text drawn over itself comes; the
-    // rest is not drawn.
+    // Letters laid out at once, at the least: a layout takes as many more
+    // as the part it lays out holds in cells of the smallest legible type
+    // as it is seen, up to engine::LetterBudget::MOST_LETTERS (see
+    // budgetFor). Lines laid out at once: 4,096 lines of that type fill the
+    // tallest screen, 32,768 pixels.
     static constexpr size_t MAX_SHOWN_LETTERS = 16384;
     static constexpr size_t MAX_SHOWN_LINES = 4096;
     // The largest side of a box: a text that measures more is shown up to
@@ -80,7 +85,8 @@ public:
     // The words of a text in the project's main language, its tags expanded
     // (usedTextIds as ProjectData::getExpandedText takes it), as this node
     // shows them: cut at MAX_TEXT_LENGTH (tags past it are not expanded),
-    // told once for the node with one line naming the text.
+    // told once for the node with one line naming the text. The node's
+    // other lines name the text so too.
     std::string shownText(const data::ProjectData& project, const data::TextData& text,
                           std::list<int>& usedTextIds);
 
@@ -181,6 +187,8 @@ private:
     struct LineMetrics {
         uint32_t begin = 0;
         uint32_t length = 0;
+        uint32_t letters = 0;   // drawn
+        float meanStep = 0.0f;  // of a drawn letter, before letter spacing
         float width = 0.0f;
         float height = 0.0f;
         int startSize = 0;
@@ -193,7 +201,8 @@ private:
         std::vector<size_t> lines;
         std::vector<float> xs;
     };
-    // What may still be laid out in one layout.
+    // What may still be laid out in one layout, and which of the lines too
+    // small to read it takes.
     struct Budget {
         size_t letters = MAX_SHOWN_LETTERS;
         size_t lines = MAX_SHOWN_LINES;
@@ -201,17 +210,24 @@ private:
         // The letters and lines it started with.
         size_t maxLetters = MAX_SHOWN_LETTERS;
         size_t maxLines = MAX_SHOWN_LINES;
+        engine::LetterBudget::Stride stride;
+        // More is in view than it holds: what is least seen gives way.
+        bool overflows = false;
+        bool cuts = false;      // legible letters alone overflow it
+        bool narrowed = false;  // the part laid out was kept to the screen
+    };
+    // The letters and lines in view, of legible lines and of the others.
+    struct Demand {
+        double letters = 0.0;
+        double lines = 0.0;
+        double smallLetters = 0.0;
+        double smallLines = 0.0;
     };
     // The smallest type the last measure found.
     struct TypeExtent {
         float narrowestStep = 0.0f;  // a drawn letter's step before spacing
         float lowestLine = 0.0f;     // of the lines with a height
     };
-    // Lines (letters of a line) of larger type past the box's band that
-    // can still reach into view: sizes doubling from a pixel to past the
-    // largest text size, on both sides.
-    static constexpr double EDGE_CELLS = 64.0;
-
     void layoutFitted(Target target, const std::string& text, int letterSpace, int lineSpace, float width,
                       float height, int marginX, int marginY);
     void layoutScrolled(Target target, const std::string& text, int letterSpace, int lineSpace, float width,
@@ -219,8 +235,10 @@ private:
     // Lays the measured lines of a fitted layout out into the target, those
     // in _area.
     void placeFitted(Target target);
-    // The part of the box a followed view lays out before its first draw.
-    engine::Rect firstArea(Target target) const;
+    // The part of the box a followed view lays out before its first draw,
+    // a pixel of the screen there in the box's units, and the part of it
+    // the screen is taken to show.
+    engine::Rect firstArea(Target target, engine::Vec2& unitsPerPixel, engine::Rect& screenPart) const;
     // This node's units in a pixel of the screen, as it would be drawn now.
     engine::Vec2 unitsPerPixelNow() const;
     // The target this node shows now and the transform from the box's
@@ -243,6 +261,20 @@ private:
     }
     // Measures every line of the text (without labels) into _lines.
     Block measureLines();
+    // Hands visit (index, x, top) each line in view, the first line's y
+    // being y: xOf gives a line's x, topOf its glyphs' top from its y.
+    template <typename XOf, typename TopOf, typename Visit>
+    void forEachLineInView(float y, XOf&& xOf, TopOf&& topOf, Visit&& visit) const;
+    // Whether the letters of a line can be read as the layout sees them.
+    bool isLegible(const LineMetrics& line) const;
+    // The letters of a line placed at x that reach into the laid-out part.
+    double lettersInView(const LineMetrics& line, float x) const;
+    // Whether a layout under the budget takes line `index`.
+    bool takes(size_t index, const Budget& budget) const;
+    // Narrows the laid-out part of a followed view to what the screen shows
+    // of it (the quarter of a screen around it is not seen) when the legible
+    // letters of the wider part overflow the budget; true when it did.
+    bool keepToTheScreen(const Budget& budget);
     // Whether a line whose glyphs span [top - height, top] of the box,
     // from x on, can be seen in the laid-out part of the box (a line's
     // height above and below counts too, so that lines scrolling in are
@@ -258,12 +290,20 @@ private:
     // Keeps what a layout showed for the next one and ends the layout.
     void endLayout(Target target, ShownLines shown, const Budget& budget);
     // The budget of a layout of the measured text in the laid-out part of
-    // the box: every letter and line in view while no two are drawn over
-    // each other (nor take less than a pixel of the screen), and never
-    // fewer than MAX_SHOWN_LETTERS and MAX_SHOWN_LINES.
-    Budget budgetFor() const;
+    // the box, the lines placed as forEachLineInView places them: the
+    // letters its cells of legible type hold (see engine::LetterBudget),
+    // never fewer than MAX_SHOWN_LETTERS, and MAX_SHOWN_LINES. When more
+    // are in view, the lines too small to read are thinned to about a
+    // letter a cell, in what the legible ones leave.
+    template <typename XOf, typename TopOf>
+    Budget budgetFor(float y, XOf&& xOf, TopOf&& topOf) const;
     // Tells once that more would be in view than a layout lays out.
     void reportBudget(const Budget& budget);
+    // The text as the node's lines name it: its id and name when shownText
+    // gave it, else its start.
+    std::string nameForLog() const;
+    // The start of the text's first line, as lines name a text.
+    std::string textStart() const;
     // The text's own size: the font size, or an image font's cell height.
     int baseSize() const;
 
@@ -283,6 +323,7 @@ private:
     void showLine(Target target, TextLineNode* line);
 
     std::string _text;
+    std::string _name;  // `text <id> "<name>"`, from shownText
     engine::RefPtr<data::FontData> _fontData;
     // The line nodes of the lines in view.
     ShownLines _shown;
@@ -296,14 +337,21 @@ private:
     // The part of the box laid out, and a pixel of the screen there in the
     // box's units (a pixel a unit unless the view is followed).
     engine::Rect _area;
+    engine::Rect _screenPart;  // of _area, what the screen shows
     engine::Vec2 _unitsPerPixel{1.0f, 1.0f};
     bool _followsView = false;
-    // What the last draw found of the box on the screen, and a pixel there.
+    // What the last draw found of the box on the screen (with a quarter of
+    // a screen around it, and without), and a pixel there.
     engine::Rect _viewArea;
+    engine::Rect _viewScreenPart;
     engine::Vec2 _viewUnitsPerPixel{1.0f, 1.0f};
     bool _viewFound = false;
     bool _scrolled = false;      // the last layout was a scrolled one
-    engine::Rect _scrolledArea;  // the part the last scrolled layout laid out
+    // The part the last scrolled layout laid out, a pixel there, and its
+    // thinning.
+    engine::Rect _scrolledArea;
+    engine::Vec2 _scrolledUnitsPerPixel;
+    engine::LetterBudget::Stride _scrolledStride;
     engine::RefPtr<engine::RenderTexture> _renderTex;
     // The render texture's part of what its scene draws after the plan.
     SceneBudget::Share _textureShare;

@@ -237,8 +237,10 @@ bool TextLineNode::init(std::string_view text, const data::FontData* fontData, i
     const bool fromStart = !(view.left > 0.0f);
     size_t first = fromStart ? 0 : SIZE_MAX;
     std::string character;
-    const engine::Size content =
-        walkLine(points, fontData, letterSpace, baseSize, defaultColor, size, color, sizes, [&](const Placed& p) {
+    size_t drawn = 0;
+    const engine::Size content = walkLine(
+        points, fontData, letterSpace, baseSize, defaultColor, size, color, sizes, [&](const Placed& p) {
+            if (view.stride > 1 && drawn++ % view.stride != view.phase % view.stride) return;
             // A glyph may reach past its advance; its height is the margin.
             if (p.x + p.width + p.height < view.left || p.x - p.height > view.right) return;
             if (view.letters) {
@@ -259,7 +261,7 @@ bool TextLineNode::init(std::string_view text, const data::FontData* fontData, i
 
 engine::Size TextLineNode::measure(std::string_view text, const data::FontData* fontData, int letterSpace,
                                    int baseSize, const engine::Color3B& defaultColor, int* runningSize,
-                                   engine::Color3B* runningColor, LetterSizes& sizes, float* narrowest) {
+                                   engine::Color3B* runningColor, LetterSizes& sizes, Drawn* drawn) {
     int ownSize = baseSize;
     Color3B ownColor = defaultColor;
     int& size = runningSize ? *runningSize : ownSize;
@@ -271,8 +273,12 @@ engine::Size TextLineNode::measure(std::string_view text, const data::FontData* 
     std::u32string points;
     if (!engine::Utf8::toUtf32(text, points)) return {0.0f, 0.0f};
     return walkLine(points, fontData, letterSpace, baseSize, defaultColor, size, color, sizes,
-                    [narrowest](const Placed& p) {
-                        if (narrowest) *narrowest = std::min(*narrowest, p.width * p.widthFactor);
+                    [drawn](const Placed& p) {
+                        if (!drawn) return;
+                        const float step = p.width * p.widthFactor;
+                        ++drawn->count;
+                        drawn->steps += step;
+                        drawn->narrowest = std::min(drawn->narrowest, step);
                     });
 }
 

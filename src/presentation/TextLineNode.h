@@ -66,11 +66,24 @@ public:
     // The part of a line in view, in the line's own x: labels are made only
     // for the characters that reach into it, and at most *letters of them
     // (lowered by those made; *refused is set when one more was wanted).
+    // Of a line too small to read only every stride-th drawn character,
+    // counted from the line's start, is taken, from the phase-th on (lines
+    // thinned alike take other phases, so that their letters do not stand
+    // in columns that miss every pixel).
     struct View {
         float left = -std::numeric_limits<float>::infinity();
         float right = std::numeric_limits<float>::infinity();
         size_t* letters = nullptr;
         bool* refused = nullptr;
+        size_t stride = 1;
+        size_t phase = 0;
+    };
+    // What measure finds of a line's drawn letters, each's step before
+    // letter spacing: how many, their steps summed, and the smallest.
+    struct Drawn {
+        size_t count = 0;
+        double steps = 0.0;
+        float narrowest = std::numeric_limits<float>::infinity();
     };
 
     // runningSize and runningColor are the size and colour in force when the
@@ -92,12 +105,11 @@ public:
               const engine::Color3B& defaultColor, int* runningSize, engine::Color3B* runningColor,
               LetterSizes& sizes, const View& view);
     // The content size init gives the line, and the size and colour carried
-    // on, without making a label. narrowest, when given, is lowered to the
-    // smallest step a drawn letter of the line takes before letter spacing.
+    // on, without making a label; drawn, when given, receives what the
+    // line's drawn letters take.
     static engine::Size measure(std::string_view text, const data::FontData* fontData, int letterSpace,
                                 int baseSize, const engine::Color3B& defaultColor, int* runningSize,
-                                engine::Color3B* runningColor, LetterSizes& sizes,
-                                float* narrowest = nullptr);
+                                engine::Color3B* runningColor, LetterSizes& sizes, Drawn* drawn = nullptr);
 
     const std::vector<engine::RefPtr<engine::Label>>& getNodeList() const { return _nodeList; }
     void setNodeList(std::vector<engine::RefPtr<engine::Label>> list) { _nodeList = std::move(list); }

@@ -8,7 +8,9 @@
 // budgets and shows the letters that stand where the screen is as the view
 // scrolls. A window or scroll with a box far larger than the screen, drawn
 // through a render texture (or straight, past its budget), lays out only
-// what the screen shows of it within the same budgets.
+// what the screen shows of it within the same budgets. A name display or a
+// script's label of a million letters seen from far (zoomed out or scaled
+// down) lays out a screenful of its letters, thinned across the block.
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -21,9 +23,11 @@
 #include "DemoTalkFixture.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/script/LabelTTF.h"
 #include "engine/text/Label.h"
+#include "engine/text/ViewArea.h"
 #include "presentation/ObjectParameterTextUi.h"
 #include "presentation/TextGui.h"
 #include "scene/Camera.h"
@@ -59,6 +63,10 @@ constexpr int64_t OPEN_MEMORY_BUDGET_BYTES = int64_t{64} << 20;
 // machine: the budget stands between the two kinds of frame rather than at
 // what one machine measured.
 constexpr double FRAME_CPU_BUDGET_SECONDS = 0.5;
+
+// A view zoomed out this many times shows the demo font's letters less
+// than a pixel wide.
+constexpr int FAR_ZOOM = 30;
 
 // Budgets of processor time are checked in plain builds: a sanitized build
 // measures the sanitizer.
@@ -399,8 +407,9 @@ TEST_F(HostileTextHugeRollTest, AScrollMessageOfTheLargestSizeLaysOutOnlyWhatThe
 // shows their letters. (The texture's box is not larger: a software GL
 // spends 0.2 to 1 s of processor time making a texture of 64 MiB, as the
 // machine is loaded, and more for a larger one; the texture's cost, not the
-// text's.)
-enum class Look { ScaledSign, ZoomedOutView };
+// text's.) The box of the largest size seen zoomed out 30 times shows
+// letters smaller than a pixel: a few of them, thinned, are laid out.
+enum class Look { ScaledSign, ZoomedOutView, FarZoomedOutView };
 
 struct HugeRow {
     const char* name;
@@ -430,6 +439,8 @@ const HugeRow kHugeRows[] = {
     {"ScrollOfATexturesSizeInAZoomedOutView", Window::Roll, false, Look::ZoomedOutView, false},
     {"ScrollOfATexturesSizeOnAScaledSignBudgetSpent", Window::Roll, false, Look::ScaledSign, true},
     {"ScrollOfATexturesSizeInAZoomedOutViewBudgetSpent", Window::Roll, false, Look::ZoomedOutView, true},
+    {"WindowOfTheLargestSizeInAFarZoomedOutView", Window::Sign, true, Look::FarZoomedOutView, false},
+    {"ScrollOfTheLargestSizeInAFarZoomedOutView", Window::Roll, true, Look::FarZoomedOutView, false},
 };
 
 // The texts pass where the screen shows the box. The window's lines start
@@ -469,7 +480,8 @@ protected:
     }
 
     // The sign scaled as its variables give it (an action change sets it
-    // again), or the view zoomed out to twice its width and height.
+    // again), or the view zoomed out to twice (30 times) its width and
+    // height.
     void look(Look look) {
         if (look == Look::ScaledSign) {
             const std::vector<zerv::Object*> signs = objectsOf(e2etest::talk::SIGNPOST);
@@ -483,7 +495,8 @@ protected:
         } else {
             zerv::Camera* camera = GameManager::getInstance()->getCurrentScene()->getCamera();
             ASSERT_NE(camera, nullptr);
-            camera->setCommandZoom(engine::Vec2(2.0f, 2.0f), 0.0f);
+            const float zoom = look == Look::FarZoomedOutView ? static_cast<float>(FAR_ZOOM) : 2.0f;
+            camera->setCommandZoom(engine::Vec2(zoom, zoom), 0.0f);
         }
         runFrames(2);
     }
@@ -531,7 +544,8 @@ TEST_P(HostileTextHugeRenderTest, TheBoxIsLaidOutWhereTheScreenShowsItWithinTheT
     // its size, over the window's black.
     const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
     const auto letter = [](const engine::Color4B& c) { return std::min({c.r, c.g, c.b}) >= 120; };
-    EXPECT_GT(frame.count(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, letter), 2000)
+    const bool far = row.look == Look::FarZoomedOutView;
+    EXPECT_GT(frame.count(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT, letter), far ? 20 : 2000)
         << "letters on the screen";
     // Ten frames more: the window stands, the scroll goes on rising.
     for (int i = 0; i < 10; ++i) timedFrame();
@@ -579,38 +593,42 @@ constexpr int SIGN_TOP = 4, SIGN_BOTTOM = 32;
 // The demo font's letters are 12 pixels apart.
 constexpr double LETTER_STEP = 12.0;
 
-std::string nameGame(const std::string& text, double adjustX) {
-    return editedDemoProject([&](rapidjson::Document& doc) {
-        rapidjson::Document::AllocatorType& a = doc.GetAllocator();
-        rapidjson::Value words(rapidjson::kObjectType);
-        words.AddMember("en_US",
-                        rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), a), a);
-        rapidjson::Value record(rapidjson::kObjectType);
-        record.AddMember("id", NAME_TEXT, a);
-        record.AddMember("name", "talk_name", a);
-        record.AddMember("folder", false, a);
-        record.AddMember("fontId", 200, a);
-        record.AddMember("letterSpacing", 0, a);
-        record.AddMember("lineSpacing", 0, a);
-        record.AddMember("text", words, a);
-        doc["textList"].PushBack(record, a);
+// The signpost given a name display of text: its box centred adjustX to the
+// right of the sign, at scale percent of the sign's size.
+void addNameDisplay(rapidjson::Document& doc, const std::string& text, double adjustX, int scale) {
+    rapidjson::Document::AllocatorType& a = doc.GetAllocator();
+    rapidjson::Value words(rapidjson::kObjectType);
+    words.AddMember("en_US", rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), a),
+                    a);
+    rapidjson::Value record(rapidjson::kObjectType);
+    record.AddMember("id", NAME_TEXT, a);
+    record.AddMember("name", "talk_name", a);
+    record.AddMember("folder", false, a);
+    record.AddMember("fontId", 200, a);
+    record.AddMember("letterSpacing", 0, a);
+    record.AddMember("lineSpacing", 0, a);
+    record.AddMember("text", words, a);
+    doc["textList"].PushBack(record, a);
 
-        rapidjson::Value display(rapidjson::kObjectType);
-        display.AddMember("id", 1, a);
-        display.AddMember("showText", true, a);
-        display.AddMember("textId", NAME_TEXT, a);
-        for (const char* channel : {"textColorR", "textColorG", "textColorB", "textColorA"})
-            display.AddMember(rapidjson::StringRef(channel), 255, a);
-        display.AddMember("adjustX", adjustX, a);
-        display.AddMember("adjustY", NAME_ADJUST_Y, a);
-        display.AddMember("scaleX", 100, a);
-        display.AddMember("scaleY", 100, a);
-        display.AddMember("rotation", 0, a);
-        rapidjson::Value displays(rapidjson::kArrayType);
-        displays.PushBack(display, a);
-        rapidjson::Value* sign = recordWithId(doc["objectList"], e2etest::talk::SIGNPOST);
-        if (sign) sign->AddMember("additionalDisplayList", displays, a);
-    });
+    rapidjson::Value display(rapidjson::kObjectType);
+    display.AddMember("id", 1, a);
+    display.AddMember("showText", true, a);
+    display.AddMember("textId", NAME_TEXT, a);
+    for (const char* channel : {"textColorR", "textColorG", "textColorB", "textColorA"})
+        display.AddMember(rapidjson::StringRef(channel), 255, a);
+    display.AddMember("adjustX", adjustX, a);
+    display.AddMember("adjustY", NAME_ADJUST_Y, a);
+    display.AddMember("scaleX", scale, a);
+    display.AddMember("scaleY", scale, a);
+    display.AddMember("rotation", 0, a);
+    rapidjson::Value displays(rapidjson::kArrayType);
+    displays.PushBack(display, a);
+    rapidjson::Value* sign = recordWithId(doc["objectList"], e2etest::talk::SIGNPOST);
+    if (sign) sign->AddMember("additionalDisplayList", displays, a);
+}
+
+std::string nameGame(const std::string& text, double adjustX) {
+    return editedDemoProject([&](rapidjson::Document& doc) { addNameDisplay(doc, text, adjustX, 100); });
 }
 
 // What shows the text: the signpost's name display, or the label of the
@@ -656,21 +674,21 @@ std::string shownGame(const NameRow& row) {
     return nameGame(row.text(), row.adjustX);
 }
 
-class HostileNameGameTest : public HostileTextGame, public ::testing::WithParamInterface<NameRow> {
+// A game whose field shows a long text over the sign or in its sky.
+class HostileShownGame : public HostileTextGame {
 protected:
-    HostileNameGameTest() : HostileTextGame(shownGame(GetParam())) {}
+    explicit HostileShownGame(std::string json) : HostileTextGame(std::move(json)) {}
 
     static zerv::ObjectParameterTextUi* nameDisplay() {
         return e2etest::firstGui<zerv::ObjectParameterTextUi>();
     }
     // The label the plugin's sign draws with.
-    static const engine::Label* pluginSign() {
-        const engine::Label* found = nullptr;
+    static engine::Label* pluginSign() {
+        engine::Label* found = nullptr;
         const auto walk = [&found](const auto& self, const engine::Node* node) -> void {
             for (const auto& child : node->getChildren()) {
-                if (dynamic_cast<const engine::LabelTTF*>(node) &&
-                    dynamic_cast<const engine::Label*>(child.get()))
-                    found = static_cast<const engine::Label*>(child.get());
+                if (dynamic_cast<const engine::LabelTTF*>(node) && dynamic_cast<engine::Label*>(child.get()))
+                    found = static_cast<engine::Label*>(child.get());
                 self(self, child.get());
             }
         };
@@ -678,6 +696,36 @@ protected:
             walk(walk, scene);
         return found;
     }
+    // The letters laid out in the name's line nodes.
+    static size_t laidOutLetters(const zerv::TextGui& text) {
+        size_t count = 0;
+        for (const auto& line : text.getLineNodeList()) count += line->getChildrenCount();
+        return count;
+    }
+    // START on the title: the frames up to the field's first drawn frame,
+    // with the sign and its text, and what they took. Player 1 then takes
+    // the keyboard.
+    Opening startTheField() {
+        Opening opening;
+        {
+            const ResourceMeter meter;
+            const double start = ResourceMeter::threadCpuSeconds();
+            tap(GLFW_KEY_ENTER);
+            runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
+            runFrames(1);
+            opening.cpuSeconds = ResourceMeter::threadCpuSeconds() - start;
+            opening.growthBytes = meter.growthBytes();
+        }
+        EXPECT_EQ(currentSceneId(), demo::FIELD);
+        tap(GLFW_KEY_DOWN);
+        return opening;
+    }
+};
+
+class HostileNameGameTest : public HostileShownGame, public ::testing::WithParamInterface<NameRow> {
+protected:
+    HostileNameGameTest() : HostileShownGame(shownGame(GetParam())) {}
+
     // The letters' pixels in the text's band, between two columns of the
     // screen: the name's white, the sign's yellow.
     static int lettersBetween(Shown shown, int left, int right) {
@@ -686,12 +734,6 @@ protected:
         return frame.count(left, SIGN_TOP, right, SIGN_BOTTOM,
                            [](const engine::Color4B& c) { return c.r >= 200 && c.g >= 180 && c.b <= 120; });
     }
-    // The letters laid out in the name's line nodes.
-    static size_t laidOutLetters(const zerv::TextGui& text) {
-        size_t count = 0;
-        for (const auto& line : text.getLineNodeList()) count += line->getChildrenCount();
-        return count;
-    }
 };
 
 TEST_P(HostileNameGameTest, TheFieldStartsWithinItsBudgetAndTheTextShowsWhatTheScreenShowsOfIt) {
@@ -699,20 +741,9 @@ TEST_P(HostileNameGameTest, TheFieldStartsWithinItsBudgetAndTheTextShowsWhatTheS
     ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
     testsupport::WarningCapture log;
 
-    // The field starts, with the sign and its name: the frames from START
-    // to the field's first drawn frame.
-    Opening opening;
-    {
-        const ResourceMeter meter;
-        const double start = ResourceMeter::threadCpuSeconds();
-        tap(GLFW_KEY_ENTER);
-        runUntil(200, [] { return currentSceneId() == demo::FIELD && !changing(); });
-        runFrames(1);
-        opening.cpuSeconds = ResourceMeter::threadCpuSeconds() - start;
-        opening.growthBytes = meter.growthBytes();
-    }
+    // The field starts, with the sign and its name.
+    const Opening opening = startTheField();
     ASSERT_EQ(currentSceneId(), demo::FIELD);
-    tap(GLFW_KEY_DOWN);  // player 1 takes the keyboard
     std::cout << "[ figures  ] " << row.name << ": field start " << opening.cpuSeconds * 1000.0 << " ms, +"
               << (opening.growthBytes >> 20) << " MiB\n";
     expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "the field's start");
@@ -782,6 +813,210 @@ TEST_P(HostileNameGameTest, TheFieldStartsWithinItsBudgetAndTheTextShowsWhatTheS
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileNameGameTest, ::testing::ValuesIn(kNameRows),
                          [](const ::testing::TestParamInfo<NameRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- texts seen from far ------------------------------------------------------------------------
+
+// The sign's name display, or the plugin's sign, of 1,000 lines of 1,000
+// letters seen from far: the field's camera part 30 times the screen (the
+// field seen zoomed out 30 times), or the name display at 3 % of the sign's
+// size. Its letters are drawn less than a pixel wide; every one of them is
+// in view. The field starts and plays within the budgets of the text rows,
+// at most a screenful of small letters is laid out (however many the view
+// holds), one line names the text, and the letters laid out are spread
+// over the whole block, which the screen shows: the display is thinned,
+// not cut.
+constexpr int FAR_SCALE_PERCENT = 3;
+constexpr size_t FAR_LINES = 1'000, FAR_LETTERS = 1'000;
+
+enum class Far { ZoomedOut, Scaled };
+
+struct FarRow {
+    const char* name;
+    Shown shown;
+    Far far;
+};
+
+void PrintTo(const FarRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const FarRow kFarRows[] = {
+    {"NameOf1000LinesOf1000LettersZoomedOut30Times", Shown::Name, Far::ZoomedOut},
+    {"NameOf1000LinesOf1000LettersScaledTo3Percent", Shown::Name, Far::Scaled},
+    {"PluginSignOf1000LinesOf1000LettersZoomedOut30Times", Shown::PluginSign, Far::ZoomedOut},
+};
+
+std::string farGame(const FarRow& row) {
+    return editedDemoProject([&row](rapidjson::Document& doc) {
+        rapidjson::Document::AllocatorType& a = doc.GetAllocator();
+        const std::string text = lines(FAR_LINES, FAR_LETTERS);
+        if (row.shown == Shown::Name) {
+            addNameDisplay(doc, text, 0.0, row.far == Far::Scaled ? FAR_SCALE_PERCENT : 100);
+        } else {
+            doc["pluginList"][0]["paramValueJson"]["text"].SetString(
+                text.c_str(), static_cast<rapidjson::SizeType>(text.size()), a);
+        }
+        if (row.far != Far::ZoomedOut) return;
+        rapidjson::Value* field = recordWithId(doc["sceneList"], demo::FIELD);
+        if (!field) return;
+        for (rapidjson::Value& part : (*field)["scenePartList"].GetArray()) {
+            if (!part.HasMember("camera")) continue;
+            part["camera"]["width"] = demo::SCREEN_WIDTH * FAR_ZOOM;
+            part["camera"]["height"] = demo::SCREEN_HEIGHT * FAR_ZOOM;
+        }
+    });
+}
+
+class HostileFarTextGameTest : public HostileShownGame, public ::testing::WithParamInterface<FarRow> {
+protected:
+    HostileFarTextGameTest() : HostileShownGame(farGame(GetParam())) {}
+
+    // Where a rectangle of a node's plane stands on the screen, in pixels
+    // from the top left, through the first camera that draws the node.
+    static engine::Rect onScreen(const engine::Node& node, const engine::Rect& rect) {
+        const engine::Mat4 toWorld = node.getNodeToWorldTransform();
+        for (const engine::Camera* camera : engine::Camera::getCameras(node.getScene())) {
+            if (!camera->isVisible() ||
+                !(node.getCameraMask() & static_cast<unsigned short>(camera->getCameraFlag())))
+                continue;
+            const engine::Mat4 toClip = camera->getViewProjectionMatrix() * toWorld;
+            float left = 1e30f, right = -1e30f, top = 1e30f, bottom = -1e30f;
+            for (const float x : {rect.getMinX(), rect.getMaxX()}) {
+                for (const float y : {rect.getMinY(), rect.getMaxY()}) {
+                    const engine::Vec3 clip = toClip.transformPoint(engine::Vec3(x, y, 0.0f));
+                    const float column = (clip.x + 1.0f) * 0.5f * demo::SCREEN_WIDTH;
+                    const float row = (1.0f - clip.y) * 0.5f * demo::SCREEN_HEIGHT;
+                    left = std::min(left, column);
+                    right = std::max(right, column);
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+            }
+            return {left, top, right - left, bottom - top};
+        }
+        return {};
+    }
+};
+
+TEST_P(HostileFarTextGameTest, TheFieldPlaysWithinTheTextRowsBudgetsAndTheTextIsThinnedAcrossItsBlock) {
+    const FarRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+    testsupport::WarningCapture log;
+    const Opening opening = startTheField();
+    ASSERT_EQ(currentSceneId(), demo::FIELD);
+
+    zerv::TextGui* text = nullptr;
+    engine::Label* sign = nullptr;
+    engine::Node* shown = nullptr;
+    engine::Size block;
+    if (row.shown == Shown::Name) {
+        ASSERT_NE(nameDisplay(), nullptr);
+        text = nameDisplay()->getTextGui();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->getBaseNode(), nullptr);
+        shown = text->getBaseNode();
+        block = engine::Size(text->getWidth(), text->getHeight());
+    } else {
+        sign = pluginSign();
+        ASSERT_NE(sign, nullptr);
+        shown = sign;
+        block = sign->getContentSize();
+    }
+    const auto laidOut = [&] { return text ? laidOutLetters(*text) : sign->getLetterCount(); };
+    // The block seen from far, on the screen.
+    const engine::Rect screen(0, 0, demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT);
+    const engine::Rect whole = onScreen(*shown, engine::Rect(0, 0, block.width, block.height));
+    const engine::Rect seen = engine::ViewArea::intersection(whole, screen);
+    ASSERT_GT(seen.size.height, 60.0f) << "the block is on the screen";
+    ASSERT_LT(whole.size.height, 3.0f * demo::SCREEN_HEIGHT) << "seen from far";
+
+    // The rows of the screen from the first letter laid out to the last:
+    // the lines laid out (the label's letters) stand from the block's top
+    // to its bottom as the screen shows it.
+    const auto letterRows = [&] {
+        engine::Rect rows(0, 1e30f, 0, -2e30f);
+        const auto add = [&rows](const engine::Rect& r) {
+            const float top = std::min(rows.getMinY(), r.getMinY()),
+                        bottom = std::max(rows.getMaxY(), r.getMaxY());
+            rows = engine::Rect(0, top, 0, bottom - top);
+        };
+        if (text) {
+            for (const auto& line : text->getLineNodeList())
+                if (line->getChildrenCount() > 0) add(onScreen(*line, engine::Rect(0, 0, 0, 0)));
+        } else {
+            for (size_t i = 0; i < sign->getLetterCount(); ++i) add(onScreen(*sign, sign->getLetterRect(i)));
+        }
+        return rows;
+    };
+    // The pixels the text changes in the top and the bottom third of what
+    // the screen shows of the block: a frame with it against one without.
+    const auto drawnThirds = [&] {
+        const Frame with(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+        shown->setVisible(false);
+        const Frame without(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+        shown->setVisible(true);
+        const int left = static_cast<int>(seen.getMinX()), right = static_cast<int>(seen.getMaxX());
+        const int top = static_cast<int>(seen.getMinY()), bottom = static_cast<int>(seen.getMaxY());
+        const int third = (bottom - top) / 3;
+        const auto changed = [&](int from, int to) {
+            int n = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = left; x < right; ++x) {
+                    const engine::Color4B &a = with.at(x, y), &b = without.at(x, y);
+                    n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 48;
+                }
+            return n;
+        };
+        return std::pair<int, int>(changed(top, top + third), changed(bottom - third, bottom));
+    };
+    std::cout << "[ figures  ] " << row.name << ": field start " << opening.cpuSeconds * 1000.0 << " ms, +"
+              << (opening.growthBytes >> 20) << " MiB, " << laidOut() << " letters laid out\n";
+    expectWithinCpuBudget(opening.cpuSeconds, OPEN_CPU_BUDGET_SECONDS, "the field's start");
+    if (ResourceMeter().hasPeak()) {
+        EXPECT_LT(opening.growthBytes, OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+    }
+    EXPECT_LE(laidOut(), zerv::TextGui::MAX_SHOWN_LETTERS);
+    EXPECT_GT(laidOut(), 1000u) << "the display is not dropped";
+    const engine::Rect rows = letterRows();
+    EXPECT_LE(rows.getMinY(), seen.getMinY() + seen.size.height * 0.1f) << "letters at the block's top";
+    EXPECT_GE(rows.getMaxY(), seen.getMaxY() - seen.size.height * 0.1f) << "letters at the block's bottom";
+    // Letters drawn smaller than a pixel cover a pixel's centre now and
+    // then: some in each third.
+    const std::pair<int, int> thirds = drawnThirds();
+    EXPECT_GT(thirds.first, 10) << "pixels drawn in the top third";
+    EXPECT_GT(thirds.second, 10) << "pixels drawn in the bottom third";
+    // Said once, naming the text.
+    const std::string said = row.shown == Shown::Name
+                                 ? "text 202 \"talk_name\": more than "
+                                 : "Label \"line 1abcdefghijklmnopqrstuvwxyzabcdefgh\": more than ";
+    EXPECT_EQ(log.count(said), 1) << log.all();
+
+    // The hero walks right: no frame freezes the game.
+    double worst = 0.0;
+    {
+        const ResourceMeter meter;
+        press(GLFW_KEY_RIGHT);
+        for (int frame = 0; frame < 60; ++frame) {
+            const double start = ResourceMeter::threadCpuSeconds();
+            runFrames(1);
+            worst = std::max(worst, ResourceMeter::threadCpuSeconds() - start);
+        }
+        release(GLFW_KEY_RIGHT);
+        std::cout << "[ figures  ] " << row.name << ": worst frame " << worst * 1000.0 << " ms, +"
+                  << (meter.growthBytes() >> 20) << " MiB, " << laidOut() << " letters laid out\n";
+        if (meter.hasPeak()) {
+            EXPECT_LT(meter.growthBytes(), OPEN_MEMORY_BUDGET_BYTES + ResourceMeter::FREED_HELD_BYTES);
+        }
+    }
+    expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS, "worst frame");
+    EXPECT_LE(laidOut(), zerv::TextGui::MAX_SHOWN_LETTERS);
+    EXPECT_EQ(log.count(said), 1) << "once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Far, HostileFarTextGameTest, ::testing::ValuesIn(kFarRows),
+                         [](const ::testing::TestParamInfo<FarRow>& info) {
                              return std::string(info.param.name);
                          });
 

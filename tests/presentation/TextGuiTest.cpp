@@ -16,6 +16,7 @@
 #include "engine/base/Color.h"
 #include "engine/render/Camera.h"
 #include "engine/text/Label.h"
+#include "engine/text/LetterBudget.h"
 #include "presentation/TextTestProject.h"
 #include "support/GLTestWindow.h"
 
@@ -379,65 +380,173 @@ TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldO
     EXPECT_EQ(log.count("letters or 4096 lines would be in view at once"), 1);
 }
 
-// A window as large as a screen may be, full of the smallest type, shows
-// every letter; only letters drawn over each other reach the budget, and
-// then the rest are cut with one line. The largest screen side a display
-// holds is 32,767 pixels, and the smallest type whose letters stand apart
-// is 2 px (a step of 1 px; at 1 px they have none): a text that fills that
-// window is cut first at the longest text a window shows.
-TEST_F(TextGuiTest, AWindowFullOfTheSmallestTypeShowsEveryLetterAndOnlyLettersDrawnOverEachOtherAreCut) {
+// The letters a layout makes at once are bounded whatever the box holds:
+// a 4K screen (3840 x 2160) full of the smallest legible type, 4 x 8 pixel
+// cells, and the band of letters reaching in around it (four cells a side)
+// shows every letter, and one letter more is cut with one line.
+// Legible letters past the bound (8 px letters as narrow as "i", letters
+// drawn over each other) are cut so too, in line order. Letters too small
+// to read (2 px type) are thinned instead, alike across the whole box, to
+// about one a cell of legible type and within the lines' bound, told once.
+// The largest screen side a display holds is 32,767 pixels; a text that
+// fills it is cut first at the longest text a window shows.
+TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBoundLettersAreThinnedOrCut) {
+    using engine::LetterBudget;
+    enum class Shown { Whole, Cut, Thinned };
     const struct {
         const char* name;
         float width, height;
+        int font;
+        const char* letter;
         int size;
         size_t repeat;      // >1: each letter steps back by its own width, a line holds this many boxes' widths
+        size_t more;        // letters added to the first line
         const char* after;  // a line after the text
-        bool cut;
+        Shown shown;
     } cases[] = {
-        {"3840 x 2160, 8 px", 3840, 2160, 8, 1, "", false},
-        {"800 x 600, 2 px", 800, 600, 2, 1, "", false},
-        {"32767 x 32767, 2 px", 32767, 32767, 2, 1, "", false},
-        {"4 x 32767, 2 px", 4, 32767, 2, 1, "", false},
-        {"3840 x 2160, 8 px drawn over itself", 3840, 2160, 8, 2, "", true},
+        {"3872 x 2224, 4 x 8 px cells", 3872, 2224, texttest::kImageFont, "A", 8, 1, 0, "", Shown::Whole},
+        {"3872 x 2224, 4 x 8 px cells, a letter more", 3872, 2224, texttest::kImageFont, "A", 8, 1, 1, "",
+         Shown::Cut},
+        {"3840 x 2160, 8 px", 3840, 2160, texttest::kTrueTypeFont, "i", 8, 1, 0, "", Shown::Cut},
+        {"800 x 600, 2 px", 800, 600, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
+        {"32767 x 32767, 2 px", 32767, 32767, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
+        {"4 x 32767, 2 px", 4, 32767, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
+        {"3840 x 2160, 8 px drawn over itself", 3840, 2160, texttest::kTrueTypeFont, "i", 8, 2, 0, "",
+         Shown::Cut},
         // The tallest type makes the budget no larger.
-        {"400 x 100, 8 px drawn over itself, a 2048 px letter after it", 400, 100, 8, 200, "\\S[2048]W", true},
+        {"400 x 100, 8 px drawn over itself, a 2048 px letter after it", 400, 100, texttest::kTrueTypeFont,
+         "i", 8, 200, 0, "\\S[2048]W", Shown::Cut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         apptest::LogCapture log;
         const std::string tag = "\\S[" + std::to_string(c.size) + "]";
-        const Size letter = lineSize(tag + "i"), pair = lineSize(tag + "ii");
+        const bool image = c.font == texttest::kImageFont;
+        const int base = image ? texttest::kCell : texttest::kTrueTypeSize;
+        // The image font's letters take half their width as their step (as
+        // the game has always measured it): two pixels more make it 4.
+        const int letterSpace = image ? 2 : 0;
+        const auto measure = [&](const std::string& text) {
+            int size = base;
+            Color3B color = Color3B::WHITE;
+            return TextLineNode::create(text, font(c.font), letterSpace, base, Color3B::WHITE, &size, &color)
+                ->getContentSize();
+        };
+        const Size letter = measure(tag + c.letter), pair = measure(tag + c.letter + c.letter);
         const float step = pair.width - letter.width;
         ASSERT_GT(step, 0.0f);
         ASSERT_GT(letter.height, 0.0f);
+        if (image) {
+            ASSERT_EQ(step, LetterBudget::LEGIBLE_STEP);
+            ASSERT_EQ(letter.height, LetterBudget::LEGIBLE_LINE);
+        }
         // Lines as wide and as many as the box holds, within the longest text.
         const size_t across = static_cast<size_t>(c.width / step) * c.repeat;
         size_t down = static_cast<size_t>(c.height / letter.height);
-        down = std::min(down, (TextGui::MAX_TEXT_LENGTH - tag.size()) / (across + 1));
+        down = std::min(down, (TextGui::MAX_TEXT_LENGTH - tag.size() - c.more) / (across + 1));
         std::string message = tag;
-        for (size_t row = 0; row < down; ++row) message.append(across, 'i').push_back('\n');
+        for (size_t row = 0; row < down; ++row)
+            message.append(across + (row == 0 ? c.more : 0), c.letter[0]) += '\n';
         message += c.after;
 
-        RefPtr<TextGui> text = gui();
+        RefPtr<TextGui> text = TextGui::create(c.font, Color3B::WHITE, 255);
         text->alignY = -0.5f;  // top
-        text->updateText(message, c.repeat > 1 ? -static_cast<int>(std::ceil(step)) : 0, 0, c.width, c.height,
-                         0, 0);
+        text->updateText(message, c.repeat > 1 ? -static_cast<int>(std::ceil(step)) : letterSpace, 0, c.width,
+                         c.height, 0, 0);
+        const std::vector<RefPtr<TextLineNode>>& nodes = text->getLineNodeList();
         size_t shown = 0;
-        for (const auto& node : text->getLineNodeList()) shown += node->getChildrenCount();
-        const size_t letters = across * down;
-        if (c.cut) {
-            // At least as many as the box holds side by side.
-            EXPECT_LT(shown, letters);
-            EXPECT_GE(shown, letters / c.repeat);
-            EXPECT_EQ(log.count("would be in view at once"), 1);
-        } else {
-            EXPECT_EQ(text->getLineNodeList().size(), down);
-            EXPECT_EQ(shown, letters);
-            EXPECT_GT(shown, TextGui::MAX_SHOWN_LETTERS);
-            EXPECT_EQ(log.count("would be in view at once"), 0);
+        for (const auto& node : nodes) shown += node->getChildrenCount();
+        const size_t letters = across * down + c.more;
+        std::printf("[ figures  ] %s: %zu of %zu letters laid out on %zu of %zu lines\n", c.name, shown,
+                    letters, nodes.size(), down);
+        switch (c.shown) {
+            case Shown::Whole:
+                EXPECT_EQ(letters, LetterBudget::MOST_LETTERS);
+                EXPECT_EQ(nodes.size(), down);
+                EXPECT_EQ(shown, letters);
+                EXPECT_EQ(log.count("would be in view at once"), 0);
+                break;
+            case Shown::Cut: {
+                // In line order, as many as the budget holds, and at least as
+                // many as the box holds side by side in legible cells (or
+                // the text's own, when larger).
+                const size_t side =
+                    static_cast<size_t>(c.width / std::max<float>(step, LetterBudget::LEGIBLE_STEP)) *
+                    static_cast<size_t>(c.height /
+                                        std::max<float>(letter.height, LetterBudget::LEGIBLE_LINE));
+                EXPECT_LT(shown, letters);
+                EXPECT_GE(shown, std::min({letters / c.repeat, side, LetterBudget::MOST_LETTERS}));
+                EXPECT_LE(shown, LetterBudget::MOST_LETTERS);
+                EXPECT_EQ(log.count("would be in view at once; the rest are not drawn"), 1);
+                EXPECT_EQ(log.count("text \"" + tag), 1) << "named by its start";
+                break;
+            }
+            case Shown::Thinned: {
+                // A letter a cell of legible type, at most.
+                const double cells = std::ceil(c.width / LetterBudget::LEGIBLE_STEP) *
+                                     std::ceil(c.height / LetterBudget::LEGIBLE_LINE);
+                EXPECT_LE(shown, std::min<double>(cells, LetterBudget::MOST_LETTERS));
+                EXPECT_GE(shown, std::min<double>(cells, LetterBudget::MOST_LETTERS) / 4);
+                EXPECT_LE(nodes.size(), TextGui::MAX_SHOWN_LINES);
+                // Across the whole box: lines from its top to its bottom, and
+                // letters along each to its end, a stride short at most.
+                ASSERT_FALSE(nodes.empty());
+                const size_t perLine = nodes.front()->getChildrenCount();
+                ASSERT_GT(perLine, 0u);
+                const float top = nodes.front()->getPosition().y, bottom = nodes.back()->getPosition().y;
+                const size_t lineStride = (down + nodes.size() - 1) / nodes.size();
+                EXPECT_GE(top - bottom, 0.9f * static_cast<float>(down - lineStride) * letter.height);
+                float last = 0.0f;
+                for (const auto& label : nodes.front()->getChildren())
+                    last = std::max(last, label->getPosition().x);
+                const size_t letterStride = (across + perLine - 1) / perLine;
+                EXPECT_GE(last, 0.9f * static_cast<float>(across - letterStride) * step);
+                EXPECT_EQ(log.count("would be in view at once; of the letters too small to read"), 1);
+                break;
+            }
         }
-        std::printf("[ figures  ] %s: %zu of %zu letters laid out\n", c.name, shown, letters);
     }
+}
+
+// A scrolled text too small to read is thinned as a fitted one is: the
+// same lines taken, a stride apart, at each offset, and those still in view
+// keep their nodes and letters from one offset to the next.
+TEST_F(TextGuiTest, AScrolledTextTooSmallToReadKeepsItsThinnedLinesAsItScrolls) {
+    using engine::LetterBudget;
+    apptest::LogCapture log;
+    const Size letter = lineSize("\\S[2]i");
+    ASSERT_GT(letter.height, 0.0f);
+    ASSERT_LT(letter.height, LetterBudget::LEGIBLE_LINE);
+    std::string message = "\\S[2]";
+    for (int row = 0; row < 2000; ++row) message.append(800, 'i') += '\n';
+    RefPtr<TextGui> text = gui();
+    text->updateText(message, 0, 0, 800, 600, 0, 0);
+    const double cells = (800 / LetterBudget::LEGIBLE_STEP) * (600 / LetterBudget::LEGIBLE_LINE);
+    std::vector<RefPtr<TextLineNode>> before;
+    float spacing = 0.0f;
+    for (float offset = 0.0f; offset < 300.0f; offset += 7.0f) {
+        SCOPED_TRACE(offset);
+        text->updateText(message, 0, 0, 800, 600, 0, 0, offset);
+        const std::vector<RefPtr<TextLineNode>>& after = text->getLineNodeList();
+        ASSERT_GT(after.size(), 10u);
+        size_t letters = 0;
+        for (const auto& node : after) letters += node->getChildrenCount();
+        EXPECT_LE(letters, cells);
+        EXPECT_GE(letters, cells / 4);
+        // A stride of lines apart, the same at every offset.
+        const float step = after[0]->getPositionY() - after[1]->getPositionY();
+        if (spacing == 0.0f) spacing = step;
+        EXPECT_GT(step, 1.5f * letter.height);
+        for (size_t k = 1; k < after.size(); ++k)
+            EXPECT_NEAR(after[k - 1]->getPositionY() - after[k]->getPositionY(), spacing, 0.01f) << k;
+        size_t kept = 0;
+        for (const auto& node : after) kept += std::find(before.begin(), before.end(), node) != before.end();
+        if (!before.empty()) {
+            EXPECT_GE(kept + 2, std::min(before.size(), after.size()));
+        }
+        before = after;
+    }
+    EXPECT_EQ(log.count("of the letters too small to read"), 1);
 }
 
 // --- drawn ---------------------------------------------------------------------------------------
@@ -797,4 +906,55 @@ TEST_F(TextGuiDrawTest, AFollowedRenderTextureWindowTheWindowShowsWholeIsDrawnOn
         EXPECT_EQ(ink(green).count, 0);
         scene->removeChild(parent.get());
     }
+}
+
+// On a 4K screen (3840 x 2160) a followed text far larger than the screen,
+// all of the smallest legible type (4 x 8 pixel cells), lays out every
+// letter the screen shows: the quarter of a screen around it, which would
+// pass the bound, gives way first, told once naming the text.
+TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOutEveryLetterTheScreenShows) {
+    using engine::LetterBudget;
+    if (!GLTestWindow::attach(3840, 2160, 320, 180)) GTEST_SKIP() << "no display for GL tests";
+    scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene.get());
+    apptest::LogCapture log;
+    // 1,000 lines of 1,000 letters, 4 x 8 pixels each (see the bound's
+    // table): a box of 3,998 x 8,000 centred on the screen.
+    std::string message = "\\S[8]";
+    for (int i = 0; i < 1000; ++i) message.append(1000, 'A') += '\n';
+    RefPtr<TextGui> text = TextGui::create(texttest::kImageFont, Color3B::WHITE, 255);
+    text->setFollowsView(true);
+    text->setPosition(1920, 1080);
+    scene->addChild(text.get());
+    text->updateText(message, 2, 0, -1, -1, 0, 0);
+    frame();
+
+    // The letters whose cells the screen shows whole, and the lines they
+    // stand on.
+    size_t laidOut = 0, onScreen = 0, lines = 0;
+    for (const auto& line : text->getLineNodeList()) {
+        laidOut += line->getChildrenCount();
+        float left = 1e30f, right = -1e30f;
+        for (const auto& label : line->getChildren()) {
+            const Vec2 at = label->convertToWorldSpace(Vec2(0, 0));
+            const Vec2 end = label->convertToWorldSpace(
+                Vec2(label->getContentSize().width, label->getContentSize().height));
+            if (at.x < 0 || end.x > 3840 || at.y < 0 || end.y > 2160) continue;
+            ++onScreen;
+            left = std::min(left, at.x);
+            right = std::max(right, end.x);
+        }
+        if (right < left) continue;
+        ++lines;
+        // From the screen's left edge to its right, a cell short at most.
+        EXPECT_LE(left, LetterBudget::LEGIBLE_STEP);
+        EXPECT_GE(right, 3840 - LetterBudget::LEGIBLE_STEP);
+    }
+    std::printf("[ figures  ] %zu letters laid out, %zu on the screen on %zu lines\n", laidOut, onScreen,
+                lines);
+    EXPECT_GE(lines, 269u);
+    EXPECT_GE(onScreen, 959u * 269u);
+    EXPECT_LE(laidOut, LetterBudget::MOST_LETTERS);
+    EXPECT_EQ(log.count("text \"\\S[8]AAAA"), 1);
+    EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);
 }

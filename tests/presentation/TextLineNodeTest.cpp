@@ -219,7 +219,8 @@ TEST_F(TextLineNodeTest, ALineLaidOutAgainSetsUpTheLabelAtEachPositionsIndex) {
 }
 
 // A line is measured without labels (for the lines out of view): the same
-// size, and the same size and colour carried on, as its layout gives.
+// size, the same size and colour carried on, and as many drawn letters as
+// its layout gives.
 TEST_F(TextLineNodeTest, AMeasureWithoutLabelsMatchesTheLayout) {
     const char* const texts[] = {"ab",      "a\\S[40]b\\C[#f00]c", "\\S[0]ab", "\\\\S[3]",
                                  "",        "ab\xff",                "\\S[12",    "\\C[1,2,3]AB\\S[+4]CD",
@@ -233,10 +234,14 @@ TEST_F(TextLineNodeTest, AMeasureWithoutLabelsMatchesTheLayout) {
                 int size = 30;
                 Color3B color = kStart;
                 TextLineNode::LetterSizes sizes;
-                EXPECT_EQ(TextLineNode::measure(text, font(fontId), letterSpace, base, kDefault, &size, &color, sizes),
+                TextLineNode::Drawn drawn;
+                EXPECT_EQ(TextLineNode::measure(text, font(fontId), letterSpace, base, kDefault, &size,
+                                                &color, sizes, &drawn),
                           line.node->getContentSize());
                 EXPECT_EQ(size, line.size);
                 EXPECT_EQ(color, line.color);
+                // Its drawn letters: as many as the layout's labels.
+                EXPECT_EQ(drawn.count, line.node->getChildrenCount());
             }
         }
     }
@@ -280,6 +285,52 @@ TEST_F(TextLineNodeTest, ALineLaidOutInViewMakesLabelsOnlyForTheLettersInIt) {
     EXPECT_EQ(node->getChildrenCount(), 3u);
     EXPECT_EQ(letters, 0u);
     EXPECT_TRUE(refused);
+}
+
+// A line too small to read takes every stride-th drawn letter from its
+// phase-th on, counted from its start whatever part is in view (markup is
+// no letter), and keeps its whole size.
+TEST_F(TextLineNodeTest, AThinnedLineTakesEveryStrideThLetterFromItsStart) {
+    const float a = widthOf("a");
+    ASSERT_GT(a, 0.0f);
+    const std::string text = "\\C[#f00]" + std::string(100, 'a');
+    const Line whole = lay(text);
+    const struct {
+        float left, right;
+        size_t stride, phase;
+        std::vector<size_t> letters;  // the letters taken, from the line's start
+    } cases[] = {
+        {-1e9f, 1e9f, 1, 0, {}},
+        {-1e9f, 1e9f, 7, 0, {0, 7, 14, 21, 28, 35, 42, 49, 56, 63, 70, 77, 84, 91, 98}},
+        {-1e9f, 1e9f, 30, 2, {2, 32, 62, 92}},
+        {-1e9f, 1e9f, 30, 61, {1, 31, 61, 91}},
+        {35.5f, 52.0f, 10, 0, {40, 50}},
+        {0.0f, 1e9f, 200, 0, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stride);
+        int size = 20;
+        Color3B color = kStart;
+        TextLineNode::LetterSizes sizes;
+        TextLineNode::View view;
+        view.left = c.left * a;
+        view.right = c.right * a;
+        view.stride = c.stride;
+        view.phase = c.phase;
+        RefPtr<TextLineNode> node =
+            TextLineNode::create("", font(texttest::kTrueTypeFont), 0, 20, kDefault, nullptr, nullptr);
+        node->init(std::string_view(text), font(texttest::kTrueTypeFont), 0, 20, kDefault, &size, &color,
+                   sizes, view);
+        EXPECT_EQ(node->getContentSize(), whole.node->getContentSize());
+        std::vector<size_t> taken;
+        for (Label* label : labels(*node))
+            taken.push_back(static_cast<size_t>(std::lround(label->getPositionX() / a)));
+        if (c.stride == 1) {
+            EXPECT_EQ(taken.size(), 100u);
+        } else {
+            EXPECT_EQ(taken, c.letters);
+        }
+    }
 }
 
 }  // namespace

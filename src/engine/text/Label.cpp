@@ -339,6 +339,8 @@ void Label::updateContent() {
     const float lineHeight = getLineHeight();
     float maxWidth = 0;
     float narrowest = std::numeric_limits<float>::infinity();
+    double steps = 0.0;
+    size_t drawn = 0;
     for (Line& line : _lines) {
         float x = 0;
         char32_t previous = 0;
@@ -348,13 +350,20 @@ void Label::updateContent() {
             const float before = x;
             if (previous) x += atlas->getKerning(previous, c);
             x += d->xAdvance + _additionalKerning;
-            if (d->drawn) narrowest = std::min(narrowest, x - before);
+            if (d->drawn) {
+                narrowest = std::min(narrowest, x - before);
+                // Its own advance: letters drawn over each other are read
+                // one by one.
+                steps += d->xAdvance;
+                ++drawn;
+            }
             previous = c;
         }
         line.width = x;
         maxWidth = std::max(maxWidth, x);
     }
     _narrowest = std::isfinite(narrowest) ? narrowest : 0.0f;
+    _meanStep = drawn > 0 ? static_cast<float>(steps / static_cast<double>(drawn)) : 0.0f;
     const float textHeight = lineHeight * static_cast<float>(_lines.size());
     const Size content(_dimensions.width > 0.0f ? _dimensions.width : std::ceil(maxWidth),
                        _dimensions.height > 0.0f ? _dimensions.height : textHeight);
@@ -395,17 +404,38 @@ void Label::updateContent() {
 
 size_t Label::letterBudget() const {
     if (_everyLetter) return SIZE_MAX;
-    // The part's cells at the narrowest step and the line height, a cell
-    // at least a pixel of the screen, and a few cells of letters reaching
-    // in at each edge.
-    const double step =
-        std::max({1e-6, static_cast<double>(_unitsPerPixel.x), static_cast<double>(_narrowest)});
-    const double pitch =
-        std::max({1e-6, static_cast<double>(_unitsPerPixel.y), static_cast<double>(getLineHeight())});
-    const double across = std::ceil(static_cast<double>(_area.size.width) / step) + 64.0;
-    const double down = std::ceil(static_cast<double>(_area.size.height) / pitch) + 64.0;
-    const double most = static_cast<double>(_laidText.size());
-    return std::max(MAX_EVERY_LETTER, static_cast<size_t>(std::min(most, across * down)));
+    // The part's cells of legible type (or of the narrowest step and the
+    // line height, when larger) as it is seen, and the band of letters
+    // reaching in around it.
+    return LetterBudget::letters(LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight(),
+                                                     static_cast<double>(LetterBudget::BAND_CELLS)),
+                                 MAX_EVERY_LETTER);
+}
+
+LetterBudget::Stride Label::thinning(size_t first, size_t last, size_t budget) const {
+    if (_everyLetter || LetterBudget::legible(getLineHeight(), _meanStep, _unitsPerPixel)) return {};
+    // The letters of the lines in view that reach into the part, spread
+    // along each line.
+    double letters = 0.0;
+    for (size_t i = first; i < last; ++i) {
+        const Line& line = _lines[i];
+        if (!(line.width > 0.0f)) {
+            letters += static_cast<double>(line.length);
+            continue;
+        }
+        const double from = std::max(static_cast<double>(line.x), static_cast<double>(_area.getMinX()));
+        const double to =
+            std::min(static_cast<double>(line.x) + line.width, static_cast<double>(_area.getMaxX()));
+        letters +=
+            std::ceil(static_cast<double>(line.length) * std::clamp((to - from) / line.width, 0.0, 1.0));
+    }
+    if (letters <= static_cast<double>(budget)) return {};
+    // A letter a cell of the part: letters smaller than a legible one share
+    // a cell's worth of pixels.
+    const double cells = std::min(static_cast<double>(budget),
+                                  LetterBudget::cells(_area, _unitsPerPixel, _narrowest, getLineHeight()));
+    const double lines = static_cast<double>(last - first);
+    return LetterBudget::thinning(letters, lines, cells, last - first);
 }
 
 void Label::makeLetters() {
@@ -413,7 +443,8 @@ void Label::makeLetters() {
     FontAtlas* atlas = _fontAtlas.get();
     if (!atlas || _lines.empty()) return;
     const float lineHeight = getLineHeight();
-    size_t budget = letterBudget();
+    const size_t most = letterBudget();
+    size_t budget = most;
     bool refused = false;
     // The lines that reach into the part (a glyph may stand a line's
     // height past its line).
@@ -426,17 +457,28 @@ void Label::makeLetters() {
     }
     // Without steps backwards, a line ends where it passes the part.
     const bool forwardOnly = _narrowest >= 0.0f && _additionalKerning >= 0.0f;
+    // Letters too small to read, more than the budget, are thinned: every
+    // stride.lines-th line and its every stride.letters-th drawn letter,
+    // each line taken starting a letter further on (columns of letters less
+    // than a pixel apart could miss every pixel alike).
+    const LetterBudget::Stride stride = thinning(first, last, most);
     Texture2D* page0 = atlas->getTexture(0);
     for (size_t i = first; i < last && !refused; ++i) {
+        if (i % stride.lines != 0) continue;
         const Line& line = _lines[i];
         float x = line.x;
         const float baseline = _top - lineHeight * static_cast<float>(i) - atlas->getAscender();
         char32_t previous = 0;
+        size_t drawn = 0;
         for (char32_t c : std::u32string_view(_laidText).substr(line.begin, line.length)) {
             const FontLetterDefinition* d = atlas->getLetterDefinition(c);
             if (!d) continue;
             if (previous) x += atlas->getKerning(previous, c);
             previous = c;
+            if (d->drawn && drawn++ % stride.letters != (i / stride.lines) % stride.letters) {
+                x += d->xAdvance + _additionalKerning;
+                continue;
+            }
             if (d->drawn) {
                 const float left = x + d->offsetX, right = left + d->width;
                 const float upper = baseline + d->offsetY, lower = upper - d->height;
@@ -473,11 +515,24 @@ void Label::makeLetters() {
             x += d->xAdvance + _additionalKerning;
         }
     }
-    if (refused && !_budgetReported) {
+    if ((refused || stride.thins()) && !_budgetReported) {
         _budgetReported = true;
-        Log::warning(
-            "Label: more than %zu letters of a text of %zu would be in view at once; the rest are not drawn",
-            _letters.size(), _laidText.size());
+        // Named by the start of its first line, cut between letters.
+        size_t cut = std::min<size_t>(_text.find('\n'), 40);
+        while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80)
+            --cut;
+        const std::string start = _text.substr(0, cut);
+        if (refused) {
+            Log::warning(
+                "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; the rest "
+                "are not drawn",
+                start.c_str(), _letters.size(), _laidText.size());
+        } else {
+            Log::warning(
+                "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; of the "
+                "letters too small to read, one line in %zu and one letter in %zu of it are laid out",
+                start.c_str(), most, _laidText.size(), stride.lines, stride.letters);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/BlendFunc.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/text/FontAtlas.h"
+#include "engine/text/LetterBudget.h"
 #include "engine/text/TextTypes.h"
 
 namespace engine {
@@ -40,10 +41,11 @@ class Texture2D;
 // a million long) has its quads made only for the letters that the screen
 // shows and a quarter of a screen around them, found again at each draw that
 // shows another part; before its first draw, for the text's start. At once
-// at most as many letters as that part holds side by side at the text's
-// narrowest step and its line height (a letter taking at least a pixel),
-// never fewer than MAX_EVERY_LETTER; the rest, drawn over each other, are not
-// drawn, told once for the label.
+// at most as many letters as that part holds in cells of the smallest
+// legible type as it is seen (LetterBudget), never fewer than
+// MAX_EVERY_LETTER: past them, letters too small to read are thinned to
+// about one a cell, and legible ones (drawn over each other) are not drawn,
+// told once for the label.
 class Label : public Node {
 public:
     // Texts up to this many characters have every letter laid out at once.
@@ -175,6 +177,9 @@ private:
     void makeLetters();
     // The letters a layout of _area may make.
     size_t letterBudget() const;
+    // Which of the letters of lines first to last a layout of _area under
+    // the budget takes.
+    LetterBudget::Stride thinning(size_t first, size_t last, size_t budget) const;
     // Lays a long text out again when the screen shows a part of it that
     // the last layout left out.
     void followView(const Mat4& transform);
@@ -207,6 +212,7 @@ private:
     std::vector<Line> _lines;
     float _top = 0.0f;         // the first line's top
     float _narrowest = 0.0f;   // the smallest step of a drawn letter
+    float _meanStep = 0.0f;    // a drawn letter's own advance on average
     bool _everyLetter = true;  // the text is short: every letter laid out
     Rect _bounds;              // where letters can stand
     Rect _area;                // the part laid out

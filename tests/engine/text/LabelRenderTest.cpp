@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Label.h"
+#include "engine/text/LetterBudget.h"
 #include "support/GLTestWindow.h"
 
 using engine::Color4B;
@@ -281,4 +282,91 @@ TEST_F(LabelRenderTest, ALongTextLaysOutOnlyTheLettersTheWindowShows) {
     RefPtr<Label> shortText = Label::createWithSystemFont(digits(Label::MAX_EVERY_LETTER, 1000), "Arial", 16);
     ASSERT_TRUE(shortText);
     EXPECT_EQ(shortText->getLetterCount(), Label::MAX_EVERY_LETTER);
+}
+
+// However far a long label is seen from, it lays out at most a bound of
+// letters: a 4K screen (3840 x 2160) of 8 px digits, legible, is laid out
+// whole; 1,000 lines of 1,000 digits scaled to 1/30 (letters less than a
+// pixel wide) are thinned to about a letter a cell of legible type (4 x 8
+// pixels) of the window and a quarter of it around, spread over the whole
+// block; a million legible letters drawn over each other are cut at the
+// budget. Either is told once, naming the text.
+TEST_F(LabelRenderTest, ALongLabelLaysOutABoundOfLettersLegibleOnesWholeSmallOnesThinned) {
+    using engine::LetterBudget;
+    enum class Shown { Whole, Thinned, Cut };
+    const struct {
+        const char* what;
+        float screenWidth, screenHeight;
+        size_t lines, perLine;
+        float size, scale, kerning;  // kerning: of the letter's own step, added to each
+        Shown shown;
+    } cases[] = {
+        {"a 4K screen of 8 px digits", 3840, 2160, 0, 0, 8, 1, 0, Shown::Whole},
+        {"1,000 lines of 1,000 digits at 1/30", 320, 240, 1000, 1000, 16, 1.0f / 30, 0, Shown::Thinned},
+        {"a million digits drawn over each other", 320, 240, 1, 1'000'000, 16, 1, -1, Shown::Cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            GLTestWindow::attach(c.screenWidth, c.screenHeight, 320, 320 * c.screenHeight / c.screenWidth));
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene.get());
+        texttest::LogCapture log;
+        RefPtr<Label> probe = Label::createWithSystemFont("00\n0", "Arial", c.size);
+        ASSERT_TRUE(probe);
+        const float step = probe->getLetterRect(1).getMinX() - probe->getLetterRect(0).getMinX();
+        const float lineHeight = probe->getLineHeight();
+        ASSERT_GT(step, 0.0f);
+        ASSERT_GE(lineHeight, LetterBudget::LEGIBLE_LINE);
+        // The 4K screen: as many lines and digits as it holds.
+        const size_t lines = c.lines ? c.lines : static_cast<size_t>(c.screenHeight / lineHeight);
+        const size_t perLine = c.perLine ? c.perLine : static_cast<size_t>(c.screenWidth / step);
+        RefPtr<Label> label = Label::createWithSystemFont(digits(lines * perLine, perLine), "Arial", c.size);
+        ASSERT_TRUE(label);
+        if (c.kerning != 0) label->setAdditionalKerning(c.kerning * step);
+        label->setAnchorPoint(Vec2(0, 1));
+        label->setPosition(0, c.screenHeight);
+        label->setScale(c.scale);
+        scene->addChild(label.get());
+        frame();
+        const size_t letters = label->getLetterCount();
+        std::printf("[ figures  ] %s: %zu of %zu letters laid out\n", c.what, letters, lines * perLine);
+        EXPECT_LE(letters, LetterBudget::MOST_LETTERS);
+        if (c.shown == Shown::Whole) {
+            EXPECT_GT(lines * perLine, Label::MAX_EVERY_LETTER);
+            EXPECT_EQ(letters, lines * perLine);
+            EXPECT_EQ(log.count("would be in view at once"), 0);
+        } else if (c.shown == Shown::Cut) {
+            EXPECT_EQ(letters, Label::MAX_EVERY_LETTER);
+            EXPECT_EQ(log.count("Label \"0123456789"), 1);
+            EXPECT_EQ(log.count("would be in view at once; the rest are not drawn"), 1);
+        } else {
+            // The window and a quarter of it around, in legible cells.
+            const double cells = (1.5 * c.screenWidth / LetterBudget::LEGIBLE_STEP) *
+                                 (1.5 * c.screenHeight / LetterBudget::LEGIBLE_LINE);
+            EXPECT_LE(letters, cells);
+            EXPECT_GT(letters, 1000u);
+            // From the top to the bottom of the part laid out (the block's
+            // top, past the window's bottom), and from its left to its right.
+            Rect spread(1e30f, 1e30f, 0, 0);
+            float right = -1e30f, top = -1e30f;
+            for (size_t i = 0; i < letters; ++i) {
+                const Rect r = label->getLetterRect(i);
+                spread.origin.x = std::min(spread.origin.x, r.getMinX());
+                spread.origin.y = std::min(spread.origin.y, r.getMinY());
+                right = std::max(right, r.getMaxX());
+                top = std::max(top, r.getMaxY());
+            }
+            const Rect& area = label->getLaidOutArea();
+            EXPECT_GE(top, area.getMaxY() - 0.05f * area.size.height);
+            EXPECT_LE(spread.getMinY(), area.getMinY() + 0.05f * area.size.height);
+            EXPECT_LE(spread.getMinX(), area.getMinX() + 0.05f * area.size.width);
+            EXPECT_GE(right, area.getMaxX() - 0.05f * area.size.width);
+            EXPECT_GT(inkIn(0, 0, 320, 240).count, 100) << "the block is drawn";
+            EXPECT_EQ(log.count("Label \"0123456789"), 1);
+            EXPECT_EQ(log.count("of the letters too small to read"), 1);
+        }
+        scene->removeAllChildren();
+        engine::Director::purge();
+    }
 }
