@@ -19,6 +19,7 @@
 #include "engine/text/LetterBudget.h"
 #include "presentation/TextTestProject.h"
 #include "support/GLTestWindow.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
@@ -381,8 +382,8 @@ TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldO
 }
 
 // The letters a layout makes at once are bounded whatever the box holds:
-// a 4K screen (3840 x 2160) full of the smallest legible type, 4 x 8 pixel
-// cells, and the band of letters reaching in around it (four cells a side)
+// a full HD screen (1920 x 1080) full of the smallest legible type, 4 x 8
+// pixel cells, and the band of letters reaching in around it (four cells a side)
 // shows every letter, and one letter more is cut with one line.
 // Legible letters past the bound (8 px letters as narrow as "i", letters
 // drawn over each other) are cut so too, in line order. Letters too small
@@ -404,8 +405,8 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
         const char* after;  // a line after the text
         Shown shown;
     } cases[] = {
-        {"3872 x 2224, 4 x 8 px cells", 3872, 2224, texttest::kImageFont, "A", 8, 1, 0, "", Shown::Whole},
-        {"3872 x 2224, 4 x 8 px cells, a letter more", 3872, 2224, texttest::kImageFont, "A", 8, 1, 1, "",
+        {"1952 x 1144, 4 x 8 px cells", 1952, 1144, texttest::kImageFont, "A", 8, 1, 0, "", Shown::Whole},
+        {"1952 x 1144, 4 x 8 px cells, a letter more", 1952, 1144, texttest::kImageFont, "A", 8, 1, 1, "",
          Shown::Cut},
         {"3840 x 2160, 8 px", 3840, 2160, texttest::kTrueTypeFont, "i", 8, 1, 0, "", Shown::Cut},
         {"800 x 600, 2 px", 800, 600, texttest::kTrueTypeFont, "i", 2, 1, 0, "", Shown::Thinned},
@@ -451,14 +452,19 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
 
         RefPtr<TextGui> text = TextGui::create(c.font, Color3B::WHITE, 255);
         text->alignY = -0.5f;  // top
+        const testsupport::ResourceMeter meter;
+        const double cpu = testsupport::ResourceMeter::threadCpuSeconds();
         text->updateText(message, c.repeat > 1 ? -static_cast<int>(std::ceil(step)) : letterSpace, 0, c.width,
                          c.height, 0, 0);
+        const double layoutSeconds = testsupport::ResourceMeter::threadCpuSeconds() - cpu;
         const std::vector<RefPtr<TextLineNode>>& nodes = text->getLineNodeList();
         size_t shown = 0;
         for (const auto& node : nodes) shown += node->getChildrenCount();
         const size_t letters = across * down + c.more;
-        std::printf("[ figures  ] %s: %zu of %zu letters laid out on %zu of %zu lines\n", c.name, shown,
-                    letters, nodes.size(), down);
+        std::printf("[ figures  ] %s: %zu of %zu letters laid out on %zu of %zu lines, in %.2f s of processor "
+                    "time and %lld MiB\n",
+                    c.name, shown, letters, nodes.size(), down, layoutSeconds,
+                    static_cast<long long>(meter.growthBytes() >> 20));
         switch (c.shown) {
             case Shown::Whole:
                 EXPECT_EQ(letters, LetterBudget::MOST_LETTERS);
@@ -908,13 +914,13 @@ TEST_F(TextGuiDrawTest, AFollowedRenderTextureWindowTheWindowShowsWholeIsDrawnOn
     }
 }
 
-// On a 4K screen (3840 x 2160) a followed text far larger than the screen,
-// all of the smallest legible type (4 x 8 pixel cells), lays out every
-// letter the screen shows: the quarter of a screen around it, which would
-// pass the bound, gives way first, told once naming the text.
-TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOutEveryLetterTheScreenShows) {
+// On a full HD screen (1920 x 1080) a followed text far larger than the
+// screen, all of the smallest legible type (4 x 8 pixel cells), lays out
+// every letter the screen shows: the quarter of a screen around it, which
+// would pass the bound, gives way first, told once naming the text.
+TEST_F(TextGuiDrawTest, AFollowedTextOverAFullHdScreenOfTheSmallestLegibleTypeLaysOutEveryLetterTheScreenShows) {
     using engine::LetterBudget;
-    if (!GLTestWindow::attach(3840, 2160, 320, 180)) GTEST_SKIP() << "no display for GL tests";
+    if (!GLTestWindow::attach(1920, 1080, 320, 180)) GTEST_SKIP() << "no display for GL tests";
     scene = engine::Scene::create();
     engine::Director::getInstance()->runWithScene(scene.get());
     apptest::LogCapture log;
@@ -924,7 +930,7 @@ TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOu
     for (int i = 0; i < 1000; ++i) message.append(1000, 'A') += '\n';
     RefPtr<TextGui> text = TextGui::create(texttest::kImageFont, Color3B::WHITE, 255);
     text->setFollowsView(true);
-    text->setPosition(1920, 1080);
+    text->setPosition(960, 540);
     scene->addChild(text.get());
     text->updateText(message, 2, 0, -1, -1, 0, 0);
     frame();
@@ -939,7 +945,7 @@ TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOu
             const Vec2 at = label->convertToWorldSpace(Vec2(0, 0));
             const Vec2 end = label->convertToWorldSpace(
                 Vec2(label->getContentSize().width, label->getContentSize().height));
-            if (at.x < 0 || end.x > 3840 || at.y < 0 || end.y > 2160) continue;
+            if (at.x < 0 || end.x > 1920 || at.y < 0 || end.y > 1080) continue;
             ++onScreen;
             left = std::min(left, at.x);
             right = std::max(right, end.x);
@@ -948,12 +954,12 @@ TEST_F(TextGuiDrawTest, AFollowedTextOverA4KScreenOfTheSmallestLegibleTypeLaysOu
         ++lines;
         // From the screen's left edge to its right, a cell short at most.
         EXPECT_LE(left, LetterBudget::LEGIBLE_STEP);
-        EXPECT_GE(right, 3840 - LetterBudget::LEGIBLE_STEP);
+        EXPECT_GE(right, 1920 - LetterBudget::LEGIBLE_STEP);
     }
     std::printf("[ figures  ] %zu letters laid out, %zu on the screen on %zu lines\n", laidOut, onScreen,
                 lines);
-    EXPECT_GE(lines, 269u);
-    EXPECT_GE(onScreen, 959u * 269u);
+    EXPECT_GE(lines, 134u);
+    EXPECT_GE(onScreen, 479u * 134u);
     EXPECT_LE(laidOut, LetterBudget::MOST_LETTERS);
     EXPECT_EQ(log.count("text \"\\S[8]AAAA"), 1);
     EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);

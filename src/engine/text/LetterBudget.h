@@ -15,10 +15,12 @@ namespace engine {
 // pixels of the screen (a 4 x 8 pixel font). A layout may make as many
 // letters as the part it lays out holds in such cells, seen as it is
 // drawn (letters closer together share their cells), and the band around
-// it, within a least the caller gives and MOST_LETTERS: a 3840 x 2160
-// screen of that type and its band, which is laid out whole. Each letter
-// costs a node or a quad, and each is drawn every frame: a view zoomed far
-// out must not lay out every letter it holds.
+// it, within a least the caller gives and MOST_LETTERS: a 1920 x 1080
+// screen of that type and its band, which is laid out whole (as a 3840 x
+// 2160 screen of type twice that size is). Each letter costs a node or a
+// quad (about 1.7 KB) and is drawn every frame: a view zoomed far out must
+// not lay out every letter it holds, and a screen of 4-pixel letters is
+// far past what a player reads.
 class LetterBudget {
 public:
     static constexpr double LEGIBLE_STEP = 4.0;
@@ -32,7 +34,7 @@ public:
     // larger type (each size at most half as many letters along the edge as
     // the one below it).
     static constexpr size_t BAND_CELLS = 4;
-    static constexpr size_t MOST_LETTERS = (3840 / 4 + 2 * BAND_CELLS) * (2160 / 8 + 2 * BAND_CELLS);
+    static constexpr size_t MOST_LETTERS = (1920 / 4 + 2 * BAND_CELLS) * (1080 / 8 + 2 * BAND_CELLS);
 
     // Which of the illegible lines a layout takes (every lines-th, counted
     // from the text's first line) and which letters of each (every

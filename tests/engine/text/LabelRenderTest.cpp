@@ -285,7 +285,7 @@ TEST_F(LabelRenderTest, ALongTextLaysOutOnlyTheLettersTheWindowShows) {
 }
 
 // However far a long label is seen from, it lays out at most a bound of
-// letters: a 4K screen (3840 x 2160) of 8 px digits, legible, is laid out
+// letters: a full HD screen (1920 x 1080) of 8 px digits, legible, is laid out
 // whole; 1,000 lines of 1,000 digits scaled to 1/30 (letters less than a
 // pixel wide) are thinned to about a letter a cell of legible type (4 x 8
 // pixels) of the window and a quarter of it around, spread over the whole
@@ -301,7 +301,7 @@ TEST_F(LabelRenderTest, ALongLabelLaysOutABoundOfLettersLegibleOnesWholeSmallOne
         float size, scale, kerning;  // kerning: of the letter's own step, added to each
         Shown shown;
     } cases[] = {
-        {"a 4K screen of 8 px digits", 3840, 2160, 0, 0, 8, 1, 0, Shown::Whole},
+        {"a full HD screen of 8 px digits", 1920, 1080, 0, 0, 8, 1, 0, Shown::Whole},
         {"1,000 lines of 1,000 digits at 1/30", 320, 240, 1000, 1000, 16, 1.0f / 30, 0, Shown::Thinned},
         {"a million digits drawn over each other", 320, 240, 1, 1'000'000, 16, 1, -1, Shown::Cut},
     };
@@ -318,7 +318,7 @@ TEST_F(LabelRenderTest, ALongLabelLaysOutABoundOfLettersLegibleOnesWholeSmallOne
         const float lineHeight = probe->getLineHeight();
         ASSERT_GT(step, 0.0f);
         ASSERT_GE(lineHeight, LetterBudget::LEGIBLE_LINE);
-        // The 4K screen: as many lines and digits as it holds.
+        // The full HD screen: as many lines and digits as it holds.
         const size_t lines = c.lines ? c.lines : static_cast<size_t>(c.screenHeight / lineHeight);
         const size_t perLine = c.perLine ? c.perLine : static_cast<size_t>(c.screenWidth / step);
         RefPtr<Label> label = Label::createWithSystemFont(digits(lines * perLine, perLine), "Arial", c.size);

@@ -22,13 +22,16 @@ TEST(LetterBudget, CellsAreOfLegibleTypeAsSeenAndTheLettersStayWithinTheBound) {
         double cells;
         size_t letters;  // with a least of 16,384
     } cases[] = {
-        {"a 4K screen of 4 x 8 px type", Rect(0, 0, 3840, 2160), Vec2(1, 1), 4, 8, 259'200, 259'200},
-        {"and its band", Rect(-16, -32, 3872, 2224), Vec2(1, 1), 4, 8, 968 * 278, 269'104},
-        {"a pixel wider", Rect(-16, -32, 3873, 2224), Vec2(1, 1), 4, 8, 969 * 278, 269'104},
-        {"smaller type takes a legible cell", Rect(0, 0, 3840, 2160), Vec2(1, 1), 1, 2, 259'200, 259'200},
+        {"a full HD screen of 4 x 8 px type", Rect(0, 0, 1920, 1080), Vec2(1, 1), 4, 8, 64'800, 64'800},
+        {"and its band", Rect(-16, -32, 1952, 1144), Vec2(1, 1), 4, 8, 488 * 143, 69'784},
+        {"a pixel wider", Rect(-16, -32, 1953, 1144), Vec2(1, 1), 4, 8, 489 * 143, 69'784},
+        {"smaller type takes a legible cell", Rect(0, 0, 1920, 1080), Vec2(1, 1), 1, 2, 64'800, 64'800},
+        {"a 4K screen of 8 x 16 px type", Rect(0, 0, 3840, 2160), Vec2(1, 1), 8, 16, 480 * 135, 64'800},
+        {"a 4K screen of 4 x 8 px type is past the bound", Rect(0, 0, 3840, 2160), Vec2(1, 1), 4, 8, 259'200,
+         69'784},
         {"larger type its own", Rect(0, 0, 3840, 2160), Vec2(1, 1), 12, 16, 320 * 135, 43'200},
         {"zoomed out 30 times", Rect(0, 0, 12'000, 16'000), Vec2(30, 30), 12, 16, 100 * 67, 16'384},
-        {"far beyond any size", Rect(0, 0, 3e38f, 3e38f), Vec2(1e-30f, 1e-30f), 0, 0, INFINITY, 269'104},
+        {"far beyond any size", Rect(0, 0, 3e38f, 3e38f), Vec2(1e-30f, 1e-30f), 0, 0, INFINITY, 69'784},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -40,7 +43,7 @@ TEST(LetterBudget, CellsAreOfLegibleTypeAsSeenAndTheLettersStayWithinTheBound) {
         }
         EXPECT_EQ(LetterBudget::letters(cells, 16'384), c.letters);
     }
-    static_assert(LetterBudget::MOST_LETTERS == 968 * 278);
+    static_assert(LetterBudget::MOST_LETTERS == 488 * 143);
     EXPECT_EQ(LetterBudget::letters(std::numeric_limits<double>::quiet_NaN(), 16'384),
               LetterBudget::MOST_LETTERS);
     EXPECT_EQ(LetterBudget::letters(0.0, 16'384), 16'384u);
