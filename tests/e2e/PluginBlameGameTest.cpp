@@ -3,15 +3,17 @@
 // plugin manager: the stop names the plugin that kept the memory, that
 // plugin alone is turned off and what it kept is let go, and the quiet
 // plugin's update goes on for the rest of a long run within a bounded
-// memory. On a machine that allows the player 2 GB, the scripts' ceiling is
-// lowered to a quarter of it, told at the start, and a runaway stopped under
-// it.
+// memory. In a container that allows the player 1 GB, the scripts' ceiling
+// is lowered to a quarter of it, told at the start, and a runaway stopped
+// under it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,6 @@ protected:
         _app.reset();
         PlayerFixture::TearDown();
     }
-    void restartCase() {
-        TearDown();
-        SetUp();
-    }
 
     std::string game() const { return dir.path() + "Blame/"; }
     void writePlugins(const std::string& leak, const std::string& other = kNothing) const {
@@ -84,7 +82,8 @@ protected:
     // Starts the player as on a machine that allows it `machineBytes` (0:
     // this machine) and runs into scene 20.
     void startPlayer(uint64_t machineBytes) {
-        _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+        _app =
+            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
         _app->initGLContextAttrs();
         if (machineBytes > 0) engine::ScriptingCore::getInstance()->fitToMachine(machineBytes);
         ASSERT_TRUE(_app->applicationDidFinishLaunching());
@@ -116,125 +115,160 @@ struct Row {
     bool letGo;
 };
 
-const Row kRows[] = {
-    {"8 MB of array elements a frame, kept on the plugin",
-     "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
-     kNothing, 0, true},
-    {"8 MB of typed array a frame",
-     "({ name: 'leak', kept: [], update: function () { this.kept.push(new Float64Array(1 << 20).fill(1)); } })",
-     kNothing, 1 * GB, true},
-    {"small objects in a closure",
-     "(function () { var kept = []; return { name: 'leak', update: function () {\n"
-     "  for (var i = 0; i < 100000; i++) kept.push({ a: i, b: i + 1 });\n} }; })()",
-     kNothing, 1 * GB, true},
-    {"beside a plugin that makes as much garbage",
-     "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
-     "({ name: 'other', update: function () { this.last = new Array(1 << 20).fill(2); } })", 1 * GB, true},
-    {"kept where the plugin's object does not hold it",
-     "({ name: 'leak', update: function () {\n"
-     "  (globalThis.hoard = globalThis.hoard || []).push(new Array(1 << 20).fill(1));\n} })",
-     kNothing, 1 * GB, false},
-};
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PluginLeakGameTest : public PluginBlameGameTest, public ::testing::WithParamInterface<Row> {};
+
+// Each row is a suite of its own, and so an entry of its own: a row makes
+// and lets go of hundreds of megabytes, which takes long where page faults
+// are slow.
+INSTANTIATE_TEST_SUITE_P(
+    DefaultCeiling, PluginLeakGameTest,
+    ::testing::Values(Row{
+        "8 MB of array elements a frame, kept on the plugin",
+        "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
+        kNothing, 0, true}));
+INSTANTIATE_TEST_SUITE_P(TypedArray, PluginLeakGameTest,
+                         ::testing::Values(Row{"8 MB of typed array a frame",
+                                               "({ name: 'leak', kept: [], update: function () { "
+                                               "this.kept.push(new Float64Array(1 << 20).fill(1)); } })",
+                                               kNothing, 1 * GB, true}));
+INSTANTIATE_TEST_SUITE_P(SmallObjects, PluginLeakGameTest,
+                         ::testing::Values(Row{
+                             "small objects in a closure",
+                             "(function () { var kept = []; return { name: 'leak', update: function () {\n"
+                             "  for (var i = 0; i < 100000; i++) kept.push({ a: i, b: i + 1 });\n} }; })()",
+                             kNothing, 1 * GB, true}));
+INSTANTIATE_TEST_SUITE_P(
+    BesideGarbage, PluginLeakGameTest,
+    ::testing::Values(Row{
+        "beside a plugin that makes as much garbage",
+        "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
+        "({ name: 'other', update: function () { this.last = new Array(1 << 20).fill(2); } })", 1 * GB,
+        true}));
+INSTANTIATE_TEST_SUITE_P(
+    KeptElsewhere, PluginLeakGameTest,
+    ::testing::Values(Row{
+        "kept where the plugin's object does not hold it",
+        "({ name: 'leak', update: function () {\n"
+        "  (globalThis.hoard = globalThis.hoard || []).push(new Array(1 << 20).fill(1));\n} })",
+        kNothing, 1 * GB, false}));
 
 // The stop names the leaking plugin, which alone is turned off; the quiet
 // plugin (and the garbage maker) run every frame of a long run after it,
 // with no other stop, and the memory stays bounded.
-TEST_F(PluginBlameGameTest, ALeakingPluginIsStoppedAloneAndTheQuietOneGoesOn) {
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(row.name);
-        restartCase();
-        writePlugins(row.leak, row.other);
-        const ResourceMeter meter;
-        ASSERT_NO_FATAL_FAILURE(startPlayer(row.machine));
-        const uint64_t limit = core()->getHeapLimit();
-        // Up to the limit at 4 MB a frame or more, and past it.
-        const int framesToLimit = static_cast<int>(limit / (4 * MB)) + 32;
-        for (int frame = 0; frame < framesToLimit && core()->getStopCount() == 0; ++frame) runFrames(1);
-        ASSERT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(consoleLines());
-        const double quietAtStop = number("Zerv.quietFrames");
-        runFrames(600);
+TEST_P(PluginLeakGameTest, IsStoppedAloneAndTheQuietOneGoesOn) {
+    const Row& row = GetParam();
+    writePlugins(row.leak, row.other);
+    const ResourceMeter meter;
+    ASSERT_NO_FATAL_FAILURE(startPlayer(row.machine));
+    const uint64_t limit = core()->getHeapLimit();
+    // Up to the limit at 4 MB a frame or more, and past it.
+    const int framesToLimit = static_cast<int>(limit / (4 * MB)) + 32;
+    for (int frame = 0; frame < framesToLimit && core()->getStopCount() == 0; ++frame) runFrames(1);
+    ASSERT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(consoleLines());
+    const double quietAtStop = number("Zerv.quietFrames");
+    runFrames(600);
 
-        const std::vector<std::string> lines = consoleLines();
-        EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
-        // One stop, told in the leaking plugin's file (where it was found
-        // allocating, or as the plugin kept it when its update had ended),
-        // for the scripts' memory or for its objects filling their heap.
-        EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
-        const auto stop = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.find("script stopped") != std::string::npos;
-        });
-        ASSERT_NE(stop, lines.end());
-        EXPECT_EQ(stop->rfind("plugins/leak.js:", 0), 0u) << *stop;
-        EXPECT_TRUE(stop->find("MB; plugin 2 (plugins/leak.js) kept at least ") != std::string::npos ||
-                    stop->find("script stopped: its objects filled the " + std::to_string(limit / MB) +
-                               " MB script heap") != std::string::npos)
-            << *stop;
-        EXPECT_EQ(countLines(lines, "turned off"), 1u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(countLines(lines, "plugin 2 is turned off") + countLines(lines, "plugin 2 (plugins/leak.js) kept "
-                                                                                  "the scripts' memory past their "
-                                                                                  "limit; it is turned off"),
-                  1u)
-            << ::testing::PrintToString(lines);
-        EXPECT_TRUE(isJsPluginTurnedOff(2));
-        EXPECT_FALSE(isJsPluginTurnedOff(1));
-        EXPECT_FALSE(isJsPluginTurnedOff(3));
-        // Every frame after the stop.
-        EXPECT_EQ(number("Zerv.quietFrames") - quietAtStop, 600.0);
-        EXPECT_EQ(countLines(lines, "quiet: frame 600"), 1u) << ::testing::PrintToString(lines);
-        // Bounded: the limit and a step past it; what was let go is held no
-        // more, and what was not is counted against the plugin alone.
-        if (!ResourceMeter::SANITIZED) {
-            EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(limit + limit / 8 + 64 * MB));
-        }
-        // What the scripts hold, their garbage collected.
-        core()->garbageCollect();
-        const uint64_t held = core()->getHeldBytes();
-        if (row.letGo) {
-            EXPECT_LT(held, limit / 4) << "what the plugin kept is let go";
-            EXPECT_EQ(core()->getHeapAllowance(), 0u);
-        } else {
-            EXPECT_GT(core()->getHeapAllowance(), 0u);
-            EXPECT_LT(held, core()->getHeapLimit() + core()->getHeapAllowance());
-        }
-        RecordProperty(std::string(row.name) + ": peak resident growth MB / held MB after",
-                       std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " +
-                           std::to_string(held / MB));
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    // One stop, told in the leaking plugin's file (where it was found
+    // allocating, or as the plugin kept it when its update had ended),
+    // for the scripts' memory or for its objects filling their heap.
+    EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
+    const auto stop = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("script stopped") != std::string::npos;
+    });
+    ASSERT_NE(stop, lines.end());
+    EXPECT_EQ(stop->rfind("plugins/leak.js:", 0), 0u) << *stop;
+    EXPECT_TRUE(stop->find("MB; plugin 2 (plugins/leak.js) kept at least ") != std::string::npos ||
+                stop->find("script stopped: its objects filled the " + std::to_string(limit / MB) +
+                           " MB script heap") != std::string::npos)
+        << *stop;
+    EXPECT_EQ(countLines(lines, "turned off"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugin 2 is turned off") + countLines(lines,
+                                                                       "plugin 2 (plugins/leak.js) kept "
+                                                                       "the scripts' memory past their "
+                                                                       "limit; it is turned off"),
+              1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(isJsPluginTurnedOff(2));
+    EXPECT_FALSE(isJsPluginTurnedOff(1));
+    EXPECT_FALSE(isJsPluginTurnedOff(3));
+    // Every frame after the stop.
+    EXPECT_EQ(number("Zerv.quietFrames") - quietAtStop, 600.0);
+    EXPECT_EQ(countLines(lines, "quiet: frame 600"), 1u) << ::testing::PrintToString(lines);
+    // Bounded: the limit and a step past it; what was let go is held no
+    // more, and what was not is counted against the plugin alone.
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(limit + limit / 8 + 64 * MB));
     }
+    // What the scripts hold, their garbage collected.
+    core()->garbageCollect();
+    const uint64_t held = core()->getHeldBytes();
+    if (row.letGo) {
+        EXPECT_LT(held, limit / 4) << "what the plugin kept is let go";
+        EXPECT_EQ(core()->getHeapAllowance(), 0u);
+    } else {
+        EXPECT_GT(core()->getHeapAllowance(), 0u);
+        EXPECT_LT(held, core()->getHeapLimit() + core()->getHeapAllowance());
+    }
+    RecordProperty(
+        std::string(row.name) + ": peak resident growth MB / held MB after",
+        std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " + std::to_string(held / MB));
 }
 
-// On a machine that allows the player 2 GB the scripts may hold 512 MB (a
+// In a container that allows the player 1 GB the scripts may hold 256 MB (a
 // quarter), told once at the start; a plugin that allocates without end is
 // stopped under it, and the quiet plugin goes on.
-TEST_F(PluginBlameGameTest, OnASmallMachineTheCeilingIsLoweredAndTellsItAndARunawayIsStoppedUnderIt) {
+TEST_F(PluginBlameGameTest, InASmallContainerTheCeilingIsLoweredAndTellsItAndARunawayIsStoppedUnderIt) {
+    EXPECT_EQ(engine::ScriptingCore::machineCeiling(1 * GB), 256 * MB);
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(2 * GB), 512 * MB);
+    EXPECT_EQ(engine::ScriptingCore::machineCeiling(4 * GB), 1024 * MB);
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(8 * GB), 1024 * MB);
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(0), 1024 * MB);
     writePlugins(
-        "({ name: 'leak', update: function () { var kept = []; for (;;) kept.push(new Array(1 << 16).fill(1)); } })");
+        "({ name: 'leak', update: function () { var kept = []; for (;;) kept.push(new Array(1 << "
+        "16).fill(1)); } })");
     testsupport::WarningCapture log;
     const ResourceMeter meter;
-    ASSERT_NO_FATAL_FAILURE(startPlayer(2 * GB));
-    EXPECT_EQ(log.count("the machine allows the player 2048 MB of memory: scripts may hold 512 MB (a quarter of it) "
-                        "rather than 1024 MB"),
-              1)
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    EXPECT_EQ(
+        log.count(
+            "the machine allows the player 1024 MB of memory: scripts may hold 256 MB (a quarter of it) "
+            "rather than 1024 MB"),
+        1)
         << log.all();
-    EXPECT_EQ(core()->getHeapLimit(), 512 * MB);
-    EXPECT_EQ(core()->getGcHeapLimit(), 512 * MB);
-    EXPECT_EQ(core()->getMemoryBudget(), 512 * MB);
+    EXPECT_EQ(core()->getHeapLimit(), 256 * MB);
+    EXPECT_EQ(core()->getGcHeapLimit(), 256 * MB);
+    EXPECT_EQ(core()->getMemoryBudget(), 256 * MB);
+    // The memory is what stops the runaway here, not its processor time:
+    // where page faults are slow (a virtual machine's), 256 MB of new pages
+    // take more than the 5 s the call may run.
+    core()->setTimeBudget(std::chrono::seconds(120));
     const double quietFrames = number("Zerv.quietFrames");
     runFrames(60);
     EXPECT_EQ(core()->getStopCount(), 1u);
     const std::vector<std::string> lines = consoleLines();
-    EXPECT_EQ(countLines(lines, "512 MB"), 1u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(countLines(lines, "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 2 (plugins/leak.js); "
-                                "plugin 2 is turned off."),
+    // Stopped for what the scripts hold or for what the call took, both
+    // under the lowered ceiling.
+    EXPECT_EQ(countLines(lines, "script stopped: the scripts hold more than 256 MB") +
+                  countLines(lines, "script stopped: it took more than 256 MB"),
               1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(
+        countLines(lines,
+                   "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 2 (plugins/leak.js); "
+                   "plugin 2 is turned off."),
+        1u)
         << ::testing::PrintToString(lines);
     EXPECT_EQ(number("Zerv.quietFrames") - quietFrames, 60.0);
     if (!ResourceMeter::SANITIZED) {
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(512 * MB + 128 * MB));
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(256 * MB + 128 * MB));
     }
-    RecordProperty("runaway under a 512 MB ceiling: peak resident growth MB",
+    RecordProperty("runaway under a 256 MB ceiling: peak resident growth MB",
                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
 }
 
@@ -259,8 +293,9 @@ TEST_F(PluginBlameGameTest, MemoryNoPluginKeptIsToldWithTheCallAndThePluginsThat
     const std::vector<std::string> lines = consoleLines();
     // Told where the manager's code was found keeping it, or as the call
     // ended.
-    EXPECT_EQ(countLines(lines, ":script stopped: the scripts hold more than 256 MB; no plugin can be named: "
-                                "Zerv.plugins.updatePlugins kept at least "),
+    EXPECT_EQ(countLines(lines,
+                         ":script stopped: the scripts hold more than 256 MB; no plugin can be named: "
+                         "Zerv.plugins.updatePlugins kept at least "),
               1u)
         << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "no filename:0:") + countLines(lines, "plugins/init.js:"), 1u)
