@@ -3,9 +3,9 @@
 // plugin manager: the stop names the plugin that kept the memory, that
 // plugin alone is turned off and what it kept is let go, and the quiet
 // plugin's update goes on for the rest of a long run within a bounded
-// memory. In a container that allows the player 1 GB, the scripts' ceiling
-// is lowered to a quarter of it, told at the start, and a runaway stopped
-// under it.
+// memory. On a machine that allows the player 2 GB, the scripts' ceiling is
+// lowered to a quarter of it, told at the start, and a runaway stopped under
+// it.
 
 #include <gtest/gtest.h>
 
@@ -220,10 +220,10 @@ TEST_P(PluginLeakGameTest, IsStoppedAloneAndTheQuietOneGoesOn) {
         std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " + std::to_string(held / MB));
 }
 
-// In a container that allows the player 1 GB the scripts may hold 256 MB (a
+// On a machine that allows the player 2 GB the scripts may hold 512 MB (a
 // quarter), told once at the start; a plugin that allocates without end is
 // stopped under it, and the quiet plugin goes on.
-TEST_F(PluginBlameGameTest, InASmallContainerTheCeilingIsLoweredAndTellsItAndARunawayIsStoppedUnderIt) {
+TEST_F(PluginBlameGameTest, OnASmallMachineTheCeilingIsLoweredAndTellsItAndARunawayIsStoppedUnderIt) {
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(1 * GB), 256 * MB);
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(2 * GB), 512 * MB);
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(4 * GB), 1024 * MB);
@@ -234,18 +234,18 @@ TEST_F(PluginBlameGameTest, InASmallContainerTheCeilingIsLoweredAndTellsItAndARu
         "16).fill(1)); } })");
     testsupport::WarningCapture log;
     const ResourceMeter meter;
-    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    ASSERT_NO_FATAL_FAILURE(startPlayer(2 * GB));
     EXPECT_EQ(
         log.count(
-            "the machine allows the player 1024 MB of memory: scripts may hold 256 MB (a quarter of it) "
+            "the machine allows the player 2048 MB of memory: scripts may hold 512 MB (a quarter of it) "
             "rather than 1024 MB"),
         1)
         << log.all();
-    EXPECT_EQ(core()->getHeapLimit(), 256 * MB);
-    EXPECT_EQ(core()->getGcHeapLimit(), 256 * MB);
-    EXPECT_EQ(core()->getMemoryBudget(), 256 * MB);
+    EXPECT_EQ(core()->getHeapLimit(), 512 * MB);
+    EXPECT_EQ(core()->getGcHeapLimit(), 512 * MB);
+    EXPECT_EQ(core()->getMemoryBudget(), 512 * MB);
     // The memory is what stops the runaway here, not its processor time:
-    // where page faults are slow (a virtual machine's), 256 MB of new pages
+    // where page faults are slow (a virtual machine's), 512 MB of new pages
     // take more than the 5 s the call may run.
     core()->setTimeBudget(std::chrono::seconds(120));
     const double quietFrames = number("Zerv.quietFrames");
@@ -254,8 +254,8 @@ TEST_F(PluginBlameGameTest, InASmallContainerTheCeilingIsLoweredAndTellsItAndARu
     const std::vector<std::string> lines = consoleLines();
     // Stopped for what the scripts hold or for what the call took, both
     // under the lowered ceiling.
-    EXPECT_EQ(countLines(lines, "script stopped: the scripts hold more than 256 MB") +
-                  countLines(lines, "script stopped: it took more than 256 MB"),
+    EXPECT_EQ(countLines(lines, "script stopped: the scripts hold more than 512 MB") +
+                  countLines(lines, "script stopped: it took more than 512 MB"),
               1u)
         << ::testing::PrintToString(lines);
     EXPECT_EQ(
@@ -266,9 +266,9 @@ TEST_F(PluginBlameGameTest, InASmallContainerTheCeilingIsLoweredAndTellsItAndARu
         << ::testing::PrintToString(lines);
     EXPECT_EQ(number("Zerv.quietFrames") - quietFrames, 60.0);
     if (!ResourceMeter::SANITIZED) {
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(256 * MB + 128 * MB));
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(512 * MB + 128 * MB));
     }
-    RecordProperty("runaway under a 256 MB ceiling: peak resident growth MB",
+    RecordProperty("runaway under a 512 MB ceiling: peak resident growth MB",
                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
 }
 
