@@ -92,6 +92,102 @@ std::string projectJson() {
 // Every plugin of the table counts its updates in Zerv.updates.
 const char* const kUpdate = "update: function () { Zerv.updates = (Zerv.updates || 0) + 1; }";
 
+struct Row {
+    const char* name;
+    std::string plugin;
+    std::chrono::steady_clock::duration budget;
+    std::chrono::steady_clock::duration ceiling;
+    // The plugin loads and its update runs; else the load is stopped.
+    bool plays;
+    const char* line;  // a console line that holds this
+    // The peak resident growth of the start with the load and a second
+    // of frames.
+    int64_t growth;
+};
+
+// The grid of a path finder over a 1000 x 1000 map, one {x, y, cost} a
+// cell, which the update reads; a level of two million objects read from one
+// JSON text; a height map of 256 MiB held in a typed array (outside the
+// collected heap); a dialogue table of 300,000 lines in a Map; a load of 2 s
+// of processor time made while the player shares its core with two busy
+// threads, so it takes about three times that on the clock (past the wait
+// ceiling, where the clock alone would have stopped it); and a load blocked
+// in a native, 20 ms at a time, past the ceiling, which is stopped and its
+// plugin not loaded.
+std::vector<Row> pluginRows() {
+    return {
+        {"a million small objects",
+         std::string(
+             "({ name: 'p',\n"
+             "  load: function () {\n"
+             "    var grid = [];\n"
+             "    for (var y = 0; y < 1000; y++)\n"
+             "      for (var x = 0; x < 1000; x++) grid.push({ x: x, y: y, cost: (x * 7 + y * 13) % 10 });\n"
+             "    this.grid = grid;\n"
+             "    Zerv.log('grid of ' + grid.length + ' cells');\n"
+             "  },\n"
+             "  update: function () {\n"
+             "    var sum = 0, n = Zerv.updates || 0;\n"
+             "    for (var i = 0; i < 1000; i++) sum += this.grid[(n * 1000 + i) % 1000000].cost;\n"
+             "    Zerv.updates = n + 1;\n"
+             "    if (n === 59) Zerv.log('cost of the 60th row: ' + sum);\n"
+             "  } })"),
+         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
+         "grid of 1000000 cells", 160 * MB},
+        {"a level of two million objects read from JSON",
+         std::string(
+             "({ name: 'p',\n"
+             "  load: function () {\n"
+             "    this.level = JSON.parse('[' + '{\"t\":1},'.repeat(1999999) + '{\"t\":2}]');\n"
+             "    Zerv.log('level of ' + this.level.length + ' cells, the last ' + this.level[1999999].t);\n"
+             "  },\n  ") +
+             kUpdate + " })",
+         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
+         "level of 2000000 cells, the last 2", 192 * MB},
+        {"a height map of 64 million floats",
+         std::string(
+             "({ name: 'p',\n"
+             "  load: function () {\n"
+             "    var map = new Float32Array(64 * 1024 * 1024);\n"
+             "    map.fill(0.5);\n"
+             "    for (var i = 0; i < map.length; i += 4096) map[i] = i;\n"
+             "    this.map = map;\n"
+             "    Zerv.log('map of ' + map.length + ' heights, the last set ' + map[map.length - 4096]);\n"
+             "  },\n  ") +
+             kUpdate + " })",
+         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
+         "map of 67108864 heights, the last set 67104768", 384 * MB},
+        {"a dialogue table of 300,000 lines",
+         std::string("({ name: 'p',\n"
+                     "  load: function () {\n"
+                     "    var table = new Map();\n"
+                     "    for (var i = 0; i < 300000; i++) table.set('line' + i, 'Hello, traveller number ' "
+                     "+ i + '!');\n"
+                     "    this.table = table;\n"
+                     "    Zerv.log('table of ' + table.size + ' lines: ' + table.get('line299999'));\n"
+                     "  },\n  ") +
+             kUpdate + " })",
+         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
+         "table of 300000 lines: Hello, traveller number 299999!", 128 * MB},
+        {"a load of 2 s of processor time on a shared core",
+         std::string("({ name: 'p',\n"
+                     "  load: function () {\n"
+                     "    if (!testStarve()) Zerv.log('not pinned');\n"
+                     "    var start = testCpuSeconds(), rounds = 0;\n"
+                     "    while (testCpuSeconds() - start < 2) { for (var i = 0; i < 100000; i++) rounds += "
+                     "i & 1; }\n"
+                     "    testFeed();\n"
+                     "    Zerv.log('worked ' + (rounds > 0));\n"
+                     "  },\n  ") +
+             kUpdate + " })",
+         3s, 3s, true, "worked true", 64 * MB},
+        {"a load blocked past the wait ceiling",
+         std::string("({ name: 'p',\n  load: function () { for (;;) testWaitOnPipe(); },\n  ") + kUpdate +
+             " })",
+         1s, 1s, false, "plugins/p.js:2:script stopped after ", 64 * MB},
+    };
+}
+
 class ValidPluginGameTest : public e2etest::PlayerFixture {
 protected:
     ValidPluginGameTest() : PlayerFixture("Valid", projectJson()) {}
@@ -118,15 +214,20 @@ protected:
     void writePlugin(const std::string& source) const { apptest::writeFile(game() + "plugins/p.js", source); }
 
     // Starts the player with the probe's natives under a time budget and a
-    // wait ceiling, and runs past its logo into scene 20.
-    void startPlayer(std::chrono::steady_clock::duration budget, std::chrono::steady_clock::duration ceiling) {
-        _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+    // wait ceiling, on a machine that allows it `machineBytes` (0: this
+    // machine), and runs past its logo into scene 20.
+    void startPlayer(std::chrono::steady_clock::duration budget, std::chrono::steady_clock::duration ceiling,
+                     uint64_t machineBytes) {
+        _app =
+            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
         _app->initGLContextAttrs();
         engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
+        if (machineBytes > 0) core->fitToMachine(machineBytes);
         core->setTimeBudget(budget);
         core->setWaitCeiling(ceiling);
-        core->addRegisterCallback(
-            [](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kProbeNatives); });
+        core->addRegisterCallback([](JSContext* cx, JS::HandleObject global) {
+            return JS_DefineFunctions(cx, global, kProbeNatives);
+        });
         ASSERT_TRUE(_app->applicationDidFinishLaunching());
         runFrames(101);
     }
@@ -145,102 +246,15 @@ protected:
 
     Probe _probe;
 
-private:
-    std::unique_ptr<AppDelegate> _app;
-};
-
-// The grid of a path finder over a 1000 x 1000 map, one {x, y, cost} a
-// cell, which the update reads; a level of two million objects read from one
-// JSON text; a height map of 256 MiB held in a typed array (outside the
-// collected heap); a dialogue table of 300,000 lines in a Map; a load of 2 s of processor time made while the player shares
-// its core with two busy threads, so it takes about three times that on the
-// clock (past the wait ceiling, where the clock alone would have stopped
-// it); and a load blocked in a native, 20 ms at a time, past the ceiling,
-// which is stopped and its plugin not loaded.
-TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
-    struct Row {
-        const char* name;
-        std::string plugin;
-        std::chrono::steady_clock::duration budget;
-        std::chrono::steady_clock::duration ceiling;
-        // The plugin loads and its update runs; else the load is stopped.
-        bool plays;
-        const char* line;  // a console line that holds this
-        // The peak resident growth of the start with the load and a second
-        // of frames.
-        int64_t growth;
-    };
-    const Row rows[] = {
-        {"a million small objects",
-         std::string("({ name: 'p',\n"
-                     "  load: function () {\n"
-                     "    var grid = [];\n"
-                     "    for (var y = 0; y < 1000; y++)\n"
-                     "      for (var x = 0; x < 1000; x++) grid.push({ x: x, y: y, cost: (x * 7 + y * 13) % 10 });\n"
-                     "    this.grid = grid;\n"
-                     "    Zerv.log('grid of ' + grid.length + ' cells');\n"
-                     "  },\n"
-                     "  update: function () {\n"
-                     "    var sum = 0, n = Zerv.updates || 0;\n"
-                     "    for (var i = 0; i < 1000; i++) sum += this.grid[(n * 1000 + i) % 1000000].cost;\n"
-                     "    Zerv.updates = n + 1;\n"
-                     "    if (n === 59) Zerv.log('cost of the 60th row: ' + sum);\n"
-                     "  } })"),
-         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true, "grid of 1000000 cells", 160 * MB},
-        {"a level of two million objects read from JSON",
-         std::string("({ name: 'p',\n"
-                     "  load: function () {\n"
-                     "    this.level = JSON.parse('[' + '{\"t\":1},'.repeat(1999999) + '{\"t\":2}]');\n"
-                     "    Zerv.log('level of ' + this.level.length + ' cells, the last ' + this.level[1999999].t);\n"
-                     "  },\n  ") +
-             kUpdate + " })",
-         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
-         "level of 2000000 cells, the last 2", 192 * MB},
-        {"a height map of 64 million floats",
-         std::string("({ name: 'p',\n"
-                     "  load: function () {\n"
-                     "    var map = new Float32Array(64 * 1024 * 1024);\n"
-                     "    map.fill(0.5);\n"
-                     "    for (var i = 0; i < map.length; i += 4096) map[i] = i;\n"
-                     "    this.map = map;\n"
-                     "    Zerv.log('map of ' + map.length + ' heights, the last set ' + map[map.length - 4096]);\n"
-                     "  },\n  ") +
-             kUpdate + " })",
-         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
-         "map of 67108864 heights, the last set 67104768", 384 * MB},
-        {"a dialogue table of 300,000 lines",
-         std::string("({ name: 'p',\n"
-                     "  load: function () {\n"
-                     "    var table = new Map();\n"
-                     "    for (var i = 0; i < 300000; i++) table.set('line' + i, 'Hello, traveller number ' + i + '!');\n"
-                     "    this.table = table;\n"
-                     "    Zerv.log('table of ' + table.size + ' lines: ' + table.get('line299999'));\n"
-                     "  },\n  ") +
-             kUpdate + " })",
-         engine::ScriptingCore::TIME_BUDGET, engine::ScriptingCore::WAIT_CEILING, true,
-         "table of 300000 lines: Hello, traveller number 299999!", 128 * MB},
-        {"a load of 2 s of processor time on a shared core",
-         std::string("({ name: 'p',\n"
-                     "  load: function () {\n"
-                     "    if (!testStarve()) Zerv.log('not pinned');\n"
-                     "    var start = testCpuSeconds(), rounds = 0;\n"
-                     "    while (testCpuSeconds() - start < 2) { for (var i = 0; i < 100000; i++) rounds += i & 1; }\n"
-                     "    testFeed();\n"
-                     "    Zerv.log('worked ' + (rounds > 0));\n"
-                     "  },\n  ") +
-             kUpdate + " })",
-         3s, 3s, true, "worked true", 64 * MB},
-        {"a load blocked past the wait ceiling",
-         std::string("({ name: 'p',\n  load: function () { for (;;) testWaitOnPipe(); },\n  ") + kUpdate + " })", 1s,
-         1s, false, "plugins/p.js:2:script stopped after ", 64 * MB},
-    };
-    for (const Row& row : rows) {
+    // Plays the row on a machine that allows the player `machineBytes` (0:
+    // this machine).
+    void playRow(const Row& row, uint64_t machineBytes) {
         SCOPED_TRACE(row.name);
         restartCase();
         writePlugin(row.plugin);
         const ResourceMeter meter;
         ASSERT_TRUE(meter.hasPeak());
-        startPlayer(row.budget, row.ceiling);
+        startPlayer(row.budget, row.ceiling, machineBytes);
         ASSERT_EQ(currentSceneId(), 20);
         runFrames(60);
         const int64_t growth = meter.growthBytes();
@@ -260,9 +274,10 @@ TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
         }
         if (_probe.starver) {
             const CoreStarver& starver = *_probe.starver;
-            RecordProperty(std::string(row.name) + ": load seconds on the clock / of processor time / waiting",
-                           std::to_string(starver.wallSeconds()) + " / " + std::to_string(starver.cpuSeconds()) +
-                               " / " + std::to_string(starver.runQueueSeconds()));
+            RecordProperty(
+                std::string(row.name) + ": load seconds on the clock / of processor time / waiting",
+                std::to_string(starver.wallSeconds()) + " / " + std::to_string(starver.cpuSeconds()) + " / " +
+                    std::to_string(starver.runQueueSeconds()));
             // The clock alone would have stopped the load; its own time
             // (what it ran or was blocked) stays below the ceiling.
             const double ceiling = std::chrono::duration<double>(row.ceiling).count();
@@ -271,6 +286,27 @@ TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
             EXPECT_GE(starver.cpuSeconds(), 2.0);
         }
         EXPECT_EQ(currentSceneId(), 20);
+    }
+
+private:
+    std::unique_ptr<AppDelegate> _app;
+};
+
+TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
+    for (const Row& row : pluginRows()) playRow(row, 0);
+}
+
+// On a machine that allows the player 2 GB, where the scripts may hold a
+// quarter of it (512 MB), the rows that keep the most memory play as well.
+// A suite of its own, so an entry of its own.
+class ValidPluginSmallMachineTest : public ValidPluginGameTest {};
+
+TEST_F(ValidPluginSmallMachineTest, TheRowsThatKeepTheMostMemoryPlayOnAMachineOfTwoGigabytes) {
+    constexpr uint64_t GB = uint64_t{1} << 30;
+    for (const Row& row : pluginRows()) {
+        if (!row.plays || row.growth <= 64 * MB) continue;
+        playRow(row, 2 * GB);
+        EXPECT_EQ(engine::ScriptingCore::getInstance()->getHeapLimit(), uint64_t{512} * MB);
     }
 }
 
