@@ -80,12 +80,14 @@ protected:
     }
 
     // Starts the player as on a machine that allows it `machineBytes` (0:
-    // this machine) and runs into scene 20.
-    void startPlayer(uint64_t machineBytes) {
+    // this machine), a call allowed `timeBudget` of processor time (zero:
+    // the player's own budget), and runs into scene 20.
+    void startPlayer(uint64_t machineBytes, std::chrono::steady_clock::duration timeBudget = {}) {
         _app =
             std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
         _app->initGLContextAttrs();
-        if (machineBytes > 0) engine::ScriptingCore::getInstance()->fitToMachine(machineBytes);
+        if (machineBytes > 0) core()->fitToMachine(machineBytes);
+        if (timeBudget.count() > 0) core()->setTimeBudget(timeBudget);
         ASSERT_TRUE(_app->applicationDidFinishLaunching());
         runFrames(101);
         ASSERT_EQ(currentSceneId(), 20);
@@ -234,7 +236,10 @@ TEST_F(PluginBlameGameTest, OnASmallMachineTheCeilingIsLoweredAndTellsItAndARuna
         "16).fill(1)); } })");
     testsupport::WarningCapture log;
     const ResourceMeter meter;
-    ASSERT_NO_FATAL_FAILURE(startPlayer(2 * GB));
+    // The memory is what stops the runaway here, not its processor time:
+    // where page faults are slow (a virtual machine's, or under a
+    // sanitizer), 512 MB of new pages take more than the 5 s a call may run.
+    ASSERT_NO_FATAL_FAILURE(startPlayer(2 * GB, std::chrono::seconds(120)));
     EXPECT_EQ(
         log.count(
             "the machine allows the player 2048 MB of memory: scripts may hold 512 MB (a quarter of it) "
@@ -244,10 +249,6 @@ TEST_F(PluginBlameGameTest, OnASmallMachineTheCeilingIsLoweredAndTellsItAndARuna
     EXPECT_EQ(core()->getHeapLimit(), 512 * MB);
     EXPECT_EQ(core()->getGcHeapLimit(), 512 * MB);
     EXPECT_EQ(core()->getMemoryBudget(), 512 * MB);
-    // The memory is what stops the runaway here, not its processor time:
-    // where page faults are slow (a virtual machine's), 512 MB of new pages
-    // take more than the 5 s the call may run.
-    core()->setTimeBudget(std::chrono::seconds(120));
     const double quietFrames = number("Zerv.quietFrames");
     runFrames(60);
     EXPECT_EQ(core()->getStopCount(), 1u);
