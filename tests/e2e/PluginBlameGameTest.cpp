@@ -121,42 +121,37 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
+const Row kRows[] = {
+    {"8 MB of array elements a frame, kept on the plugin",
+     "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
+     kNothing, 0, true},
+    {"8 MB of typed array a frame",
+     "({ name: 'leak', kept: [], update: function () {\n"
+     "  this.kept.push(new Float64Array(1 << 20).fill(1));\n} })",
+     kNothing, 1 * GB, true},
+    {"small objects in a closure",
+     "(function () { var kept = []; return { name: 'leak', update: function () {\n"
+     "  for (var i = 0; i < 100000; i++) kept.push({ a: i, b: i + 1 });\n} }; })()",
+     kNothing, 1 * GB, true},
+    {"beside a plugin that makes as much garbage",
+     "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
+     "({ name: 'other', update: function () { this.last = new Array(1 << 20).fill(2); } })", 1 * GB, true},
+    {"kept where the plugin's object does not hold it",
+     "({ name: 'leak', update: function () {\n"
+     "  (globalThis.hoard = globalThis.hoard || []).push(new Array(1 << 20).fill(1));\n} })",
+     kNothing, 1 * GB, false},
+};
+
 class PluginLeakGameTest : public PluginBlameGameTest, public ::testing::WithParamInterface<Row> {};
 
 // Each row is a suite of its own, and so an entry of its own: a row makes
 // and lets go of hundreds of megabytes, which takes long where page faults
 // are slow.
-INSTANTIATE_TEST_SUITE_P(
-    DefaultCeiling, PluginLeakGameTest,
-    ::testing::Values(Row{
-        "8 MB of array elements a frame, kept on the plugin",
-        "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
-        kNothing, 0, true}));
-INSTANTIATE_TEST_SUITE_P(TypedArray, PluginLeakGameTest,
-                         ::testing::Values(Row{"8 MB of typed array a frame",
-                                               "({ name: 'leak', kept: [], update: function () { "
-                                               "this.kept.push(new Float64Array(1 << 20).fill(1)); } })",
-                                               kNothing, 1 * GB, true}));
-INSTANTIATE_TEST_SUITE_P(SmallObjects, PluginLeakGameTest,
-                         ::testing::Values(Row{
-                             "small objects in a closure",
-                             "(function () { var kept = []; return { name: 'leak', update: function () {\n"
-                             "  for (var i = 0; i < 100000; i++) kept.push({ a: i, b: i + 1 });\n} }; })()",
-                             kNothing, 1 * GB, true}));
-INSTANTIATE_TEST_SUITE_P(
-    BesideGarbage, PluginLeakGameTest,
-    ::testing::Values(Row{
-        "beside a plugin that makes as much garbage",
-        "({ name: 'leak', kept: [], update: function () { this.kept.push(new Array(1 << 20).fill(1)); } })",
-        "({ name: 'other', update: function () { this.last = new Array(1 << 20).fill(2); } })", 1 * GB,
-        true}));
-INSTANTIATE_TEST_SUITE_P(
-    KeptElsewhere, PluginLeakGameTest,
-    ::testing::Values(Row{
-        "kept where the plugin's object does not hold it",
-        "({ name: 'leak', update: function () {\n"
-        "  (globalThis.hoard = globalThis.hoard || []).push(new Array(1 << 20).fill(1));\n} })",
-        kNothing, 1 * GB, false}));
+INSTANTIATE_TEST_SUITE_P(DefaultCeiling, PluginLeakGameTest, ::testing::Values(kRows[0]));
+INSTANTIATE_TEST_SUITE_P(TypedArray, PluginLeakGameTest, ::testing::Values(kRows[1]));
+INSTANTIATE_TEST_SUITE_P(SmallObjects, PluginLeakGameTest, ::testing::Values(kRows[2]));
+INSTANTIATE_TEST_SUITE_P(BesideGarbage, PluginLeakGameTest, ::testing::Values(kRows[3]));
+INSTANTIATE_TEST_SUITE_P(KeptElsewhere, PluginLeakGameTest, ::testing::Values(kRows[4]));
 
 // The stop names the leaking plugin, which alone is turned off; the quiet
 // plugin (and the garbage maker) run every frame of a long run after it,
@@ -232,8 +227,8 @@ TEST_F(PluginBlameGameTest, OnASmallMachineTheCeilingIsLoweredAndTellsItAndARuna
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(8 * GB), 1024 * MB);
     EXPECT_EQ(engine::ScriptingCore::machineCeiling(0), 1024 * MB);
     writePlugins(
-        "({ name: 'leak', update: function () { var kept = []; for (;;) kept.push(new Array(1 << "
-        "16).fill(1)); } })");
+        "({ name: 'leak', update: function () {\n"
+        "  var kept = []; for (;;) kept.push(new Array(1 << 16).fill(1));\n} })");
     testsupport::WarningCapture log;
     const ResourceMeter meter;
     // The memory is what stops the runaway here, not its processor time:

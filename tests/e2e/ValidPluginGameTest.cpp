@@ -36,6 +36,7 @@ using testsupport::CoreStarver;
 using testsupport::ResourceMeter;
 
 constexpr int64_t MB = int64_t{1} << 20;
+constexpr uint64_t GB = uint64_t{1} << 30;
 
 // What the natives of a case work with: the starver of the core the scripts
 // run on, and a pipe nothing is ever written to.
@@ -302,7 +303,6 @@ TEST_F(ValidPluginGameTest, PluginsThatAskMuchLoadAndRunWithinTheirMemory) {
 class ValidPluginSmallMachineTest : public ValidPluginGameTest {};
 
 TEST_F(ValidPluginSmallMachineTest, TheRowsThatKeepTheMostMemoryPlayOnAMachineOfTwoGigabytes) {
-    constexpr uint64_t GB = uint64_t{1} << 30;
     for (const Row& row : pluginRows()) {
         if (!row.plays || row.growth <= 64 * MB) continue;
         playRow(row, 2 * GB);
