@@ -6,6 +6,20 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
+
+# Each of some thirty test programs links the whole player: its debug
+# sections compressed, and its relative relocations packed (a sanitized
+# program has millions, one per check's source location), a build tree takes
+# a fraction of the disk.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" ZERV_LINKER_COMPRESSES_DEBUG)
+if(ZERV_LINKER_COMPRESSES_DEBUG)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ZERV_LINKER_PACKS_RELOCS)
+if(ZERV_LINKER_PACKS_RELOCS)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Rooted script values trip this warning falsely.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-dangling-pointer>)

@@ -42,12 +42,15 @@ TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$tsan/tests/test_object" \
 # The whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer with leak detection on, stopping a program at
 # the first report of either. The tree builds the programs ctest runs and
-# nothing else (not the player, not the benchmarks). Leaks inside
+# nothing else (not the player, not the benchmarks), linked to one shared
+# library of the player's code: statically each would be close to half a
+# gigabyte, over ten for the tree, more than some machines have free. Leaks inside
 # third-party libraries are suppressed by lsan.supp, each with its reason.
 asan=${ZERV_ASAN_BUILD_DIR:-$root/build-asan}
 # Configured every time: a test folder added since the last run registers
 # its program before the list below is read.
-cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=address,undefined -DZERV_BUILD_BENCH=OFF
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZERV_SANITIZE=address,undefined -DZERV_BUILD_BENCH=OFF \
+  -DZERV_SHARED_TESTS=ON
 # The test programs, as the configure step lists them.
 mapfile -t asan_targets < "$asan/test-programs.txt"
 cmake --build "$asan" --parallel "$(nproc)" --target "${asan_targets[@]}"

@@ -8,6 +8,7 @@
 #include <jsfriendapi.h>
 
 #include "engine/script/ScriptingCore.h"
+#include "script/JsPluginHandler.h"
 
 namespace {
 
@@ -75,44 +76,7 @@ bool runMethod(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
 }
 
-// The function that runs `function` of the plugin, made once for each.
-bool methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::MutableHandleValue vp) {
-    JS::RootedObject function(cx, &vp.toObject());
-    JS::RootedObject methods(cx, &js::GetProxyReservedSlot(proxy, METHODS).toObject());
-    JS::RootedValue made(cx);
-    if (!JS::GetWeakMapEntry(cx, methods, function, &made)) return false;
-    if (made.isObject()) {
-        vp.set(made);
-        return true;
-    }
-    JSFunction* method = js::NewFunctionByIdWithReserved(cx, runMethod, 0, JSFUN_CONSTRUCTOR, id);
-    if (!method) return false;
-    JS::RootedObject methodObject(cx, JS_GetFunctionObject(method));
-    js::SetFunctionNativeReserved(methodObject, METHOD_PROXY, JS::ObjectValue(*proxy));
-    js::SetFunctionNativeReserved(methodObject, METHOD_FUNCTION, JS::ObjectValue(*function));
-    made.setObject(*methodObject);
-    if (!JS::SetWeakMapEntry(cx, methods, function, made)) return false;
-    vp.set(made);
-    return true;
-}
 
-class PluginHandler final : public js::ForwardingProxyHandler {
-public:
-    static const char family;
-    constexpr PluginHandler() : js::ForwardingProxyHandler(&family) {}
-
-    bool get(JSContext* cx, JS::HandleObject proxy, JS::HandleValue receiver, JS::HandleId id,
-             JS::MutableHandleValue vp) const override {
-        if (!js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp)) return false;
-        // Methods of a turned-off plugin too: a method does nothing then,
-        // even one its stand-in could not take the place of.
-        if (!vp.isObject() || !JS::IsCallable(&vp.toObject())) return true;
-        return methodOf(cx, proxy, id, vp);
-    }
-};
-
-const char PluginHandler::family = 0;
-const PluginHandler kHandler;
 
 // A plain value worth keeping on the stand-in.
 bool isKept(const JS::Value& value) {
@@ -168,13 +132,33 @@ JSObject* standInFor(JSContext* cx, JS::HandleObject plugin) {
 
 }  // namespace
 
+bool JsPluginProxy::methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::MutableHandleValue vp) {
+    JS::RootedObject function(cx, &vp.toObject());
+    JS::RootedObject methods(cx, &js::GetProxyReservedSlot(proxy, METHODS).toObject());
+    JS::RootedValue made(cx);
+    if (!JS::GetWeakMapEntry(cx, methods, function, &made)) return false;
+    if (made.isObject()) {
+        vp.set(made);
+        return true;
+    }
+    JSFunction* method = js::NewFunctionByIdWithReserved(cx, runMethod, 0, JSFUN_CONSTRUCTOR, id);
+    if (!method) return false;
+    JS::RootedObject methodObject(cx, JS_GetFunctionObject(method));
+    js::SetFunctionNativeReserved(methodObject, METHOD_PROXY, JS::ObjectValue(*proxy));
+    js::SetFunctionNativeReserved(methodObject, METHOD_FUNCTION, JS::ObjectValue(*function));
+    made.setObject(*methodObject);
+    if (!JS::SetWeakMapEntry(cx, methods, function, made)) return false;
+    vp.set(made);
+    return true;
+}
+
 JSObject* JsPluginProxy::create(JSContext* cx, JS::HandleObject plugin, int pluginId) {
     JS::RootedObject methods(cx, JS::NewWeakMapObject(cx));
     if (!methods) return nullptr;
     JS::RootedValue target(cx, JS::ObjectValue(*plugin));
     js::ProxyOptions options;
     options.setClass(&kProxyClass);
-    JS::RootedObject proxy(cx, js::NewProxyObject(cx, &kHandler, target, nullptr, options));
+    JS::RootedObject proxy(cx, js::NewProxyObject(cx, &JsPluginHandler::instance(), target, nullptr, options));
     if (!proxy) return nullptr;
     js::SetProxyReservedSlot(proxy, PLUGIN_ID, JS::Int32Value(pluginId));
     js::SetProxyReservedSlot(proxy, METHODS, JS::ObjectValue(*methods));
@@ -183,7 +167,7 @@ JSObject* JsPluginProxy::create(JSContext* cx, JS::HandleObject plugin, int plug
 }
 
 bool JsPluginProxy::isProxy(JSObject* object) {
-    return object && js::IsProxy(object) && js::GetProxyHandler(object) == &kHandler;
+    return object && js::IsProxy(object) && js::GetProxyHandler(object) == &JsPluginHandler::instance();
 }
 
 void JsPluginProxy::turnOff(JSContext* cx, JS::HandleObject proxy) {

@@ -27,4 +27,8 @@ public:
     // already. Runs none of the plugin's code.
     static void turnOff(JSContext* cx, JS::HandleObject proxy);
     static bool isTurnedOff(JSObject* proxy);
+    // Replaces the plugin's function `vp` holds, got as `id` through the
+    // proxy, with the function that runs it as the plugin's code (made once
+    // for each function).
+    static bool methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::MutableHandleValue vp);
 };

@@ -503,7 +503,7 @@ void setJsPluginsLocale(const std::string& locale) {
 
 JsPluginInternals getJsPluginInternals() {
     if (!s_pluginsLoaded)
-        return {JsPluginInternals::Source::Given, std::make_shared<const std::string>(EMPTY_INTERNALS)};
+        return {JsPluginInternals::Source::Given, std::make_shared<const std::string>(EMPTY_INTERNALS), 0, {}};
     engine::ScriptingCore* core = runningHost();
     if (!core) return keptInternals("the script host is not running");
     JSContext* cx = core->getGlobalContext();
