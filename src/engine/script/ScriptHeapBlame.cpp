@@ -62,9 +62,13 @@ std::vector<int> ScriptHeapBlame::runningOwnersSeen() const {
     return _parts.empty() ? std::vector<int>() : _parts.front().ownersSeen;
 }
 
+bool ScriptHeapBlame::isRunningPartFound() const {
+    return std::any_of(_parts.begin(), _parts.end(), [](const Part& part) { return part.firstFound > 0; });
+}
+
 ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore,
                                                   uint64_t collectionsAfter, size_t leastRunning,
-                                                  bool endedCounted) {
+                                                  bool endedCounted, bool runningReturned) {
     Verdict best;
     // The most another part certainly kept: the one blamed must have kept
     // MIN_BLAME more (two that allocate alike in one window, one keeping
@@ -85,9 +89,10 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
     };
 
     // Running parts, innermost first: what the scripts retain now less what
-    // was held as the part began, less what the parts inside it allocated.
+    // was held as the part began, less what the parts inside it allocated;
+    // each a candidate once it grew past its first finding.
     for (size_t i = _parts.size(); i-- > 0;) {
-        const Part& part = _parts[i];
+        Part& part = _parts[i];
         if (!part.nestedKnown) continue;
         size_t inside = 0;
         if (i + 1 < _parts.size()) {
@@ -101,6 +106,12 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
         if (retained <= part.startHeld || retained - part.startHeld <= taken) continue;
         const size_t kept = retained - part.startHeld - taken;
         if (kept < leastRunning) continue;
+        if (part.firstFound == 0) part.firstFound = kept;
+        // Not yet to blame, but what it holds makes no other part certain.
+        if (!runningReturned && kept < part.firstFound + leastRunning) {
+            second = std::max(second, kept);
+            continue;
+        }
         consider(Verdict::Kind::Running, part.owner, kept, _parts.front().label, _parts.front().ownersSeen);
     }
 
@@ -117,7 +128,7 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
         }
     }
     startWindow(collectionsAfter);
-    if (best.kept < MIN_BLAME || best.kept - second < MIN_BLAME) return Verdict();
+    if (best.kept < MIN_BLAME || best.kept < second + MIN_BLAME) return Verdict();
     return best;
 }
 

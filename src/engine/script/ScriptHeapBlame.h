@@ -75,19 +75,27 @@ public:
     // that have run in it so far.
     std::string runningLabel() const;
     std::vector<int> runningOwnersSeen() const;
+    // Whether a weigh found a part still running keeping leastRunning (not
+    // yet to blame): what it holds is to be weighed again as it returns.
+    bool isRunningPartFound() const;
 
     // After a collection made to weigh the scripts: held before it,
     // retained after it, and the engine's count of major collections before
     // and after it. Forgets the parts that have ended. A part still running
-    // is a candidate only once it certainly kept `leastRunning` (at least
-    // MIN_BLAME): while it runs it may hold what it is about to let go (the
-    // new value of what it replaces), and one that runs away keeps growing
-    // past it.
+    // is a candidate only once it has grown by `leastRunning` (at least
+    // MIN_BLAME) past what it certainly kept when an earlier weigh of its
+    // span first found it keeping that much: while it runs it may hold what
+    // it is about to let go (the new value of what it replaces, of any size,
+    // found at whatever point of its making a weigh comes), and one that runs
+    // away keeps growing past it.
     // The parts that ended are weighed only when endedCounted: where the
     // engine may also have freed memory between its major collections (its
-    // nursery of young objects), what they allocated is not known.
+    // nursery of young objects), what they allocated is not known. With
+    // runningReturned (the outermost call has returned, and its part not yet
+    // ended) what the running parts hold is kept: each is a candidate once it
+    // kept leastRunning.
     Verdict weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore, uint64_t collectionsAfter,
-                    size_t leastRunning = MIN_BLAME, bool endedCounted = true);
+                    size_t leastRunning = MIN_BLAME, bool endedCounted = true, bool runningReturned = false);
 
     // Forgets everything (the context goes).
     void reset();
@@ -103,6 +111,9 @@ private:
         size_t nested = 0;
         bool nestedKnown = true;
         std::vector<int> ownersSeen;
+        // What it certainly kept when a weigh first found it keeping
+        // leastRunning; 0 until then.
+        size_t firstFound = 0;
     };
     // What the parts that ended since the window began allocated of their
     // own, by owner (outermost calls of no owner by label).

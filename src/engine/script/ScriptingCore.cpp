@@ -225,7 +225,9 @@ bool ScriptingCore::finishCall() {
     if (_heapOverrunSequence == sequence) {
         overrun = _heapOverrun;
     } else if (_cx) {
-        overrun = checkHeap(_gcHeapFullSequence == sequence, getHeldBytes());
+        // A call found keeping much as it ran is weighed as it returns,
+        // though the heap may have grown less than a step since.
+        overrun = checkHeap(_gcHeapFullSequence == sequence || _blame.isRunningPartFound(), getHeldBytes(), true);
     }
     if (overrun == Overrun::None) return true;
     stopCall(overrun);
@@ -244,25 +246,28 @@ ScriptingCore::Overrun ScriptingCore::endPart() {
     return checkHeap(_hunting && own >= ScriptHeapBlame::MIN_BLAME, held);
 }
 
-ScriptingCore::Overrun ScriptingCore::checkHeap(bool force, size_t held) {
+ScriptingCore::Overrun ScriptingCore::checkHeap(bool force, size_t held, bool callReturned) {
     if (!_cx || _weighing || JS_IsExceptionPending(_cx)) return Overrun::None;
     // Garbage is collected before anyone is blamed, at most once per step
     // of growth.
     if (!force && held <= std::max(heapLimitNow(), _heldAfterCollection + _heapLimit / COLLECTION_STEP_DIVISOR))
         return Overrun::None;
-    return weighAndBlame(held);
+    return weighAndBlame(held, callReturned);
 }
 
-ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore) {
+ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore, bool callReturned) {
     const uint64_t before = majorCollections();
     const size_t retained = collectToWeigh();
-    // A running part is blamed once it kept a step of growth: what it holds
-    // for a moment (a value it is about to replace) is less.
+    // A running part is blamed once it grew a step past what it kept when
+    // first found keeping a step: what it holds for a moment (a value it is
+    // about to replace, of whatever size) does not grow so. A call that has
+    // returned holds no such value: it is blamed once it kept a step.
     // What parts that ended allocated tells what they kept only while the
     // nursery is off (since the hunt began).
     ScriptHeapBlame::Verdict verdict =
         _blame.weighed(heldBefore, retained, before, majorCollections(),
-                       std::max(ScriptHeapBlame::MIN_BLAME, _heapLimit / COLLECTION_STEP_DIVISOR), _hunting);
+                       std::max(ScriptHeapBlame::MIN_BLAME, _heapLimit / COLLECTION_STEP_DIVISOR), _hunting,
+                       callReturned);
     const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
     const size_t gcLimit = gcHeapLimitNow();
     const bool heapOver = retained > heapLimitNow();

@@ -383,8 +383,10 @@ private:
     // Weighs the heap when the scripts may hold past a limit (always with
     // force) and blames what kept it: Heap or GcHeap when the running call
     // is to be stopped for it; a part that has ended is stopped here.
-    Overrun checkHeap(bool force, size_t held);
-    Overrun weighAndBlame(size_t heldBefore);
+    // callReturned: the outermost call has returned (its part not yet
+    // ended), so what it holds is kept, not a value in the making.
+    Overrun checkHeap(bool force, size_t held, bool callReturned = false);
+    Overrun weighAndBlame(size_t heldBefore, bool callReturned);
     // Tells the stop of an owner or a call that has ended, hands the owner
     // to the owner-stopped callback and settles what stays held.
     void stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);

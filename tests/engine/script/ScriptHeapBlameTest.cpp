@@ -31,6 +31,8 @@ struct Step {
     size_t held = 0;
     uint64_t collections = 0;
     size_t retained = 0;
+    // The outermost call has returned (its part not yet ended).
+    bool returned = false;
 };
 
 Step begin(int owner, size_t held, uint64_t collections = 1) {
@@ -41,6 +43,9 @@ Step end(size_t held, uint64_t collections = 1) {
 }
 Step weigh(size_t held, size_t retained, uint64_t collections = 1) {
     return {Step::Op::Weigh, NO_OWNER, held, collections, retained};
+}
+Step weighReturned(size_t held, size_t retained, uint64_t collections = 1) {
+    return {Step::Op::Weigh, NO_OWNER, held, collections, retained, true};
 }
 
 struct Case {
@@ -53,7 +58,8 @@ struct Case {
 
 const size_t BASE = 900 * MB;
 const size_t LEAST = ScriptHeapBlame::MIN_BLAME;
-// A running part is blamed from here on.
+// A running part is blamed once it grew this much past what it kept when a
+// weigh first found it keeping this much.
 const size_t LEAST_RUNNING = 16 * MB;
 
 TEST(ScriptHeapBlameTest, BlamesThePartThatCertainlyKeptTheMostAndNoOther) {
@@ -73,17 +79,42 @@ TEST(ScriptHeapBlameTest, BlamesThePartThatCertainlyKeptTheMostAndNoOther) {
         {"garbage alone in its window",
          {begin(NO_OWNER, BASE), begin(3, BASE), end(BASE + 8 * MB), weigh(BASE + 8 * MB, BASE)},
          Kind::None, NO_OWNER, 0},
-        {"a plugin still running that keeps",
+        {"a plugin still running that keeps, grown past its first finding",
+         {begin(NO_OWNER, BASE), begin(1, BASE), end(BASE + 1024), begin(2, BASE + 1024),
+          weigh(BASE + 32 * MB, BASE + 32 * MB), weigh(BASE + 64 * MB, BASE + 64 * MB, 2)},
+         Kind::Running, 2, 64 * MB - 1024},
+        {"found once, a running plugin is not yet blamed",
          {begin(NO_OWNER, BASE), begin(1, BASE), end(BASE + 1024), begin(2, BASE + 1024),
           weigh(BASE + 64 * MB, BASE + 64 * MB)},
-         Kind::Running, 2, 64 * MB - 1024},
+         Kind::None, NO_OWNER, 0},
+        {"grown by a byte less than the least for a running part",
+         {begin(NO_OWNER, BASE), begin(2, BASE), weigh(BASE + 32 * MB, BASE + 32 * MB),
+          weigh(BASE + 48 * MB - 1, BASE + 48 * MB - 1, 2)},
+         Kind::None, NO_OWNER, 0},
+        {"a plugin making a value as large as the least for a running part, weighed twice as it makes it, "
+         "beside one that kept less",
+         {begin(NO_OWNER, BASE), begin(2, BASE), end(BASE + 8 * MB), begin(3, BASE + 8 * MB),
+          weigh(BASE + 8 * MB + LEAST_RUNNING, BASE + 8 * MB + LEAST_RUNNING),
+          weigh(BASE + 8 * MB + LEAST_RUNNING, BASE + 8 * MB + LEAST_RUNNING, 2)},
+         Kind::None, NO_OWNER, 0},
+        {"a call that has returned keeping the least for a running part is blamed at once",
+         {begin(NO_OWNER, BASE), weighReturned(BASE + LEAST_RUNNING, BASE + LEAST_RUNNING)},
+         Kind::Running, NO_OWNER, LEAST_RUNNING},
+        {"a byte less",
+         {begin(NO_OWNER, BASE), weighReturned(BASE + LEAST_RUNNING - 1, BASE + LEAST_RUNNING - 1)},
+         Kind::None, NO_OWNER, 0},
+        {"a running plugin that let go of what it was first found keeping",
+         {begin(NO_OWNER, BASE), begin(2, BASE), weigh(BASE + 32 * MB, BASE + 32 * MB),
+          weigh(BASE + 32 * MB, BASE + 8 * MB, 2)},
+         Kind::None, NO_OWNER, 0},
         {"a running plugin that holds less than the least for a running part: what it replaces, say",
          {begin(NO_OWNER, BASE), begin(2, BASE), end(BASE + 8 * MB), begin(3, BASE + 8 * MB),
           weigh(BASE + 16 * MB, BASE + 16 * MB)},
          Kind::Ended, 2, 8 * MB},
         {"a running call's own growth, past the plugin that ran inside it",
-         {begin(NO_OWNER, BASE), begin(1, BASE), end(BASE + 1024), weigh(BASE + 32 * MB, BASE + 32 * MB)},
-         Kind::Running, NO_OWNER, 32 * MB - 1024},
+         {begin(NO_OWNER, BASE), begin(1, BASE), end(BASE + 1024), weigh(BASE + 20 * MB, BASE + 20 * MB),
+          weigh(BASE + 40 * MB, BASE + 40 * MB, 2)},
+         Kind::Running, NO_OWNER, 40 * MB - 1024},
         {"the call that holds a plugin's span is not blamed for it",
          {begin(NO_OWNER, BASE), begin(2, BASE), end(BASE + 8 * MB), weigh(BASE + 8 * MB, BASE + 8 * MB)},
          Kind::Ended, 2, 8 * MB},
@@ -132,7 +163,7 @@ TEST(ScriptHeapBlameTest, BlamesThePartThatCertainlyKeptTheMostAndNoOther) {
                     break;
                 case Step::Op::Weigh:
                     verdict = blame.weighed(step.held, step.retained, step.collections, step.collections + 1,
-                                            LEAST_RUNNING);
+                                            LEAST_RUNNING, true, step.returned);
                     break;
             }
         }
@@ -154,8 +185,9 @@ TEST(ScriptHeapBlameTest, PartsThatEndedAreWeighedOnlyWhenTheirAllocationIsCount
         const ScriptHeapBlame::Verdict ended = blame.weighed(BASE + 8 * MB, BASE + 8 * MB, 1, 2, LEAST_RUNNING, counted);
         EXPECT_EQ(ended.kind, counted ? Kind::Ended : Kind::None);
         blame.begin(3, "", BASE + 8 * MB, 2);
+        EXPECT_EQ(blame.weighed(BASE + 24 * MB, BASE + 24 * MB, 2, 3, LEAST_RUNNING, counted).kind, Kind::None);
         const ScriptHeapBlame::Verdict running =
-            blame.weighed(BASE + 40 * MB, BASE + 40 * MB, 2, 3, LEAST_RUNNING, counted);
+            blame.weighed(BASE + 40 * MB, BASE + 40 * MB, 3, 4, LEAST_RUNNING, counted);
         EXPECT_EQ(running.kind, Kind::Running);
         EXPECT_EQ(running.owner, 3);
         EXPECT_EQ(running.kept, 32 * MB);
