@@ -76,8 +76,6 @@ bool runMethod(JSContext* cx, unsigned argc, JS::Value* vp) {
     return false;
 }
 
-
-
 // A plain value worth keeping on the stand-in.
 bool isKept(const JS::Value& value) {
     if (value.isNumber() || value.isBoolean() || value.isNullOrUndefined()) return true;
@@ -90,7 +88,8 @@ bool isKept(const JS::Value& value) {
 bool keepOwnProperties(JSContext* cx, JS::HandleObject object, JS::HandleObject standIn,
                        JS::HandleObject nothing, size_t& budget) {
     JS::RootedIdVector keys(cx);
-    if (!js::GetPropertyKeys(cx, object, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &keys)) return false;
+    if (!js::GetPropertyKeys(cx, object, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &keys))
+        return false;
     JS::RootedId key(cx);
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
     for (size_t i = 0; i < keys.length() && budget > 0; ++i, --budget) {
@@ -132,7 +131,8 @@ JSObject* standInFor(JSContext* cx, JS::HandleObject plugin) {
 
 }  // namespace
 
-bool JsPluginProxy::methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::MutableHandleValue vp) {
+bool JsPluginProxy::methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id,
+                             JS::MutableHandleValue vp) {
     JS::RootedObject function(cx, &vp.toObject());
     JS::RootedObject methods(cx, &js::GetProxyReservedSlot(proxy, METHODS).toObject());
     JS::RootedValue made(cx);
@@ -158,7 +158,8 @@ JSObject* JsPluginProxy::create(JSContext* cx, JS::HandleObject plugin, int plug
     JS::RootedValue target(cx, JS::ObjectValue(*plugin));
     js::ProxyOptions options;
     options.setClass(&kProxyClass);
-    JS::RootedObject proxy(cx, js::NewProxyObject(cx, &JsPluginHandler::instance(), target, nullptr, options));
+    JS::RootedObject proxy(cx,
+                           js::NewProxyObject(cx, &JsPluginHandler::instance(), target, nullptr, options));
     if (!proxy) return nullptr;
     js::SetProxyReservedSlot(proxy, PLUGIN_ID, JS::Int32Value(pluginId));
     js::SetProxyReservedSlot(proxy, METHODS, JS::ObjectValue(*methods));
@@ -179,6 +180,10 @@ void JsPluginProxy::turnOff(JSContext* cx, JS::HandleObject proxy) {
     JS::RootedObject standIn(cx, standInFor(cx, plugin));
     JS_ClearPendingException(cx);
     if (standIn) js::SetProxyPrivate(proxy, JS::ObjectValue(*standIn));
+}
+
+JSObject* JsPluginProxy::pluginOf(JSObject* proxy) {
+    return isProxy(proxy) ? js::GetProxyTargetObject(proxy) : nullptr;
 }
 
 bool JsPluginProxy::isTurnedOff(JSObject* proxy) {

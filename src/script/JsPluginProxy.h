@@ -27,6 +27,9 @@ public:
     // already. Runs none of the plugin's code.
     static void turnOff(JSContext* cx, JS::HandleObject proxy);
     static bool isTurnedOff(JSObject* proxy);
+    // The plugin's object behind the proxy (its stand-in once it is turned
+    // off), or null for no proxy of the plugins'.
+    static JSObject* pluginOf(JSObject* proxy);
     // Replaces the plugin's function `vp` holds, got as `id` through the
     // proxy, with the function that runs it as the plugin's code (made once
     // for each function).

@@ -34,7 +34,7 @@ bool s_pluginsLoaded = false;
 struct TurnedOff {
     std::set<std::string> hooks;
     std::set<int> plugins;
-    std::map<std::string, int> pluginFiles;
+    std::map<std::string, int, std::less<>> pluginFiles;
     std::set<std::string> scripts;
     // The host's stop count when the plugins were loaded, and whether the
     // end of the stop allowance has been told.
@@ -169,11 +169,15 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
     const engine::ScriptingCore::StopRecord stop = callStop(core, stops);
     std::string line = "Runtime error: Zerv.plugins." + hook + " was stopped";
     const int owner = stop.owner >= 0 ? stop.owner : callPluginId;
-    if (owner >= 0) {
+    if (stop.unnamed) {
+        // Memory no plugin holds: whatever ran when it was found is not to
+        // blame for it.
+        line += " for the scripts' memory; no plugin can be named for it, and nothing is turned off.";
+    } else if (owner >= 0) {
         turnOffPlugin(owner);
         const std::string file = pluginFile(owner);
         line += !stop.file.empty() && stop.file == file ? " in " + pluginName(owner, file)
-                                                         : " calling plugin " + std::to_string(owner);
+                                                        : " calling plugin " + std::to_string(owner);
         line += "; plugin " + std::to_string(owner) + " is turned off.";
     } else if (const int pluginId = jsPluginOfFile(stop.file); pluginId >= 0) {
         const bool alone = skipsTurnedOff && !isJsPluginTurnedOff(pluginId);
@@ -185,8 +189,6 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
             turnedOff().hooks.insert(hook);
             line += "; plugin " + std::to_string(pluginId) + " and the plugins' " + hook + " are turned off.";
         }
-    } else if (stop.unnamed) {
-        line += " for the scripts' memory; no plugin can be named for it, and nothing is turned off.";
     } else {
         turnedOff().hooks.insert(hook);
         if (!stop.file.empty()) line += " in " + stop.file;
@@ -200,8 +202,10 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
 void tellUnnamedStops(const engine::ScriptingCore& core, uint64_t stops) {
     for (const auto& record : core.getStopsSince(stops)) {
         if (record.callWentOn && record.unnamed)
-            tell("Runtime error: the scripts' memory is past its limit; no plugin can be named for it, and nothing "
-                 "is turned off.");
+            tell(
+                "Runtime error: the scripts' memory is past its limit; no plugin can be named for it, and "
+                "nothing "
+                "is turned off.");
     }
 }
 
@@ -218,6 +222,22 @@ void describePluginsToHost(engine::ScriptingCore* core) {
         if (callGoesOn)
             tell("Runtime error: " + pluginName(pluginId, pluginFile(pluginId)) +
                  " kept the scripts' memory past their limit; it is turned off, and the rest goes on.");
+    });
+    // A function of a plugin's file is the plugin's code wherever it runs,
+    // and what its closures, its object and the globals it made hold is its
+    // memory.
+    core->setOwnerOfFile([](std::string_view file) {
+        const auto& files = turnedOff().pluginFiles;
+        const auto found = files.find(file);
+        return found == files.end() ? -1 : found->second;
+    });
+    core->setOwnerIsOn([](int pluginId) { return !isJsPluginTurnedOff(pluginId); });
+    core->setOwnerObjects([](std::vector<std::pair<int, JSObject*>>& objects) {
+        for (const auto& [id, plugin] : pluginsState().loaded) {
+            if (!plugin.proxy) continue;
+            if (JSObject* object = JsPluginProxy::pluginOf(plugin.proxy->get()))
+                objects.emplace_back(id, object);
+        }
     });
 }
 
@@ -503,7 +523,8 @@ void setJsPluginsLocale(const std::string& locale) {
 
 JsPluginInternals getJsPluginInternals() {
     if (!s_pluginsLoaded)
-        return {JsPluginInternals::Source::Given, std::make_shared<const std::string>(EMPTY_INTERNALS), 0, {}};
+        return {
+            JsPluginInternals::Source::Given, std::make_shared<const std::string>(EMPTY_INTERNALS), 0, {}};
     engine::ScriptingCore* core = runningHost();
     if (!core) return keptInternals("the script host is not running");
     JSContext* cx = core->getGlobalContext();

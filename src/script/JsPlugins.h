@@ -17,7 +17,12 @@
 // The manager is handed each plugin object through a handle of the host's
 // (JsPluginProxy): the plugin's methods run as its own code, so the host
 // blames a stop on the plugin whose code ran (or, for the scripts' memory,
-// kept what took the heap past its limit), whoever called it. A call that
+// whose objects hold what keeps growing past the limit), whoever called
+// it. So does every function of a plugin's file the host calls (a hook the
+// plugin put in the manager's place, say), and the promise jobs its code
+// queued. The host is told each plugin's file, whether it is on and its
+// object (what its closures and the globals its code made hold is found
+// from there and from its functions). A call that
 // the host stops is reported by the host, and the plugin to blame is turned
 // off until the plugins are next loaded, with one console line: its
 // commands and conditions are no longer called, and the manager's handle of
@@ -27,13 +32,13 @@
 // Where the stop lies in a plugin's file reached some other way, that
 // plugin is turned off and the hook too (it would call it again), unless
 // the hook is told which plugins are off (the two hooks of the plugins'
-// save data, which pass them by). A stop for memory that no plugin kept
+// save data, which pass them by). A stop for memory that no plugin holds
 // (the manager's own, say) names the call and the plugins that ran in it,
-// and turns nothing off: the stops the game takes (MAX_SCRIPT_STOPS) bound
-// it. Any other stop in the manager's own code turns the hook off. A plugin
-// stopped while it loads
-// fails to load, as any plugin whose loading fails. So a runaway plugin
-// costs the game one budget, not one a frame.
+// and turns nothing off, wherever it was found (in a plugin's code too):
+// the stops the game takes (MAX_SCRIPT_STOPS) bound it. Any other stop in
+// the manager's own code turns the hook off. A plugin stopped while it
+// loads fails to load, as any plugin whose loading fails. So a runaway
+// plugin costs the game one budget, not one a frame.
 //
 // Project scripts (the snippets of Zerv.scriptFunctions) are turned off the
 // same way (see ScriptFunctions.h), and every such script counts: once

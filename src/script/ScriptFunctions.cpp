@@ -30,21 +30,37 @@ struct Executor {
 
 const Executor* executorOf(const char* name) {
     static const std::array<Executor, 8> executors = {{
-        {"execObjectActionCommandSwitchVariableChange", Table::ObjectSwitchVariableChange, {0, 2, 3},
+        {"execObjectActionCommandSwitchVariableChange",
+         Table::ObjectSwitchVariableChange,
+         {0, 2, 3},
          "the variable script of object %d, action %d, command %d"},
-        {"execObjectActionCommandScriptEvaluate", Table::ObjectScriptEvaluate, {0, 2, 3},
+        {"execObjectActionCommandScriptEvaluate",
+         Table::ObjectScriptEvaluate,
+         {0, 2, 3},
          "the script of object %d, action %d, command %d"},
-        {"execObjectLinkConditionScript", Table::ObjectLinkCondition, {0, 2, 3},
+        {"execObjectLinkConditionScript",
+         Table::ObjectLinkCondition,
+         {0, 2, 3},
          "the condition script of object %d, link %d, condition %d"},
-        {"execTilesetTileGimmickSwitchVariableChange", Table::TileGimmick, {0, 1, 2, 3},
+        {"execTilesetTileGimmickSwitchVariableChange",
+         Table::TileGimmick,
+         {0, 1, 2, 3},
          "the tile script of tileset %d, tile (%d, %d), entry %d"},
-        {"execSceneCourseSwitchVariableChange", Table::SceneCourse, {0, 1, 2, 3},
+        {"execSceneCourseSwitchVariableChange",
+         Table::SceneCourse,
+         {0, 1, 2, 3},
          "the course script of scene %d, part %d, point %d, entry %d"},
-        {"execPortalPreMoveSwitchVariableChange", Table::PortalPreMove, {0, 1, 2},
+        {"execPortalPreMoveSwitchVariableChange",
+         Table::PortalPreMove,
+         {0, 1, 2},
          "the pre-move script of portal %d, end %d, entry %d"},
-        {"execPortalPostMoveSwitchVariableChange", Table::PortalPostMove, {0, 1, 2},
+        {"execPortalPostMoveSwitchVariableChange",
+         Table::PortalPostMove,
+         {0, 1, 2},
          "the post-move script of portal %d, end %d, entry %d"},
-        {"execTransitionLinkPostMoveSwitchVariableChange", Table::TransitionLinkPostMove, {0, 1},
+        {"execTransitionLinkPostMoveSwitchVariableChange",
+         Table::TransitionLinkPostMove,
+         {0, 1},
          "the post-move script of transition link %d, entry %d"},
     }};
     for (const Executor& executor : executors) {
@@ -85,10 +101,20 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
     // Where the call itself was stopped (the last such stop, as it may be
     // told again where the call ends).
     std::string file = core.getLastStopFile();
-    for (const engine::ScriptingCore::StopRecord& record : core.getStopsSince(stops))
-        if (!record.callWentOn) file = record.file;
+    bool unnamed = false;
+    for (const engine::ScriptingCore::StopRecord& record : core.getStopsSince(stops)) {
+        if (record.callWentOn) continue;
+        file = record.file;
+        unnamed = record.unnamed;
+    }
     const std::string executor = "Zerv.scriptFunctions." + name;
     std::string line = "Runtime error: " + (snippet ? snippet->description : executor) + " was stopped";
+    if (unnamed) {
+        // Memory no script can be named for: what ran is not to blame.
+        appendToConsole(
+            line + " for the scripts' memory; no plugin can be named for it, and nothing is turned off.");
+        return;
+    }
     if (snippet) turnOffScript(snippet->source);
     if (!snippet || file.empty() || file == snippet->source) {
         // Stopped in its own code, or where no script was running (a native
@@ -113,7 +139,8 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
 
 }  // namespace
 
-ScriptCallOutcome callScriptFunction(const char* name, std::span<const int> args, JS::MutableHandleValue result) {
+ScriptCallOutcome callScriptFunction(const char* name, std::span<const int> args,
+                                     JS::MutableHandleValue result) {
     if (!engine::ScriptingCore::hasInstance()) return ScriptCallOutcome::Failed;
     engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
     JSContext* cx = core->getGlobalContext();

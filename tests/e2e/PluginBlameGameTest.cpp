@@ -17,12 +17,21 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "../app/AppTestSupport.h"
 #include "PlayerFixture.h"
 #include "PluginGameSupport.h"
 #include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "app/JsonFile.h"
+#include "data/PlayData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
+#include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptingCore.h"
 #include "script/JsPlugins.h"
+#include "script/ScriptLinkConditions.h"
 #include "support/LogCapture.h"
 #include "support/ResourceMeter.h"
 
@@ -31,6 +40,8 @@ namespace {
 using e2etest::consoleLines;
 using e2etest::countLines;
 using testsupport::ResourceMeter;
+using zerv::data::EnumProjectSystemSwitch;
+using zerv::data::EnumProjectSystemVariable;
 
 constexpr uint64_t MB = uint64_t{1} << 20;
 constexpr uint64_t GB = uint64_t{1} << 30;
@@ -40,7 +51,8 @@ std::string projectJson() {
       "pluginList": [
         {"id": 1, "name": "quiet", "folder": false, "filename": "plugins/quiet.js", "enabled": true},
         {"id": 2, "name": "leak", "folder": false, "filename": "plugins/leak.js", "enabled": true},
-        {"id": 3, "name": "other", "folder": false, "filename": "plugins/other.js", "enabled": true}],
+        {"id": 3, "name": "other", "folder": false, "filename": "plugins/other.js", "enabled": true},
+        {"id": 4, "name": "spare", "folder": false, "filename": "plugins/spare.js", "enabled": true}],
       "sceneList": [{"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
         "layer1": {"name": "front", "tile": {}}, "scenePartList": []}]})";
 }
@@ -67,6 +79,7 @@ protected:
         e2etest::writeDemoStartup(game());
         apptest::writeFile(game() + "plugins/quiet.js", kQuiet);
         apptest::writeFile(game() + "plugins/other.js", kNothing);
+        apptest::writeFile(game() + "plugins/spare.js", "({ name: 'spare' })");
     }
     void TearDown() override {
         _app.reset();
@@ -94,6 +107,37 @@ protected:
     }
 
     static engine::ScriptingCore* core() { return engine::ScriptingCore::getInstance(); }
+    static zerv::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
+    static std::string slotPath(int slot) { return GameManager::getInstance()->getSaveFilePath(slot); }
+    // Turns the game's switch on and lets the player serve it.
+    static void request(EnumProjectSystemSwitch id, int slot) {
+        playData()
+            ->getCommonVariableData(static_cast<int>(EnumProjectSystemVariable::FileSlot))
+            ->setValue(slot);
+        playData()->getCommonSwitchData(static_cast<int>(id))->setValue(true);
+        runFrames(2);
+    }
+    static std::string savedInternals(int slot) {
+        rapidjson::Document document;
+        if (!JsonFile::parse(apptest::readFile(slotPath(slot)), document, slotPath(slot)) ||
+            !document.IsObject() || !document.HasMember("scriptPluginInternals") ||
+            !document["scriptPluginInternals"].IsString())
+            return "(none)";
+        const rapidjson::Value& text = document["scriptPluginInternals"];
+        return std::string(text.GetString(), text.GetStringLength());
+    }
+    static std::string text(const std::string& expression) {
+        JS::RootedValue value(core()->getGlobalContext());
+        std::string out;
+        if (!core()->evalString(expression, &value) ||
+            !engine::scriptValueToString(core()->getGlobalContext(), value, out))
+            return "(failed)";
+        return out;
+    }
+    // Runs frames until the stop, at most `frames`.
+    static void runToStop(int frames) {
+        for (int frame = 0; frame < frames && core()->getStopCount() == 0; ++frame) runFrames(1);
+    }
     static double number(const std::string& expression) {
         JS::RootedValue value(core()->getGlobalContext());
         if (!core()->evalString(expression, &value) || !value.isNumber()) return -1;
@@ -102,6 +146,15 @@ protected:
 
 private:
     std::unique_ptr<AppDelegate> _app;
+};
+
+// What the test does each frame beside the frame's own calls.
+enum class Driver {
+    Frames,
+    // Runs plugin 2's first command.
+    Command,
+    // Saves the game (the plugins give their data).
+    Save,
 };
 
 struct Row {
@@ -115,6 +168,13 @@ struct Row {
     // Whether what the plugin kept can be let go: else it is counted
     // against it.
     bool letGo;
+    // What it keeps a frame (at least).
+    uint64_t keptPerFrame = 4 * MB;
+    // Resident memory past the scripts' own: blocks of garbage let go
+    // between the blocks it keeps, which the C heap keeps resident until
+    // they are used again (or handed back after the stop).
+    uint64_t residentBesideHeap = 0;
+    Driver driver = Driver::Frames;
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -140,6 +200,32 @@ const Row kRows[] = {
      "({ name: 'leak', update: function () {\n"
      "  (globalThis.hoard = globalThis.hoard || []).push(new Array(1 << 20).fill(1));\n} })",
      kNothing, 1 * GB, false},
+    // Promise reactions and the continuations of async functions run as the
+    // code of the plugin that queued them.
+    {"8 MB a frame in a promise reaction",
+     "({ name: 'leak', update: function () {\n"
+     "  Promise.resolve().then(function () {\n"
+     "    (globalThis.reacted = globalThis.reacted || []).push(new Array(1 << 20).fill(1)); });\n} })",
+     kNothing, 1 * GB, false},
+    {"8 MB a frame after an await",
+     "({ name: 'leak', kept: [], update: async function () {\n"
+     "  await null;\n  this.kept.push(new Array(1 << 20).fill(1));\n} })",
+     kNothing, 1 * GB, true},
+    // The usual shape of a leak: a little kept, much more made and let go.
+    {"400 KB a frame kept beside 2 MB of garbage",
+     "({ name: 'leak', kept: [], update: function () {\n"
+     "  this.kept.push(new Array(51200).fill(1));\n"
+     "  var garbage = []; for (var i = 0; i < 4; i++) garbage.push(new Array(65536).fill(2));\n"
+     "  this.made = garbage.length;\n} })",
+     kNothing, 1 * GB, true, 400 * 1024, 128 * MB},
+    {"8 MB a command",
+     "({ name: 'leak', kept: [], commands: [function () {\n"
+     "  this.kept.push(new Array(1 << 20).fill(1)); return 1;\n}] })",
+     kNothing, 1 * GB, true, 4 * MB, 0, Driver::Command},
+    {"8 MB a save",
+     "({ name: 'leak', kept: [], getInternal: function () {\n"
+     "  this.kept.push(new Array(1 << 20).fill(1)); return this.kept.length;\n} })",
+     kNothing, 1 * GB, true, 4 * MB, 0, Driver::Save},
 };
 
 class PluginLeakGameTest : public PluginBlameGameTest, public ::testing::WithParamInterface<Row> {};
@@ -152,6 +238,11 @@ INSTANTIATE_TEST_SUITE_P(TypedArray, PluginLeakGameTest, ::testing::Values(kRows
 INSTANTIATE_TEST_SUITE_P(SmallObjects, PluginLeakGameTest, ::testing::Values(kRows[2]));
 INSTANTIATE_TEST_SUITE_P(BesideGarbage, PluginLeakGameTest, ::testing::Values(kRows[3]));
 INSTANTIATE_TEST_SUITE_P(KeptElsewhere, PluginLeakGameTest, ::testing::Values(kRows[4]));
+INSTANTIATE_TEST_SUITE_P(PromiseReaction, PluginLeakGameTest, ::testing::Values(kRows[5]));
+INSTANTIATE_TEST_SUITE_P(AfterAwait, PluginLeakGameTest, ::testing::Values(kRows[6]));
+INSTANTIATE_TEST_SUITE_P(SlowBesideGarbage, PluginLeakGameTest, ::testing::Values(kRows[7]));
+INSTANTIATE_TEST_SUITE_P(InACommand, PluginLeakGameTest, ::testing::Values(kRows[8]));
+INSTANTIATE_TEST_SUITE_P(InASaveHook, PluginLeakGameTest, ::testing::Values(kRows[9]));
 
 // The stop names the leaking plugin, which alone is turned off; the quiet
 // plugin (and the garbage maker) run every frame of a long run after it,
@@ -162,10 +253,16 @@ TEST_P(PluginLeakGameTest, IsStoppedAloneAndTheQuietOneGoesOn) {
     const ResourceMeter meter;
     ASSERT_NO_FATAL_FAILURE(startPlayer(row.machine));
     const uint64_t limit = core()->getHeapLimit();
-    // Up to the limit at 4 MB a frame or more, and past it.
-    const int framesToLimit = static_cast<int>(limit / (4 * MB)) + 32;
-    for (int frame = 0; frame < framesToLimit && core()->getStopCount() == 0; ++frame) runFrames(1);
+    // Up to the limit at the row's pace, and past it.
+    const int framesToLimit = static_cast<int>(limit / row.keptPerFrame * 5 / 4) + 32;
+    for (int frame = 0; frame < framesToLimit && core()->getStopCount() == 0; ++frame) {
+        if (row.driver == Driver::Command) EXPECT_EQ(callPluginActionCommand(2, 0, "{}", 0, 0, 0, 0), 1);
+        if (row.driver == Driver::Save) request(EnumProjectSystemSwitch::SaveFile, 1);
+        runFrames(1);
+    }
     ASSERT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(consoleLines());
+    // Its commands are called no more.
+    if (row.driver == Driver::Command) EXPECT_EQ(callPluginActionCommand(2, 0, "{}", 0, 0, 0, 0), 0);
     const double quietAtStop = number("Zerv.quietFrames");
     runFrames(600);
 
@@ -200,14 +297,16 @@ TEST_P(PluginLeakGameTest, IsStoppedAloneAndTheQuietOneGoesOn) {
     // Bounded: the limit and a step past it; what was let go is held no
     // more, and what was not is counted against the plugin alone.
     if (!ResourceMeter::SANITIZED) {
-        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(limit + limit / 8 + 64 * MB));
+        EXPECT_LT(meter.growthBytes(),
+                  static_cast<int64_t>(limit + limit / 8 + 64 * MB + row.residentBesideHeap));
     }
     // What the scripts hold, their garbage collected.
     core()->garbageCollect();
     const uint64_t held = core()->getHeldBytes();
     if (row.letGo) {
         EXPECT_LT(held, limit / 4) << "what the plugin kept is let go";
-        EXPECT_EQ(core()->getHeapAllowance(), 0u);
+        // Its stand-in alone is counted against it.
+        EXPECT_LT(core()->getHeapAllowance(), MB);
     } else {
         EXPECT_GT(core()->getHeapAllowance(), 0u);
         EXPECT_LT(held, core()->getHeapLimit() + core()->getHeapAllowance());
@@ -270,9 +369,13 @@ TEST_F(PluginBlameGameTest, OnASmallMachineTheCeilingIsLoweredAndTellsItAndARuna
 
 // The manager's own code keeps the memory, in a frame's updatePlugins that
 // runs both plugins: no plugin is to blame, so the line names the call and
-// the plugins that ran in it, no plugin is turned off, and they go on.
+// the plugins that ran in it, no plugin is turned off (nor the hook), and
+// they go on. The second plugin makes 16 MB of garbage a frame, so the heap
+// is as often as not weighed while its code runs.
 TEST_F(PluginBlameGameTest, MemoryNoPluginKeptIsToldWithTheCallAndThePluginsThatRanAndTurnsNothingOff) {
-    writePlugins("({ name: 'leak', frames: 0, update: function () { this.frames++; } })");
+    writePlugins(
+        "({ name: 'leak', frames: 0, update: function () {\n"
+        "  this.frames++; for (var i = 0; i < 16; i++) this.last = new Array(1 << 17).fill(i);\n} })");
     apptest::writeFile(game() + "plugins/init.js", apptest::readFile(game() + "plugins/init.js") + R"(
 (function () {
   var update = Zerv.plugins.updatePlugins, kept = [];
@@ -283,28 +386,125 @@ TEST_F(PluginBlameGameTest, MemoryNoPluginKeptIsToldWithTheCallAndThePluginsThat
 })();
 )");
     ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    // Watched past the limit for an owner that keeps growing, up to another
+    // limit's worth.
     for (int frame = 0; frame < 128 && core()->getStopCount() == 0; ++frame) runFrames(1);
     ASSERT_EQ(core()->getStopCount(), 1u);
     const double quietFrames = number("Zerv.quietFrames");
     const std::vector<std::string> lines = consoleLines();
     // Told where the manager's code was found keeping it, or as the call
-    // ended.
+    // ended, with what grew where no plugin holds it.
     EXPECT_EQ(countLines(lines,
-                         ":script stopped: the scripts hold more than 256 MB; no plugin can be named: "
-                         "Zerv.plugins.updatePlugins kept at least "),
+                         ":script stopped: the scripts hold more than 256 MB; no plugin can be named: what "
+                         "no plugin holds alone grew by "),
               1u)
         << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "no filename:0:") + countLines(lines, "plugins/init.js:"), 1u)
         << ::testing::PrintToString(lines);
     // Plugin 3 has no update: it did not run.
-    EXPECT_EQ(countLines(lines, " while plugin 1 (plugins/quiet.js) and plugin 2 (plugins/leak.js) ran"), 1u)
+    EXPECT_EQ(countLines(lines,
+                         "; Zerv.plugins.updatePlugins allocated the most while plugin 1 (plugins/quiet.js) "
+                         "and plugin 2 (plugins/leak.js) ran"),
+              1u)
         << ::testing::PrintToString(lines);
     // The call was stopped, or had ended when it was found.
     EXPECT_EQ(countLines(lines, "; no plugin can be named for it, and nothing is turned off."), 1u)
         << ::testing::PrintToString(lines);
     for (int id : {1, 2, 3}) EXPECT_FALSE(isJsPluginTurnedOff(id)) << id;
+    EXPECT_EQ(countLines(lines, "turned off."), countLines(lines, "nothing is turned off."))
+        << ::testing::PrintToString(lines);
+    const double garbageFrames = number("Zerv.plugins.find(2).plugin.frames");
     runFrames(3);
     EXPECT_EQ(number("Zerv.quietFrames") - quietFrames, 3.0);
+    EXPECT_EQ(number("Zerv.plugins.find(2).plugin.frames") - garbageFrames, 3.0);
+}
+
+// After a plugin that kept memory in a global is turned off, what it still
+// holds is counted against it alone: the other plugins keep their room. A
+// small JSON.parse parses every frame, a plugin command gets its
+// parameters, and a load and a save keep every other plugin's data, that of
+// a plugin that failed to load among them.
+TEST_F(PluginBlameGameTest, AfterAStopTheOthersParseGetTheirParametersAndKeepTheirData) {
+    writePlugins(
+        "({ name: 'leak', update: function () {\n"
+        "  (globalThis.hoard = globalThis.hoard || []).push(new Array(1 << 20).fill(1));\n} })",
+        R"(({ name: 'other', parsed: 0, refused: 0,
+  update: function () {
+    try { if (JSON.parse('{"a": 1}').a === 1) this.parsed++; } catch (e) { this.refused++; }
+  },
+  commands: [function (params) { this.speed = params === null ? 'none' : params.speed; return 1; }],
+  getInternal: function () { return this.data; },
+  setInternal: function (value) { this.data = value; }
+}))");
+    apptest::writeFile(game() + "plugins/spare.js", "(function () { throw new Error('broken'); })()");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    // A save holding data for the plugin that failed to load, made from a
+    // first save.
+    ASSERT_TRUE(core()->evalString("Zerv.plugins.find(3).plugin.data = 'before';"));
+    request(EnumProjectSystemSwitch::SaveFile, 1);
+    std::string saved = apptest::readFile(slotPath(1));
+    const std::string savedText = R"({\"3\":\"before\"})";
+    const size_t at = saved.find(savedText);
+    ASSERT_NE(at, std::string::npos) << saved;
+    saved.replace(at, savedText.size(), R"({\"3\":\"loaded\",\"4\":{\"kept\":[1,2]}})");
+    apptest::writeFile(slotPath(4), saved);
+
+    runToStop(static_cast<int>(core()->getHeapLimit() / (4 * MB)) + 32);
+    ASSERT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(consoleLines());
+    EXPECT_TRUE(isJsPluginTurnedOff(2));
+    EXPECT_GT(core()->getHeapAllowance(), core()->getHeapLimit() / 2);
+    const double parsed = number("Zerv.plugins.find(3).plugin.parsed");
+    runFrames(60);
+    EXPECT_EQ(number("Zerv.plugins.find(3).plugin.parsed") - parsed, 60.0);
+    EXPECT_EQ(number("Zerv.plugins.find(3).plugin.refused"), 0.0);
+    EXPECT_EQ(callPluginActionCommand(3, 0, R"({"speed": 5})", 0, 0, 0, 0), 1);
+    EXPECT_EQ(text("Zerv.plugins.find(3).plugin.speed"), "5");
+    request(EnumProjectSystemSwitch::LoadFile, 4);
+    EXPECT_EQ(text("Zerv.plugins.find(3).plugin.data"), "loaded");
+    request(EnumProjectSystemSwitch::SaveFile, 2);
+    EXPECT_EQ(savedInternals(2), R"({"3":"loaded","4":{"kept":[1,2]}})");
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(countLines(lines, "RangeError"), 0u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+}
+
+// A plugin that loads a level's data, far more than the heap grows in a
+// step, while a slow leak holds the heap at its limit is never blamed: the
+// leak is named, the level's data stays, and the loader and the quiet
+// plugin go on.
+TEST_F(PluginBlameGameTest, APluginThatLoadsALevelWhileALeakHoldsTheHeapAtItsLimitIsNeverBlamed) {
+    writePlugins(
+        "({ name: 'leak', kept: [], update: function () {\n"
+        "  this.kept.push(new Array(131072).fill(1));\n"
+        "  var garbage = []; for (var i = 0; i < 4; i++) garbage.push(new Array(131072).fill(2));\n"
+        "  this.made = garbage.length;\n} })",
+        "({ name: 'other', update: function () {\n"
+        "  if (!globalThis.loadLevel || this.level) return;\n"
+        "  this.level = []; for (var i = 0; i < 40; i++) this.level.push(new Array(131072).fill(i));\n} })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    const uint64_t limit = core()->getHeapLimit();
+    // 1 MB a frame kept: up to a few megabytes below the limit.
+    for (int frame = 0; frame < static_cast<int>(limit / MB) && core()->getHeldBytes() < limit - 4 * MB;
+         ++frame)
+        runFrames(1);
+    ASSERT_EQ(core()->getStopCount(), 0u) << ::testing::PrintToString(consoleLines());
+    // 40 MB at once, two and a half steps, taking the heap past its limit.
+    ASSERT_TRUE(core()->evalString("globalThis.loadLevel = true;"));
+    runToStop(static_cast<int>(limit / MB));
+    const std::vector<std::string> lines = consoleLines();
+    ASSERT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines,
+                         "plugins/leak.js:0:script stopped: the scripts hold more than 256 MB; plugin 2 "
+                         "(plugins/leak.js) kept at least "),
+              1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(isJsPluginTurnedOff(2));
+    EXPECT_FALSE(isJsPluginTurnedOff(3));
+    EXPECT_EQ(number("Zerv.plugins.find(3).plugin.level.length"), 40.0);
+    const double quiet = number("Zerv.quietFrames");
+    runFrames(120);
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 120.0);
+    EXPECT_EQ(core()->getStopCount(), 1u);
 }
 
 }  // namespace

@@ -230,15 +230,33 @@ TEST_F(JsPluginsTest, AStopInAPluginsSaveDataTurnsThePluginOffAndTheHookPassesIt
         bool pluginOff;
     };
     const Case cases[] = {
-        {"the manager passes turned-off plugins by", "off.indexOf(id) >= 0", "",
-         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off."}, 1, Source::Given, "",
-         R"({"calls":3})", true},
-        {"the manager calls them all the same", "false", "",
-         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off."}, 1, Source::Given, "",
-         R"({"calls":3})", true},
-        {"the manager itself runs away", "false", "for (;;) {}",
-         {"script stopped", "the plugins' getPluginInternals is turned off."}, 1, Source::None,
-         "Zerv.plugins.getPluginInternals was stopped", "{}", false},
+        {"the manager passes turned-off plugins by",
+         "off.indexOf(id) >= 0",
+         "",
+         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off."},
+         1,
+         Source::Given,
+         "",
+         R"({"calls":3})",
+         true},
+        {"the manager calls them all the same",
+         "false",
+         "",
+         {"plugins/p.js:1:script stopped", stoppedIn + "is turned off."},
+         1,
+         Source::Given,
+         "",
+         R"({"calls":3})",
+         true},
+        {"the manager itself runs away",
+         "false",
+         "for (;;) {}",
+         {"script stopped", "the plugins' getPluginInternals is turned off."},
+         1,
+         Source::None,
+         "Zerv.plugins.getPluginInternals was stopped",
+         "{}",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,12 +265,14 @@ Zerv.plugins = {
   list: [], calls: 0,
   reload: function (plugin, id) { plugin.id = id; this.list.push(plugin); },
   getPluginInternals: function (off) {
-    )") + c.getInternals + R"(
+    )") + c.getInternals +
+            R"(
     this.calls++;
     this.off = off;
     this.list.forEach(function (plugin) {
       var id = plugin.id;
-      if (!()" + c.skip + R"()) plugin.getInternal();
+      if (!()" +
+            c.skip + R"()) plugin.getInternal();
     });
     return JSON.stringify({calls: this.calls});
   },
@@ -338,11 +358,9 @@ TEST_F(JsPluginsTest, InternalsUpToWhatASaveHoldsGoThroughWholeAndMoreAreRefused
 // nothing through it, and the manager's update goes on.
 TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneStaysOn) {
     const std::string stoppedUpdate =
-        "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 is turned "
+        "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 is "
+        "turned "
         "off.";
-    const std::string stoppedHook =
-        "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 (plugins/p.js); plugin 1 and the "
-        "plugins' updatePlugins are turned off.";
     struct Case {
         const char* name;
         const char* source;
@@ -355,24 +373,34 @@ TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneSt
          "({\n  name: \"p\", count: 0,\n  start: function () {\n    while (true) {}\n  },\n"
          "  update: function () { this.count++; }\n})",
          {"plugins/p.js:4:script stopped after 0.2 s\n", "Runtime error: Zerv.plugins.reload("},
-         "3", "0"},
+         "3",
+         "0"},
         {"endless loop in update",
          "({\n  name: \"p\", count: 0,\n  update: function (dt) {\n    this.count++;\n    while (true) {}\n"
          "  }\n})",
-         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate}, "3", "1"},
+         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate},
+         "3",
+         "1"},
+        // The hook the plugin put in the manager's place is a function of its
+        // file: the plugin's code, turned off with it.
         {"endless loop in a replaced hook",
          "({\n  name: \"p\", count: 0,\n  start: function () {\n    Zerv.plugins.updatePlugins = function () "
          "{\n      while (true) {}\n    };\n  }\n})",
-         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedHook}, "0", "0"},
+         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate},
+         "0",
+         "0"},
         {"endless allocation in update",
          "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n    var kept = [];\n"
          "    while (true) {\n      var row = [];\n      for (var i = 0; i < 4096; i++) row.push(i);\n"
          "      kept.push(row);\n    }\n  }\n})",
-         {"script stopped: it took more than 64 MB\n", stoppedUpdate}, "3", "1"},
+         {"script stopped: it took more than 64 MB\n", stoppedUpdate},
+         "3",
+         "1"},
         {"throwing update",
          "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n"
          "    throw new Error(\"bad\");\n  }\n})",
-         {"plugins/p.js:5:Error: bad\n", "plugins/p.js:5:Error: bad\n", "plugins/p.js:5:Error: bad\n"}, "3",
+         {"plugins/p.js:5:Error: bad\n", "plugins/p.js:5:Error: bad\n", "plugins/p.js:5:Error: bad\n"},
+         "3",
          "3"},
     };
     for (const Case& c : cases) {
@@ -390,7 +418,8 @@ TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneSt
 
         const std::vector<std::string> lines = console();
         ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);
-        for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
         EXPECT_EQ(eval("Zerv.plugins.updates"), c.managerUpdates);
         EXPECT_EQ(eval("Zerv.plugins.list[0].count"), c.pluginUpdates);
         // The plugins' other hooks are still called.

@@ -111,7 +111,9 @@ bool hasRoomFor(JSContext* cx, const JsonShape& shape) {
     const auto fits = [&] {
         const size_t gcBytes = JS_GetGCParameter(cx, JSGC_BYTES);
         const size_t held = core->getHeldBytes();
-        return gcBytes + cells <= core->getGcHeapLimit() && held + total <= core->getHeapLimit();
+        // The limits as they stand: what the owners turned off hold is
+        // counted against them, not against this text.
+        return gcBytes + cells <= core->getGcHeapLimitNow() && held + total <= core->getHeapLimitNow();
     };
     if (fits()) return true;
     JS::PrepareForFullGC(cx);
@@ -163,7 +165,8 @@ bool guardedJsonParse(JSContext* cx, unsigned argc, JS::Value* vp) {
     JS::RootedValueArray<2> parseArgs(cx);
     parseArgs[0].setString(text);
     parseArgs[1].set(args.get(1));
-    if (JS::GetStringLength(text) < JSON_TENURED_LENGTH) return JS::Call(cx, args.thisv(), parse, parseArgs, args.rval());
+    if (JS::GetStringLength(text) < JSON_TENURED_LENGTH)
+        return JS::Call(cx, args.thisv(), parse, parseArgs, args.rval());
     // A long text: its values go straight to the collected heap.
     JS::AutoDisableGenerationalGC tenured(cx);
     return JS::Call(cx, args.thisv(), parse, parseArgs, args.rval());

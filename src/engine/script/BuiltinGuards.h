@@ -22,12 +22,16 @@ namespace engine {
 // arrays, objects and strings (each a cell of the collected heap), which
 // the engine parses in a few seconds of processor time; and when their
 // least size (a cell for each, a slot for each value) does not fit the room
-// left under the heap's limits after a collection. Nothing is made before
-// the refusal, so the call is not stopped: one line names the caller's file
-// and line, and a RangeError saying what was refused is thrown, which the
-// script may catch and go on from. Any other text goes to the engine's own
-// JSON.parse, converted to a string once; a parse that then fills the heap
-// or runs past the budget is stopped as any other call is.
+// left under the heap's limits as they stand after a collection (what the
+// owners turned off hold counted against them, not against the text).
+// Nothing is made before the refusal, so the call is not stopped: one line
+// names the caller's file and line, and a RangeError saying what was
+// refused is thrown, which the script may catch and go on from. Any other
+// text goes to the engine's own JSON.parse, converted to a string once. A
+// parse that then fills the collected heap fails where it fills it with an
+// out-of-memory error the script may catch: what it made is garbage, so it
+// is not stopped for it. One that runs past the budget is stopped as any
+// other call is.
 constexpr size_t MAX_JSON_DEPTH = 10000;
 constexpr size_t MAX_JSON_CELLS = size_t{4} << 20;
 

@@ -4,8 +4,18 @@
 
 namespace engine {
 
+namespace {
+
+void addOwners(std::vector<int>& to, const std::vector<int>& from) {
+    for (const int owner : from) {
+        if (to.size() >= ScriptHeapBlame::MAX_OWNERS_SEEN) return;
+        if (std::find(to.begin(), to.end(), owner) == to.end()) to.push_back(owner);
+    }
+}
+
+}  // namespace
+
 void ScriptHeapBlame::begin(int owner, const std::string& label, size_t held, uint64_t collections) {
-    if (!_windowStarted || collections != _windowCollections) startWindow(collections);
     Part part;
     part.owner = owner;
     part.label = label;
@@ -23,23 +33,10 @@ size_t ScriptHeapBlame::end(size_t held, uint64_t collections) {
     // allocated.
     const bool known = collections == part.startCollections && held >= part.startHeld;
     const size_t total = known ? held - part.startHeld : 0;
-    const bool ownKnown = known && part.nestedKnown;
-    const size_t own = ownKnown && total > part.nested ? total - part.nested : 0;
-    if (!_windowStarted || collections != _windowCollections) startWindow(collections);
-    if (own > 0 && part.startCollections == _windowCollections) {
-        if (part.owner != NO_OWNER) {
-            _ownerAllocations[part.owner] += own;
-        } else {
-            Allocation& allocation = _callAllocations[part.label];
-            allocation.bytes += own;
-            for (const int seen : part.ownersSeen) {
-                if (allocation.owners.size() >= MAX_OWNERS_SEEN) break;
-                if (std::find(allocation.owners.begin(), allocation.owners.end(), seen) == allocation.owners.end())
-                    allocation.owners.push_back(seen);
-            }
-        }
-    }
-    if (!_parts.empty()) {
+    const size_t own = known && part.nestedKnown && total > part.nested ? total - part.nested : 0;
+    if (_parts.empty()) {
+        noteCall(part, own);
+    } else {
         Part& parent = _parts.back();
         parent.nested += total;
         if (!known) parent.nestedKnown = false;
@@ -47,11 +44,26 @@ size_t ScriptHeapBlame::end(size_t held, uint64_t collections) {
     return own;
 }
 
+void ScriptHeapBlame::noteCall(const Part& part, size_t own) {
+    auto found = _calls.find(part.label);
+    if (found == _calls.end()) {
+        if (_calls.size() >= MAX_CALLS_SEEN) return;
+        found = _calls.emplace(part.label, Call{part.label, {}, 0}).first;
+    }
+    found->second.allocated += own;
+    addOwners(found->second.owners, part.ownersSeen);
+}
+
 int ScriptHeapBlame::runningOwner() const {
     for (auto it = _parts.rbegin(); it != _parts.rend(); ++it) {
         if (it->owner != NO_OWNER) return it->owner;
     }
     return NO_OWNER;
+}
+
+bool ScriptHeapBlame::isOwnerRunning(int owner) const {
+    return owner != NO_OWNER && std::any_of(_parts.begin(), _parts.end(),
+                                            [owner](const Part& part) { return part.owner == owner; });
 }
 
 std::string ScriptHeapBlame::runningLabel() const {
@@ -66,31 +78,29 @@ bool ScriptHeapBlame::isRunningPartFound() const {
     return std::any_of(_parts.begin(), _parts.end(), [](const Part& part) { return part.firstFound > 0; });
 }
 
-ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore,
-                                                  uint64_t collectionsAfter, size_t leastRunning,
-                                                  bool endedCounted, bool runningReturned) {
+ScriptHeapBlame::Call ScriptHeapBlame::busiestCall() const {
+    Call busiest;
+    if (!_parts.empty()) {
+        busiest.label = _parts.front().label;
+        busiest.owners = _parts.front().ownersSeen;
+    }
+    for (const auto& [label, call] : _calls) {
+        if (call.allocated > busiest.allocated) busiest = call;
+    }
+    return busiest;
+}
+
+ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t retained,
+                                                  uint64_t collectionsBefore, size_t leastRunning,
+                                                  bool runningReturned) {
     Verdict best;
     // The most another part certainly kept: the one blamed must have kept
-    // MIN_BLAME more (two that allocate alike in one window, one keeping
-    // and one letting go as much, are told apart by the next windows).
+    // MIN_BLAME more.
     size_t second = 0;
-    const auto consider = [&](Verdict::Kind kind, int owner, size_t kept, const std::string& label,
-                              const std::vector<int>& owners) {
-        if (kept <= best.kept) {
-            second = std::max(second, kept);
-            return;
-        }
-        second = std::max(second, best.kept);
-        best.kind = kind;
-        best.owner = owner;
-        best.kept = kept;
-        best.label = owner == NO_OWNER ? label : std::string();
-        best.owners = owner == NO_OWNER ? owners : std::vector<int>();
-    };
-
-    // Running parts, innermost first: what the scripts retain now less what
-    // was held as the part began, less what the parts inside it allocated;
-    // each a candidate once it grew past its first finding.
+    // Innermost first: what the scripts retain now less what was held as the
+    // part began, less what the parts inside it allocated; each a candidate
+    // once it grew past its first finding.
+    for (Part& part : _parts) part.lastKept = 0;
     for (size_t i = _parts.size(); i-- > 0;) {
         Part& part = _parts[i];
         if (!part.nestedKnown) continue;
@@ -105,6 +115,7 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
         const size_t taken = part.nested + inside;
         if (retained <= part.startHeld || retained - part.startHeld <= taken) continue;
         const size_t kept = retained - part.startHeld - taken;
+        part.lastKept = kept;
         if (kept < leastRunning) continue;
         if (part.firstFound == 0) part.firstFound = kept;
         // Not yet to blame, but what it holds makes no other part certain.
@@ -112,45 +123,43 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
             second = std::max(second, kept);
             continue;
         }
-        consider(Verdict::Kind::Running, part.owner, kept, _parts.front().label, _parts.front().ownersSeen);
-    }
-
-    // Parts that ended since the last collection: what they allocated less
-    // what this collection freed.
-    if (endedCounted && _windowStarted && _windowCollections == collectionsBefore) {
-        const size_t freed = heldBefore > retained ? heldBefore - retained : 0;
-        for (const auto& [owner, bytes] : _ownerAllocations) {
-            if (bytes > freed) consider(Verdict::Kind::Ended, owner, bytes - freed, {}, {});
+        if (kept <= best.kept) {
+            second = std::max(second, kept);
+            continue;
         }
-        for (const auto& [label, allocation] : _callAllocations) {
-            if (allocation.bytes > freed)
-                consider(Verdict::Kind::Ended, NO_OWNER, allocation.bytes - freed, label, allocation.owners);
-        }
+        second = std::max(second, best.kept);
+        best.kind = Verdict::Kind::Running;
+        best.owner = part.owner;
+        best.kept = kept;
+        best.label = part.owner == NO_OWNER ? _parts.front().label : std::string();
+        best.owners = part.owner == NO_OWNER ? _parts.front().ownersSeen : std::vector<int>();
     }
-    startWindow(collectionsAfter);
     if (best.kept < MIN_BLAME || best.kept < second + MIN_BLAME) return Verdict();
+    return best;
+}
+
+ScriptHeapBlame::Verdict ScriptHeapBlame::keeperPast(size_t retained, size_t base, size_t least) const {
+    Verdict best;
+    for (const Part& part : _parts) {
+        if (part.lastKept < std::max(least, MIN_BLAME) || part.lastKept <= best.kept) continue;
+        if (retained > part.lastKept && retained - part.lastKept > base) continue;
+        best.kind = Verdict::Kind::Running;
+        best.owner = part.owner;
+        best.kept = part.lastKept;
+        best.label = part.owner == NO_OWNER ? _parts.front().label : std::string();
+        best.owners = part.owner == NO_OWNER ? _parts.front().ownersSeen : std::vector<int>();
+    }
     return best;
 }
 
 void ScriptHeapBlame::reset() {
     _parts.clear();
-    _windowStarted = false;
-    _ownerAllocations.clear();
-    _callAllocations.clear();
-}
-
-void ScriptHeapBlame::startWindow(uint64_t collections) {
-    _windowStarted = true;
-    _windowCollections = collections;
-    _ownerAllocations.clear();
-    _callAllocations.clear();
+    _calls.clear();
 }
 
 void ScriptHeapBlame::noteOwnerSeen(int owner) {
     if (_parts.empty()) return;
-    std::vector<int>& seen = _parts.front().ownersSeen;
-    if (seen.size() < MAX_OWNERS_SEEN && std::find(seen.begin(), seen.end(), owner) == seen.end())
-        seen.push_back(owner);
+    addOwners(_parts.front().ownersSeen, {owner});
 }
 
 }  // namespace engine

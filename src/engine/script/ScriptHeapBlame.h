@@ -8,49 +8,45 @@
 
 namespace engine {
 
-// Finds which part of the scripts kept what took their heap past its limit.
-// The parts are the outermost calls into script and, inside them, the spans
-// in which an owner's code runs (a plugin's methods): the host tells each
-// one's beginning and end with the bytes the scripts hold then, and the
-// number of the engine's major collections so far. A collection the host
-// makes to weigh the heap tells what the scripts retain (R) and what it
-// freed (G: what they held before it, less R). A part certainly kept
-//  - while it still runs: R less what was held as it began (at most all of
-//    that was retained then), less what the parts inside it that have
-//    ended allocated (theirs, not its own);
-//  - having ended since the last collection: what it allocated, less G
-//    (whatever of it was freed is in G).
-// A part is blamed only when it certainly kept at least MIN_BLAME, and
-// MIN_BLAME more than any other; so a part that only makes garbage, or keeps
-// a little, is never blamed for one that keeps much. (Two parts that each
-// allocate alike in one window, one keeping it and one letting go as much
-// of what it made before, look alike: the host then weighs each part that
-// allocates much as it ends, which tells them apart.) What a part
-// allocated is what the scripts' held bytes grew by from its beginning to
-// its end, less what the parts inside it took; a part across which the
-// engine collected is not counted (its allocation is not known), and the
-// parts that ended before a collection are forgotten by it.
+// Follows the parts of the scripts that run: the outermost calls into
+// script and, inside them, the spans in which an owner's code runs (a
+// plugin's methods, its promise reactions): the host tells each one's
+// beginning and end with the bytes the scripts hold then and the number of
+// the engine's major collections so far. It finds a part still running that
+// keeps growing the heap (a runaway call), and remembers which calls made
+// the most since the host last asked, to name them where no owner can be.
+//
+// A collection the host makes to weigh the heap tells what the scripts
+// retain (R). A part still running certainly kept R less what was held as
+// it began (at most all of that was retained then), less what the parts
+// inside it that have ended allocated (theirs, not its own). It is a
+// candidate only once it has grown by `leastRunning` (at least MIN_BLAME)
+// past what it certainly kept when an earlier weigh first found it keeping
+// that much: while it runs it may hold what it is about to let go (the new
+// value of what it replaces, of any size, found at whatever point of its
+// making a weigh comes), and one that runs away keeps growing past it. It is
+// blamed when it certainly kept MIN_BLAME more than any other running part.
+// What a part that ended kept is not judged here: the host counts what each
+// owner holds (ScriptHeapCensus) and how it grows (ScriptHeapTrend).
 //
 // Owners are numbers of the host's (a plugin's id); NO_OWNER marks an
 // outermost call, named by its label (what the host called).
 class ScriptHeapBlame {
 public:
     static constexpr int NO_OWNER = -1;
-    // The least a part must certainly have kept to be blamed.
+    // The least a running part must certainly have kept to be blamed.
     static constexpr size_t MIN_BLAME = size_t{1} << 20;
     // The most owners remembered as having run in one outermost call.
     static constexpr size_t MAX_OWNERS_SEEN = 8;
+    // The most calls remembered by label between two questions.
+    static constexpr size_t MAX_CALLS_SEEN = 64;
 
     struct Verdict {
         enum class Kind {
-            // Nobody certainly kept MIN_BLAME.
+            // No running part certainly kept enough.
             None,
             // A part still running: the running call is to be stopped.
             Running,
-            // A part that has ended: its owner (or, for NO_OWNER, the
-            // outermost call named by label) is to blame, and nothing that
-            // runs now.
-            Ended,
         };
         Kind kind = Kind::None;
         int owner = NO_OWNER;
@@ -60,6 +56,18 @@ public:
         // in it.
         std::string label;
         std::vector<int> owners;
+        // Nobody is certainly to blame: the stop names what ran, and nothing
+        // is turned off for it.
+        bool unnamed = false;
+    };
+
+    // An outermost call and the owners that ran in it, with what the calls
+    // of its label allocated (the growth of the held bytes across them, less
+    // the owners' spans in them, where no major collection came between).
+    struct Call {
+        std::string label;
+        std::vector<int> owners;
+        size_t allocated = 0;
     };
 
     // A part begins: an outermost call (owner NO_OWNER, with a label) or an
@@ -71,6 +79,8 @@ public:
     bool isRunning() const { return !_parts.empty(); }
     // The innermost owner whose span runs, or NO_OWNER.
     int runningOwner() const;
+    // Whether the owner's code runs (its span is on the stack).
+    bool isOwnerRunning(int owner) const;
     // The label of the outermost part running ("" for none) and the owners
     // that have run in it so far.
     std::string runningLabel() const;
@@ -79,23 +89,25 @@ public:
     // yet to blame): what it holds is to be weighed again as it returns.
     bool isRunningPartFound() const;
 
-    // After a collection made to weigh the scripts: held before it,
-    // retained after it, and the engine's count of major collections before
-    // and after it. Forgets the parts that have ended. A part still running
-    // is a candidate only once it has grown by `leastRunning` (at least
-    // MIN_BLAME) past what it certainly kept when an earlier weigh of its
-    // span first found it keeping that much: while it runs it may hold what
-    // it is about to let go (the new value of what it replaces, of any size,
-    // found at whatever point of its making a weigh comes), and one that runs
-    // away keeps growing past it.
-    // The parts that ended are weighed only when endedCounted: where the
-    // engine may also have freed memory between its major collections (its
-    // nursery of young objects), what they allocated is not known. With
+    // After a collection made to weigh the scripts: held before it, retained
+    // after it, and the engine's count of major collections before it. With
     // runningReturned (the outermost call has returned, and its part not yet
-    // ended) what the running parts hold is kept: each is a candidate once it
-    // kept leastRunning.
-    Verdict weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore, uint64_t collectionsAfter,
-                    size_t leastRunning = MIN_BLAME, bool endedCounted = true, bool runningReturned = false);
+    // ended) what the running parts hold is kept: each is a candidate once
+    // it kept leastRunning.
+    Verdict weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore,
+                    size_t leastRunning = MIN_BLAME, bool runningReturned = false);
+
+    // After weighed: the running part that certainly kept the most of those
+    // that kept `least`, where without what it kept the scripts would retain
+    // no more than `base`: its own keep took the heap past it. For a heap
+    // found full as an allocation failed, where no part can grow further.
+    Verdict keeperPast(size_t retained, size_t base, size_t least) const;
+
+    // The outermost call that allocated the most since forgetCalls (the one
+    // running when none ended that allocated), with the owners that ran in
+    // its calls.
+    Call busiestCall() const;
+    void forgetCalls() { _calls.clear(); }
 
     // Forgets everything (the context goes).
     void reset();
@@ -114,22 +126,15 @@ private:
         // What it certainly kept when a weigh first found it keeping
         // leastRunning; 0 until then.
         size_t firstFound = 0;
-    };
-    // What the parts that ended since the window began allocated of their
-    // own, by owner (outermost calls of no owner by label).
-    struct Allocation {
-        size_t bytes = 0;
-        std::vector<int> owners;
+        // What it certainly kept at the last weigh (0: not known).
+        size_t lastKept = 0;
     };
 
-    void startWindow(uint64_t collections);
     void noteOwnerSeen(int owner);
+    void noteCall(const Part& part, size_t own);
 
     std::vector<Part> _parts;
-    uint64_t _windowCollections = 0;
-    bool _windowStarted = false;
-    std::map<int, size_t> _ownerAllocations;
-    std::map<std::string, Allocation> _callAllocations;
+    std::map<std::string, Call> _calls;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/script/ScriptJobQueue.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,20 +28,21 @@ public:
 
 private:
     ScriptJobQueue& _owner;
-    std::deque<JS::Heap<JSObject*>> _jobs;
+    std::deque<Job> _jobs;
 };
 
 JSObject* ScriptJobQueue::getIncumbentGlobal(JSContext* cx) {
     return JS::CurrentGlobalOrNull(cx);
 }
 
-bool ScriptJobQueue::enqueuePromiseJob(JSContext* cx, JS::HandleObject, JS::HandleObject job, JS::HandleObject,
-                                       JS::HandleObject) {
+bool ScriptJobQueue::enqueuePromiseJob(JSContext* cx, JS::HandleObject, JS::HandleObject job,
+                                       JS::HandleObject, JS::HandleObject) {
     if (_jobs.size() >= MAX_PENDING_JOBS) {
         JS_ReportErrorUTF8(cx, "more than %zu promise jobs are waiting; no more are taken", MAX_PENDING_JOBS);
         return false;
     }
-    _jobs.emplace_back(job.get());
+    const ScriptingCore* core = ScriptingCore::fromContext(cx);
+    _jobs.push_back(Job{JS::Heap<JSObject*>(job.get()), core ? core->runningOwner() : -1});
     return true;
 }
 
@@ -53,9 +55,22 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
     JS::RootedValue result(cx);
     size_t untold = 0;
     runDispatched(cx);
+    // The span of the owner whose jobs run now.
+    std::optional<ScriptingCore::OwnerScope> span;
+    int spanOwner = -1;
     while (!_jobs.empty() && !_dropRequested) {
-        job = _jobs.front().get();
+        job = _jobs.front().function.get();
+        const int owner = _jobs.front().owner;
         _jobs.pop_front();
+        if (core && !core->isOwnerOn(owner)) continue;
+        if (owner != spanOwner) {
+            // A span that ends past the heap's limit stops the drain (and
+            // drops what waits).
+            if (span && !span->finish()) break;
+            span.reset();
+            spanOwner = owner;
+            if (core && owner >= 0) span.emplace(core, owner);
+        }
         JSAutoRealm realm(cx, job);
         if (JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result)) continue;
         // A stopped job ends without an exception; the host has told it. Of
@@ -68,10 +83,13 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
             ++untold;
         }
     }
+    if (span) span->finish();
+    span.reset();
     _draining = false;
     _told = 0;
     if (untold > 0)
-        ScriptingCore::reportError(nullptr, 0, "and " + std::to_string(untold) + " more errors of promise jobs");
+        ScriptingCore::reportError(nullptr, 0,
+                                   "and " + std::to_string(untold) + " more errors of promise jobs");
 }
 
 bool ScriptJobQueue::dispatchToEventLoop(void* closure, JS::Dispatchable* task) {
@@ -112,9 +130,9 @@ size_t ScriptJobQueue::dropAll() {
 }
 
 void ScriptJobQueue::trace(JSTracer* trc) {
-    for (JS::Heap<JSObject*>& job : _jobs) JS::TraceEdge(trc, &job, "promise job");
+    for (Job& job : _jobs) JS::TraceEdge(trc, &job.function, "promise job");
     for (auto* saved : _saved) {
-        for (JS::Heap<JSObject*>& job : *saved) JS::TraceEdge(trc, &job, "saved promise job");
+        for (Job& job : *saved) JS::TraceEdge(trc, &job.function, "saved promise job");
     }
 }
 

@@ -20,6 +20,11 @@ namespace engine {
 // (dropAll), and the jobs still waiting are dropped rather than left for the
 // next frame, so an endless chain of jobs costs the game one budget.
 //
+// Each job runs as the code of the owner whose code queued it (a plugin's
+// promise reactions and the continuations of its async functions are the
+// plugin's: see ScriptingCore::OwnerScope), and not at all once that owner
+// is turned off. Jobs of one owner that follow each other run in one span.
+//
 // Tasks the engine's helper threads hand back (asynchronous compilation,
 // Atomics.waitAsync) are taken on any thread and run on the main thread at
 // the start of the next drain, where the promises they settle queue their
@@ -68,12 +73,18 @@ private:
 
     void runDispatched(JSContext* cx);
 
-    std::deque<JS::Heap<JSObject*>> _jobs;
+    struct Job {
+        JS::Heap<JSObject*> function;
+        // The owner running when it was queued (-1 for none).
+        int owner = -1;
+    };
+
+    std::deque<Job> _jobs;
     std::mutex _dispatchMutex;
     std::vector<JS::Dispatchable*> _dispatched;
     bool _shutDown = false;
     // Queues put aside by the engine while it runs debugger code; traced too.
-    std::vector<std::deque<JS::Heap<JSObject*>>*> _saved;
+    std::vector<std::deque<Job>*> _saved;
     bool _draining = false;
     size_t _told = 0;
     bool _dropRequested = false;

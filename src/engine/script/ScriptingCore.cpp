@@ -12,9 +12,9 @@
 #include <js/CompilationAndEvaluation.h>
 #include <js/Context.h>
 #include <js/Exception.h>
+#include <js/GCAPI.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
-#include <js/GCAPI.h>
 #include <js/Interrupt.h>
 #include <js/MemoryCallbacks.h>
 #include <js/SourceText.h>
@@ -40,8 +40,20 @@ constexpr size_t TRIM_FREE_BYTES = size_t{64} << 20;
 // The least the engine's nursery (its young objects) holds.
 constexpr uint32_t MIN_NURSERY_BYTES = uint32_t{1} << 20;
 
-const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
-                              nullptr};
+// The standard global's operations, and a hook on every property added to
+// it: a global made by an owner's code is the owner's.
+const JSClassOps kGlobalClassOps = {ScriptingCore::globalPropertyHook,
+                                    JS::DefaultGlobalClassOps.delProperty,
+                                    JS::DefaultGlobalClassOps.enumerate,
+                                    JS_NewEnumerateStandardClasses,
+                                    JS_ResolveStandardClass,
+                                    JS_MayResolveStandardClass,
+                                    JS::DefaultGlobalClassOps.finalize,
+                                    JS::DefaultGlobalClassOps.call,
+                                    JS::DefaultGlobalClassOps.construct,
+                                    JS_GlobalObjectTraceHook};
+
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &kGlobalClassOps, nullptr, nullptr, nullptr};
 
 // The engine's self-hosted code, parsed by the first context and decoded
 // from this copy by every later one (a restart is then a few milliseconds).
@@ -106,13 +118,6 @@ void reportLogged(const std::string& text) {
     }
 }
 
-// After a collection that found the scripts within the heap limit, the next
-// one waits until they hold this part of the limit more.
-constexpr size_t COLLECTION_STEP_DIVISOR = 16;
-// The collected heap counts as full when a collection leaves it within this
-// part of its limit.
-constexpr size_t GC_HEAP_FULL_DIVISOR = 8;
-
 // The process's anonymous resident memory in bytes (resident less what is
 // shared with files), from /proc; 0 when it cannot be read.
 size_t anonymousResidentBytes() {
@@ -158,7 +163,8 @@ bool ScriptingCore::CallScope::finish() {
     return !_core || _core->finishCall();
 }
 
-ScriptingCore::OwnerScope::OwnerScope(ScriptingCore* core, int owner) : _core(core && core->_cx ? core : nullptr) {
+ScriptingCore::OwnerScope::OwnerScope(ScriptingCore* core, int owner)
+    : _core(core && core->_cx ? core : nullptr) {
     if (_core) _core->beginPart(owner, {});
 }
 
@@ -192,8 +198,10 @@ void ScriptingCore::leaveCall() {
     _watchdog->leave();
     if (_watchdog->isInCall()) return;
     _stopWarningDue = false;
-    // The call's part ends (no part runs now: nothing is to be stopped).
+    // The call's part ends (no part runs now: nothing is to be stopped),
+    // and a count of the heap put off while it ran is made.
     endPart();
+    countIfDue();
     if (_collectAfterCall && _cx) {
         // What a stopped call left goes before the next call runs: a heap
         // it filled would otherwise fail the next calls' allocations (the
@@ -203,10 +211,7 @@ void ScriptingCore::leaveCall() {
         _collectAfterCall = false;
         settleAfterBlame();
     }
-    if (_gcHeapHeld && _cx) {
-        _gcHeapHeld = false;
-        JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
-    }
+    if (_gcHeapHeld && _cx) applyGcHeapLimit();
 }
 
 bool ScriptingCore::finishCall() {
@@ -227,194 +232,13 @@ bool ScriptingCore::finishCall() {
     } else if (_cx) {
         // A call found keeping much as it ran is weighed as it returns,
         // though the heap may have grown less than a step since.
-        overrun = checkHeap(_gcHeapFullSequence == sequence || _blame.isRunningPartFound(), getHeldBytes(), true);
+        overrun = checkHeap(
+            _gcHeapFullSequence == sequence || _oomSequence == sequence || _blame.isRunningPartFound(),
+            getHeldBytes(), true);
     }
     if (overrun == Overrun::None) return true;
     stopCall(overrun);
     return false;
-}
-
-void ScriptingCore::beginPart(int owner, const std::string& label) {
-    if (!_cx) return;
-    _blame.begin(owner, label, getHeldBytes(), majorCollections());
-}
-
-ScriptingCore::Overrun ScriptingCore::endPart() {
-    if (!_cx || !_blame.isRunning()) return Overrun::None;
-    const size_t held = getHeldBytes();
-    const size_t own = _blame.end(held, majorCollections());
-    return checkHeap(_hunting && own >= ScriptHeapBlame::MIN_BLAME, held);
-}
-
-ScriptingCore::Overrun ScriptingCore::checkHeap(bool force, size_t held, bool callReturned) {
-    if (!_cx || _weighing || JS_IsExceptionPending(_cx)) return Overrun::None;
-    // Garbage is collected before anyone is blamed, at most once per step
-    // of growth.
-    if (!force && held <= std::max(heapLimitNow(), _heldAfterCollection + _heapLimit / COLLECTION_STEP_DIVISOR))
-        return Overrun::None;
-    return weighAndBlame(held, callReturned);
-}
-
-ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore, bool callReturned) {
-    const uint64_t before = majorCollections();
-    const size_t retained = collectToWeigh();
-    // A running part is blamed once it grew a step past what it kept when
-    // first found keeping a step: what it holds for a moment (a value it is
-    // about to replace, of whatever size) does not grow so. A call that has
-    // returned holds no such value: it is blamed once it kept a step.
-    // What parts that ended allocated tells what they kept only while the
-    // nursery is off (since the hunt began).
-    ScriptHeapBlame::Verdict verdict =
-        _blame.weighed(heldBefore, retained, before, majorCollections(),
-                       std::max(ScriptHeapBlame::MIN_BLAME, _heapLimit / COLLECTION_STEP_DIVISOR), _hunting,
-                       callReturned);
-    const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
-    const size_t gcLimit = gcHeapLimitNow();
-    const bool heapOver = retained > heapLimitNow();
-    const bool gcHeapFull = gcBytes > gcLimit - gcLimit / GC_HEAP_FULL_DIVISOR;
-    if (!heapOver && !gcHeapFull) {
-        setHunting(false);
-        return Overrun::None;
-    }
-    const Overrun overrun = heapOver ? Overrun::Heap : Overrun::GcHeap;
-    // Past what may be counted against blamed owners, the running call is
-    // stopped whoever is to blame: the memory stays bounded.
-    const bool pastAllowance = retained > _heapLimit + _heapLimit || gcBytes > std::min<size_t>(UINT32_MAX, 2 * _gcHeapLimit);
-    if (verdict.kind == ScriptHeapBlame::Verdict::Kind::None && !pastAllowance) {
-        setHunting(true);
-        if (++_huntWeighs < MAX_HUNT_WEIGHS) {
-            // The collected heap is not held full for a call not to blame.
-            if (_gcHeapHeld) {
-                _gcHeapHeld = false;
-                JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcLimit));
-            }
-            return Overrun::None;
-        }
-        // Nobody certainly kept it: told, with what ran, and counted.
-        verdict.kind = ScriptHeapBlame::Verdict::Kind::Ended;
-        verdict.owner = ScriptHeapBlame::NO_OWNER;
-        verdict.label = _blame.runningLabel();
-        verdict.owners = _blame.runningOwnersSeen();
-    }
-    // Calls of no owner are told apart by what was called: one of the kind
-    // to blame that runs now is stopped.
-    if (verdict.kind == ScriptHeapBlame::Verdict::Kind::Ended && verdict.owner == ScriptHeapBlame::NO_OWNER &&
-        _blame.isRunning() && verdict.label == _blame.runningLabel())
-        verdict.kind = ScriptHeapBlame::Verdict::Kind::Running;
-    if (verdict.kind == ScriptHeapBlame::Verdict::Kind::Ended && !pastAllowance) {
-        stopEndedPart(verdict, overrun);
-        return Overrun::None;
-    }
-    // A part still running is stopped where it runs.
-    _heapOverrunVerdict = verdict;
-    if (_watchdog && _watchdog->isInCall()) {
-        _heapOverrunVerdictSequence = _watchdog->callSequence();
-        _heapOverrunSequence = _watchdog->callSequence();
-        _heapOverrun = overrun;
-        _heapOverrunFile.clear();
-        _heapOverrunLine = 0;
-    }
-    return overrun;
-}
-
-void ScriptingCore::stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun) {
-    StopRecord record;
-    record.owner = verdict.owner;
-    record.callWentOn = true;
-    record.unnamed = verdict.owner == ScriptHeapBlame::NO_OWNER;
-    if (!record.unnamed && _ownerDescriber) record.file = _ownerDescriber(verdict.owner).file;
-    const double megabytes = 1.0 / (1 << 20);
-    const std::string message =
-        overrun == Overrun::Heap
-            ? Log::format("script stopped: the scripts hold more than %g MB", static_cast<double>(_heapLimit) * megabytes)
-            : Log::format("script stopped: its objects filled the %g MB script heap",
-                          static_cast<double>(_gcHeapLimit) * megabytes);
-    ++_stopCount;
-    _lastStopFile = record.file;
-    reportLogged(Log::format("%s:0:%s%s\n", record.file.empty() ? "no filename" : record.file.c_str(),
-                             message.c_str(), blameText(verdict).c_str()));
-    recordStop(record);
-    if (!record.unnamed && _ownerStopped) _ownerStopped(verdict.owner, true);
-    settleAfterBlame();
-    // What the running call still roots of the owner (its method's frame)
-    // goes as the call ends: settled again then.
-    if (_watchdog && _watchdog->isInCall()) _collectAfterCall = true;
-}
-
-void ScriptingCore::settleAfterBlame() {
-    if (!_cx) return;
-    const size_t retained = collectToWeigh();
-    // The other parts keep a step of room past what stays held.
-    const size_t step = _heapLimit / COLLECTION_STEP_DIVISOR;
-    const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
-    const size_t gcFull = _gcHeapLimit - _gcHeapLimit / GC_HEAP_FULL_DIVISOR;
-    size_t past = 0;
-    if (retained > _heapLimit) past = retained - _heapLimit;
-    if (gcBytes > gcFull) past = std::max(past, gcBytes - gcFull);
-    _heapAllowance = past > 0 ? std::min(_heapLimit, past + step) : 0;
-    setHunting(false);
-    _gcHeapHeld = false;
-    JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
-}
-
-size_t ScriptingCore::collectToWeigh() {
-    _weighing = true;
-    JS::PrepareForFullGC(_cx);
-    JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
-    _weighing = false;
-    _heldAfterCollection = getHeldBytes();
-    return _heldAfterCollection;
-}
-
-void ScriptingCore::setHunting(bool hunting) {
-    if (hunting == _hunting) return;
-    _hunting = hunting;
-    _huntWeighs = 0;
-    if (hunting && _cx) {
-        _huntWithoutNursery.emplace(_cx);
-    } else {
-        _huntWithoutNursery.reset();
-    }
-}
-
-size_t ScriptingCore::heapLimitNow() const {
-    return _heapLimit + _heapAllowance;
-}
-
-size_t ScriptingCore::gcHeapLimitNow() const {
-    return std::min<size_t>(UINT32_MAX, _gcHeapLimit + _heapAllowance);
-}
-
-uint64_t ScriptingCore::majorCollections() const {
-    return _cx ? JS_GetGCParameter(_cx, JSGC_MAJOR_GC_NUMBER) : 0;
-}
-
-std::string ScriptingCore::ownerName(int owner) const {
-    if (_ownerDescriber) {
-        std::string name = _ownerDescriber(owner).name;
-        if (!name.empty()) return name;
-    }
-    return "owner " + std::to_string(owner);
-}
-
-std::string ScriptingCore::blameText(const ScriptHeapBlame::Verdict& verdict) const {
-    const double megabytes = 1.0 / (1 << 20);
-    const std::string kept =
-        verdict.kept > 0 ? Log::format(" kept at least %.0f MB of it", static_cast<double>(verdict.kept) * megabytes)
-                         : std::string(" ran");
-    if (verdict.owner != ScriptHeapBlame::NO_OWNER) return "; " + ownerName(verdict.owner) + kept;
-    // A bare call of the host's, with no owner in it: nothing to add.
-    if (verdict.label.empty() && verdict.owners.empty()) return {};
-    std::string text = "; no plugin can be named: " + (verdict.label.empty() ? std::string("a call") : verdict.label) + kept;
-    if (!verdict.owners.empty()) {
-        text += " while ";
-        for (size_t i = 0; i < verdict.owners.size(); ++i) {
-            if (i > 0) text += i + 1 == verdict.owners.size() ? " and " : ", ";
-            text += ownerName(verdict.owners[i]);
-        }
-        text += " ran";
-    }
-    return text;
 }
 
 void ScriptingCore::recordStop(StopRecord record) {
@@ -451,10 +275,11 @@ void ScriptingCore::fitToMachine(uint64_t allowedBytes) {
     setMemoryBudget(ceiling);
     if (ceiling < HEAP_LIMIT) {
         const double megabytes = 1.0 / (1 << 20);
-        Log::warning("the machine allows the player %.0f MB of memory: scripts may hold %.0f MB (a %s of it) "
-                     "rather than %.0f MB",
-                     static_cast<double>(allowedBytes) * megabytes, static_cast<double>(ceiling) * megabytes,
-                     MACHINE_SHARE_DIVISOR == 4 ? "quarter" : "share", static_cast<double>(HEAP_LIMIT) * megabytes);
+        Log::warning(
+            "the machine allows the player %.0f MB of memory: scripts may hold %.0f MB (a %s of it) "
+            "rather than %.0f MB",
+            static_cast<double>(allowedBytes) * megabytes, static_cast<double>(ceiling) * megabytes,
+            MACHINE_SHARE_DIVISOR == 4 ? "quarter" : "share", static_cast<double>(HEAP_LIMIT) * megabytes);
     }
 }
 
@@ -588,9 +413,15 @@ bool ScriptingCore::start() {
     _gcHeapFullSequence = 0;
     _heldAfterCollection = 0;
     _gcHeapHeld = false;
+    _oomSequence = 0;
     _blame.reset();
-    setHunting(false);
+    _trend.reset();
+    _watchRoom = 0;
+    _lastCensusRetained = 0;
+    _countDue = false;
     _heapAllowance = 0;
+    _globalOwners.clear();
+    _globalOwnerIndex.clear();
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -642,7 +473,11 @@ void ScriptingCore::stop() {
     // The watchdog thread is joined before the context it may interrupt goes.
     _watchdog.reset();
     _blame.reset();
-    setHunting(false);
+    _trend.reset();
+    _watchRoom = 0;
+    _countDue = false;
+    _globalOwners.clear();
+    _globalOwnerIndex.clear();
     JS_ClearPendingException(_cx);
     JS::ShutdownAsyncTasks(_cx);
     if (_jobQueue) {
@@ -679,12 +514,6 @@ void ScriptingCore::setMemoryBudget(size_t bytes) {
     if (_watchdog) _watchdog->setMemoryBudget(bytes);
 }
 
-void ScriptingCore::setGcHeapLimit(size_t bytes) {
-    // The engine takes the limit as 32 bits.
-    _gcHeapLimit = std::min<size_t>(bytes, UINT32_MAX);
-    if (_cx) JS_SetGCParameter(_cx, JSGC_MAX_BYTES, static_cast<uint32_t>(gcHeapLimitNow()));
-}
-
 void ScriptingCore::setWaitCeiling(std::chrono::steady_clock::duration ceiling) {
     _waitCeiling = ceiling;
     if (_watchdog) _watchdog->setWaitCeiling(ceiling);
@@ -704,59 +533,6 @@ bool ScriptingCore::interruptCallback(JSContext* cx) {
     return false;
 }
 
-void ScriptingCore::collected(JSContext* cx, JSGCStatus status, JS::GCReason, void* data) {
-    // The engine collects as a script's allocations grow; the heap is weighed
-    // at the next look of the running call (not here, where no script may
-    // run), so a call that allocates fast is found as it grows.
-    auto* core = static_cast<ScriptingCore*>(data);
-    if (status != JSGC_END || !core || core->_weighing || !core->_watchdog || !core->_watchdog->isInCall())
-        return;
-    // What the collection left is what the scripts hold in the collected
-    // heap. Nearly full, it would make the engine collect again at every few
-    // allocations: the heap is weighed at the next look, and what kept it
-    // is stopped.
-    const uint64_t sequence = core->_watchdog->callSequence();
-    const size_t limit = core->gcHeapLimitNow();
-    const size_t bytes = JS_GetGCParameter(cx, JSGC_BYTES);
-    if (bytes > limit - limit / GC_HEAP_FULL_DIVISOR) {
-        core->_gcHeapFullSequence = sequence;
-        // A built-in that looks for no interrupt (JSON.parse) would go on
-        // allocating, each allocation past the engine's trigger a collection
-        // of the whole heap (hundreds of them, each tracing what the parser
-        // holds: seconds to minutes). The heap is held where it is until the
-        // weigh: the next allocation that needs more fails at once. The
-        // limit is given back when the weigh blames nothing that runs, or as
-        // the call ends.
-        if (!core->_gcHeapHeld) {
-            core->_gcHeapHeld = true;
-            JS_SetGCParameter(cx, JSGC_MAX_BYTES, static_cast<uint32_t>(std::min<size_t>(bytes, limit)));
-        }
-    }
-    JS_RequestInterruptCallback(cx);
-}
-
-void ScriptingCore::outOfMemory(JSContext* cx, void* data) {
-    // The collected heap is full. The script may catch the error; it is
-    // stopped at its next look all the same, and told where it allocated.
-    auto* core = static_cast<ScriptingCore*>(data);
-    if (!core || cx != core->_cx || !core->_watchdog) return;
-    const uint64_t sequence = core->_watchdog->callSequence();
-    if ((sequence & 1) == 0) return;
-    // A collection may have found the heap full first, where no place could
-    // be told: the failed allocation tells it.
-    if (core->_heapOverrunSequence == sequence &&
-        (core->_heapOverrun != Overrun::GcHeap || !core->_heapOverrunFile.empty()))
-        return;
-    core->_heapOverrunSequence = sequence;
-    core->_heapOverrun = Overrun::GcHeap;
-    JS::AutoFilename file;
-    unsigned line = 0;
-    if (!JS::DescribeScriptedCaller(cx, &file, &line)) line = 0;
-    core->_heapOverrunFile = file.get() ? file.get() : "";
-    core->_heapOverrunLine = line;
-    JS_RequestInterruptCallback(cx);
-}
-
 ScriptingCore::Overrun ScriptingCore::findOverrun(bool weighHeap) {
     if (!_watchdog) return Overrun::None;
     const uint64_t sequence = _watchdog->callSequence();
@@ -766,7 +542,8 @@ ScriptingCore::Overrun ScriptingCore::findOverrun(bool weighHeap) {
     // A collection found the collected heap full: weighed now, whatever
     // the caller asked.
     const bool full = _gcHeapFullSequence == sequence;
-    if (full) _gcHeapFullSequence = 0;
+    // Weighed once no exception is on its way (a failed allocation's).
+    if (full && !JS_IsExceptionPending(_cx)) _gcHeapFullSequence = 0;
     if (!full && !weighHeap) return Overrun::None;
     return checkHeap(full, getHeldBytes());
 }
@@ -797,7 +574,8 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     std::string message;
     switch (overrun) {
         case Overrun::Time:
-            message = Log::format("script stopped after %g s", std::chrono::duration<double>(_timeBudget).count());
+            message =
+                Log::format("script stopped after %g s", std::chrono::duration<double>(_timeBudget).count());
             break;
         case Overrun::Wait:
             message = Log::format("script stopped after %.1f s (%.1f s of processor time)",
@@ -828,16 +606,18 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     record.owner = blamed ? _heapOverrunVerdict.owner : _blame.runningOwner();
     if (blamed) {
         message += blameText(_heapOverrunVerdict);
-        record.unnamed = record.owner == ScriptHeapBlame::NO_OWNER;
+        record.unnamed = _heapOverrunVerdict.unnamed;
     }
-    reportLogged(Log::format("%s:%u:%s\n", where.empty() ? "no filename" : where.c_str(), line, message.c_str()));
+    reportLogged(
+        Log::format("%s:%u:%s\n", where.empty() ? "no filename" : where.c_str(), line, message.c_str()));
     recordStop(record);
     if (record.owner != ScriptHeapBlame::NO_OWNER && _ownerStopped) _ownerStopped(record.owner, false);
     if (_drainingJobs && _jobQueue) {
         const size_t dropped = _jobQueue->dropAll();
         if (dropped > 0)
-            reportNotice(Log::format("Runtime error: the promise jobs were stopped, and the %zu still waiting are dropped.",
-                                     dropped));
+            reportNotice(Log::format(
+                "Runtime error: the promise jobs were stopped, and the %zu still waiting are dropped.",
+                dropped));
     }
     return false;
 }
@@ -891,10 +671,19 @@ bool ScriptingCore::getObjectMember(JS::HandleObject owner, const char* key, JS:
 
 bool ScriptingCore::reportPendingException() {
     if (!_cx || !JS_IsExceptionPending(_cx)) return false;
-    // The collected heap filled up: the stop says so, where it happened.
-    if (JS_IsThrowingOutOfMemory(_cx) && _watchdog && _heapOverrunSequence == _watchdog->callSequence()) {
+    // The collected heap filled up. What keeps it full is found first: the
+    // call is stopped only where it is the one; else the failed allocation
+    // is told as its error.
+    if (JS_IsThrowingOutOfMemory(_cx) && _watchdog && _watchdog->isInCall()) {
+        const uint64_t sequence = _watchdog->callSequence();
         JS_ClearPendingException(_cx);
-        stopCall(_heapOverrun);
+        const Overrun overrun = findOverrun(true);
+        if (overrun != Overrun::None) {
+            stopCall(overrun);
+            return true;
+        }
+        const bool here = _oomSequence == sequence;
+        reportError(here ? _oomFile.c_str() : nullptr, here ? _oomLine : 0, "out of memory");
         return true;
     }
     JS::ExceptionStack exception(_cx);
@@ -1044,11 +833,19 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
                                  const JS::HandleValueArray& args, JS::MutableHandleValue result) {
     if (!_cx) return false;
     if (!function.isObject() || !JS::IsCallable(&function.toObject())) return false;
+    // A function of an owner's file that the host calls back runs as the
+    // owner's code; an owner turned off runs none.
+    const int owner = _blame.runningOwner() == ScriptHeapBlame::NO_OWNER ? ownerOfFunction(function)
+                                                                         : ScriptHeapBlame::NO_OWNER;
+    if (!isOwnerOn(owner)) return false;
     CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
+    std::optional<OwnerScope> span;
+    if (owner != ScriptHeapBlame::NO_OWNER) span.emplace(this, owner);
     const bool ok = JS::Call(_cx, thisValue, function, args, result);
     if (!ok) reportPendingException();
-    return scope.finish() && ok;
+    const bool ran = !span || span->finish();
+    return scope.finish() && ran && ok;
 }
 
 bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,
@@ -1068,9 +865,14 @@ void ScriptingCore::garbageCollect() {
     if (!_cx) return;
     JS::PrepareForFullGC(_cx);
     JS::NonIncrementalGC(_cx, JS::GCOptions::Shrink, JS::GCReason::API);
-    // The collection runs where much may have just been let go (a scene's
-    // end): the C heap's free pages go back to the system as well, rather
-    // than staying resident between the blocks still in use. Where little
+    handBackFreePages();
+}
+
+void ScriptingCore::handBackFreePages() {
+    // The collection ran where much may have just been let go (a scene's
+    // end, a stopped owner's memory): the C heap's free pages go back to the
+    // system as well, rather than staying resident between the blocks still
+    // in use. Where little
     // has been let go since they last went back they stay: the next scene
     // takes them again at once, and handing them back costs every core a
     // flush of its address cache now and each page a fault then. Pages

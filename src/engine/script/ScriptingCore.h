@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <js/ErrorReport.h>
@@ -18,6 +21,8 @@
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptHeap.h"
 #include "engine/script/ScriptHeapBlame.h"
+#include "engine/script/ScriptHeapTrend.h"
+#include "engine/script/ScriptHoldings.h"
 
 namespace engine {
 
@@ -71,24 +76,39 @@ class ScriptWatchdog;
 // fitToMachine). The engine's collected heap (objects) holds at most the
 // collected heap's limit, and everything the scripts hold (that heap and the
 // memory the engine keeps for it: string characters, array elements,
-// buffers) at most the heap limit. Past either, what kept the memory is
-// stopped, and nothing else: the host knows the parts of the scripts (each
-// outermost call and, inside it, each span of an owner's code, such as a
-// plugin's methods: OwnerScope) and blames the one that certainly kept the
-// most (see ScriptHeapBlame). A part still running is stopped where it runs;
-// one that has ended is told as stopped without stopping what runs now, and
-// its owner is handed to the owner-stopped callback, which lets go of what
-// the owner keeps. What then stays held is counted against it: the other
-// parts keep the room they had (up to another limit's worth in all, so the
-// memory stays bounded). Where nobody can be blamed yet, every part that
-// allocates a megabyte or more is weighed as it ends until somebody is, or
-// the heap is back under its limit; after MAX_HUNT_WEIGHS such weighs the
-// running call is told as stopped with the owners that ran in it. The heap
-// is weighed while a call runs long, as each owner's span and each call
-// ends, and whenever a collection finds the collected heap within an eighth
-// of its limit; an allocation that fails past that limit stops the call it
-// runs in (even if the script catches the error). Every such stop is told
-// as "script stopped: ..." like the others, naming the owner to blame.
+// buffers) at most the heap limit. Past either, what keeps the memory is
+// stopped, and nothing else. The host knows the parts of the scripts: each
+// outermost call and, inside it, each span of an owner's code (a plugin's
+// methods, the promise jobs its code queued, any function of its file that
+// the host calls back: OwnerScope). A part still running that keeps growing
+// the heap, and whose own keep takes it past its limit, is stopped where it
+// runs (see ScriptHeapBlame). Otherwise the host counts what each owner's
+// objects hold (ScriptHeapCensus: its object, its closures, the globals its
+// code made) at each step of growth through the last two steps below the
+// limit and, while no owner can be named, a step past it at a time up to a
+// limit's worth; the owner that grew the most in each of the last two
+// steps (ScriptHeapTrend) is stopped: its
+// code, if it runs, is stopped where it runs; if not, it is told as stopped
+// without stopping what runs, and handed to the owner-stopped callback,
+// which turns its code off and lets go of what it keeps. Garbage, however
+// much of it anyone makes, and what an owner kept once, however large, never
+// name an owner. An allocation that fails in a full collected heap is the
+// keeper's business, not the allocator's: it is weighed like any other.
+//
+// What a stopped owner still holds is counted against it alone: every limit
+// and every room a script is judged by (the stops, the collected heap's
+// limit, JSON.parse's room: getHeapLimitNow) reaches past its figure by as
+// much (up to another limit's worth), so the other owners keep the room they
+// had. Where no owner can be named (the memory grows where no owner's objects
+// hold it: the host's or a manager's own), once the heap has grown a limit's
+// worth past its limit the stop is told naming the call that allocated the
+// most and the owners that ran in it, nothing is turned off, and the call
+// that runs is stopped only when the heap is past that: the stops a game
+// takes bound it. The heap is weighed while a call runs long, as each call
+// ends, whenever the scripts hold a step more than a weigh last left, and
+// whenever a collection finds the collected heap within an eighth of its
+// limit. Every stop is told as "script stopped: ..." like the others,
+// naming the owner to blame.
 //
 // Stops, and every error line while the errors are logged (setErrorsLogged:
 // while plugins start), go to the engine log too. Promise jobs still waiting
@@ -125,9 +145,9 @@ public:
     // The engine's collected heap alone.
     static constexpr size_t GC_HEAP_LIMIT = size_t{1} << 30;
     static constexpr size_t MACHINE_SHARE_DIVISOR = 4;
-    // The most weighs in search of a part to blame for a heap past its
-    // limit (see the class comment).
-    static constexpr int MAX_HUNT_WEIGHS = 16;
+    // The most globals whose owner is remembered (the globals an owner's
+    // code made are its own).
+    static constexpr size_t MAX_GLOBAL_OWNERS = 65536;
     // A drain of the promise jobs tells this many unhandled rejections one
     // by one and the rest in one line.
     static constexpr size_t MAX_REJECTION_LINES = 16;
@@ -205,6 +225,12 @@ public:
     // the caller turns its code off and lets go of what it keeps. callGoesOn:
     // the part blamed had ended, and the call that runs now goes on.
     using OwnerStopped = std::function<void(int owner, bool callGoesOn)>;
+    // The owner whose code a script file holds, or -1.
+    using OwnerOfFile = std::function<int(std::string_view file)>;
+    // Whether an owner's code may run (false once it is turned off).
+    using OwnerIsOn = std::function<bool(int owner)>;
+    // Adds each owner's own object (a plugin's) as (owner, object).
+    using OwnerObjects = std::function<void(std::vector<std::pair<int, JSObject*>>& objects)>;
 
     static ScriptingCore* getInstance();
     // True while the singleton exists; never creates it.
@@ -270,6 +296,18 @@ public:
     static constexpr size_t MAX_STOP_RECORDS = 16;
     void setOwnerDescriber(OwnerDescriber describer) { _ownerDescriber = std::move(describer); }
     void setOwnerStopped(OwnerStopped stopped) { _ownerStopped = std::move(stopped); }
+    void setOwnerOfFile(OwnerOfFile ofFile) { _ownerOfFile = std::move(ofFile); }
+    void setOwnerIsOn(OwnerIsOn isOn) { _ownerIsOn = std::move(isOn); }
+    void setOwnerObjects(OwnerObjects objects) { _ownerObjects = std::move(objects); }
+    // The innermost owner whose code runs, or -1.
+    int runningOwner() const { return _blame.runningOwner(); }
+    bool isOwnerOn(int owner) const { return owner < 0 || !_ownerIsOn || _ownerIsOn(owner); }
+    // The owner of a function the host is about to call: the owner of its
+    // script's file (a bound function's target's), or -1.
+    int ownerOfFunction(JS::HandleValue function) const;
+    // What each owner's objects hold now, after a full collection (see
+    // ScriptHeapCensus); false when it cannot be counted.
+    bool countHoldings(ScriptHoldings& out);
     // The three memory bounds (collected heap, heap, a call's memory) for a
     // process allowed `allowedBytes` (0: unknown): the least of their
     // figures above and a MACHINE_SHARE_DIVISOR-th of it, told once in the
@@ -285,9 +323,15 @@ public:
     void setGcHeapLimit(size_t bytes);
     size_t getGcHeapLimit() const { return _gcHeapLimit; }
     size_t getHeldBytes() const;
-    // What stays held of owners blamed for the heap and let go (counted
-    // against them: the limits reach past their figures by as much).
+    // What stays held of the owners turned off (counted against them: the
+    // limits reach past their figures by as much).
     size_t getHeapAllowance() const { return _heapAllowance; }
+    // The limits as they stand now: their figures, with what is counted
+    // against owners turned off and the room the heap is given while the
+    // host watches it grow past its limit. Every room a script is judged by
+    // is judged against these.
+    size_t getHeapLimitNow() const;
+    size_t getGcHeapLimitNow() const;
     // The promise jobs waiting for the next drain.
     size_t getPendingJobCount() const;
 
@@ -351,6 +395,10 @@ public:
 
     // The host that owns a context.
     static ScriptingCore* fromContext(JSContext* cx);
+    // The host's global's hook on every property added to it: a global
+    // that an owner's code makes is the owner's.
+    static bool globalPropertyHook(JSContext* cx, JS::HandleObject global, JS::HandleId id,
+                                   JS::HandleValue value);
 
 private:
     ScriptingCore();
@@ -382,23 +430,58 @@ private:
     Overrun endPart();
     // Weighs the heap when the scripts may hold past a limit (always with
     // force) and blames what kept it: Heap or GcHeap when the running call
-    // is to be stopped for it; a part that has ended is stopped here.
-    // callReturned: the outermost call has returned (its part not yet
+    // is to be stopped for it; an owner whose code does not run is stopped
+    // here. callReturned: the outermost call has returned (its part not yet
     // ended), so what it holds is kept, not a value in the making.
     Overrun checkHeap(bool force, size_t held, bool callReturned = false);
     Overrun weighAndBlame(size_t heldBefore, bool callReturned);
-    // Tells the stop of an owner or a call that has ended, hands the owner
-    // to the owner-stopped callback and settles what stays held.
+    // Past a limit with no running part to blame: counts the owners'
+    // holdings and names the one that keeps growing, or gives the heap
+    // another step of room, or tells that no owner can be named.
+    Overrun blameHolder(size_t retained, Overrun overrun);
+    // Stops the owner the trend of the counts names, if any.
+    Overrun blameTrendLeader(Overrun overrun);
+    // Whether what the scripts retain (and the collected heap now) is past
+    // the limits as they stand.
+    bool isPastLimits(size_t retained) const;
+    // Another step of room past what the scripts hold, within a limit's
+    // worth past the limit; false when there is none.
+    bool giveRoom(size_t retained);
+    // The heap is back under its limits: the room given goes.
+    void endWatch();
+    // Within the last steps below the limits: what each owner holds is
+    // counted at each step of growth.
+    void watchBelowLimit(size_t retained, bool pastBase);
+    // Whether a script's frames are on the stack (what they hold would be
+    // counted as nobody's).
+    bool isScriptRunning() const;
+    // As a call ends, with no script on the stack: a count put off while
+    // one ran is made.
+    void countIfDue();
+    // A running part is to be stopped where it runs.
+    Overrun stopRunningPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);
+    // No owner can be named: told, the running call stopped only past the
+    // ceiling.
+    Overrun stopUnnamed(size_t retained, Overrun overrun);
+    // Tells the stop of an owner whose code does not run, hands it to the
+    // owner-stopped callback and settles what stays held.
     void stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);
-    // After an owner was let go: collects, and counts what stays held past
-    // the limit against it.
+    // Collects, and counts what the owners turned off still hold against
+    // them.
     void settleAfterBlame();
-    void setHunting(bool hunting);
+    // What the owners turned off hold in these holdings, at most a limit.
+    size_t heldByOwnersOff(const ScriptHoldings& holdings) const;
     // A full collection made to weigh the scripts: what they retain.
     size_t collectToWeigh();
-    // The limits as they stand with what is counted against blamed owners.
-    size_t heapLimitNow() const;
-    size_t gcHeapLimitNow() const;
+    // After a collection: the C heap's free pages go back to the system
+    // where enough may lie free and resident.
+    void handBackFreePages();
+    size_t heapLimitNow() const { return getHeapLimitNow(); }
+    size_t gcHeapLimitNow() const { return getGcHeapLimitNow(); }
+    void applyGcHeapLimit();
+    // Where the collected heap counts as full under this limit.
+    size_t gcFullAt(size_t limit) const;
+    void noteGlobalOwner(JS::HandleId id, int owner);
     uint64_t majorCollections() const;
     // "; plugin 2 (plugins/a.js) kept at least 8 MB of it" and the like.
     std::string blameText(const ScriptHeapBlame::Verdict& verdict) const;
@@ -453,19 +536,30 @@ private:
     // The parts of the scripts that run and have run since the last
     // collection; the label of the outermost call being entered.
     ScriptHeapBlame _blame;
-    // Set while the heap is past its limit and nobody has been blamed: the
-    // parts that allocate much are weighed as they end, up to
-    // MAX_HUNT_WEIGHS times. The engine's nursery is off meanwhile, so that
-    // nothing is freed but by the weighs' collections: only then does what
-    // a part allocated tell what it kept (see ScriptHeapBlame).
-    bool _hunting = false;
-    int _huntWeighs = 0;
-    std::optional<JS::AutoDisableGenerationalGC> _huntWithoutNursery;
-    // What stays held of the owners blamed and let go.
+    // While the heap is past its limit and no owner has been named: the
+    // room it is given past its limits, and what each owner held at each
+    // step of it.
+    size_t _watchRoom = 0;
+    ScriptHeapTrend _trend;
+    // What the scripts retained at the last count of the owners' holdings,
+    // and whether a count was put off while a script ran.
+    size_t _lastCensusRetained = 0;
+    bool _countDue = false;
+    // What stays held of the owners turned off.
     size_t _heapAllowance = 0;
+    // The globals each owner's code made, by key.
+    struct GlobalOwner {
+        std::unique_ptr<ScriptHeap<JS::PropertyKey>> key;
+        int owner = -1;
+    };
+    std::vector<GlobalOwner> _globalOwners;
+    std::map<uint64_t, size_t> _globalOwnerIndex;
     std::deque<StopRecord> _stopRecords;
     OwnerDescriber _ownerDescriber;
     OwnerStopped _ownerStopped;
+    OwnerOfFile _ownerOfFile;
+    OwnerIsOn _ownerIsOn;
+    OwnerObjects _ownerObjects;
     // Set while the host collects to weigh the heap.
     bool _weighing = false;
     // Set when a collection found the collected heap full during the
@@ -486,6 +580,11 @@ private:
     uint64_t _heapOverrunVerdictSequence = 0;
     // The call in which a collection found the collected heap full.
     uint64_t _gcHeapFullSequence = 0;
+    // The call in which an allocation failed in the full collected heap,
+    // and where.
+    uint64_t _oomSequence = 0;
+    std::string _oomFile;
+    unsigned _oomLine = 0;
 };
 
 template <class... Args>

@@ -89,7 +89,9 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         engine::ScriptingCore::cleanup();
-        startHost([](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kTestNatives); });
+        startHost([](JSContext* cx, JS::HandleObject global) {
+            return JS_DefineFunctions(cx, global, kTestNatives);
+        });
         // Only the cases on time run under a short budget; the heap's
         // limits are the real ones' eighth and thirty-second, which take a
         // moment to fill (the real ones are met below where filling them
@@ -121,7 +123,8 @@ TEST_F(ScriptLimitsTest, AScriptThatHoldsMoreThanTheHeapLimitIsStoppedOnceAndGar
     // not count; they are counted against the heap limit all the same.
     const Case cases[] = {
         {"kept in one call", "var kept = [];\nfor (;;) kept.push(new Uint8Array(1 << 20));", true},
-        {"kept and caught", "var kept = [];\ntry { for (;;) kept.push(new Uint8Array(1 << 20)); } catch (e) {}\nvar after = 1;",
+        {"kept and caught",
+         "var kept = [];\ntry { for (;;) kept.push(new Uint8Array(1 << 20)); } catch (e) {}\nvar after = 1;",
          true},
         {"garbage only", "for (var i = 0; i < 256; i++) { var garbage = new Uint8Array(1 << 20); }", false},
     };
@@ -135,7 +138,8 @@ TEST_F(ScriptLimitsTest, AScriptThatHoldsMoreThanTheHeapLimitIsStoppedOnceAndGar
         if (c.stopped) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0].rfind("heap.js:", 0), 0u) << errors[0];
-            EXPECT_NE(errors[0].find(":script stopped: the scripts hold more than 64 MB\n"), std::string::npos)
+            EXPECT_NE(errors[0].find(":script stopped: the scripts hold more than 64 MB\n"),
+                      std::string::npos)
                 << errors[0];
         } else {
             EXPECT_TRUE(errors.empty()) << lastError();
@@ -170,6 +174,9 @@ TEST_F(ScriptLimitsTest, CallsThatEachKeepALittleAreStoppedWhenTheHeapIsFullAndC
         run("var kept = []; function keep() { kept.push(new Uint8Array(" + std::to_string(c.buffer) +
             ")); return kept.length; }\nfunction count() { return kept.length; }");
         JS::RootedObject global(cx(), core()->getGlobalObject());
+        core()->garbageCollect();
+        // The calls that fit beside what the host itself holds.
+        const int fit = static_cast<int>((c.limit - core()->getHeldBytes()) / c.buffer);
         const ResourceMeter meter;
         int calls = 0;
         bool ok = true;
@@ -177,7 +184,7 @@ TEST_F(ScriptLimitsTest, CallsThatEachKeepALittleAreStoppedWhenTheHeapIsFullAndC
             JS::RootedValue result(cx());
             ok = core()->callName(global, "keep", &result);
             // Up to the limit the calls run on.
-            if (static_cast<size_t>(calls + 1) * c.buffer <= c.limit) {
+            if (calls < fit) {
                 ASSERT_TRUE(ok) << calls << lastError();
             }
         }
@@ -185,14 +192,14 @@ TEST_F(ScriptLimitsTest, CallsThatEachKeepALittleAreStoppedWhenTheHeapIsFullAndC
         // Stopped once the heap is found past its limit, at most one
         // collection step (a sixteenth of the limit) late, and a buffer that
         // the engine's count takes in a call late.
-        EXPECT_GE(calls, 16);
-        EXPECT_LE(calls, 19);
+        EXPECT_GE(calls, fit + 1);
+        EXPECT_LE(calls, fit + 4);
         // Told as the call ends (line 0), or at a look while it ran, where
         // a slow allocation (under a sanitizer) lets the watchdog weigh it.
         ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
         EXPECT_EQ(errors[0].rfind("no filename:", 0), 0u) << errors[0];
-        EXPECT_NE(errors[0].find(":script stopped: the scripts hold more than " + std::to_string(c.limit / MB) +
-                                 " MB\n"),
+        EXPECT_NE(errors[0].find(":script stopped: the scripts hold more than " +
+                                 std::to_string(c.limit / MB) + " MB\n"),
                   std::string::npos)
             << errors[0];
         // The heap is still full, but a call that keeps nothing is not to blame.
@@ -222,58 +229,65 @@ TEST_F(ScriptLimitsTest, AScriptThatFillsTheCollectedHeapIsStoppedEvenWhenItCatc
     EXPECT_EQ(eval("[1, 2, 3].length"), "3");
 }
 
-// A built-in that fills the collected heap fails inside it: the stop is told
-// where the script called it, and what the stopped call left is collected
-// as it ends, so the next calls, which allocate, run on. A text whose
-// values cannot fit the heap at all is refused before the parse makes any:
-// the script catches the error and goes on, and nothing is stopped.
-TEST_F(ScriptLimitsTest,
-       ABuiltinThatFillsTheCollectedHeapIsStoppedAndATextThatCannotFitIsRefusedBeforeItsParse) {
+// A built-in that fills the collected heap fails inside it, at once (not
+// after a collection at every allocation past the engine's trigger): what it
+// made is garbage and nothing is kept, so nothing is stopped; the script is
+// given the failed allocation as an error it may catch. A text whose values
+// cannot fit the heap at all is refused before the parse makes any: the
+// script catches the error and goes on, and nothing is stopped. Either way
+// the next calls, which allocate, run on.
+TEST_F(ScriptLimitsTest, ABuiltinThatFillsTheCollectedHeapFailsAndATextThatCannotFitIsRefusedBeforeItsParse) {
     struct Case {
         const char* name;
         const char* text;
-        bool stopped;
         const char* line;
+        const char* result;
     };
     const Case cases[] = {
         // The parser's arrays take more than the least the guard counts for
-        // them: the heap's limit fails the parse where they fill it, at once
-        // (not after a collection at every allocation past the engine's
-        // trigger).
-        {"a million arrays", "'[' + '[],'.repeat(1e6) + '[]]'", true,
-         "fill.js:2:script stopped: its objects filled the 32 MB script heap\n"},
+        // them: the heap's limit fails the parse where they fill it, and a
+        // step of room past it too.
+        {"1.2 million arrays", "'[' + '[],'.repeat(1.2e6) + '[]]'", nullptr, R"([0,"out of memory",1])"},
         // Two million objects cannot fit in 32 MB: the guard refuses the
         // text before the parser takes any of it.
-        {"two million objects", "'[' + '{},'.repeat(2e6) + '{}]'", false,
+        {"two million objects", "'[' + '{},'.repeat(2e6) + '{}]'",
          "fill.js:2:JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 values, "
-         "more than the script heap has room for\n"},
-        {"two million strings", "'[' + '\"abc\",'.repeat(2e6) + '\"abc\"]'", false,
+         "more than the script heap has room for\n",
+         R"([0,"RangeError",1])"},
+        {"two million strings", "'[' + '\"abc\",'.repeat(2e6) + '\"abc\"]'",
          "fill.js:2:JSON.parse was given a text of 2000002 arrays, objects and strings and 2000001 values, "
-         "more than the script heap has room for\n"},
+         "more than the script heap has room for\n",
+         R"([0,"RangeError",1])"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
         const uint64_t stops = core()->getStopCount();
         const ResourceMeter meter;
-        EXPECT_EQ(
-            evalIn(std::string("var parsed = 0, caught = 'none', after = 0;\ntry { parsed = JSON.parse(") +
-                       c.text + ").length; } catch (e) { caught = e.name; }\nafter = 1;",
-                   "fill.js"),
-            !c.stopped);
+        EXPECT_TRUE(evalIn(
+            std::string("var parsed = 0, caught = 'none', after = 0;\ntry { parsed = JSON.parse(") + c.text +
+                ").length; } catch (e) { caught = e instanceof Error ? e.name : String(e); }\n"
+                "after = 1;",
+            "fill.js"))
+            << lastError();
         if (!ResourceMeter::SANITIZED) {
             EXPECT_LT(meter.elapsedCpuSeconds(), 5.0);
         }
-        EXPECT_EQ(core()->getStopCount() - stops, c.stopped ? 1u : 0u);
-        ASSERT_EQ(errors.size(), 1u) << lastError();
-        EXPECT_EQ(errors[0], c.line);
-        EXPECT_EQ(eval("[parsed, caught, after]"), c.stopped ? R"([0,"none",0])" : R"([0,"RangeError",1])");
+        EXPECT_EQ(core()->getStopCount(), stops);
+        if (c.line) {
+            ASSERT_EQ(errors.size(), 1u) << lastError();
+            EXPECT_EQ(errors[0], c.line);
+        } else {
+            EXPECT_TRUE(errors.empty()) << lastError();
+        }
+        EXPECT_EQ(eval("[parsed, caught, after]"), c.result);
         for (int call = 0; call < 3; ++call) {
-            EXPECT_TRUE(evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
-                               "next.js"))
+            EXPECT_TRUE(
+                evalIn("var kept = []; for (var i = 0; i < 300000; i++) kept.push({ i: i }); kept = null;",
+                       "next.js"))
                 << call << lastError();
         }
-        EXPECT_EQ(core()->getStopCount() - stops, c.stopped ? 1u : 0u);
+        EXPECT_EQ(core()->getStopCount(), stops);
     }
 }
 
@@ -287,10 +301,11 @@ TEST_F(ScriptLimitsTest, TheTimeANativeTakesCountsAgainstTheBudgetOfItsCall) {
     };
     const Case cases[] = {
         // Stopped where the native returns, though the script ends there.
-        {"last statement", "var done = 0;\nspinPastBudget();", "native.js:2:script stopped after 0.15 s\n", "0"},
-        // The stop cannot be caught.
-        {"caught", "try { spinPastBudget(); } catch (e) {}\ndone = 1;", "native.js:1:script stopped after 0.15 s\n",
+        {"last statement", "var done = 0;\nspinPastBudget();", "native.js:2:script stopped after 0.15 s\n",
          "0"},
+        // The stop cannot be caught.
+        {"caught", "try { spinPastBudget(); } catch (e) {}\ndone = 1;",
+         "native.js:1:script stopped after 0.15 s\n", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,16 +414,17 @@ TEST_F(ScriptLimitsTest, ACallStarvedOfItsProcessorIsNotStoppedForWaiting) {
     const uint64_t stops = core()->getStopCount();
     testsupport::CoreStarver starver(3);
     ASSERT_TRUE(starver.isPinned());
-    EXPECT_TRUE(evalIn("var start = threadCpuSeconds(), rounds = 0;\n"
-                       "while (threadCpuSeconds() - start < 0.4) { for (var i = 0; i < 10000; i++) rounds += i & 1; }",
-                       "starved.js"))
+    EXPECT_TRUE(evalIn(
+        "var start = threadCpuSeconds(), rounds = 0;\n"
+        "while (threadCpuSeconds() - start < 0.4) { for (var i = 0; i < 10000; i++) rounds += i & 1; }",
+        "starved.js"))
         << lastError();
     starver.stop();
     EXPECT_EQ(core()->getStopCount(), stops);
     EXPECT_TRUE(errors.empty()) << lastError();
     RecordProperty("seconds on the clock / of processor time / waiting for the processor",
-                   std::to_string(starver.wallSeconds()) + " / " + std::to_string(starver.cpuSeconds()) + " / " +
-                       std::to_string(starver.runQueueSeconds()));
+                   std::to_string(starver.wallSeconds()) + " / " + std::to_string(starver.cpuSeconds()) +
+                       " / " + std::to_string(starver.runQueueSeconds()));
     // The clock alone would have stopped it; its own time stays below.
     EXPECT_GT(starver.wallSeconds(), 1.0);
     EXPECT_LT(starver.wallSeconds() - starver.runQueueSeconds(), 1.0);
@@ -538,7 +554,8 @@ TEST_F(ScriptLimitsTest, JsonParseMakesAsManyObjectsAsItsBoundInAFewSecondsAndRe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run("var text = '[' + '{\"x\":1},'.repeat(" + std::to_string(c.objects - 1) + ") + '{}]', length = 'none';");
+        run("var text = '[' + '{\"x\":1},'.repeat(" + std::to_string(c.objects - 1) +
+            ") + '{}]', length = 'none';");
         errors.clear();
         const uint64_t stops = core()->getStopCount();
         const uint32_t nurseryCollections = JS_GetGCParameter(cx(), JSGC_MINOR_GC_NUMBER);
@@ -569,7 +586,8 @@ TEST_F(ScriptLimitsTest, JsonParseMakesAsManyObjectsAsItsBoundInAFewSecondsAndRe
 TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABound) {
     core()->setTimeBudget(150ms);
     // A fan of jobs, each queuing two more: endless, and growing.
-    run("var ran = 0; function fan() { ran++; Promise.resolve().then(fan); Promise.resolve().then(fan); }\nfan();");
+    run("var ran = 0; function fan() { ran++; Promise.resolve().then(fan); Promise.resolve().then(fan); "
+        "}\nfan();");
     core()->runPendingJobs();
     EXPECT_EQ(countErrors("script stopped after 0.15 s"), 1u) << lastError();
     EXPECT_EQ(countErrors("Runtime error: the promise jobs were stopped, and the "), 1u) << lastError();
@@ -584,7 +602,9 @@ TEST_F(ScriptLimitsTest, AStoppedDrainDropsTheJobsStillWaitingAndTheQueueHasABou
     core()->setTimeBudget(60s);
     const std::string bound = std::to_string(engine::ScriptJobQueue::MAX_PENDING_JOBS);
     run("var taken = 0, refused = '';\n"
-        "try { for (var i = 0; i <= " + bound + "; i++) Promise.resolve().then(function () { taken++; }); }\n"
+        "try { for (var i = 0; i <= " +
+        bound +
+        "; i++) Promise.resolve().then(function () { taken++; }); }\n"
         "catch (e) { refused = e.message; }");
     EXPECT_EQ(eval("refused"), "\"more than " + bound + " promise jobs are waiting; no more are taken\"");
     EXPECT_EQ(core()->getPendingJobCount(), engine::ScriptJobQueue::MAX_PENDING_JOBS);
@@ -650,14 +670,16 @@ TEST_F(ScriptLimitsTest, LocalStorageRefusesWritesPastItsQuotaWithALineAndKeepsW
     const std::string megabyte = std::to_string(LocalStorage::MAX_ITEM_BYTES);
     const Case cases[] = {
         {"a rope of 200 MB", "store.setItem('big', 'x'.repeat(200 << 20));",
-         "store.js:1:sys.localStorage.setItem: a value of 209715200 characters is refused; an item holds at most "
+         "store.js:1:sys.localStorage.setItem: a value of 209715200 characters is refused; an item holds at "
+         "most "
          "1048576 bytes\n"},
         {"a long key", "store.setItem('k'.repeat(" + megabyte + " + 1), 'v');",
          "store.js:1:sys.localStorage.setItem: a key of 1048577 characters is refused; an item holds at most "
          "1048576 bytes\n"},
         // Fewer characters than the bound, more bytes.
         {"more bytes than an item holds", "store.setItem('wide', '\\u00e9'.repeat(600000));",
-         "store.js:1:sys.localStorage.setItem(\"wide\"): 1200000 bytes are refused; an item holds at most 1048576 "
+         "store.js:1:sys.localStorage.setItem(\"wide\"): 1200000 bytes are refused; an item holds at most "
+         "1048576 "
          "bytes\n"},
         {"an item of the most bytes", "store.setItem('full', 'x'.repeat(" + megabyte + " - 4));", nullptr},
     };

@@ -1,0 +1,277 @@
+#include "engine/script/ScriptHeapCensus.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include <js/ArrayBuffer.h>
+#include <js/TracingAPI.h>
+#include <js/UbiNode.h>
+#include <js/experimental/TypedData.h>
+#include <jsfriendapi.h>
+
+namespace engine {
+
+namespace {
+
+size_t mallocSizeOf(const void* block) {
+    return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
+}
+
+// A bit for every 8 bytes of the address range met, in blocks of a
+// megabyte (cells are aligned to 8 bytes).
+class VisitedCells {
+public:
+    // Marks the cell; false when it was marked already.
+    bool mark(uintptr_t address) {
+        uint64_t* words = block(address >> BLOCK_SHIFT);
+        const size_t bit = (address & (BLOCK_BYTES - 1)) >> CELL_SHIFT;
+        const uint64_t mask = uint64_t{1} << (bit & 63);
+        if (words[bit >> 6] & mask) return false;
+        words[bit >> 6] |= mask;
+        return true;
+    }
+
+private:
+    static constexpr unsigned BLOCK_SHIFT = 20;
+    static constexpr uintptr_t BLOCK_BYTES = uintptr_t{1} << BLOCK_SHIFT;
+    static constexpr unsigned CELL_SHIFT = 3;
+    static constexpr size_t WORDS = (BLOCK_BYTES >> CELL_SHIFT) / 64;
+
+    uint64_t* block(uintptr_t index) {
+        if (index == _lastIndex && _last) return _last;
+        std::unique_ptr<uint64_t[]>& words = _blocks[index];
+        if (!words) words = std::make_unique<uint64_t[]>(WORDS);
+        _lastIndex = index;
+        _last = words.get();
+        return _last;
+    }
+
+    std::unordered_map<uintptr_t, std::unique_ptr<uint64_t[]>> _blocks;
+    uintptr_t _lastIndex = 0;
+    uint64_t* _last = nullptr;
+};
+
+// The cells still to look at, in blocks: it grows by a block at a time
+// without copying what it holds (a flat array of millions of objects puts
+// all of them on it at once).
+class CellStack {
+public:
+    bool empty() const { return _blocks.empty(); }
+    void push(JS::GCCellPtr cell) {
+        if (_blocks.empty() || _blocks.back().size() == BLOCK) {
+            _blocks.emplace_back();
+            _blocks.back().reserve(BLOCK);
+        }
+        _blocks.back().push_back(cell);
+    }
+    JS::GCCellPtr pop() {
+        const JS::GCCellPtr cell = _blocks.back().back();
+        _blocks.back().pop_back();
+        if (_blocks.back().empty()) _blocks.pop_back();
+        return cell;
+    }
+
+private:
+    static constexpr size_t BLOCK = 65536;
+    std::vector<std::vector<JS::GCCellPtr>> _blocks;
+};
+
+// Hands each child of a cell to a sink. Weak edges are not followed (they
+// hold nothing), nor are weak maps' entries: the engine keeps a value only
+// while its key lives, which a walk cannot tell, and a value that keeps its
+// own key (a method handed out for a function, say) would be counted for
+// good.
+template <class Sink>
+class ChildTracer final : public JS::CallbackTracer {
+public:
+    ChildTracer(JSContext* cx, Sink sink)
+        : JS::CallbackTracer(cx, JS::TracerKind::Callback,
+                             JS::TraceOptions(JS::WeakMapTraceAction::Skip, JS::WeakEdgeTraceAction::Skip)),
+          _sink(std::move(sink)) {}
+
+    void trace(JS::GCCellPtr cell) { JS::TraceChildren(this, cell); }
+
+private:
+    void onChild(JS::GCCellPtr thing) override { _sink(thing); }
+
+    Sink _sink;
+};
+
+class Walk {
+public:
+    Walk(JSContext* cx, const JS::HandleValueVector& anchors, const std::vector<int>& anchorOwners,
+         const ScriptHeapCensus::OwnerOfFile& ownerOfFile)
+        : _cx(cx),
+          _pusher(cx, [this](JS::GCCellPtr child) { push(child); }),
+          _near(cx, [this](JS::GCCellPtr child) { visitNear(child); }),
+          _lister(cx, [this](JS::GCCellPtr child) { _children.push_back(child); }),
+          _ownerOfFile(ownerOfFile) {
+        for (size_t i = 0; i < anchors.length() && i < anchorOwners.size(); ++i) {
+            const JS::Value& value = anchors[i];
+            if (!value.isGCThing()) continue;
+            const JS::GCCellPtr cell(value);
+            if (_anchors.emplace(cell.unsafeAsInteger(), anchorOwners[i]).second)
+                _seeds[anchorOwners[i]].push_back(cell);
+        }
+    }
+
+    bool run(ScriptHoldings& out) {
+        JS::ubi::RootList roots(_cx);
+        auto [ok, noGC] = roots.init();
+        if (!ok) return false;
+        for (const JS::ubi::Edge& edge : roots.edges) pushRoot(edge.referent, 0);
+        drain(-1, out.shared);
+        // Each owner's anchors, then the functions of its files met on the
+        // way (marked already: their children are walked here).
+        for (auto& [owner, seeds] : _seeds) {
+            size_t& bytes = out.owners[owner];
+            for (const JS::GCCellPtr cell : seeds) {
+                if (_visited.mark(cell.unsafeAsInteger())) _stack.push(cell);
+            }
+            drain(owner, bytes);
+            walkFunctions(owner, bytes);
+        }
+        for (auto& [owner, functions] : _functions) {
+            if (_seeds.count(owner) == 0) walkFunctions(owner, out.owners[owner]);
+        }
+        return true;
+    }
+
+private:
+    static constexpr int MAX_ROOT_DEPTH = 4;
+    // Typed array data up to this size lies in the array's own cell.
+    static constexpr size_t INLINE_DATA_BYTES = 128;
+
+    // A root of a kind the walk cannot name as a cell (a shape, a scope):
+    // its children are roots in its place.
+    void pushRoot(const JS::ubi::Node& node, int depth) {
+        if (node.is<JSObject>()) return push(JS::GCCellPtr(node.as<JSObject>()));
+        if (node.is<JSString>()) return push(JS::GCCellPtr(node.as<JSString>()));
+        if (depth >= MAX_ROOT_DEPTH) return;
+        js::UniquePtr<JS::ubi::EdgeRange> range = node.edges(_cx, false);
+        if (!range) return;
+        for (; !range->empty(); range->popFront()) pushRoot(range->front().referent, depth + 1);
+    }
+
+    void push(JS::GCCellPtr cell) {
+        // Another owner's anchor is walked from that owner.
+        if (_anchors.count(cell.unsafeAsInteger()) > 0) return;
+        if (_visited.mark(cell.unsafeAsInteger())) _stack.push(cell);
+    }
+
+    void walkFunctions(int owner, size_t& bytes) {
+        for (const JS::GCCellPtr function : _functions[owner]) {
+            bytes += JS::ubi::Node(&function.as<JSObject>()).size(mallocSizeOf);
+            _pusher.trace(function);
+            drain(owner, bytes);
+        }
+    }
+
+    // Walks the stack, counting each cell into bytes. In the shared walk
+    // (owner -1), a function compiled from an owner's file is put aside
+    // for that owner.
+    void drain(int owner, size_t& bytes) {
+        _owner = owner;
+        _bytes = &bytes;
+        while (!_stack.empty()) visit(_stack.pop(), _near);
+    }
+
+    // Counts a marked cell and goes on to its children: `children` either
+    // visits each at once (those of a cell taken from the stack: a flat
+    // array of small objects then never puts them on the stack, their own
+    // children, a shared shape, being met already) or stacks it.
+    template <class Tracer>
+    void visit(JS::GCCellPtr cell, Tracer& children) {
+        if (!cell.is<JSObject>()) {
+            if (cell.is<JSString>()) *_bytes += JS::ubi::Node(&cell.as<JSString>()).size(mallocSizeOf);
+            children.trace(cell);
+            return;
+        }
+        JSObject* object = &cell.as<JSObject>();
+        size_t size = JS::ubi::Node(object).size(mallocSizeOf);
+        const bool function = JS_ObjectIsFunction(object);
+        if (!function && !JS_IsTypedArrayObject(object)) {
+            *_bytes += size;
+            children.trace(cell);
+            return;
+        }
+        _children.clear();
+        _lister.trace(cell);
+        if (function) {
+            const int functionOwner = _owner < 0 ? ownerOfChildren() : -1;
+            if (functionOwner >= 0) {
+                _functions[functionOwner].push_back(cell);
+                return;
+            }
+        } else if (!hasArrayBuffer()) {
+            // A typed array whose data no buffer object holds: its own.
+            const size_t data = JS_GetTypedArrayByteLength(object);
+            if (data > INLINE_DATA_BYTES) size += data;
+        }
+        *_bytes += size;
+        for (const JS::GCCellPtr child : _children) push(child);
+    }
+
+    // A child of a cell taken from the stack.
+    void visitNear(JS::GCCellPtr cell) {
+        if (_anchors.count(cell.unsafeAsInteger()) > 0 || !_visited.mark(cell.unsafeAsInteger())) return;
+        visit(cell, _pusher);
+    }
+
+    bool hasArrayBuffer() const {
+        return std::any_of(_children.begin(), _children.end(), [](JS::GCCellPtr child) {
+            return child.is<JSObject>() && JS::IsArrayBufferObject(&child.as<JSObject>());
+        });
+    }
+
+    // The owner of the script among a function's children, or -1.
+    int ownerOfChildren() {
+        for (const JS::GCCellPtr child : _children) {
+            if (child.kind() != JS::TraceKind::Script) continue;
+            const void* script = child.asCell();
+            const auto known = _scriptOwners.find(script);
+            if (known != _scriptOwners.end()) return known->second;
+            // A lazy script is one too: the file is its source's.
+            const char* file = JS_GetScriptFilename(reinterpret_cast<JSScript*>(const_cast<void*>(script)));
+            const int found = file && _ownerOfFile ? _ownerOfFile(file) : -1;
+            _scriptOwners.emplace(script, found);
+            return found;
+        }
+        return -1;
+    }
+
+    JSContext* _cx;
+    ChildTracer<std::function<void(JS::GCCellPtr)>> _pusher;
+    ChildTracer<std::function<void(JS::GCCellPtr)>> _near;
+    ChildTracer<std::function<void(JS::GCCellPtr)>> _lister;
+    // The owner and the count of the walk under way.
+    int _owner = -1;
+    size_t* _bytes = nullptr;
+    std::vector<JS::GCCellPtr> _children;
+    const ScriptHeapCensus::OwnerOfFile& _ownerOfFile;
+    VisitedCells _visited;
+    CellStack _stack;
+    std::unordered_map<uintptr_t, int> _anchors;
+    std::map<int, std::vector<JS::GCCellPtr>> _seeds;
+    std::map<int, std::vector<JS::GCCellPtr>> _functions;
+    std::unordered_map<const void*, int> _scriptOwners;
+};
+
+}  // namespace
+
+bool ScriptHeapCensus::take(JSContext* cx, const JS::HandleValueVector& anchors,
+                            const std::vector<int>& anchorOwners, const OwnerOfFile& ownerOfFile,
+                            ScriptHoldings& out) {
+    out = ScriptHoldings();
+    Walk walk(cx, anchors, anchorOwners, ownerOfFile);
+    if (walk.run(out)) return true;
+    out = ScriptHoldings();
+    return false;
+}
+
+}  // namespace engine
