@@ -198,10 +198,8 @@ void ScriptingCore::leaveCall() {
     _watchdog->leave();
     if (_watchdog->isInCall()) return;
     _stopWarningDue = false;
-    // The call's part ends (no part runs now: nothing is to be stopped),
-    // and a count of the heap put off while it ran is made.
+    // The call's part ends (no part runs now: nothing is to be stopped).
     endPart();
-    countIfDue();
     if (_collectAfterCall && _cx) {
         // What a stopped call left goes before the next call runs: a heap
         // it filled would otherwise fail the next calls' allocations (the
@@ -211,6 +209,8 @@ void ScriptingCore::leaveCall() {
         _collectAfterCall = false;
         settleAfterBlame();
     }
+    // A count of the heap put off while the call ran is made.
+    countIfDue();
     if (_gcHeapHeld && _cx) applyGcHeapLimit();
 }
 

@@ -298,6 +298,8 @@ void ScriptingCore::stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overr
 
 void ScriptingCore::settleAfterBlame() {
     if (!_cx) return;
+    // The count made here stands for one put off.
+    _countDue = false;
     const size_t retained = collectToWeigh();
     ScriptHoldings holdings;
     const size_t ownersOff = countHoldings(holdings) ? heldByOwnersOff(holdings) : 0;
