@@ -193,12 +193,10 @@ engine::Vec2 TextGui::unitsPerPixelNow() const {
     for (const engine::Camera* camera : engine::Camera::getCameras(getScene())) {
         if (!camera->isVisible() || !(getCameraMask() & static_cast<unsigned short>(camera->getCameraFlag())))
             continue;
+        const engine::Mat4 nodeToClip = camera->getViewProjectionMatrix() * getNodeToWorldTransform();
         engine::Rect shown;
-        if (!engine::ViewArea::find(camera->getViewProjectionMatrix() * getNodeToWorldTransform(), 0.0f,
-                                    shown))
-            break;
-        return engine::Vec2(shown.size.width / std::max(screen.width, 1.0f),
-                            shown.size.height / std::max(screen.height, 1.0f));
+        if (!engine::ViewArea::find(nodeToClip, 0.0f, shown)) break;
+        return engine::ViewArea::unitsPerPixel(nodeToClip, screen);
     }
     return engine::Vec2(1.0f / std::max(std::abs(getScaleX()), 1e-6f),
                         1.0f / std::max(std::abs(getScaleY()), 1e-6f));
@@ -274,13 +272,12 @@ void TextGui::followView(const engine::Mat4& parentTransform) {
 
     engine::Rect wider;
     if (!engine::ViewArea::find(boxToClip, VIEW_MARGIN, wider)) return;
-    // A pixel of the screen in the box's units (the screen's extent there
-    // over its size).
-    const engine::Size screen = engine::Director::getInstance()->getWinSize();
-    const float across = std::max(screen.width, 1.0f), down = std::max(screen.height, 1.0f);
     _viewArea = engine::ViewArea::intersection(wider, box);
     _viewScreenPart = needed;
-    _viewUnitsPerPixel = engine::Vec2(shown.size.width / across, shown.size.height / down);
+    // A pixel of the screen in the box's units, as large as the letters are
+    // drawn (a turn does not change it).
+    _viewUnitsPerPixel =
+        engine::ViewArea::unitsPerPixel(boxToClip, engine::Director::getInstance()->getWinSize());
     _viewFound = true;
     // A scrolled layout, made at each frame, takes it at the next.
     if (_scrolled) return;

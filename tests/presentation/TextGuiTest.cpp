@@ -964,3 +964,54 @@ TEST_F(TextGuiDrawTest, AFollowedTextOverAFullHdScreenOfTheSmallestLegibleTypeLa
     EXPECT_EQ(log.count("text \"\\S[8]AAAA"), 1);
     EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);
 }
+
+// A followed text of 10 px letters turned on its side is drawn as large as
+// upright: its letters are legible, and every one the window shows is laid
+// out. On a full HD window (16:9, the screen's box 9 wide and 16 high in
+// the turned text's units) the window's right or left square shows what a
+// square window, whose turned box is the same, shows of the same text: the
+// same pixels, none thinned away.
+TEST_F(TextGuiDrawTest, AFollowedTextTurnedOnItsSideLaysOutEveryLetterTheWindowShows) {
+    std::string message = "\\S[10]";
+    for (int i = 0; i < 1000; ++i) message.append(1000, 'W') += '\n';
+    const struct {
+        const char* what;
+        float rotation;
+        bool fromTheRight;  // the box's top-left corner at the window's top right, else bottom left
+    } turns[] = {{"a quarter turn", 90, true}, {"three quarters", 270, false}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        // What each window shows of the square the two share, drawn into a
+        // frame a third of the design size.
+        constexpr int side = 1080 / 3;
+        std::vector<engine::Color4B> square[2];
+        for (const bool wide : {false, true}) {
+            const float width = wide ? 1920 : 1080, height = 1080;
+            if (!GLTestWindow::attach(width, height, width / 3, height / 3)) GTEST_SKIP() << "no display";
+            scene = engine::Scene::create();
+            engine::Director::getInstance()->runWithScene(scene.get());
+            apptest::LogCapture log;
+            RefPtr<TextGui> text = gui();
+            text->setFollowsView(true);
+            text->setAlign(0.5f, -0.5f);  // the box right of and below the origin
+            text->setPosition(turn.fromTheRight ? Vec2(width, height) : Vec2(0, 0));
+            text->setRotation(turn.rotation);
+            scene->addChild(text.get());
+            text->updateText(message, 0, 0, -1, -1, 0, 0);
+            frame();
+            frame();
+            EXPECT_EQ(log.count("too small to read"), 0) << (wide ? "wide" : "square");
+            const int left = turn.fromTheRight ? static_cast<int>(width - height) / 3 : 0;
+            square[wide] = GLTestWindow::readPixels(left, 0, side, side);
+            const auto lighted = std::count_if(square[wide].begin(), square[wide].end(), lit);
+            std::printf("[ figures  ] %s, %s window: %zu letters laid out, %td pixels lit\n", turn.what,
+                        wide ? "wide" : "square", laidOutLetters(*text), lighted);
+            EXPECT_GT(lighted, side * side / 10) << "the square is full of letters";
+            scene->removeAllChildren();
+            engine::Director::purge();
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < square[0].size(); ++i) differ += !(square[0][i] == square[1][i]);
+        EXPECT_LT(differ, square[0].size() / 100) << "pixels that differ";
+    }
+}

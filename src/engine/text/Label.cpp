@@ -547,10 +547,9 @@ void Label::followView(const Mat4& transform) {
     Rect wider;
     if (!ViewArea::find(nodeToClip, VIEW_MARGIN, wider)) return;
     _area = ViewArea::intersection(wider, _bounds);
-    // A pixel of the screen in the node's units.
-    const Size screen = Director::getInstance()->getWinSize();
-    _unitsPerPixel = Vec2(shown.size.width / std::max(screen.width, 1.0f),
-                          shown.size.height / std::max(screen.height, 1.0f));
+    // A pixel of the screen in the node's units, as large as the letters
+    // are drawn (a turn does not change it).
+    _unitsPerPixel = ViewArea::unitsPerPixel(nodeToClip, Director::getInstance()->getWinSize());
     makeLetters();
 }
 

@@ -370,3 +370,75 @@ TEST_F(LabelRenderTest, ALongLabelLaysOutABoundOfLettersLegibleOnesWholeSmallOne
         engine::Director::purge();
     }
 }
+
+namespace {
+
+// A label of `lines` lines of `perLine` digits at `size`, its top-left
+// corner at `at`, turned and scaled, in the running scene.
+RefPtr<Label> digitsLabel(engine::Scene& scene, size_t lines, size_t perLine, float size, Vec2 at,
+                          float rotation = 0, float scale = 1) {
+    RefPtr<Label> label = Label::createWithSystemFont(digits(lines * perLine, perLine), "Arial", size);
+    if (!label) return nullptr;
+    label->setAnchorPoint(Vec2(0, 1));
+    label->setPosition(at);
+    label->setRotation(rotation);
+    label->setScale(scale);
+    scene.addChild(label.get());
+    return label;
+}
+
+// Opens the window at a design size, drawn into a frame a third of it
+// (1920 x 1080 in 640 x 360), with a new running scene.
+constexpr int kFrameDivisor = 3;
+RefPtr<engine::Scene> sceneOfSize(float width, float height) {
+    if (!GLTestWindow::attach(width, height, width / kFrameDivisor, height / kFrameDivisor)) return nullptr;
+    RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene.get());
+    return scene;
+}
+
+}  // namespace
+
+// A long label of 10 px digits turned on its side is drawn as large as
+// upright: its letters are legible, and every one the window shows is
+// laid out. On a full HD window (16:9, the screen's box 9 wide and 16 high
+// in the turned label's units) the window's right or left square shows
+// what a square window, whose turned box is the same, shows of the same
+// label: the same pixels, none thinned away.
+TEST_F(LabelRenderTest, ALongLabelTurnedOnItsSideLaysOutEveryLetterTheWindowShows) {
+    const struct {
+        const char* what;
+        float rotation;
+        bool fromTheRight;  // its top-left corner at the window's top right, else bottom left
+    } turns[] = {{"a quarter turn", 90, true}, {"three quarters", 270, false}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        // What each window shows of the square the two share, in frame pixels.
+        constexpr int side = 1080 / kFrameDivisor;
+        std::vector<Color4B> square[2];
+        for (const bool wide : {false, true}) {
+            const float width = wide ? 1920 : 1080, height = 1080;
+            scene = sceneOfSize(width, height);
+            ASSERT_TRUE(scene);
+            texttest::LogCapture log;
+            RefPtr<Label> label = digitsLabel(
+                *scene, 1000, 1000, 10, turn.fromTheRight ? Vec2(width, height) : Vec2(0, 0), turn.rotation);
+            ASSERT_TRUE(label);
+            frame();
+            EXPECT_EQ(log.count("too small to read"), 0) << (wide ? "wide" : "square");
+            EXPECT_EQ(log.count("would be in view at once"), 0) << (wide ? "wide" : "square");
+            const int left = turn.fromTheRight ? static_cast<int>(width - height) / kFrameDivisor : 0;
+            square[wide] = GLTestWindow::readPixels(left, 0, side, side);
+            const size_t lit = static_cast<size_t>(std::count_if(
+                square[wide].begin(), square[wide].end(), [](const Color4B& c) { return !isBlack(c); }));
+            std::printf("[ figures  ] %s, %s window: %zu letters laid out, %zu pixels lit\n", turn.what,
+                        wide ? "wide" : "square", label->getLetterCount(), lit);
+            EXPECT_GT(lit, static_cast<size_t>(side * side / 10)) << "the square is full of letters";
+            scene->removeAllChildren();
+            engine::Director::purge();
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < square[0].size(); ++i) differ += !(square[0][i] == square[1][i]);
+        EXPECT_LT(differ, square[0].size() / 100) << "pixels that differ";
+    }
+}
