@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "app/GameManager.h"
 #include "data/ProjectData.h"
@@ -106,7 +108,7 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
                            float width, float height, int marginX, int marginY) {
     _letterSpace = letterSpace;
     _lineSpace = lineSpace;
-    _text = text;
+    startText(text);
     if (text.empty()) {
         _lines.clear();
         clear(target);
@@ -307,7 +309,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
         block.maxWidth = fittedSize.width;
         block.totalHeight = fittedSize.height;
     } else {
-        _text = text;
+        startText(text);
         _shown = {};
         _viewFound = false;
         releaseTarget(target);
@@ -584,6 +586,14 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
     return budget;
 }
 
+void TextGui::startText(const std::string& text) {
+    if (text != _text) {
+        _budgetReported = false;
+        _boxReported = false;
+    }
+    _text = text;
+}
+
 void TextGui::reportBudget(const Budget& budget) {
     if ((!budget.overflows && !budget.narrowed) || _budgetReported) return;
     _budgetReported = true;
@@ -620,8 +630,11 @@ std::string TextGui::shownText(const data::ProjectData& project, const data::Tex
     std::string shown = project.getExpandedText(nullptr, raw ? std::string(raw) : std::string(), usedTextIds,
                                                 MAX_TEXT_LENGTH, &cut);
     _name = "text " + std::to_string(text.getId()) + " \"" + text.getName() + "\"";
-    if (cut && !_cutReported) {
-        _cutReported = true;
+    // Once for each text: its id and its words.
+    const size_t told = std::hash<std::string_view>{}(raw ? std::string_view(raw) : std::string_view()) ^
+                        (std::hash<uint32_t>{}(text.getId()) * 0x9E3779B97F4A7C15ull);
+    if (cut && _cutReported != told) {
+        _cutReported = told;
         engine::Log::warning("text %u \"%s\" is longer than the %zu bytes a window shows; it is cut there",
                              text.getId(), text.getName().c_str(), MAX_TEXT_LENGTH);
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,7 @@ class TextData;
 // layout and its memory grow with what the box shows, not with the text,
 // and stay within a fixed number of letters at any zoom or scale (see
 // engine::LetterBudget): past it, lines too small to read are thinned and
-// legible ones cut, told once with the text's name.
+// legible ones cut, told once for each text with the text's name.
 // The box is where the lines can be seen: a render texture holds only it,
 // and the base node is meant to be cut at it by a clipping node above. A
 // box is seen only where the screen shows it: with setFollowsView, the
@@ -297,8 +298,11 @@ private:
     // letter a cell, in what the legible ones leave.
     template <typename XOf, typename TopOf>
     Budget budgetFor(float y, XOf&& xOf, TopOf&& topOf) const;
-    // Tells once that more would be in view than a layout lays out.
+    // Tells once for the text that more would be in view than a layout
+    // lays out.
     void reportBudget(const Budget& budget);
+    // A new text is told of again.
+    void startText(const std::string& text);
     // The text as the node's lines name it: its id and name when shownText
     // gave it, else its start.
     std::string nameForLog() const;
@@ -331,8 +335,10 @@ private:
     TypeExtent _type;
     int _measuredLetterSpace = 0;
     TextLineNode::LetterSizes _letterSizes;
+    // What was told of the text laid out, and which text was told to be cut
+    // (its id and words).
     bool _budgetReported = false;
-    bool _cutReported = false;
+    std::optional<size_t> _cutReported;
     bool _boxReported = false;
     // The part of the box laid out, and a pixel of the screen there in the
     // box's units (a pixel a unit unless the view is followed).

@@ -4,15 +4,19 @@
 #include "presentation/TextGui.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/TextData.h"
 #include "engine/base/Color.h"
 #include "engine/render/Camera.h"
 #include "engine/text/Label.h"
@@ -369,16 +373,73 @@ TEST_F(TextGuiTest, ScrollingALongTextKeepsTheLinesInViewAndLaysOutThoseComingIn
     EXPECT_TRUE(text->getLineNodeList().empty()) << "the block stands above the box";
 }
 
-TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldOnce) {
-    apptest::LogCapture log;
+TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudget) {
     const float w = lineSize("W").width;
     RefPtr<TextGui> text = gui();
     // Each letter steps back by its own width: all 20,000 stand at x = 0.
     text->updateText(std::string(20000, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
     ASSERT_EQ(text->getLineNodeList().size(), 1u);
     EXPECT_EQ(text->getLineNodeList()[0]->getChildrenCount(), TextGui::MAX_SHOWN_LETTERS);
-    text->updateText(std::string(20001, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
-    EXPECT_EQ(log.count("letters or 4096 lines would be in view at once"), 1);
+}
+
+// What a display tells of a text it shows (more letters in view than it
+// lays out, a text cut at the longest a window shows, a box past the
+// largest side) is told once for each text it is given: not again as the
+// same text is laid out again (at each frame of a scroll), and again for
+// another text, or for the first one given once more after it.
+TEST_F(TextGuiTest, WhatADisplayTellsOfATextIsToldOnceForEachTextItIsGiven) {
+    const float w = lineSize("W").width;
+    ASSERT_GT(w, 0.0f);
+    // Two texts too long for a window, as records of the project.
+    const std::vector<std::string> languages{"en_US"};
+    std::vector<RefPtr<zerv::data::TextData>> records;
+    for (const int id : {1, 2}) {
+        rapidjson::Document json;
+        json.Parse(R"({"id": 0, "name": "long", "folder": false, "fontId": 4, "text": {"en_US": ""}})");
+        json["id"] = id;
+        const std::string words(TextGui::MAX_TEXT_LENGTH + static_cast<size_t>(id), 'W');
+        json["text"]["en_US"].SetString(words.c_str(), static_cast<rapidjson::SizeType>(words.size()),
+                                        json.GetAllocator());
+        records.push_back(zerv::data::TextData::create(json, languages));
+    }
+    const struct {
+        const char* what;
+        const char* said;
+        void (*show)(TextGui& text, size_t which, float w, const std::vector<RefPtr<zerv::data::TextData>>&);
+    } cases[] = {
+        // Letters drawn over each other, more than a layout lays out.
+        {"more letters in view than laid out", "letters or 4096 lines would be in view at once",
+         [](TextGui& text, size_t which, float w, const auto&) {
+             text.updateText(std::string(20000 + which, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
+         }},
+        {"the same, scrolled at each frame", "letters or 4096 lines would be in view at once",
+         [](TextGui& text, size_t which, float w, const auto&) {
+             const std::string words(20000 + which, 'W');
+             text.updateText(words, -static_cast<int>(w), 0, 100, 40, 0, 0);
+             for (const float offset : {0.0f, 1.0f, 2.0f})
+                 text.updateText(words, -static_cast<int>(w), 0, 100, 40, 0, 0, offset);
+         }},
+        {"a text cut at the longest a window shows", "is longer than the 1048576 bytes a window shows",
+         [](TextGui& text, size_t which, float, const auto& records) {
+             std::list<int> used;
+             const zerv::data::ProjectData& project = *GameManager::getInstance()->getProjectData();
+             EXPECT_EQ(text.shownText(project, *records[which], used).size(), TextGui::MAX_TEXT_LENGTH);
+         }},
+        {"a box past the largest side", "is shown up to 16777216 a side",
+         [](TextGui& text, size_t which, float, const auto&) {
+             text.updateText(std::string(TextGui::MAX_TEXT_LENGTH - which, 'W'), 0, 0, 0, 0, 0, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        apptest::LogCapture log;
+        RefPtr<TextGui> text = gui();
+        const std::vector<std::pair<size_t, int>> steps = {{0, 1}, {0, 1}, {1, 2}, {1, 2}, {0, 3}};
+        for (const auto& [which, told] : steps) {
+            c.show(*text, which, w, records);
+            EXPECT_EQ(log.count(c.said), told) << "text " << which;
+        }
+    }
 }
 
 // The letters a layout makes at once are bounded whatever the box holds:

@@ -205,6 +205,8 @@ void Label::setString(const std::string& text) {
     // The same text stays laid out (a long one off the screen has its lines
     // and no letters).
     if (text == _text && !_lines.empty()) return;
+    // A new text is told of again.
+    if (text != _text) _budgetReported = false;
     _text = text;
     _utf32.clear();
     if (!Utf8::toUtf32(_text, _utf32)) {

@@ -45,7 +45,7 @@ class Texture2D;
 // legible type as it is seen (LetterBudget), never fewer than
 // MAX_EVERY_LETTER: past them, letters too small to read are thinned to
 // about one a cell, and legible ones (drawn over each other) are not drawn,
-// told once for the label.
+// told once for each text the label is given.
 class Label : public Node {
 public:
     // Texts up to this many characters have every letter laid out at once.
@@ -217,7 +217,7 @@ private:
     Rect _bounds;              // where letters can stand
     Rect _area;                // the part laid out
     Vec2 _unitsPerPixel{1.0f, 1.0f};
-    bool _budgetReported = false;
+    bool _budgetReported = false;  // for this text
 };
 
 }  // namespace engine
