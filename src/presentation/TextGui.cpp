@@ -169,14 +169,13 @@ void TextGui::placeFitted(Target target) {
         budget = budgetFor(y, xOf, topOf);
         budget.narrowed = true;
     }
-    ShownLines shown;
-    forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float top) {
-        if (!takes(j, budget)) return;
-        const size_t next = shown.nodes.size();
+    std::vector<LaidLine> laid;
+    forEachLineTaken(y, xOf, topOf, budget, [&](size_t j, float x, float top) {
+        const size_t next = laid.size();
         engine::RefPtr<TextLineNode> node = next < _shown.nodes.size() ? _shown.nodes[next] : newLineNode();
-        if (layOutLine(node.get(), j, x, budget)) showLineAt(target, shown, std::move(node), j, x, top);
+        if (layOutLine(node.get(), j, x, budget)) laid.push_back({std::move(node), j, x, top});
     });
-    endLayout(target, std::move(shown), budget);
+    endLayout(target, showInLineOrder(target, std::move(laid)), budget);
 }
 
 // --- a followed view ---------------------------------------------------------------------------------
@@ -370,11 +369,10 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     _scrolledArea = _area;
     _scrolledUnitsPerPixel = _unitsPerPixel;
     _scrolledStride = budget.stride;
-    ShownLines shown;
-    size_t kept = 0;
-    forEachLineInView(block.totalHeight, xOf, topOf, [&](size_t j, float x, float top) {
-        if (!takes(j, budget)) return;
-        while (kept < _shown.lines.size() && _shown.lines[kept] < j) ++kept;
+    std::vector<LaidLine> laid;
+    forEachLineTaken(block.totalHeight, xOf, topOf, budget, [&](size_t j, float x, float top) {
+        const size_t kept = static_cast<size_t>(
+            std::lower_bound(_shown.lines.begin(), _shown.lines.end(), j) - _shown.lines.begin());
         engine::RefPtr<TextLineNode> node;
         bool ready = false;
         if (kept < _shown.lines.size() && _shown.lines[kept] == j) {
@@ -389,10 +387,9 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
         } else {
             node = newLineNode();
         }
-        if (ready || layOutLine(node.get(), j, x, budget))
-            showLineAt(target, shown, std::move(node), j, x, top);
+        if (ready || layOutLine(node.get(), j, x, budget)) laid.push_back({std::move(node), j, x, top});
     });
-    endLayout(target, std::move(shown), budget);
+    endLayout(target, showInLineOrder(target, std::move(laid)), budget);
 }
 
 void TextGui::showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLineNode> node, size_t line,
@@ -402,6 +399,13 @@ void TextGui::showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLi
     shown.nodes.push_back(std::move(node));
     shown.lines.push_back(line);
     shown.xs.push_back(x);
+}
+
+TextGui::ShownLines TextGui::showInLineOrder(Target target, std::vector<LaidLine> laid) {
+    std::sort(laid.begin(), laid.end(), [](const LaidLine& a, const LaidLine& b) { return a.line < b.line; });
+    ShownLines shown;
+    for (LaidLine& line : laid) showLineAt(target, shown, std::move(line.node), line.line, line.x, line.top);
+    return shown;
 }
 
 void TextGui::endLayout(Target target, ShownLines shown, const Budget& budget) {
@@ -514,6 +518,16 @@ void TextGui::forEachLineInView(float y, XOf&& xOf, TopOf&& topOf, Visit&& visit
     }
 }
 
+template <typename XOf, typename TopOf, typename Visit>
+void TextGui::forEachLineTaken(float y, XOf&& xOf, TopOf&& topOf, const Budget& budget, Visit&& visit) const {
+    for (const bool legible : {true, false}) {
+        if ((legible ? budget.demand.lines : budget.demand.smallLines) <= 0.0) continue;
+        forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float top) {
+            if (isLegible(_lines[j]) == legible && takes(j, budget)) visit(j, x, top);
+        });
+    }
+}
+
 bool TextGui::isLegible(const LineMetrics& line) const {
     // A line without letters is judged by its height alone.
     const double step = line.letters > 0 ? static_cast<double>(line.meanStep) : HUGE_VAL;
@@ -558,7 +572,7 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
     budget.maxLetters = budget.letters;
     budget.maxLines = budget.lines;
 
-    Demand demand;
+    Demand& demand = budget.demand;
     forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float) {
         const LineMetrics& line = _lines[j];
         const double letters = lettersInView(line, x);
@@ -575,12 +589,12 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
         return budget;
     budget.overflows = true;
     budget.cuts = demand.letters > letters || demand.lines > lines;
-    // What the legible lines leave (at least a quarter of the budget),
-    // a letter a cell of the part laid out at most: letters drawn smaller
-    // than a legible one share a cell's worth of pixels.
+    // What the legible lines leave, a letter a cell of the part laid out at
+    // most: letters drawn smaller than a legible one share a cell's worth
+    // of pixels. Past the bound they take none.
     const double room = std::min(LetterBudget::cells(_area, _unitsPerPixel, step, pitch),
-                                 letters - std::min(demand.letters, 0.75 * letters));
-    const double roomLines = lines - std::min(demand.lines, 0.75 * lines);
+                                 letters - std::min(demand.letters, letters));
+    const double roomLines = lines - std::min(demand.lines, lines);
     budget.stride = LetterBudget::thinning(demand.smallLetters, demand.smallLines, room,
                                            static_cast<size_t>(std::max(1.0, roomLines)));
     return budget;

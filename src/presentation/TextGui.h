@@ -59,7 +59,9 @@ class TextData;
 // layout and its memory grow with what the box shows, not with the text,
 // and stay within a fixed number of letters at any zoom or scale (see
 // engine::LetterBudget): past it, lines too small to read are thinned and
-// legible ones cut, told once for each text with the text's name.
+// legible ones cut, told once for each text with the text's name. Legible
+// lines are laid out before the others, so that letters too small to read
+// never take the room of legible ones within the bound.
 // The box is where the lines can be seen: a render texture holds only it,
 // and the base node is meant to be cut at it by a clipping node above. A
 // box is seen only where the screen shows it: with setFollowsView, the
@@ -202,6 +204,13 @@ private:
         std::vector<size_t> lines;
         std::vector<float> xs;
     };
+    // The letters and lines in view, of legible lines and of the others.
+    struct Demand {
+        double letters = 0.0;
+        double lines = 0.0;
+        double smallLetters = 0.0;
+        double smallLines = 0.0;
+    };
     // What may still be laid out in one layout, and which of the lines too
     // small to read it takes.
     struct Budget {
@@ -216,13 +225,14 @@ private:
         bool overflows = false;
         bool cuts = false;      // legible letters alone overflow it
         bool narrowed = false;  // the part laid out was kept to the screen
+        Demand demand;
     };
-    // The letters and lines in view, of legible lines and of the others.
-    struct Demand {
-        double letters = 0.0;
-        double lines = 0.0;
-        double smallLetters = 0.0;
-        double smallLines = 0.0;
+    // A line laid out by a layout, to be shown in line order.
+    struct LaidLine {
+        engine::RefPtr<TextLineNode> node;
+        size_t line = 0;
+        float x = 0.0f;
+        float top = 0.0f;
     };
     // The smallest type the last measure found.
     struct TypeExtent {
@@ -266,6 +276,11 @@ private:
     // being y: xOf gives a line's x, topOf its glyphs' top from its y.
     template <typename XOf, typename TopOf, typename Visit>
     void forEachLineInView(float y, XOf&& xOf, TopOf&& topOf, Visit&& visit) const;
+    // The same for the lines a layout under the budget takes: the legible
+    // ones first, then the others (letters too small to read get what the
+    // legible ones leave).
+    template <typename XOf, typename TopOf, typename Visit>
+    void forEachLineTaken(float y, XOf&& xOf, TopOf&& topOf, const Budget& budget, Visit&& visit) const;
     // Whether the letters of a line can be read as the layout sees them.
     bool isLegible(const LineMetrics& line) const;
     // The letters of a line placed at x that reach into the laid-out part.
@@ -288,6 +303,8 @@ private:
     // the target and adds it to shown.
     void showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLineNode> node, size_t line, float x,
                     float top);
+    // Shows the lines a layout laid out, in line order.
+    ShownLines showInLineOrder(Target target, std::vector<LaidLine> laid);
     // Keeps what a layout showed for the next one and ends the layout.
     void endLayout(Target target, ShownLines shown, const Budget& budget);
     // The budget of a layout of the measured text in the laid-out part of

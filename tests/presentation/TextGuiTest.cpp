@@ -575,6 +575,81 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
     }
 }
 
+// A box of legible lines within the bound and lines too small to read
+// beside them, more than the bound in all: every legible letter is laid
+// out, whether the small lines stand above or below them, fitted or
+// scrolled, and the small ones are thinned into what the legible ones
+// leave (a 1,600 x 1,200 box, 64,464 letters of 4 x 8 pixel cells: 145
+// legible lines of 400 letters, 90 % of it, and 20 lines of 2 pixel
+// letters).
+TEST_F(TextGuiTest, LegibleLettersWithinTheBoundAreLaidOutWholeBesideLettersTooSmallToRead) {
+    using engine::LetterBudget;
+    constexpr float kWidth = 1600, kHeight = 1200;
+    constexpr size_t kLegibleLines = 145, kSmallLines = 20;
+    // The image font's letters take half their width as their step (as
+    // the game has always measured it): two pixels more make it 4.
+    constexpr int kLetterSpace = 2;
+    const auto measure = [](const std::string& text) {
+        int size = texttest::kCell;
+        Color3B color = Color3B::WHITE;
+        return TextLineNode::create(text, font(texttest::kImageFont), kLetterSpace, texttest::kCell,
+                                    Color3B::WHITE, &size, &color)
+            ->getContentSize();
+    };
+    const Size legible = measure("\\S[8]A"), small = measure("\\S[2]A");
+    const float legibleStep = measure("\\S[8]AA").width - legible.width;
+    const float smallStep = measure("\\S[2]AA").width - small.width;
+    ASSERT_EQ(legibleStep, LetterBudget::LEGIBLE_STEP);
+    ASSERT_EQ(legible.height, LetterBudget::LEGIBLE_LINE);
+    ASSERT_LT(small.height, LetterBudget::LEGIBLE_LINE);
+    const size_t legibleLetters = static_cast<size_t>(kWidth / legibleStep);
+    const size_t smallLetters = static_cast<size_t>(kWidth / smallStep);
+    const size_t bound =
+        LetterBudget::letters(LetterBudget::cells(engine::Rect(0, 0, kWidth, kHeight), Vec2(1, 1), smallStep,
+                                                  small.height, LetterBudget::BAND_CELLS),
+                              TextGui::MAX_SHOWN_LETTERS);
+    ASSERT_LE(kLegibleLines * legibleLetters, bound);
+    ASSERT_GT(kLegibleLines * legibleLetters + kSmallLines * smallLetters, bound);
+
+    std::string legibleBlock, smallBlock;
+    for (size_t row = 0; row < kLegibleLines; ++row)
+        legibleBlock += "\\S[8]" + std::string(legibleLetters, 'A') + "\n";
+    for (size_t row = 0; row < kSmallLines; ++row)
+        smallBlock += "\\S[2]" + std::string(smallLetters, 'A') + "\n";
+    const struct {
+        const char* what;
+        bool smallFirst;
+        bool scrolled;
+    } cases[] = {
+        {"small lines above", true, false},
+        {"small lines below", false, false},
+        {"small lines above, scrolled", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        apptest::LogCapture log;
+        const std::string message = c.smallFirst ? smallBlock + legibleBlock : legibleBlock + smallBlock;
+        RefPtr<TextGui> text = TextGui::create(texttest::kImageFont, Color3B::WHITE, 255);
+        text->alignY = -0.5f;  // top
+        text->updateText(message, kLetterSpace, 0, kWidth, kHeight, 0, 0);
+        if (c.scrolled) text->updateText(message, kLetterSpace, 0, kWidth, kHeight, 0, 0, 0.0f);
+        size_t legibleShown = 0, smallShown = 0, legibleLinesShown = 0;
+        for (const auto& node : text->getLineNodeList()) {
+            if (node->getContentSize().height >= LetterBudget::LEGIBLE_LINE) {
+                legibleShown += node->getChildrenCount();
+                ++legibleLinesShown;
+            } else {
+                smallShown += node->getChildrenCount();
+            }
+        }
+        EXPECT_EQ(legibleLinesShown, kLegibleLines);
+        EXPECT_EQ(legibleShown, kLegibleLines * legibleLetters);
+        EXPECT_GT(smallShown, 0u);
+        EXPECT_LE(legibleShown + smallShown, bound);
+        EXPECT_EQ(log.count("of the letters too small to read"), 1);
+    }
+}
+
 // A scrolled text too small to read is thinned as a fitted one is: the
 // same lines taken, a stride apart, at each offset, and those still in view
 // keep their nodes and letters from one offset to the next.
