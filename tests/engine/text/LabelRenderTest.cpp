@@ -442,3 +442,51 @@ TEST_F(LabelRenderTest, ALongLabelTurnedOnItsSideLaysOutEveryLetterTheWindowShow
         EXPECT_LT(differ, square[0].size() / 100) << "pixels that differ";
     }
 }
+
+// A long label of legible letters whose part around the window holds more
+// than the bound, the window holding fewer (a full HD window of 8 px digits
+// in a label three windows wide and high): the quarter of a window around
+// it gives way, and every letter the window shows is laid out, its bottom
+// rows as its top ones, told once.
+TEST_F(LabelRenderTest, ALongLabelPastTheBoundKeepsToTheWindowBeforeCuttingLettersInIt) {
+    using engine::LetterBudget;
+    scene = sceneOfSize(1920, 1080);
+    ASSERT_TRUE(scene);
+    texttest::LogCapture log;
+    RefPtr<Label> probe = Label::createWithSystemFont("00\n0", "Arial", 8);
+    ASSERT_TRUE(probe);
+    const float step = probe->getLetterRect(1).getMinX() - probe->getLetterRect(0).getMinX();
+    const float lineHeight = probe->getLineHeight();
+    ASSERT_GT(step, 0.0f);
+    ASSERT_GE(lineHeight, LetterBudget::LEGIBLE_LINE);
+    const size_t perLine = static_cast<size_t>(3 * 1920 / step),
+                 lines = static_cast<size_t>(3 * 1080 / lineHeight);
+    // Centred on the window.
+    RefPtr<Label> label = digitsLabel(*scene, lines, perLine, 8, Vec2(-1920, 2 * 1080));
+    ASSERT_TRUE(label);
+    frame();
+    const size_t letters = label->getLetterCount();
+    // The rows of the window the letters laid out stand on, in design pixels.
+    float lowest = 1e30f, highest = -1e30f;
+    size_t onScreen = 0;
+    for (size_t i = 0; i < letters; ++i) {
+        Rect r = label->getLetterRect(i);
+        r.origin += label->getPosition() - Vec2(label->getAnchorPointInPoints());
+        if (r.getMaxY() < 0 || r.getMinY() > 1080 || r.getMaxX() < 0 || r.getMinX() > 1920) continue;
+        ++onScreen;
+        lowest = std::min(lowest, r.getMinY());
+        highest = std::max(highest, r.getMaxY());
+    }
+    const Ink top = inkIn(0, 324, 640, 36), bottom = inkIn(0, 0, 640, 36);
+    std::printf(
+        "[ figures  ] %zu letters laid out, %zu on the window; %d and %d pixels lit in its top and "
+        "bottom tenth\n",
+        letters, onScreen, top.count, bottom.count);
+    EXPECT_LE(letters, LetterBudget::MOST_LETTERS);
+    EXPECT_LE(lowest, lineHeight) << "letters on the window's bottom row";
+    EXPECT_GE(highest, 1080 - lineHeight) << "letters on its top row";
+    EXPECT_GE(onScreen, static_cast<size_t>(1920 / step - 1) * static_cast<size_t>(1080 / lineHeight - 1));
+    EXPECT_GT(bottom.count, top.count * 9 / 10);
+    EXPECT_EQ(log.count("Label \"0123456789"), 1);
+    EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);
+}
