@@ -268,17 +268,19 @@ void TextGui::followView(const engine::Mat4& parentTransform) {
     if (!engine::ViewArea::find(boxToClip, 0.0f, shown)) return;
     const engine::Rect needed = engine::ViewArea::intersection(shown, box);
     // Off the screen the lines stay as they were.
-    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f || engine::ViewArea::holds(_area, needed))
-        return;
+    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f) return;
+    // A pixel of the screen in the box's units, as large as the letters are
+    // drawn (a turn does not change it).
+    const engine::Vec2 perPixel =
+        engine::ViewArea::unitsPerPixel(boxToClip, engine::Director::getInstance()->getWinSize());
+    const bool nearer = _scale.outgrown(perPixel, engine::Director::getInstance()->getTotalFrames());
+    if (!nearer && engine::ViewArea::holds(_area, needed)) return;
 
     engine::Rect wider;
     if (!engine::ViewArea::find(boxToClip, VIEW_MARGIN, wider)) return;
     _viewArea = engine::ViewArea::intersection(wider, box);
     _viewScreenPart = needed;
-    // A pixel of the screen in the box's units, as large as the letters are
-    // drawn (a turn does not change it).
-    _viewUnitsPerPixel =
-        engine::ViewArea::unitsPerPixel(boxToClip, engine::Director::getInstance()->getWinSize());
+    _viewUnitsPerPixel = perPixel;
     _viewFound = true;
     // A scrolled layout, made at each frame, takes it at the next.
     if (_scrolled) return;
@@ -338,14 +340,17 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     if (_followsView) {
         // Made again at each frame: the part of the box the last draw found
-        // on the screen.
-        if (_viewFound) {
-            _area = engine::ViewArea::intersection(_viewArea, _area);
-            _screenPart = engine::ViewArea::intersection(_viewScreenPart, _area);
-            _unitsPerPixel = _viewUnitsPerPixel;
-        } else {
-            _area = firstArea(target, _unitsPerPixel, _screenPart);
+        // on the screen. Until a draw finds it, what the first layout takes,
+        // kept as if a draw had found it: the same part at each frame while
+        // it holds what the screen shows (at each frame of a zoom the part
+        // would be another, and every line in it laid out anew).
+        if (!_viewFound) {
+            _viewArea = firstArea(target, _viewUnitsPerPixel, _viewScreenPart);
+            _viewFound = true;
         }
+        _area = engine::ViewArea::intersection(_viewArea, _area);
+        _screenPart = engine::ViewArea::intersection(_viewScreenPart, _area);
+        _unitsPerPixel = _viewUnitsPerPixel;
     }
 
     // The lines still in view keep their nodes; lines coming into view get
@@ -412,6 +417,9 @@ void TextGui::endLayout(Target target, ShownLines shown, const Budget& budget) {
     _shown = std::move(shown);
     endLines(target);
     setContentSize(engine::Size(_width, _height));
+    // A nearer view has fewer letters in view, and more of them legible.
+    const bool whole = !budget.overflows && !budget.narrowed && !budget.refused;
+    _scale.laidOut(_unitsPerPixel, whole, budget.stride.thins() ? budget.legibleScale : 0.0);
     reportBudget(budget);
 }
 
@@ -582,6 +590,9 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
         } else {
             demand.smallLetters += letters;
             demand.smallLines += 1.0;
+            const double step = line.letters > 0 ? static_cast<double>(line.meanStep) : HUGE_VAL;
+            budget.legibleScale =
+                std::max(budget.legibleScale, LetterBudget::legibleScale(line.height, step, _unitsPerPixel));
         }
     });
     const double letters = static_cast<double>(budget.letters), lines = static_cast<double>(budget.lines);

@@ -18,6 +18,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/ClippingRectangleNode.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/text/LayoutScale.h"
 #include "engine/text/LetterBudget.h"
 #include "presentation/TextLineNode.h"
 #include "scene/SceneBudget.h"
@@ -66,7 +67,9 @@ class TextData;
 // and the base node is meant to be cut at it by a clipping node above. A
 // box is seen only where the screen shows it: with setFollowsView, the
 // lines of either target are laid out for that part alone, as each draw
-// finds it (a render texture keeps the box's size and holds that part).
+// finds it (a render texture keeps the box's size and holds that part),
+// and again for a nearer view when the last layout left letters out (see
+// engine::LayoutScale), so that a text seen from far is whole again near.
 class TextGui : public engine::Node {
 public:
     // The longest text a window shows, in bytes after its tags are
@@ -226,6 +229,10 @@ private:
         bool cuts = false;      // legible letters alone overflow it
         bool narrowed = false;  // the part laid out was kept to the screen
         Demand demand;
+        // The largest factor of the view's units per pixel at which a line
+        // too small to read in view is legible (see
+        // engine::LetterBudget::legibleScale).
+        double legibleScale = 0.0;
     };
     // A line laid out by a layout, to be shown in line order.
     struct LaidLine {
@@ -362,9 +369,12 @@ private:
     engine::Rect _area;
     engine::Rect _screenPart;  // of _area, what the screen shows
     engine::Vec2 _unitsPerPixel{1.0f, 1.0f};
+    // The scale the last layout saw, to lay a nearer view out again.
+    engine::LayoutScale _scale;
     bool _followsView = false;
     // What the last draw found of the box on the screen (with a quarter of
-    // a screen around it, and without), and a pixel there.
+    // a screen around it, and without), and a pixel there; before a draw
+    // finds it, what a scrolled layout took first.
     engine::Rect _viewArea;
     engine::Rect _viewScreenPart;
     engine::Vec2 _viewUnitsPerPixel{1.0f, 1.0f};

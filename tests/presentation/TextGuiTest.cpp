@@ -1151,3 +1151,74 @@ TEST_F(TextGuiDrawTest, AFollowedTextTurnedOnItsSideLaysOutEveryLetterTheWindowS
         EXPECT_LT(differ, square[0].size() / 100) << "pixels that differ";
     }
 }
+
+// A followed text seen from far (at 1/30 of its size, its letters thinned),
+// then at its own size again, at once or growing over a second, fitted to
+// its box or scrolled through a box at each frame: it lays out and draws
+// what a text never seen from far does, laid out again a handful of times
+// on the way, not at each frame.
+TEST_F(TextGuiDrawTest, AFollowedTextSeenFromFarAndNearAgainIsLaidOutWholeAgain) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    std::string message;
+    for (int i = 0; i < 400; ++i) message.append(400, 'W') += '\n';
+    const struct {
+        const char* what;
+        bool scrolled;
+        int frames;  // of the growth back
+    } cases[] = {
+        {"fitted, at once", false, 1},
+        {"fitted, over a second", false, 60},
+        {"scrolled, at once", true, 1},
+        {"scrolled, over a second", true, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Shown at scale, a frame drawn; a scrolled text is laid out at each
+        // frame, as a scroll message does.
+        const auto show = [&c, &message](TextGui& text, float scale) {
+            text.setScale(scale);
+            if (c.scrolled) text.updateText(message, 0, 0, 4000, 4000, 0, 0, 2000.0f);
+            frame();
+        };
+        const auto made = [&](float scale) {
+            RefPtr<TextGui> text = gui();
+            text->setFollowsView(true);
+            text->setPosition(160, 120);
+            scene->addChild(text.get());
+            if (c.scrolled) {
+                text->updateText(message, 0, 0, 4000, 4000, 0, 0);
+            } else {
+                text->updateText(message, 0, 0, -1, -1, 0, 0);
+            }
+            show(*text, scale);
+            return text;
+        };
+        apptest::LogCapture log;
+        RefPtr<TextGui> text = made(1.0f / 30);
+        show(*text, 1.0f / 30);
+        EXPECT_EQ(log.count("of the letters too small to read"), 1) << "thinned from far";
+        int layouts = 0;
+        for (int i = 1; i <= c.frames; ++i) {
+            const engine::Rect area = text->getLaidOutArea();
+            show(*text, std::pow(30.0f, static_cast<float>(i) / static_cast<float>(c.frames)) / 30);
+            layouts += !(text->getLaidOutArea() == area);
+        }
+        show(*text, 1);
+        show(*text, 1);
+        const size_t letters = laidOutLetters(*text);
+        const Ink near = ink(lit);
+        scene->removeChild(text.get());
+        RefPtr<TextGui> never = made(1);
+        show(*never, 1);
+        const Ink whole = ink(lit);
+        std::printf(
+            "[ figures  ] %s: %d layouts; near again %zu letters laid out, %d pixels lit; never far "
+            "%zu and %d\n",
+            c.what, layouts, letters, near.count, laidOutLetters(*never), whole.count);
+        EXPECT_LE(layouts, 10);
+        EXPECT_GT(whole.count, 5000);
+        EXPECT_EQ(near.count, whole.count);
+        EXPECT_LE(letters, TextGui::MAX_SHOWN_LETTERS);
+        scene->removeChild(never.get());
+    }
+}

@@ -543,6 +543,10 @@ void Label::makeLetters() {
             x += d->xAdvance + _additionalKerning;
         }
     }
+    // A nearer view has fewer letters in view, and more of them legible.
+    const double legibleAt =
+        stride.thins() ? LetterBudget::legibleScale(lineHeight, _meanStep, _unitsPerPixel) : 0.0;
+    _scale.laidOut(_unitsPerPixel, !refused && !narrowed && !stride.thins(), legibleAt);
     reportBudget(refused, narrowed, stride, whole);
 }
 
@@ -578,14 +582,17 @@ void Label::followView(const Mat4& transform) {
     if (!ViewArea::find(nodeToClip, 0.0f, shown)) return;
     const Rect needed = ViewArea::intersection(shown, _bounds);
     // Off the screen the letters stay as they were.
-    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f || ViewArea::holds(_area, needed)) return;
+    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f) return;
+    // A pixel of the screen in the node's units, as large as the letters
+    // are drawn (a turn does not change it).
+    const Vec2 perPixel = ViewArea::unitsPerPixel(nodeToClip, Director::getInstance()->getWinSize());
+    const bool nearer = _scale.outgrown(perPixel, Director::getInstance()->getTotalFrames());
+    if (!nearer && ViewArea::holds(_area, needed)) return;
     Rect wider;
     if (!ViewArea::find(nodeToClip, VIEW_MARGIN, wider)) return;
     _area = ViewArea::intersection(wider, _bounds);
     _screenPart = needed;
-    // A pixel of the screen in the node's units, as large as the letters
-    // are drawn (a turn does not change it).
-    _unitsPerPixel = ViewArea::unitsPerPixel(nodeToClip, Director::getInstance()->getWinSize());
+    _unitsPerPixel = perPixel;
     makeLetters();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/BlendFunc.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/text/FontAtlas.h"
+#include "engine/text/LayoutScale.h"
 #include "engine/text/LetterBudget.h"
 #include "engine/text/TextTypes.h"
 
@@ -40,10 +41,11 @@ class Texture2D;
 // A text of more than MAX_EVERY_LETTER characters (a script's, which may be
 // a million long) has its quads made only for the letters that the screen
 // shows and a quarter of a screen around them, found again at each draw that
-// shows another part; before its first draw, for the text's start. At once
-// at most as many letters as that part holds in cells of the smallest
-// legible type as it is seen (LetterBudget), never fewer than
-// MAX_EVERY_LETTER: past them, letters too small to read are thinned to
+// shows another part, or a nearer view than it was laid out for when that
+// layout left letters out (LayoutScale); before its first draw, for the
+// text's start. At once at most as many letters as that part holds in cells
+// of the smallest legible type as it is seen (LetterBudget), never fewer
+// than MAX_EVERY_LETTER: past them, letters too small to read are thinned to
 // about one a cell; of legible ones, those around the screen give way
 // first, and then the last lines (letters drawn over each other) are not
 // drawn, told once for each text the label is given.
@@ -230,6 +232,7 @@ private:
     Rect _area;                // the part laid out
     Rect _screenPart;          // of _area, what the screen shows
     Vec2 _unitsPerPixel{1.0f, 1.0f};
+    LayoutScale _scale;
     bool _budgetReported = false;  // for this text
 };
 

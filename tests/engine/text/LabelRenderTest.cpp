@@ -490,3 +490,47 @@ TEST_F(LabelRenderTest, ALongLabelPastTheBoundKeepsToTheWindowBeforeCuttingLette
     EXPECT_EQ(log.count("Label \"0123456789"), 1);
     EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);
 }
+
+// A long label seen from far (scaled to 1/30, its letters thinned), then
+// at its own size again, at once or growing over a second: it lays out
+// and draws what a label never seen from far does, laid out again a
+// handful of times on the way, not at each frame.
+TEST_F(LabelRenderTest, ALongLabelSeenFromFarAndNearAgainIsLaidOutWholeAgain) {
+    const struct {
+        const char* what;
+        int frames;  // of the growth back
+    } ways[] = {{"at once", 1}, {"over a second", 60}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        scene->removeAllChildren();
+        texttest::LogCapture log;
+        RefPtr<Label> label = digitsLabel(*scene, 1000, 1000, 16, Vec2(0, 240), 0, 1.0f / 30);
+        ASSERT_TRUE(label);
+        frame();
+        EXPECT_EQ(log.count("of the letters too small to read"), 1) << "thinned from far";
+        int layouts = 0;
+        for (int i = 1; i <= way.frames; ++i) {
+            // Geometrically, from 1/30 to 1.
+            label->setScale(std::pow(30.0f, static_cast<float>(i) / static_cast<float>(way.frames)) / 30);
+            const Rect area = label->getLaidOutArea();
+            frame();
+            layouts += !(label->getLaidOutArea() == area);
+        }
+        label->setScale(1);
+        frame();
+        const size_t letters = label->getLetterCount();
+        const Ink near = inkIn(0, 0, 320, 240);
+        scene->removeAllChildren();
+        RefPtr<Label> never = digitsLabel(*scene, 1000, 1000, 16, Vec2(0, 240));
+        frame();
+        const Ink whole = inkIn(0, 0, 320, 240);
+        std::printf(
+            "[ figures  ] %s: %d layouts; near again %zu letters laid out, %d pixels lit; never far "
+            "%zu and %d\n",
+            way.what, layouts, letters, near.count, never->getLetterCount(), whole.count);
+        EXPECT_LE(layouts, 10);
+        EXPECT_GT(whole.count, 5000);
+        EXPECT_EQ(near.count, whole.count);
+        EXPECT_LE(letters, Label::MAX_EVERY_LETTER);
+    }
+}
