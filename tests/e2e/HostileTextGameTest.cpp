@@ -1078,13 +1078,13 @@ void PrintTo(const NearRow& row, std::ostream* out) {
 
 // (Two lists, each an entry of its own: a row takes 3 to 6 s of processor
 // time.)
-const NearRow kNearNameRows[] = {
+const NearRow kNearAtOnceRows[] = {
     {"NameOnALayerScaledTo1Over30AndBack", Shown::Name, Away::LayerScaled},
     {"NameInAViewZoomedOut30TimesAndBack", Shown::Name, Away::CameraZoomedOut},
-    {"NameInAViewZoomingOut30TimesAndBackForASecondEachWay", Shown::Name, Away::CameraZooming},
-};
-const NearRow kNearSignRows[] = {
     {"PluginSignOnALayerScaledTo1Over30AndBack", Shown::PluginSign, Away::LayerScaled},
+};
+const NearRow kNearZoomingRows[] = {
+    {"NameInAViewZoomingOut30TimesAndBackForASecondEachWay", Shown::Name, Away::CameraZooming},
     {"PluginSignInAViewZoomingOut30TimesAndBackForASecondEachWay", Shown::PluginSign, Away::CameraZooming},
 };
 
@@ -1229,9 +1229,9 @@ std::string nearRowName(const ::testing::TestParamInfo<NearRow>& info) {
     return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(NamesNearAgain, HostileNearAgainTextGameTest, ::testing::ValuesIn(kNearNameRows),
+INSTANTIATE_TEST_SUITE_P(NearAgainAtOnce, HostileNearAgainTextGameTest, ::testing::ValuesIn(kNearAtOnceRows),
                          nearRowName);
-INSTANTIATE_TEST_SUITE_P(SignsNearAgain, HostileNearAgainTextGameTest, ::testing::ValuesIn(kNearSignRows),
-                         nearRowName);
+INSTANTIATE_TEST_SUITE_P(NearAgainZooming, HostileNearAgainTextGameTest,
+                         ::testing::ValuesIn(kNearZoomingRows), nearRowName);
 
 }  // namespace
