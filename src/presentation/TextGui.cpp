@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "app/GameManager.h"
 #include "data/ProjectData.h"
@@ -106,7 +108,7 @@ void TextGui::layoutFitted(Target target, const std::string& text, int letterSpa
                            float width, float height, int marginX, int marginY) {
     _letterSpace = letterSpace;
     _lineSpace = lineSpace;
-    _text = text;
+    startText(text);
     if (text.empty()) {
         _lines.clear();
         clear(target);
@@ -167,14 +169,13 @@ void TextGui::placeFitted(Target target) {
         budget = budgetFor(y, xOf, topOf);
         budget.narrowed = true;
     }
-    ShownLines shown;
-    forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float top) {
-        if (!takes(j, budget)) return;
-        const size_t next = shown.nodes.size();
+    std::vector<LaidLine> laid;
+    forEachLineTaken(y, xOf, topOf, budget, [&](size_t j, float x, float top) {
+        const size_t next = laid.size();
         engine::RefPtr<TextLineNode> node = next < _shown.nodes.size() ? _shown.nodes[next] : newLineNode();
-        if (layOutLine(node.get(), j, x, budget)) showLineAt(target, shown, std::move(node), j, x, top);
+        if (layOutLine(node.get(), j, x, budget)) laid.push_back({std::move(node), j, x, top});
     });
-    endLayout(target, std::move(shown), budget);
+    endLayout(target, showInLineOrder(target, std::move(laid)), budget);
 }
 
 // --- a followed view ---------------------------------------------------------------------------------
@@ -193,12 +194,10 @@ engine::Vec2 TextGui::unitsPerPixelNow() const {
     for (const engine::Camera* camera : engine::Camera::getCameras(getScene())) {
         if (!camera->isVisible() || !(getCameraMask() & static_cast<unsigned short>(camera->getCameraFlag())))
             continue;
+        const engine::Mat4 nodeToClip = camera->getViewProjectionMatrix() * getNodeToWorldTransform();
         engine::Rect shown;
-        if (!engine::ViewArea::find(camera->getViewProjectionMatrix() * getNodeToWorldTransform(), 0.0f,
-                                    shown))
-            break;
-        return engine::Vec2(shown.size.width / std::max(screen.width, 1.0f),
-                            shown.size.height / std::max(screen.height, 1.0f));
+        if (!engine::ViewArea::find(nodeToClip, 0.0f, shown)) break;
+        return engine::ViewArea::unitsPerPixel(nodeToClip, screen);
     }
     return engine::Vec2(1.0f / std::max(std::abs(getScaleX()), 1e-6f),
                         1.0f / std::max(std::abs(getScaleY()), 1e-6f));
@@ -269,18 +268,19 @@ void TextGui::followView(const engine::Mat4& parentTransform) {
     if (!engine::ViewArea::find(boxToClip, 0.0f, shown)) return;
     const engine::Rect needed = engine::ViewArea::intersection(shown, box);
     // Off the screen the lines stay as they were.
-    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f || engine::ViewArea::holds(_area, needed))
-        return;
+    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f) return;
+    // A pixel of the screen in the box's units, as large as the letters are
+    // drawn (a turn does not change it).
+    const engine::Vec2 perPixel =
+        engine::ViewArea::unitsPerPixel(boxToClip, engine::Director::getInstance()->getWinSize());
+    const bool nearer = _scale.outgrown(perPixel, engine::Director::getInstance()->getTotalFrames());
+    if (!nearer && engine::ViewArea::holds(_area, needed)) return;
 
     engine::Rect wider;
     if (!engine::ViewArea::find(boxToClip, VIEW_MARGIN, wider)) return;
-    // A pixel of the screen in the box's units (the screen's extent there
-    // over its size).
-    const engine::Size screen = engine::Director::getInstance()->getWinSize();
-    const float across = std::max(screen.width, 1.0f), down = std::max(screen.height, 1.0f);
     _viewArea = engine::ViewArea::intersection(wider, box);
     _viewScreenPart = needed;
-    _viewUnitsPerPixel = engine::Vec2(shown.size.width / across, shown.size.height / down);
+    _viewUnitsPerPixel = perPixel;
     _viewFound = true;
     // A scrolled layout, made at each frame, takes it at the next.
     if (_scrolled) return;
@@ -310,7 +310,7 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
         block.maxWidth = fittedSize.width;
         block.totalHeight = fittedSize.height;
     } else {
-        _text = text;
+        startText(text);
         _shown = {};
         _viewFound = false;
         releaseTarget(target);
@@ -340,14 +340,17 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     _unitsPerPixel = engine::Vec2(1.0f, 1.0f);
     if (_followsView) {
         // Made again at each frame: the part of the box the last draw found
-        // on the screen.
-        if (_viewFound) {
-            _area = engine::ViewArea::intersection(_viewArea, _area);
-            _screenPart = engine::ViewArea::intersection(_viewScreenPart, _area);
-            _unitsPerPixel = _viewUnitsPerPixel;
-        } else {
-            _area = firstArea(target, _unitsPerPixel, _screenPart);
+        // on the screen. Until a draw finds it, what the first layout takes,
+        // kept as if a draw had found it: the same part at each frame while
+        // it holds what the screen shows (at each frame of a zoom the part
+        // would be another, and every line in it laid out anew).
+        if (!_viewFound) {
+            _viewArea = firstArea(target, _viewUnitsPerPixel, _viewScreenPart);
+            _viewFound = true;
         }
+        _area = engine::ViewArea::intersection(_viewArea, _area);
+        _screenPart = engine::ViewArea::intersection(_viewScreenPart, _area);
+        _unitsPerPixel = _viewUnitsPerPixel;
     }
 
     // The lines still in view keep their nodes; lines coming into view get
@@ -371,11 +374,10 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
     _scrolledArea = _area;
     _scrolledUnitsPerPixel = _unitsPerPixel;
     _scrolledStride = budget.stride;
-    ShownLines shown;
-    size_t kept = 0;
-    forEachLineInView(block.totalHeight, xOf, topOf, [&](size_t j, float x, float top) {
-        if (!takes(j, budget)) return;
-        while (kept < _shown.lines.size() && _shown.lines[kept] < j) ++kept;
+    std::vector<LaidLine> laid;
+    forEachLineTaken(block.totalHeight, xOf, topOf, budget, [&](size_t j, float x, float top) {
+        const size_t kept = static_cast<size_t>(
+            std::lower_bound(_shown.lines.begin(), _shown.lines.end(), j) - _shown.lines.begin());
         engine::RefPtr<TextLineNode> node;
         bool ready = false;
         if (kept < _shown.lines.size() && _shown.lines[kept] == j) {
@@ -390,10 +392,9 @@ void TextGui::layoutScrolled(Target target, const std::string& text, int letterS
         } else {
             node = newLineNode();
         }
-        if (ready || layOutLine(node.get(), j, x, budget))
-            showLineAt(target, shown, std::move(node), j, x, top);
+        if (ready || layOutLine(node.get(), j, x, budget)) laid.push_back({std::move(node), j, x, top});
     });
-    endLayout(target, std::move(shown), budget);
+    endLayout(target, showInLineOrder(target, std::move(laid)), budget);
 }
 
 void TextGui::showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLineNode> node, size_t line,
@@ -405,10 +406,20 @@ void TextGui::showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLi
     shown.xs.push_back(x);
 }
 
+TextGui::ShownLines TextGui::showInLineOrder(Target target, std::vector<LaidLine> laid) {
+    std::sort(laid.begin(), laid.end(), [](const LaidLine& a, const LaidLine& b) { return a.line < b.line; });
+    ShownLines shown;
+    for (LaidLine& line : laid) showLineAt(target, shown, std::move(line.node), line.line, line.x, line.top);
+    return shown;
+}
+
 void TextGui::endLayout(Target target, ShownLines shown, const Budget& budget) {
     _shown = std::move(shown);
     endLines(target);
     setContentSize(engine::Size(_width, _height));
+    // A nearer view has fewer letters in view, and more of them legible.
+    const bool whole = !budget.overflows && !budget.narrowed && !budget.refused;
+    _scale.laidOut(_unitsPerPixel, whole, budget.stride.thins() ? budget.legibleScale : 0.0);
     reportBudget(budget);
 }
 
@@ -515,6 +526,16 @@ void TextGui::forEachLineInView(float y, XOf&& xOf, TopOf&& topOf, Visit&& visit
     }
 }
 
+template <typename XOf, typename TopOf, typename Visit>
+void TextGui::forEachLineTaken(float y, XOf&& xOf, TopOf&& topOf, const Budget& budget, Visit&& visit) const {
+    for (const bool legible : {true, false}) {
+        if ((legible ? budget.demand.lines : budget.demand.smallLines) <= 0.0) continue;
+        forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float top) {
+            if (isLegible(_lines[j]) == legible && takes(j, budget)) visit(j, x, top);
+        });
+    }
+}
+
 bool TextGui::isLegible(const LineMetrics& line) const {
     // A line without letters is judged by its height alone.
     const double step = line.letters > 0 ? static_cast<double>(line.meanStep) : HUGE_VAL;
@@ -559,7 +580,7 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
     budget.maxLetters = budget.letters;
     budget.maxLines = budget.lines;
 
-    Demand demand;
+    Demand& demand = budget.demand;
     forEachLineInView(y, xOf, topOf, [&](size_t j, float x, float) {
         const LineMetrics& line = _lines[j];
         const double letters = lettersInView(line, x);
@@ -569,6 +590,9 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
         } else {
             demand.smallLetters += letters;
             demand.smallLines += 1.0;
+            const double step = line.letters > 0 ? static_cast<double>(line.meanStep) : HUGE_VAL;
+            budget.legibleScale =
+                std::max(budget.legibleScale, LetterBudget::legibleScale(line.height, step, _unitsPerPixel));
         }
     });
     const double letters = static_cast<double>(budget.letters), lines = static_cast<double>(budget.lines);
@@ -576,15 +600,23 @@ TextGui::Budget TextGui::budgetFor(float y, XOf&& xOf, TopOf&& topOf) const {
         return budget;
     budget.overflows = true;
     budget.cuts = demand.letters > letters || demand.lines > lines;
-    // What the legible lines leave (at least a quarter of the budget),
-    // a letter a cell of the part laid out at most: letters drawn smaller
-    // than a legible one share a cell's worth of pixels.
+    // What the legible lines leave, a letter a cell of the part laid out at
+    // most: letters drawn smaller than a legible one share a cell's worth
+    // of pixels. Past the bound they take none.
     const double room = std::min(LetterBudget::cells(_area, _unitsPerPixel, step, pitch),
-                                 letters - std::min(demand.letters, 0.75 * letters));
-    const double roomLines = lines - std::min(demand.lines, 0.75 * lines);
+                                 letters - std::min(demand.letters, letters));
+    const double roomLines = lines - std::min(demand.lines, lines);
     budget.stride = LetterBudget::thinning(demand.smallLetters, demand.smallLines, room,
                                            static_cast<size_t>(std::max(1.0, roomLines)));
     return budget;
+}
+
+void TextGui::startText(const std::string& text) {
+    if (text != _text) {
+        _budgetReported = false;
+        _boxReported = false;
+    }
+    _text = text;
 }
 
 void TextGui::reportBudget(const Budget& budget) {
@@ -623,8 +655,11 @@ std::string TextGui::shownText(const data::ProjectData& project, const data::Tex
     std::string shown = project.getExpandedText(nullptr, raw ? std::string(raw) : std::string(), usedTextIds,
                                                 MAX_TEXT_LENGTH, &cut);
     _name = "text " + std::to_string(text.getId()) + " \"" + text.getName() + "\"";
-    if (cut && !_cutReported) {
-        _cutReported = true;
+    // Once for each text: its id and its words.
+    const size_t told = std::hash<std::string_view>{}(raw ? std::string_view(raw) : std::string_view()) ^
+                        (std::hash<uint32_t>{}(text.getId()) * 0x9E3779B97F4A7C15ull);
+    if (cut && _cutReported != told) {
+        _cutReported = told;
         engine::Log::warning("text %u \"%s\" is longer than the %zu bytes a window shows; it is cut there",
                              text.getId(), text.getName().c_str(), MAX_TEXT_LENGTH);
     }

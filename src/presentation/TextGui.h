@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/ClippingRectangleNode.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/text/LayoutScale.h"
 #include "engine/text/LetterBudget.h"
 #include "presentation/TextLineNode.h"
 #include "scene/SceneBudget.h"
@@ -58,12 +60,16 @@ class TextData;
 // layout and its memory grow with what the box shows, not with the text,
 // and stay within a fixed number of letters at any zoom or scale (see
 // engine::LetterBudget): past it, lines too small to read are thinned and
-// legible ones cut, told once with the text's name.
+// legible ones cut, told once for each text with the text's name. Legible
+// lines are laid out before the others, so that letters too small to read
+// never take the room of legible ones within the bound.
 // The box is where the lines can be seen: a render texture holds only it,
 // and the base node is meant to be cut at it by a clipping node above. A
 // box is seen only where the screen shows it: with setFollowsView, the
 // lines of either target are laid out for that part alone, as each draw
-// finds it (a render texture keeps the box's size and holds that part).
+// finds it (a render texture keeps the box's size and holds that part),
+// and again for a nearer view when the last layout left letters out (see
+// engine::LayoutScale), so that a text seen from far is whole again near.
 class TextGui : public engine::Node {
 public:
     // The longest text a window shows, in bytes after its tags are
@@ -201,6 +207,13 @@ private:
         std::vector<size_t> lines;
         std::vector<float> xs;
     };
+    // The letters and lines in view, of legible lines and of the others.
+    struct Demand {
+        double letters = 0.0;
+        double lines = 0.0;
+        double smallLetters = 0.0;
+        double smallLines = 0.0;
+    };
     // What may still be laid out in one layout, and which of the lines too
     // small to read it takes.
     struct Budget {
@@ -215,13 +228,18 @@ private:
         bool overflows = false;
         bool cuts = false;      // legible letters alone overflow it
         bool narrowed = false;  // the part laid out was kept to the screen
+        Demand demand;
+        // The largest factor of the view's units per pixel at which a line
+        // too small to read in view is legible (see
+        // engine::LetterBudget::legibleScale).
+        double legibleScale = 0.0;
     };
-    // The letters and lines in view, of legible lines and of the others.
-    struct Demand {
-        double letters = 0.0;
-        double lines = 0.0;
-        double smallLetters = 0.0;
-        double smallLines = 0.0;
+    // A line laid out by a layout, to be shown in line order.
+    struct LaidLine {
+        engine::RefPtr<TextLineNode> node;
+        size_t line = 0;
+        float x = 0.0f;
+        float top = 0.0f;
     };
     // The smallest type the last measure found.
     struct TypeExtent {
@@ -265,6 +283,11 @@ private:
     // being y: xOf gives a line's x, topOf its glyphs' top from its y.
     template <typename XOf, typename TopOf, typename Visit>
     void forEachLineInView(float y, XOf&& xOf, TopOf&& topOf, Visit&& visit) const;
+    // The same for the lines a layout under the budget takes: the legible
+    // ones first, then the others (letters too small to read get what the
+    // legible ones leave).
+    template <typename XOf, typename TopOf, typename Visit>
+    void forEachLineTaken(float y, XOf&& xOf, TopOf&& topOf, const Budget& budget, Visit&& visit) const;
     // Whether the letters of a line can be read as the layout sees them.
     bool isLegible(const LineMetrics& line) const;
     // The letters of a line placed at x that reach into the laid-out part.
@@ -287,6 +310,8 @@ private:
     // the target and adds it to shown.
     void showLineAt(Target target, ShownLines& shown, engine::RefPtr<TextLineNode> node, size_t line, float x,
                     float top);
+    // Shows the lines a layout laid out, in line order.
+    ShownLines showInLineOrder(Target target, std::vector<LaidLine> laid);
     // Keeps what a layout showed for the next one and ends the layout.
     void endLayout(Target target, ShownLines shown, const Budget& budget);
     // The budget of a layout of the measured text in the laid-out part of
@@ -297,8 +322,11 @@ private:
     // letter a cell, in what the legible ones leave.
     template <typename XOf, typename TopOf>
     Budget budgetFor(float y, XOf&& xOf, TopOf&& topOf) const;
-    // Tells once that more would be in view than a layout lays out.
+    // Tells once for the text that more would be in view than a layout
+    // lays out.
     void reportBudget(const Budget& budget);
+    // A new text is told of again.
+    void startText(const std::string& text);
     // The text as the node's lines name it: its id and name when shownText
     // gave it, else its start.
     std::string nameForLog() const;
@@ -331,17 +359,22 @@ private:
     TypeExtent _type;
     int _measuredLetterSpace = 0;
     TextLineNode::LetterSizes _letterSizes;
+    // What was told of the text laid out, and which text was told to be cut
+    // (its id and words).
     bool _budgetReported = false;
-    bool _cutReported = false;
+    std::optional<size_t> _cutReported;
     bool _boxReported = false;
     // The part of the box laid out, and a pixel of the screen there in the
     // box's units (a pixel a unit unless the view is followed).
     engine::Rect _area;
     engine::Rect _screenPart;  // of _area, what the screen shows
     engine::Vec2 _unitsPerPixel{1.0f, 1.0f};
+    // The scale the last layout saw, to lay a nearer view out again.
+    engine::LayoutScale _scale;
     bool _followsView = false;
     // What the last draw found of the box on the screen (with a quarter of
-    // a screen around it, and without), and a pixel there.
+    // a screen around it, and without), and a pixel there; before a draw
+    // finds it, what a scrolled layout took first.
     engine::Rect _viewArea;
     engine::Rect _viewScreenPart;
     engine::Vec2 _viewUnitsPerPixel{1.0f, 1.0f};

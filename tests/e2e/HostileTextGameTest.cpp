@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "DemoTalkFixture.h"
+#include "data/PlayData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -1019,5 +1022,216 @@ INSTANTIATE_TEST_SUITE_P(Far, HostileFarTextGameTest, ::testing::ValuesIn(kFarRo
                          [](const ::testing::TestParamInfo<FarRow>& info) {
                              return std::string(info.param.name);
                          });
+
+// --- texts seen from far, then near again --------------------------------------------------------
+
+// The sign's name display, or the plugin's sign, of 1,000 lines of 1,000
+// letters seen from far for five seconds and then near again: a plugin
+// scales the field's first layer (which holds the sign, its name and the
+// plugin's sign) to 1/30 and back to its own size, or the field's camera
+// zooms out 30 times and back, at once or over a second. Near again, the
+// text shows on the screen what it showed before it was seen from far (the
+// pixels it changes, and those of its own colour) within a screenful of
+// letters: what was thinned for the far view is laid out whole again, and
+// laid out again a handful of times on the way, not at each frame.
+constexpr int FAR_VARIABLE = 900;
+constexpr int FAR_FRAMES = 300;
+
+// Once variable FAR_VARIABLE (900) is 1, the plugin scales the current
+// scene's first layer by its parameter `scale` for `frames` frames, then
+// back to its own size, and sets the variable back to 0.
+constexpr const char* kZoomerPlugin = R"(({
+  name: 'zoomer',
+  load: function (id, locale, internal, params) {
+    this.scale = Number(params.scale) || 1;
+    this.frames = Number(params.frames) || 1;
+    this.left = 0;
+  },
+  update: function () {
+    var scene = Zerv.sceneInstances.getCurrent();
+    var layer = scene ? scene.getLayerByIndex(0) : null;
+    if (!layer) return;
+    var far = Zerv.variables.get(900);
+    if (this.left === 0 && far.getValue() === 1) {
+      layer.setScale(this.scale);
+      this.left = this.frames;
+    } else if (this.left > 0 && --this.left === 0) {
+      layer.setScale(1);
+      far.setValue(0);
+    }
+  }
+}))";
+
+// How the text goes far and comes back: its layer scaled by a plugin, the
+// camera zoomed at once, or the camera zooming for a second each way.
+enum class Away { LayerScaled, CameraZoomedOut, CameraZooming };
+
+struct NearRow {
+    const char* name;
+    Shown shown;
+    Away away;
+};
+
+void PrintTo(const NearRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// (Two lists, each an entry of its own: a row takes 3 to 6 s of processor
+// time.)
+const NearRow kNearAtOnceRows[] = {
+    {"NameOnALayerScaledTo1Over30AndBack", Shown::Name, Away::LayerScaled},
+    {"NameInAViewZoomedOut30TimesAndBack", Shown::Name, Away::CameraZoomedOut},
+    {"PluginSignOnALayerScaledTo1Over30AndBack", Shown::PluginSign, Away::LayerScaled},
+};
+const NearRow kNearZoomingRows[] = {
+    {"NameInAViewZoomingOut30TimesAndBackForASecondEachWay", Shown::Name, Away::CameraZooming},
+    {"PluginSignInAViewZoomingOut30TimesAndBackForASecondEachWay", Shown::PluginSign, Away::CameraZooming},
+};
+
+std::string nearGame(const NearRow& row) {
+    return editedDemoProject([&row](rapidjson::Document& doc) {
+        rapidjson::Document::AllocatorType& a = doc.GetAllocator();
+        const std::string text = lines(FAR_LINES, FAR_LETTERS);
+        if (row.shown == Shown::Name) {
+            addNameDisplay(doc, text, 0.0, 100);
+        } else {
+            doc["pluginList"][0]["paramValueJson"]["text"].SetString(
+                text.c_str(), static_cast<rapidjson::SizeType>(text.size()), a);
+        }
+        rapidjson::Value variable(rapidjson::kObjectType);
+        variable.AddMember("id", FAR_VARIABLE, a);
+        variable.AddMember("name", "Far", a);
+        variable.AddMember("folder", false, a);
+        variable.AddMember("initialValue", 0, a);
+        variable.AddMember("toBeSaved", false, a);
+        variable.AddMember("memo", "", a);
+        doc["variableList"].PushBack(variable, a);
+        if (row.away != Away::LayerScaled) return;
+        rapidjson::Value params(rapidjson::kObjectType);
+        params.AddMember("scale", 1.0 / FAR_ZOOM, a);
+        params.AddMember("frames", FAR_FRAMES, a);
+        rapidjson::Value plugin(rapidjson::kObjectType);
+        plugin.AddMember("id", 501, a);
+        plugin.AddMember("name", "zoomer", a);
+        plugin.AddMember("folder", false, a);
+        plugin.AddMember("filename", "plugins/zoomer.js", a);
+        plugin.AddMember("srcFilename", "zoomer.js", a);
+        plugin.AddMember("enabled", true, a);
+        plugin.AddMember("paramValueJson", params, a);
+        doc["pluginList"].PushBack(plugin, a);
+    });
+}
+
+class HostileNearAgainTextGameTest : public HostileShownGame, public ::testing::WithParamInterface<NearRow> {
+protected:
+    HostileNearAgainTextGameTest() : HostileShownGame(nearGame(GetParam())) {}
+    void editCopy(const std::string& folder) override {
+        std::ofstream(folder + "plugins/zoomer.js", std::ios::binary) << kZoomerPlugin;
+    }
+    static zerv::data::PlayVariableData* far() {
+        return GameManager::getInstance()->getPlayData()->getCommonVariableData(FAR_VARIABLE);
+    }
+};
+
+TEST_P(HostileNearAgainTextGameTest, NearAgainTheTextShowsWhatItShowedBeforeItWasSeenFromFar) {
+    const NearRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startAtTheTitle());
+    startTheField();
+    ASSERT_EQ(currentSceneId(), demo::FIELD);
+    runFrames(30);  // the hero lands, the view settles
+
+    zerv::TextGui* text = nullptr;
+    engine::Label* sign = nullptr;
+    engine::Node* shown = nullptr;
+    if (row.shown == Shown::Name) {
+        ASSERT_NE(nameDisplay(), nullptr);
+        text = nameDisplay()->getTextGui();
+        ASSERT_NE(text, nullptr);
+        shown = text;
+    } else {
+        sign = pluginSign();
+        ASSERT_NE(sign, nullptr);
+        shown = sign;
+    }
+    const auto laidOut = [&] { return text ? laidOutLetters(*text) : sign->getLetterCount(); };
+    // What the text draws: the pixels it changes (a frame with it against
+    // one without) and those of its own colour (the name's white, the
+    // sign's yellow).
+    struct Drawn {
+        int changed = 0;
+        int bright = 0;
+    };
+    const auto ownColour = [&row](const engine::Color4B& c) {
+        return row.shown == Shown::Name ? white(c) : c.r >= 200 && c.g >= 180 && c.b <= 120;
+    };
+    const auto drawn = [&] {
+        const Frame with(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+        shown->setVisible(false);
+        const Frame without(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
+        shown->setVisible(true);
+        Drawn result;
+        for (int y = 0; y < demo::SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < demo::SCREEN_WIDTH; ++x) {
+                const engine::Color4B &a = with.at(x, y), &b = without.at(x, y);
+                result.changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 48;
+                result.bright += ownColour(a) && !ownColour(b);
+            }
+        return result;
+    };
+    const Drawn before = drawn();
+    const size_t laidOutBefore = laidOut();
+
+    // From far for five seconds, and near again; the frames after which
+    // the text was laid out again (for another part, or as many letters).
+    const auto laidOutArea = [&] { return text ? text->getLaidOutArea() : sign->getLaidOutArea(); };
+    int layouts = 0;
+    size_t laidOutFar = 0;
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            const engine::Rect area = laidOutArea();
+            const size_t letters = laidOut();
+            runFrames(1);
+            layouts += laidOutArea() != area || laidOut() != letters;
+            laidOutFar = std::max(laidOutFar, laidOut());
+        }
+    };
+    const float seconds = row.away == Away::CameraZooming ? 1.0f : 0.0f;
+    zerv::Camera* camera = GameManager::getInstance()->getCurrentScene()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    if (row.away == Away::LayerScaled) {
+        far()->setValue(1);
+        for (int frame = 0; frame < FAR_FRAMES + 10 && far()->getValue() != 0; ++frame) frames(1);
+        ASSERT_EQ(far()->getValue(), 0) << "back to its size";
+    } else {
+        camera->setCommandZoom(engine::Vec2(FAR_ZOOM, FAR_ZOOM), seconds);
+        frames(FAR_FRAMES);
+        camera->setCommandZoom(engine::Vec2(1.0f, 1.0f), seconds);
+        frames(static_cast<int>(seconds * 60.0f));
+    }
+    frames(2);
+    EXPECT_EQ(camera->getZoom(), engine::Vec2(1.0f, 1.0f));
+    // A handful of layouts on the way out and back (each time the view
+    // passes what was laid out, or comes twice as near), not one a frame of
+    // the zoom (120).
+    EXPECT_LE(layouts, 16);
+    const Drawn after = drawn();
+    std::cout << "[ figures  ] " << row.name << ": before " << before.changed << " pixels changed, "
+              << before.bright << " bright, " << laidOutBefore << " letters laid out; far " << laidOutFar
+              << " letters laid out at most, " << layouts << " layouts; near again " << after.changed
+              << " pixels changed, " << after.bright << " bright, " << laidOut() << " letters laid out\n";
+    EXPECT_GT(before.bright, 10'000) << "the text covers the screen";
+    EXPECT_NEAR(after.changed, before.changed, before.changed / 50);
+    EXPECT_NEAR(after.bright, before.bright, before.bright / 50);
+    EXPECT_LE(laidOut(), zerv::TextGui::MAX_SHOWN_LETTERS);
+}
+
+std::string nearRowName(const ::testing::TestParamInfo<NearRow>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(NearAgainAtOnce, HostileNearAgainTextGameTest, ::testing::ValuesIn(kNearAtOnceRows),
+                         nearRowName);
+INSTANTIATE_TEST_SUITE_P(NearAgainZooming, HostileNearAgainTextGameTest,
+                         ::testing::ValuesIn(kNearZoomingRows), nearRowName);
 
 }  // namespace

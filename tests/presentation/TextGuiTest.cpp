@@ -4,15 +4,19 @@
 #include "presentation/TextGui.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/TextData.h"
 #include "engine/base/Color.h"
 #include "engine/render/Camera.h"
 #include "engine/text/Label.h"
@@ -369,16 +373,73 @@ TEST_F(TextGuiTest, ScrollingALongTextKeepsTheLinesInViewAndLaysOutThoseComingIn
     EXPECT_TRUE(text->getLineNodeList().empty()) << "the block stands above the box";
 }
 
-TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudgetAndThatIsToldOnce) {
-    apptest::LogCapture log;
+TEST_F(TextGuiTest, LettersDrawnOverEachOtherAreLaidOutUpToABudget) {
     const float w = lineSize("W").width;
     RefPtr<TextGui> text = gui();
     // Each letter steps back by its own width: all 20,000 stand at x = 0.
     text->updateText(std::string(20000, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
     ASSERT_EQ(text->getLineNodeList().size(), 1u);
     EXPECT_EQ(text->getLineNodeList()[0]->getChildrenCount(), TextGui::MAX_SHOWN_LETTERS);
-    text->updateText(std::string(20001, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
-    EXPECT_EQ(log.count("letters or 4096 lines would be in view at once"), 1);
+}
+
+// What a display tells of a text it shows (more letters in view than it
+// lays out, a text cut at the longest a window shows, a box past the
+// largest side) is told once for each text it is given: not again as the
+// same text is laid out again (at each frame of a scroll), and again for
+// another text, or for the first one given once more after it.
+TEST_F(TextGuiTest, WhatADisplayTellsOfATextIsToldOnceForEachTextItIsGiven) {
+    const float w = lineSize("W").width;
+    ASSERT_GT(w, 0.0f);
+    // Two texts too long for a window, as records of the project.
+    const std::vector<std::string> languages{"en_US"};
+    std::vector<RefPtr<zerv::data::TextData>> records;
+    for (const int id : {1, 2}) {
+        rapidjson::Document json;
+        json.Parse(R"({"id": 0, "name": "long", "folder": false, "fontId": 4, "text": {"en_US": ""}})");
+        json["id"] = id;
+        const std::string words(TextGui::MAX_TEXT_LENGTH + static_cast<size_t>(id), 'W');
+        json["text"]["en_US"].SetString(words.c_str(), static_cast<rapidjson::SizeType>(words.size()),
+                                        json.GetAllocator());
+        records.push_back(zerv::data::TextData::create(json, languages));
+    }
+    const struct {
+        const char* what;
+        const char* said;
+        void (*show)(TextGui& text, size_t which, float w, const std::vector<RefPtr<zerv::data::TextData>>&);
+    } cases[] = {
+        // Letters drawn over each other, more than a layout lays out.
+        {"more letters in view than laid out", "letters or 4096 lines would be in view at once",
+         [](TextGui& text, size_t which, float w, const auto&) {
+             text.updateText(std::string(20000 + which, 'W'), -static_cast<int>(w), 0, 100, 40, 0, 0);
+         }},
+        {"the same, scrolled at each frame", "letters or 4096 lines would be in view at once",
+         [](TextGui& text, size_t which, float w, const auto&) {
+             const std::string words(20000 + which, 'W');
+             text.updateText(words, -static_cast<int>(w), 0, 100, 40, 0, 0);
+             for (const float offset : {0.0f, 1.0f, 2.0f})
+                 text.updateText(words, -static_cast<int>(w), 0, 100, 40, 0, 0, offset);
+         }},
+        {"a text cut at the longest a window shows", "is longer than the 1048576 bytes a window shows",
+         [](TextGui& text, size_t which, float, const auto& records) {
+             std::list<int> used;
+             const zerv::data::ProjectData& project = *GameManager::getInstance()->getProjectData();
+             EXPECT_EQ(text.shownText(project, *records[which], used).size(), TextGui::MAX_TEXT_LENGTH);
+         }},
+        {"a box past the largest side", "is shown up to 16777216 a side",
+         [](TextGui& text, size_t which, float, const auto&) {
+             text.updateText(std::string(TextGui::MAX_TEXT_LENGTH - which, 'W'), 0, 0, 0, 0, 0, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        apptest::LogCapture log;
+        RefPtr<TextGui> text = gui();
+        const std::vector<std::pair<size_t, int>> steps = {{0, 1}, {0, 1}, {1, 2}, {1, 2}, {0, 3}};
+        for (const auto& [which, told] : steps) {
+            c.show(*text, which, w, records);
+            EXPECT_EQ(log.count(c.said), told) << "text " << which;
+        }
+    }
 }
 
 // The letters a layout makes at once are bounded whatever the box holds:
@@ -511,6 +572,81 @@ TEST_F(TextGuiTest, AScreenOfTheSmallestLegibleTypeIsLaidOutWholeAndPastTheBound
                 break;
             }
         }
+    }
+}
+
+// A box of legible lines within the bound and lines too small to read
+// beside them, more than the bound in all: every legible letter is laid
+// out, whether the small lines stand above or below them, fitted or
+// scrolled, and the small ones are thinned into what the legible ones
+// leave (a 1,600 x 1,200 box, 64,464 letters of 4 x 8 pixel cells: 145
+// legible lines of 400 letters, 90 % of it, and 20 lines of 2 pixel
+// letters).
+TEST_F(TextGuiTest, LegibleLettersWithinTheBoundAreLaidOutWholeBesideLettersTooSmallToRead) {
+    using engine::LetterBudget;
+    constexpr float kWidth = 1600, kHeight = 1200;
+    constexpr size_t kLegibleLines = 145, kSmallLines = 20;
+    // The image font's letters take half their width as their step (as
+    // the game has always measured it): two pixels more make it 4.
+    constexpr int kLetterSpace = 2;
+    const auto measure = [](const std::string& text) {
+        int size = texttest::kCell;
+        Color3B color = Color3B::WHITE;
+        return TextLineNode::create(text, font(texttest::kImageFont), kLetterSpace, texttest::kCell,
+                                    Color3B::WHITE, &size, &color)
+            ->getContentSize();
+    };
+    const Size legible = measure("\\S[8]A"), small = measure("\\S[2]A");
+    const float legibleStep = measure("\\S[8]AA").width - legible.width;
+    const float smallStep = measure("\\S[2]AA").width - small.width;
+    ASSERT_EQ(legibleStep, LetterBudget::LEGIBLE_STEP);
+    ASSERT_EQ(legible.height, LetterBudget::LEGIBLE_LINE);
+    ASSERT_LT(small.height, LetterBudget::LEGIBLE_LINE);
+    const size_t legibleLetters = static_cast<size_t>(kWidth / legibleStep);
+    const size_t smallLetters = static_cast<size_t>(kWidth / smallStep);
+    const size_t bound =
+        LetterBudget::letters(LetterBudget::cells(engine::Rect(0, 0, kWidth, kHeight), Vec2(1, 1), smallStep,
+                                                  small.height, LetterBudget::BAND_CELLS),
+                              TextGui::MAX_SHOWN_LETTERS);
+    ASSERT_LE(kLegibleLines * legibleLetters, bound);
+    ASSERT_GT(kLegibleLines * legibleLetters + kSmallLines * smallLetters, bound);
+
+    std::string legibleBlock, smallBlock;
+    for (size_t row = 0; row < kLegibleLines; ++row)
+        legibleBlock += "\\S[8]" + std::string(legibleLetters, 'A') + "\n";
+    for (size_t row = 0; row < kSmallLines; ++row)
+        smallBlock += "\\S[2]" + std::string(smallLetters, 'A') + "\n";
+    const struct {
+        const char* what;
+        bool smallFirst;
+        bool scrolled;
+    } cases[] = {
+        {"small lines above", true, false},
+        {"small lines below", false, false},
+        {"small lines above, scrolled", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        apptest::LogCapture log;
+        const std::string message = c.smallFirst ? smallBlock + legibleBlock : legibleBlock + smallBlock;
+        RefPtr<TextGui> text = TextGui::create(texttest::kImageFont, Color3B::WHITE, 255);
+        text->alignY = -0.5f;  // top
+        text->updateText(message, kLetterSpace, 0, kWidth, kHeight, 0, 0);
+        if (c.scrolled) text->updateText(message, kLetterSpace, 0, kWidth, kHeight, 0, 0, 0.0f);
+        size_t legibleShown = 0, smallShown = 0, legibleLinesShown = 0;
+        for (const auto& node : text->getLineNodeList()) {
+            if (node->getContentSize().height >= LetterBudget::LEGIBLE_LINE) {
+                legibleShown += node->getChildrenCount();
+                ++legibleLinesShown;
+            } else {
+                smallShown += node->getChildrenCount();
+            }
+        }
+        EXPECT_EQ(legibleLinesShown, kLegibleLines);
+        EXPECT_EQ(legibleShown, kLegibleLines * legibleLetters);
+        EXPECT_GT(smallShown, 0u);
+        EXPECT_LE(legibleShown + smallShown, bound);
+        EXPECT_EQ(log.count("of the letters too small to read"), 1);
     }
 }
 
@@ -963,4 +1099,126 @@ TEST_F(TextGuiDrawTest, AFollowedTextOverAFullHdScreenOfTheSmallestLegibleTypeLa
     EXPECT_LE(laidOut, LetterBudget::MOST_LETTERS);
     EXPECT_EQ(log.count("text \"\\S[8]AAAA"), 1);
     EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);
+}
+
+// A followed text of 10 px letters turned on its side is drawn as large as
+// upright: its letters are legible, and every one the window shows is laid
+// out. On a full HD window (16:9, the screen's box 9 wide and 16 high in
+// the turned text's units) the window's right or left square shows what a
+// square window, whose turned box is the same, shows of the same text: the
+// same pixels, none thinned away.
+TEST_F(TextGuiDrawTest, AFollowedTextTurnedOnItsSideLaysOutEveryLetterTheWindowShows) {
+    std::string message = "\\S[10]";
+    for (int i = 0; i < 1000; ++i) message.append(1000, 'W') += '\n';
+    const struct {
+        const char* what;
+        float rotation;
+        bool fromTheRight;  // the box's top-left corner at the window's top right, else bottom left
+    } turns[] = {{"a quarter turn", 90, true}, {"three quarters", 270, false}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        // What each window shows of the square the two share, drawn into a
+        // frame a third of the design size.
+        constexpr int side = 1080 / 3;
+        std::vector<engine::Color4B> square[2];
+        for (const bool wide : {false, true}) {
+            const float width = wide ? 1920 : 1080, height = 1080;
+            if (!GLTestWindow::attach(width, height, width / 3, height / 3)) GTEST_SKIP() << "no display";
+            scene = engine::Scene::create();
+            engine::Director::getInstance()->runWithScene(scene.get());
+            apptest::LogCapture log;
+            RefPtr<TextGui> text = gui();
+            text->setFollowsView(true);
+            text->setAlign(0.5f, -0.5f);  // the box right of and below the origin
+            text->setPosition(turn.fromTheRight ? Vec2(width, height) : Vec2(0, 0));
+            text->setRotation(turn.rotation);
+            scene->addChild(text.get());
+            text->updateText(message, 0, 0, -1, -1, 0, 0);
+            frame();
+            frame();
+            EXPECT_EQ(log.count("too small to read"), 0) << (wide ? "wide" : "square");
+            const int left = turn.fromTheRight ? static_cast<int>(width - height) / 3 : 0;
+            square[wide] = GLTestWindow::readPixels(left, 0, side, side);
+            const auto lighted = std::count_if(square[wide].begin(), square[wide].end(), lit);
+            std::printf("[ figures  ] %s, %s window: %zu letters laid out, %td pixels lit\n", turn.what,
+                        wide ? "wide" : "square", laidOutLetters(*text), lighted);
+            EXPECT_GT(lighted, side * side / 10) << "the square is full of letters";
+            scene->removeAllChildren();
+            engine::Director::purge();
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < square[0].size(); ++i) differ += !(square[0][i] == square[1][i]);
+        EXPECT_LT(differ, square[0].size() / 100) << "pixels that differ";
+    }
+}
+
+// A followed text seen from far (at 1/30 of its size, its letters thinned),
+// then at its own size again, at once or growing over a second, fitted to
+// its box or scrolled through a box at each frame: it lays out and draws
+// what a text never seen from far does, laid out again a handful of times
+// on the way, not at each frame.
+TEST_F(TextGuiDrawTest, AFollowedTextSeenFromFarAndNearAgainIsLaidOutWholeAgain) {
+    if (!showScene()) GTEST_SKIP() << "no display for GL tests";
+    std::string message;
+    for (int i = 0; i < 400; ++i) message.append(400, 'W') += '\n';
+    const struct {
+        const char* what;
+        bool scrolled;
+        int frames;  // of the growth back
+    } cases[] = {
+        {"fitted, at once", false, 1},
+        {"fitted, over a second", false, 60},
+        {"scrolled, at once", true, 1},
+        {"scrolled, over a second", true, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Shown at scale, a frame drawn; a scrolled text is laid out at each
+        // frame, as a scroll message does.
+        const auto show = [&c, &message](TextGui& text, float scale) {
+            text.setScale(scale);
+            if (c.scrolled) text.updateText(message, 0, 0, 4000, 4000, 0, 0, 2000.0f);
+            frame();
+        };
+        const auto made = [&](float scale) {
+            RefPtr<TextGui> text = gui();
+            text->setFollowsView(true);
+            text->setPosition(160, 120);
+            scene->addChild(text.get());
+            if (c.scrolled) {
+                text->updateText(message, 0, 0, 4000, 4000, 0, 0);
+            } else {
+                text->updateText(message, 0, 0, -1, -1, 0, 0);
+            }
+            show(*text, scale);
+            return text;
+        };
+        apptest::LogCapture log;
+        RefPtr<TextGui> text = made(1.0f / 30);
+        show(*text, 1.0f / 30);
+        EXPECT_EQ(log.count("of the letters too small to read"), 1) << "thinned from far";
+        int layouts = 0;
+        for (int i = 1; i <= c.frames; ++i) {
+            const engine::Rect area = text->getLaidOutArea();
+            show(*text, std::pow(30.0f, static_cast<float>(i) / static_cast<float>(c.frames)) / 30);
+            layouts += !(text->getLaidOutArea() == area);
+        }
+        show(*text, 1);
+        show(*text, 1);
+        const size_t letters = laidOutLetters(*text);
+        const Ink near = ink(lit);
+        scene->removeChild(text.get());
+        RefPtr<TextGui> never = made(1);
+        show(*never, 1);
+        const Ink whole = ink(lit);
+        std::printf(
+            "[ figures  ] %s: %d layouts; near again %zu letters laid out, %d pixels lit; never far "
+            "%zu and %d\n",
+            c.what, layouts, letters, near.count, laidOutLetters(*never), whole.count);
+        EXPECT_LE(layouts, 10);
+        EXPECT_GT(whole.count, 5000);
+        EXPECT_EQ(near.count, whole.count);
+        EXPECT_LE(letters, TextGui::MAX_SHOWN_LETTERS);
+        scene->removeChild(never.get());
+    }
 }

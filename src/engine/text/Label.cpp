@@ -205,6 +205,8 @@ void Label::setString(const std::string& text) {
     // The same text stays laid out (a long one off the screen has its lines
     // and no letters).
     if (text == _text && !_lines.empty()) return;
+    // A new text is told of again.
+    if (text != _text) _budgetReported = false;
     _text = text;
     _utf32.clear();
     if (!Utf8::toUtf32(_text, _utf32)) {
@@ -397,6 +399,8 @@ void Label::updateContent() {
                     h = screen.height * (1.0f + 2.0f * VIEW_MARGIN);
         _area = ViewArea::intersection(
             Rect(left - screen.width * VIEW_MARGIN, _top + screen.height * VIEW_MARGIN - h, w, h), _bounds);
+        _screenPart =
+            ViewArea::intersection(Rect(left, _top - screen.height, screen.width, screen.height), _bounds);
     }
     makeLetters();
     setContentSize(content);
@@ -412,10 +416,18 @@ size_t Label::letterBudget() const {
                                  MAX_EVERY_LETTER);
 }
 
-LetterBudget::Stride Label::thinning(size_t first, size_t last, size_t budget) const {
-    if (_everyLetter || LetterBudget::legible(getLineHeight(), _meanStep, _unitsPerPixel)) return {};
-    // The letters of the lines in view that reach into the part, spread
-    // along each line.
+void Label::linesInArea(size_t& first, size_t& last) const {
+    first = 0;
+    last = _lines.size();
+    const float lineHeight = getLineHeight();
+    if (_everyLetter || !(lineHeight > 0.0f)) return;
+    const double above = std::floor((static_cast<double>(_top) - _area.getMaxY()) / lineHeight) - 1.0;
+    const double below = std::ceil((static_cast<double>(_top) - _area.getMinY()) / lineHeight) + 1.0;
+    first = static_cast<size_t>(std::clamp(above, 0.0, static_cast<double>(_lines.size())));
+    last = static_cast<size_t>(std::clamp(below, 0.0, static_cast<double>(_lines.size())));
+}
+
+double Label::lettersInArea(size_t first, size_t last) const {
     double letters = 0.0;
     for (size_t i = first; i < last; ++i) {
         const Line& line = _lines[i];
@@ -429,6 +441,12 @@ LetterBudget::Stride Label::thinning(size_t first, size_t last, size_t budget) c
         letters +=
             std::ceil(static_cast<double>(line.length) * std::clamp((to - from) / line.width, 0.0, 1.0));
     }
+    return letters;
+}
+
+LetterBudget::Stride Label::thinning(size_t first, size_t last, size_t budget) const {
+    if (_everyLetter || LetterBudget::legible(getLineHeight(), _meanStep, _unitsPerPixel)) return {};
+    const double letters = lettersInArea(first, last);
     if (letters <= static_cast<double>(budget)) return {};
     // A letter a cell of the part: letters smaller than a legible one share
     // a cell's worth of pixels.
@@ -438,30 +456,40 @@ LetterBudget::Stride Label::thinning(size_t first, size_t last, size_t budget) c
     return LetterBudget::thinning(letters, lines, cells, last - first);
 }
 
+bool Label::keepToTheScreen() {
+    const Rect screen = ViewArea::intersection(_screenPart, _area);
+    if (screen == _area || screen.size.width <= 0.0f || screen.size.height <= 0.0f) return false;
+    _area = screen;
+    return true;
+}
+
 void Label::makeLetters() {
     _letters.clear();
     FontAtlas* atlas = _fontAtlas.get();
     if (!atlas || _lines.empty()) return;
     const float lineHeight = getLineHeight();
-    const size_t most = letterBudget();
-    size_t budget = most;
-    bool refused = false;
-    // The lines that reach into the part (a glyph may stand a line's
-    // height past its line).
-    size_t first = 0, last = _lines.size();
-    if (!_everyLetter && lineHeight > 0.0f) {
-        const double above = std::floor((static_cast<double>(_top) - _area.getMaxY()) / lineHeight) - 1.0;
-        const double below = std::ceil((static_cast<double>(_top) - _area.getMinY()) / lineHeight) + 1.0;
-        first = static_cast<size_t>(std::clamp(above, 0.0, static_cast<double>(_lines.size())));
-        last = static_cast<size_t>(std::clamp(below, 0.0, static_cast<double>(_lines.size())));
-    }
-    // Without steps backwards, a line ends where it passes the part.
-    const bool forwardOnly = _narrowest >= 0.0f && _additionalKerning >= 0.0f;
+    const size_t whole = letterBudget();
+    size_t most = whole;
+    size_t first = 0, last = 0;
+    linesInArea(first, last);
     // Letters too small to read, more than the budget, are thinned: every
     // stride.lines-th line and its every stride.letters-th drawn letter,
     // each line taken starting a letter further on (columns of letters less
     // than a pixel apart could miss every pixel alike).
     const LetterBudget::Stride stride = thinning(first, last, most);
+    // Legible letters past it keep to the screen: those of the quarter of a
+    // screen around it give way before those on it.
+    bool narrowed = false;
+    if (!_everyLetter && !stride.thins() && lettersInArea(first, last) > static_cast<double>(most) &&
+        keepToTheScreen()) {
+        narrowed = true;
+        most = letterBudget();
+        linesInArea(first, last);
+    }
+    size_t budget = most;
+    bool refused = false;
+    // Without steps backwards, a line ends where it passes the part.
+    const bool forwardOnly = _narrowest >= 0.0f && _additionalKerning >= 0.0f;
     Texture2D* page0 = atlas->getTexture(0);
     for (size_t i = first; i < last && !refused; ++i) {
         if (i % stride.lines != 0) continue;
@@ -515,24 +543,35 @@ void Label::makeLetters() {
             x += d->xAdvance + _additionalKerning;
         }
     }
-    if ((refused || stride.thins()) && !_budgetReported) {
-        _budgetReported = true;
-        // Named by the start of its first line, cut between letters.
-        size_t cut = std::min<size_t>(_text.find('\n'), 40);
-        while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80)
-            --cut;
-        const std::string start = _text.substr(0, cut);
-        if (refused) {
-            Log::warning(
-                "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; the rest "
-                "are not drawn",
-                start.c_str(), _letters.size(), _laidText.size());
-        } else {
-            Log::warning(
-                "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; of the "
-                "letters too small to read, one line in %zu and one letter in %zu of it are laid out",
-                start.c_str(), most, _laidText.size(), stride.lines, stride.letters);
-        }
+    // A nearer view has fewer letters in view, and more of them legible.
+    const double legibleAt =
+        stride.thins() ? LetterBudget::legibleScale(lineHeight, _meanStep, _unitsPerPixel) : 0.0;
+    _scale.laidOut(_unitsPerPixel, !refused && !narrowed && !stride.thins(), legibleAt);
+    reportBudget(refused, narrowed, stride, whole);
+}
+
+void Label::reportBudget(bool refused, bool narrowed, const LetterBudget::Stride& stride, size_t most) {
+    if ((!refused && !narrowed && !stride.thins()) || _budgetReported) return;
+    _budgetReported = true;
+    // Named by the start of its first line, cut between letters.
+    size_t cut = std::min<size_t>(_text.find('\n'), 40);
+    while (cut > 0 && cut < _text.size() && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80) --cut;
+    const std::string start = _text.substr(0, cut);
+    if (refused) {
+        Log::warning(
+            "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; the rest "
+            "are not drawn",
+            start.c_str(), _letters.size(), _laidText.size());
+    } else if (!stride.thins()) {
+        Log::warning(
+            "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; only what the "
+            "screen shows is laid out",
+            start.c_str(), most, _laidText.size());
+    } else {
+        Log::warning(
+            "Label \"%s\": more than %zu letters of a text of %zu would be in view at once; of the "
+            "letters too small to read, one line in %zu and one letter in %zu of it are laid out",
+            start.c_str(), most, _laidText.size(), stride.lines, stride.letters);
     }
 }
 
@@ -543,14 +582,17 @@ void Label::followView(const Mat4& transform) {
     if (!ViewArea::find(nodeToClip, 0.0f, shown)) return;
     const Rect needed = ViewArea::intersection(shown, _bounds);
     // Off the screen the letters stay as they were.
-    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f || ViewArea::holds(_area, needed)) return;
+    if (needed.size.width <= 0.0f || needed.size.height <= 0.0f) return;
+    // A pixel of the screen in the node's units, as large as the letters
+    // are drawn (a turn does not change it).
+    const Vec2 perPixel = ViewArea::unitsPerPixel(nodeToClip, Director::getInstance()->getWinSize());
+    const bool nearer = _scale.outgrown(perPixel, Director::getInstance()->getTotalFrames());
+    if (!nearer && ViewArea::holds(_area, needed)) return;
     Rect wider;
     if (!ViewArea::find(nodeToClip, VIEW_MARGIN, wider)) return;
     _area = ViewArea::intersection(wider, _bounds);
-    // A pixel of the screen in the node's units.
-    const Size screen = Director::getInstance()->getWinSize();
-    _unitsPerPixel = Vec2(shown.size.width / std::max(screen.width, 1.0f),
-                          shown.size.height / std::max(screen.height, 1.0f));
+    _screenPart = needed;
+    _unitsPerPixel = perPixel;
     makeLetters();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/BlendFunc.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/text/FontAtlas.h"
+#include "engine/text/LayoutScale.h"
 #include "engine/text/LetterBudget.h"
 #include "engine/text/TextTypes.h"
 
@@ -40,12 +41,14 @@ class Texture2D;
 // A text of more than MAX_EVERY_LETTER characters (a script's, which may be
 // a million long) has its quads made only for the letters that the screen
 // shows and a quarter of a screen around them, found again at each draw that
-// shows another part; before its first draw, for the text's start. At once
-// at most as many letters as that part holds in cells of the smallest
-// legible type as it is seen (LetterBudget), never fewer than
-// MAX_EVERY_LETTER: past them, letters too small to read are thinned to
-// about one a cell, and legible ones (drawn over each other) are not drawn,
-// told once for the label.
+// shows another part, or a nearer view than it was laid out for when that
+// layout left letters out (LayoutScale); before its first draw, for the
+// text's start. At once at most as many letters as that part holds in cells
+// of the smallest legible type as it is seen (LetterBudget), never fewer
+// than MAX_EVERY_LETTER: past them, letters too small to read are thinned to
+// about one a cell; of legible ones, those around the screen give way
+// first, and then the last lines (letters drawn over each other) are not
+// drawn, told once for each text the label is given.
 class Label : public Node {
 public:
     // Texts up to this many characters have every letter laid out at once.
@@ -177,9 +180,20 @@ private:
     void makeLetters();
     // The letters a layout of _area may make.
     size_t letterBudget() const;
+    // The lines that reach into _area (a glyph may stand a line's height
+    // past its line): first to last.
+    void linesInArea(size_t& first, size_t& last) const;
+    // The letters of lines first to last that reach into _area, spread
+    // along each line.
+    double lettersInArea(size_t first, size_t last) const;
     // Which of the letters of lines first to last a layout of _area under
     // the budget takes.
     LetterBudget::Stride thinning(size_t first, size_t last, size_t budget) const;
+    // Narrows _area to what the screen shows of it (the quarter of a screen
+    // around it is not seen); true when it did.
+    bool keepToTheScreen();
+    // Tells once for the text that a layout left letters out.
+    void reportBudget(bool refused, bool narrowed, const LetterBudget::Stride& stride, size_t most);
     // Lays a long text out again when the screen shows a part of it that
     // the last layout left out.
     void followView(const Mat4& transform);
@@ -216,8 +230,10 @@ private:
     bool _everyLetter = true;  // the text is short: every letter laid out
     Rect _bounds;              // where letters can stand
     Rect _area;                // the part laid out
+    Rect _screenPart;          // of _area, what the screen shows
     Vec2 _unitsPerPixel{1.0f, 1.0f};
-    bool _budgetReported = false;
+    LayoutScale _scale;
+    bool _budgetReported = false;  // for this text
 };
 
 }  // namespace engine

@@ -29,6 +29,14 @@ bool LetterBudget::legible(double height, double meanWidth, const Vec2& unitsPer
            meanWidth >= LEGIBLE_WIDTH * std::abs(static_cast<double>(unitsPerPixel.x));
 }
 
+double LetterBudget::legibleScale(double height, double meanWidth, const Vec2& unitsPerPixel) {
+    const double down = LEGIBLE_LINE * std::abs(static_cast<double>(unitsPerPixel.y));
+    const double across = LEGIBLE_WIDTH * std::abs(static_cast<double>(unitsPerPixel.x));
+    const double byHeight = down > 0.0 ? height / down : HUGE_VAL;
+    const double byWidth = across > 0.0 ? meanWidth / across : HUGE_VAL;
+    return std::max(0.0, std::min(byHeight, byWidth));
+}
+
 LetterBudget::Stride LetterBudget::thinning(double letters, double lines, double cells, size_t maxLines) {
     Stride stride;
     const double room = std::max(1.0, cells);

@@ -58,6 +58,10 @@ public:
     // Whether letters of this height and mean width in the text's units can
     // be read at unitsPerPixel.
     static bool legible(double height, double meanWidth, const Vec2& unitsPerPixel);
+    // How far unitsPerPixel may grow with such letters still legible: below
+    // 1 they are not legible now, and become so as the view comes that
+    // much nearer (a half: twice as near).
+    static double legibleScale(double height, double meanWidth, const Vec2& unitsPerPixel);
     // The stride that brings `letters` illegible letters on `lines` lines to
     // about one a cell of `cells` and at most maxLines lines.
     static Stride thinning(double letters, double lines, double cells, size_t maxLines);

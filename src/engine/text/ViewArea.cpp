@@ -36,6 +36,23 @@ bool ViewArea::find(const Mat4& nodeToClip, float margin, Rect& area) {
     return true;
 }
 
+Vec2 ViewArea::unitsPerPixel(const Mat4& nodeToClip, const Size& screen) {
+    const float* m = nodeToClip.m;
+    const double w = m[15] != 0.0f ? m[15] : 1.0;
+    // Clip space is 2 across the screen.
+    const double halfWidth = std::max(1.0, static_cast<double>(screen.width)) * 0.5;
+    const double halfHeight = std::max(1.0, static_cast<double>(screen.height)) * 0.5;
+    const auto perPixel = [&](double toX, double toY) {
+        const double pixels = std::hypot(toX / w * halfWidth, toY / w * halfHeight);
+        // A node drawn nowhere, or past any size, sees a pixel as the most
+        // or the least a float holds well.
+        constexpr double kMost = 1e30, kLeast = 1e-30;
+        if (!(pixels > 1.0 / kMost)) return static_cast<float>(kMost);
+        return static_cast<float>(std::clamp(1.0 / pixels, kLeast, kMost));
+    };
+    return {perPixel(m[0], m[1]), perPixel(m[4], m[5])};
+}
+
 Rect ViewArea::intersection(const Rect& a, const Rect& b) {
     const float minX = std::max(a.getMinX(), b.getMinX()), maxX = std::min(a.getMaxX(), b.getMaxX());
     const float minY = std::max(a.getMinY(), b.getMinY()), maxY = std::min(a.getMaxY(), b.getMaxY());

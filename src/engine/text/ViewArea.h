@@ -2,6 +2,8 @@
 
 #include "engine/base/Mat4.h"
 #include "engine/base/Rect.h"
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
 
 namespace engine {
 
@@ -15,6 +17,11 @@ public:
     // when the transform has depth or shows the plane edge-on: nothing of it
     // is then found.
     static bool find(const Mat4& nodeToClip, float margin, Rect& area);
+    // A pixel of a screen of that size in the node's units, along each of
+    // the node's axes: the inverse of how long a unit of the node is drawn
+    // there. A turn or a flip changes nothing (a letter turned on its side
+    // is drawn as large); for a transform find takes.
+    static Vec2 unitsPerPixel(const Mat4& nodeToClip, const Size& screen);
     // The part both hold (an empty rectangle at the origin when none).
     static Rect intersection(const Rect& a, const Rect& b);
     // Whether outer holds every point of inner.

@@ -370,3 +370,167 @@ TEST_F(LabelRenderTest, ALongLabelLaysOutABoundOfLettersLegibleOnesWholeSmallOne
         engine::Director::purge();
     }
 }
+
+namespace {
+
+// A label of `lines` lines of `perLine` digits at `size`, its top-left
+// corner at `at`, turned and scaled, in the running scene.
+RefPtr<Label> digitsLabel(engine::Scene& scene, size_t lines, size_t perLine, float size, Vec2 at,
+                          float rotation = 0, float scale = 1) {
+    RefPtr<Label> label = Label::createWithSystemFont(digits(lines * perLine, perLine), "Arial", size);
+    if (!label) return nullptr;
+    label->setAnchorPoint(Vec2(0, 1));
+    label->setPosition(at);
+    label->setRotation(rotation);
+    label->setScale(scale);
+    scene.addChild(label.get());
+    return label;
+}
+
+// Opens the window at a design size, drawn into a frame a third of it
+// (1920 x 1080 in 640 x 360), with a new running scene.
+constexpr int kFrameDivisor = 3;
+RefPtr<engine::Scene> sceneOfSize(float width, float height) {
+    if (!GLTestWindow::attach(width, height, width / kFrameDivisor, height / kFrameDivisor)) return nullptr;
+    RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene.get());
+    return scene;
+}
+
+}  // namespace
+
+// A long label of 10 px digits turned on its side is drawn as large as
+// upright: its letters are legible, and every one the window shows is
+// laid out. On a full HD window (16:9, the screen's box 9 wide and 16 high
+// in the turned label's units) the window's right or left square shows
+// what a square window, whose turned box is the same, shows of the same
+// label: the same pixels, none thinned away.
+TEST_F(LabelRenderTest, ALongLabelTurnedOnItsSideLaysOutEveryLetterTheWindowShows) {
+    const struct {
+        const char* what;
+        float rotation;
+        bool fromTheRight;  // its top-left corner at the window's top right, else bottom left
+    } turns[] = {{"a quarter turn", 90, true}, {"three quarters", 270, false}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        // What each window shows of the square the two share, in frame pixels.
+        constexpr int side = 1080 / kFrameDivisor;
+        std::vector<Color4B> square[2];
+        for (const bool wide : {false, true}) {
+            const float width = wide ? 1920 : 1080, height = 1080;
+            scene = sceneOfSize(width, height);
+            ASSERT_TRUE(scene);
+            texttest::LogCapture log;
+            RefPtr<Label> label = digitsLabel(
+                *scene, 1000, 1000, 10, turn.fromTheRight ? Vec2(width, height) : Vec2(0, 0), turn.rotation);
+            ASSERT_TRUE(label);
+            frame();
+            EXPECT_EQ(log.count("too small to read"), 0) << (wide ? "wide" : "square");
+            EXPECT_EQ(log.count("would be in view at once"), 0) << (wide ? "wide" : "square");
+            const int left = turn.fromTheRight ? static_cast<int>(width - height) / kFrameDivisor : 0;
+            square[wide] = GLTestWindow::readPixels(left, 0, side, side);
+            const size_t lit = static_cast<size_t>(std::count_if(
+                square[wide].begin(), square[wide].end(), [](const Color4B& c) { return !isBlack(c); }));
+            std::printf("[ figures  ] %s, %s window: %zu letters laid out, %zu pixels lit\n", turn.what,
+                        wide ? "wide" : "square", label->getLetterCount(), lit);
+            EXPECT_GT(lit, static_cast<size_t>(side * side / 10)) << "the square is full of letters";
+            scene->removeAllChildren();
+            engine::Director::purge();
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < square[0].size(); ++i) differ += !(square[0][i] == square[1][i]);
+        EXPECT_LT(differ, square[0].size() / 100) << "pixels that differ";
+    }
+}
+
+// A long label of legible letters whose part around the window holds more
+// than the bound, the window holding fewer (a full HD window of 8 px digits
+// in a label three windows wide and high): the quarter of a window around
+// it gives way, and every letter the window shows is laid out, its bottom
+// rows as its top ones, told once.
+TEST_F(LabelRenderTest, ALongLabelPastTheBoundKeepsToTheWindowBeforeCuttingLettersInIt) {
+    using engine::LetterBudget;
+    scene = sceneOfSize(1920, 1080);
+    ASSERT_TRUE(scene);
+    texttest::LogCapture log;
+    RefPtr<Label> probe = Label::createWithSystemFont("00\n0", "Arial", 8);
+    ASSERT_TRUE(probe);
+    const float step = probe->getLetterRect(1).getMinX() - probe->getLetterRect(0).getMinX();
+    const float lineHeight = probe->getLineHeight();
+    ASSERT_GT(step, 0.0f);
+    ASSERT_GE(lineHeight, LetterBudget::LEGIBLE_LINE);
+    const size_t perLine = static_cast<size_t>(3 * 1920 / step),
+                 lines = static_cast<size_t>(3 * 1080 / lineHeight);
+    // Centred on the window.
+    RefPtr<Label> label = digitsLabel(*scene, lines, perLine, 8, Vec2(-1920, 2 * 1080));
+    ASSERT_TRUE(label);
+    frame();
+    const size_t letters = label->getLetterCount();
+    // The rows of the window the letters laid out stand on, in design pixels.
+    float lowest = 1e30f, highest = -1e30f;
+    size_t onScreen = 0;
+    for (size_t i = 0; i < letters; ++i) {
+        Rect r = label->getLetterRect(i);
+        r.origin += label->getPosition() - Vec2(label->getAnchorPointInPoints());
+        if (r.getMaxY() < 0 || r.getMinY() > 1080 || r.getMaxX() < 0 || r.getMinX() > 1920) continue;
+        ++onScreen;
+        lowest = std::min(lowest, r.getMinY());
+        highest = std::max(highest, r.getMaxY());
+    }
+    const Ink top = inkIn(0, 324, 640, 36), bottom = inkIn(0, 0, 640, 36);
+    std::printf(
+        "[ figures  ] %zu letters laid out, %zu on the window; %d and %d pixels lit in its top and "
+        "bottom tenth\n",
+        letters, onScreen, top.count, bottom.count);
+    EXPECT_LE(letters, LetterBudget::MOST_LETTERS);
+    EXPECT_LE(lowest, lineHeight) << "letters on the window's bottom row";
+    EXPECT_GE(highest, 1080 - lineHeight) << "letters on its top row";
+    EXPECT_GE(onScreen, static_cast<size_t>(1920 / step - 1) * static_cast<size_t>(1080 / lineHeight - 1));
+    EXPECT_GT(bottom.count, top.count * 9 / 10);
+    EXPECT_EQ(log.count("Label \"0123456789"), 1);
+    EXPECT_EQ(log.count("would be in view at once; only what the screen shows is laid out"), 1);
+}
+
+// A long label seen from far (scaled to 1/30, its letters thinned), then
+// at its own size again, at once or growing over a second: it lays out
+// and draws what a label never seen from far does, laid out again a
+// handful of times on the way, not at each frame.
+TEST_F(LabelRenderTest, ALongLabelSeenFromFarAndNearAgainIsLaidOutWholeAgain) {
+    const struct {
+        const char* what;
+        int frames;  // of the growth back
+    } ways[] = {{"at once", 1}, {"over a second", 60}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        scene->removeAllChildren();
+        texttest::LogCapture log;
+        RefPtr<Label> label = digitsLabel(*scene, 1000, 1000, 16, Vec2(0, 240), 0, 1.0f / 30);
+        ASSERT_TRUE(label);
+        frame();
+        EXPECT_EQ(log.count("of the letters too small to read"), 1) << "thinned from far";
+        int layouts = 0;
+        for (int i = 1; i <= way.frames; ++i) {
+            // Geometrically, from 1/30 to 1.
+            label->setScale(std::pow(30.0f, static_cast<float>(i) / static_cast<float>(way.frames)) / 30);
+            const Rect area = label->getLaidOutArea();
+            frame();
+            layouts += !(label->getLaidOutArea() == area);
+        }
+        label->setScale(1);
+        frame();
+        const size_t letters = label->getLetterCount();
+        const Ink near = inkIn(0, 0, 320, 240);
+        scene->removeAllChildren();
+        RefPtr<Label> never = digitsLabel(*scene, 1000, 1000, 16, Vec2(0, 240));
+        frame();
+        const Ink whole = inkIn(0, 0, 320, 240);
+        std::printf(
+            "[ figures  ] %s: %d layouts; near again %zu letters laid out, %d pixels lit; never far "
+            "%zu and %d\n",
+            way.what, layouts, letters, near.count, never->getLetterCount(), whole.count);
+        EXPECT_LE(layouts, 10);
+        EXPECT_GT(whole.count, 5000);
+        EXPECT_EQ(near.count, whole.count);
+        EXPECT_LE(letters, Label::MAX_EVERY_LETTER);
+    }
+}

@@ -263,3 +263,28 @@ TEST(Label, SamplingSetOnTheLabelsTextureReachesEveryPageOfItsFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long label whose letters all stand at its start, drawn over each other,
+// more than it lays out at once: it tells that once for each text it is
+// given, not again for the same text, and again for another one or for the
+// first once more after it.
+TEST(Label, ALongLabelTellsWhatItLeavesOutOnceForEachText) {
+    texttest::LogCapture log;
+    RefPtr<Label> label = Label::createWithSystemFont("0", "Arial", 16);
+    ASSERT_TRUE(label);
+    label->setAdditionalKerning(-advanceOf(*label, U'0'));
+    const std::string texts[] = {std::string(20000, '0'), std::string(20001, '0')};
+    const struct {
+        size_t text;
+        int told;
+    } steps[] = {{0, 1}, {0, 1}, {1, 2}, {1, 2}, {0, 3}};
+    for (const auto& step : steps) {
+        label->setString(texts[step.text]);
+        EXPECT_EQ(label->getLetterCount(), Label::MAX_EVERY_LETTER);
+        EXPECT_EQ(log.count("would be in view at once; the rest are not drawn"), step.told) << step.text;
+    }
+}
+
+}  // namespace

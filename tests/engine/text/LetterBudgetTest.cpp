@@ -60,6 +60,16 @@ TEST(LetterBudget, LettersUnder8PixelsTallOr2WideOnAverageCannotBeRead) {
     EXPECT_TRUE(LetterBudget::legible(16, 12, Vec2(-1, -1)));   // flipped
 }
 
+TEST(LetterBudget, TheScaleAtWhichLettersAreLegibleIsHowMuchNearerTheViewMustCome) {
+    EXPECT_DOUBLE_EQ(LetterBudget::legibleScale(8, 2, Vec2(1, 1)), 1.0);
+    EXPECT_DOUBLE_EQ(LetterBudget::legibleScale(16, 12, Vec2(30, 30)), 16.0 / 240);  // its height
+    EXPECT_DOUBLE_EQ(LetterBudget::legibleScale(16, 2, Vec2(2, 2)), 0.5);            // its width
+    EXPECT_DOUBLE_EQ(LetterBudget::legibleScale(16, 12, Vec2(-1, -1)), 2.0);         // flipped
+    for (const double scale : {0.5, 1.0, 2.0})
+        EXPECT_EQ(LetterBudget::legible(16, 12, Vec2(scale, scale)),
+                  LetterBudget::legibleScale(16, 12, Vec2(scale, scale)) >= 1.0);
+}
+
 // Whatever the letters and lines, the thinned layout takes about a letter a
 // cell (a letter a taken line more at most), no more lines than allowed,
 // and no fewer letters than a quarter of the cells when more are there.
