@@ -27,6 +27,16 @@
 namespace {
 
 bool s_pluginsLoaded = false;
+// Calls of the plugins' made here (which tell their own stops) under way.
+int s_pluginCallsUnderWay = 0;
+
+// Marks a call of the plugins' made here while it lives.
+struct PluginCallUnderWay {
+    PluginCallUnderWay() { ++s_pluginCallsUnderWay; }
+    ~PluginCallUnderWay() { --s_pluginCallsUnderWay; }
+    PluginCallUnderWay(const PluginCallUnderWay&) = delete;
+    PluginCallUnderWay& operator=(const PluginCallUnderWay&) = delete;
+};
 
 // What the runtime no longer calls since a call of it was stopped, until
 // the plugins are next loaded; and each loaded plugin's id by the name its
@@ -219,9 +229,16 @@ void describePluginsToHost(engine::ScriptingCore* core) {
         turnOffPlugin(pluginId);
         // A plugin blamed for what it kept after its code had ended: the
         // call that runs now goes on, and is not told as stopped.
-        if (callGoesOn)
+        if (callGoesOn) {
             tell("Runtime error: " + pluginName(pluginId, pluginFile(pluginId)) +
                  " kept the scripts' memory past their limit; it is turned off, and the rest goes on.");
+        } else if (s_pluginCallsUnderWay == 0) {
+            // Stopped in a call the plugins' calls here do not tell (the
+            // promise jobs its code queued, a function of its file the
+            // player called back).
+            tell("Runtime error: a script call was stopped in " + pluginName(pluginId, pluginFile(pluginId)) +
+                 "; plugin " + std::to_string(pluginId) + " is turned off.");
+        }
     });
     // A function of a plugin's file is the plugin's code wherever it runs,
     // and what its closures, its object and the globals it made hold is its
@@ -257,6 +274,7 @@ CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHand
     bool found = false;
     bool ok = false;
     {
+        const PluginCallUnderWay underWay;
         engine::ScriptingCore::CallScope scope(core, std::string("Zerv.plugins.") + name);
         JSAutoRealm realm(cx, core->getGlobalObject());
         JS::RootedValue plugins(cx);
@@ -385,6 +403,7 @@ void jsonValue(engine::ScriptingCore* core, const std::string& json, JS::Mutable
 bool loadPlugin(engine::ScriptingCore* core, const std::string& source, const std::string& sourceName, int id,
                 const std::string& locale, const zerv::data::PluginData& record) {
     JSContext* cx = core->getGlobalContext();
+    const PluginCallUnderWay underWay;
     engine::ScriptingCore::CallScope scope(core, "Zerv.plugins.reload");
     JSAutoRealm realm(cx, core->getGlobalObject());
     engine::ScriptingCore::OwnerScope owner(core, id);
@@ -617,6 +636,7 @@ bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& c
     const uint64_t stops = core->getStopCount();
     bool ok = false;
     {
+        const PluginCallUnderWay underWay;
         engine::ScriptingCore::CallScope scope(core, std::string("Zerv.plugins.") + hook);
         engine::ScriptingCore::OwnerScope owner(core, pluginId);
         ok = call();

@@ -393,18 +393,19 @@ TEST_F(PluginBlameGameTest, MemoryNoPluginKeptIsToldWithTheCallAndThePluginsThat
     const double quietFrames = number("Zerv.quietFrames");
     const std::vector<std::string> lines = consoleLines();
     // Told where the manager's code was found keeping it, or as the call
-    // ended, with what grew where no plugin holds it.
-    EXPECT_EQ(countLines(lines,
-                         ":script stopped: the scripts hold more than 256 MB; no plugin can be named: what "
-                         "no plugin holds alone grew by "),
-              1u)
+    // ended.
+    EXPECT_EQ(
+        countLines(lines, ":script stopped: the scripts hold more than 256 MB; no plugin can be named: "), 1u)
         << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "no filename:0:") + countLines(lines, "plugins/init.js:"), 1u)
         << ::testing::PrintToString(lines);
-    // Plugin 3 has no update: it did not run.
+    // Plugin 3 has no update: it did not run. Named as the call that
+    // allocated the most, or that kept past the limit where it was found
+    // with no room left.
     EXPECT_EQ(countLines(lines,
-                         "; Zerv.plugins.updatePlugins allocated the most while plugin 1 (plugins/quiet.js) "
-                         "and plugin 2 (plugins/leak.js) ran"),
+                         "Zerv.plugins.updatePlugins allocated the most while plugin 1 (plugins/quiet.js) "
+                         "and plugin 2 (plugins/leak.js) ran") +
+                  countLines(lines, "Zerv.plugins.updatePlugins kept at least "),
               1u)
         << ::testing::PrintToString(lines);
     // The call was stopped, or had ended when it was found.
@@ -483,8 +484,9 @@ TEST_F(PluginBlameGameTest, APluginThatLoadsALevelWhileALeakHoldsTheHeapAtItsLim
         "  this.level = []; for (var i = 0; i < 40; i++) this.level.push(new Array(131072).fill(i));\n} })");
     ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
     const uint64_t limit = core()->getHeapLimit();
-    // 1 MB a frame kept: up to a few megabytes below the limit.
-    for (int frame = 0; frame < static_cast<int>(limit / MB) && core()->getHeldBytes() < limit - 4 * MB;
+    // 1 MB a frame kept: into the last two steps below the limit.
+    for (int frame = 0; frame < static_cast<int>(limit / MB) &&
+                        number("Zerv.plugins.find(2).plugin.kept.length") * MB < limit - 24 * MB;
          ++frame)
         runFrames(1);
     ASSERT_EQ(core()->getStopCount(), 0u) << ::testing::PrintToString(consoleLines());

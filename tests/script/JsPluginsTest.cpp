@@ -396,6 +396,14 @@ TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneSt
          {"script stopped: it took more than 64 MB\n", stoppedUpdate},
          "3",
          "1"},
+        // A promise job runs as the code of the plugin that queued it.
+        {"endless loop in a promise reaction",
+         "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n"
+         "    Promise.resolve().then(function () { while (true) {} });\n  }\n})",
+         {"plugins/p.js:5:script stopped after 0.2 s\n",
+          "Runtime error: a script call was stopped in plugin 1 (plugins/p.js); plugin 1 is turned off."},
+         "3",
+         "1"},
         {"throwing update",
          "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n"
          "    throw new Error(\"bad\");\n  }\n})",
@@ -414,7 +422,10 @@ TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneSt
         writeFile("plugins/p.js", c.source);
         loadProject(R"("pluginList": [)" + record(1, "plugins/p.js") + "],");
         loadJsPlugins();
-        for (int frame = 0; frame < 3; ++frame) updateJsPlugins(0.5f);
+        for (int frame = 0; frame < 3; ++frame) {
+            updateJsPlugins(0.5f);
+            core()->runPendingJobs();
+        }
 
         const std::vector<std::string> lines = console();
         ASSERT_EQ(lines.size(), c.lines.size()) << ::testing::PrintToString(lines);

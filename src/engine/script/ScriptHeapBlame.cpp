@@ -1,6 +1,7 @@
 #include "engine/script/ScriptHeapBlame.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace engine {
 
@@ -35,7 +36,10 @@ size_t ScriptHeapBlame::end(size_t held, uint64_t collections) {
     const size_t total = known ? held - part.startHeld : 0;
     const size_t own = known && part.nestedKnown && total > part.nested ? total - part.nested : 0;
     if (_parts.empty()) {
-        noteCall(part, own);
+        // Named by what the heap grew by across it, its owners' spans
+        // included: across a collection that is what it kept of it, which
+        // names it as well.
+        noteCall(part, held > part.startHeld ? held - part.startHeld : 0);
     } else {
         Part& parent = _parts.back();
         parent.nested += total;
@@ -51,6 +55,7 @@ void ScriptHeapBlame::noteCall(const Part& part, size_t own) {
         found = _calls.emplace(part.label, Call{part.label, {}, 0}).first;
     }
     found->second.allocated += own;
+    ++found->second.calls;
     addOwners(found->second.owners, part.ownersSeen);
 }
 
@@ -84,8 +89,13 @@ ScriptHeapBlame::Call ScriptHeapBlame::busiestCall() const {
         busiest.label = _parts.front().label;
         busiest.owners = _parts.front().ownersSeen;
     }
+    // Ranked by what they allocated, then by whether owners ran in them and
+    // how often.
+    const auto rank = [](const Call& call) {
+        return std::make_tuple(call.allocated, !call.owners.empty(), call.calls);
+    };
     for (const auto& [label, call] : _calls) {
-        if (call.allocated > busiest.allocated) busiest = call;
+        if (rank(call) > rank(busiest)) busiest = call;
     }
     return busiest;
 }
@@ -148,6 +158,9 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::keeperPast(size_t retained, size_t bas
         best.kept = part.lastKept;
         best.label = part.owner == NO_OWNER ? _parts.front().label : std::string();
         best.owners = part.owner == NO_OWNER ? _parts.front().ownersSeen : std::vector<int>();
+        // A call of the host's (a manager's hook) that kept what it holds:
+        // memory no owner keeps, for which nothing is turned off.
+        best.unnamed = part.owner == NO_OWNER;
     }
     return best;
 }

@@ -59,15 +59,20 @@ public:
         // Nobody is certainly to blame: the stop names what ran, and nothing
         // is turned off for it.
         bool unnamed = false;
+        // What no owner holds alone grew by while the heap was watched (for
+        // the stop's line).
+        size_t sharedGrowth = 0;
     };
 
     // An outermost call and the owners that ran in it, with what the calls
-    // of its label allocated (the growth of the held bytes across them, less
-    // the owners' spans in them, where no major collection came between).
+    // of its label allocated (the growth of the held bytes across them, the
+    // owners' spans in them included; across a collection, what they kept).
     struct Call {
         std::string label;
         std::vector<int> owners;
         size_t allocated = 0;
+        // How many of its calls ended.
+        size_t calls = 0;
     };
 
     // A part begins: an outermost call (owner NO_OWNER, with a label) or an
@@ -101,11 +106,14 @@ public:
     // that kept `least`, where without what it kept the scripts would retain
     // no more than `base`: its own keep took the heap past it. For a heap
     // found full as an allocation failed, where no part can grow further.
+    // A call of no owner found so is named unnamed: what it keeps is no
+    // owner's.
     Verdict keeperPast(size_t retained, size_t base, size_t least) const;
 
-    // The outermost call that allocated the most since forgetCalls (the one
-    // running when none ended that allocated), with the owners that ran in
-    // its calls.
+    // The outermost call that allocated the most since forgetCalls, with the
+    // owners that ran in its calls. Where no allocation was counted (each
+    // call met a collection), the one that ran owners most often, else the
+    // one running.
     Call busiestCall() const;
     void forgetCalls() { _calls.clear(); }
 

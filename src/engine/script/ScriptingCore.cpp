@@ -476,6 +476,7 @@ void ScriptingCore::stop() {
     _trend.reset();
     _watchRoom = 0;
     _countDue = false;
+    _watchWithoutNursery.reset();
     _globalOwners.clear();
     _globalOwnerIndex.clear();
     JS_ClearPendingException(_cx);

@@ -541,6 +541,11 @@ private:
     // step of it.
     size_t _watchRoom = 0;
     ScriptHeapTrend _trend;
+    // While the heap is watched the engine's nursery (its young objects) is
+    // off: what a part allocates is then counted in the held bytes as it
+    // allocates it, not when its young objects are promoted after it ended
+    // (which would count them against the call around it).
+    std::optional<JS::AutoDisableGenerationalGC> _watchWithoutNursery;
     // What the scripts retained at the last count of the owners' holdings,
     // and whether a count was put off while a script ran.
     size_t _lastCensusRetained = 0;

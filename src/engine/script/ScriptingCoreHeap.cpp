@@ -28,8 +28,9 @@ constexpr size_t GC_HEAP_FULL_DIVISOR = 8;
 
 constexpr double MEGABYTE = 1.0 / (1 << 20);
 // The steps below the heap's limit in which what each owner holds is
-// counted as the heap grows: as many as the intervals an owner must lead.
-constexpr size_t INTERVALS_BELOW_LIMIT = ScriptHeapTrend::INTERVALS;
+// counted as the heap grows: one more than the intervals an owner must
+// lead, so that a leak can be named as the heap reaches its limit.
+constexpr size_t INTERVALS_BELOW_LIMIT = ScriptHeapTrend::INTERVALS + 1;
 
 }  // namespace
 
@@ -126,6 +127,7 @@ void ScriptingCore::watchBelowLimit(size_t retained, bool pastBase) {
         endWatch();
         return;
     }
+    if (!_watchWithoutNursery) _watchWithoutNursery.emplace(_cx);
     // Back under the limits themselves: the room given goes.
     if (!pastBase && _watchRoom > 0) {
         _watchRoom = 0;
@@ -172,6 +174,7 @@ ScriptingCore::Overrun ScriptingCore::blameTrendLeader(Overrun overrun) {
 }
 
 ScriptingCore::Overrun ScriptingCore::blameHolder(size_t retained, Overrun overrun) {
+    if (!_watchWithoutNursery) _watchWithoutNursery.emplace(_cx);
     ScriptHoldings holdings;
     // Counted where no script runs (see watchBelowLimit); till then the heap
     // is given room, as it is watched.
@@ -187,6 +190,12 @@ ScriptingCore::Overrun ScriptingCore::blameHolder(size_t retained, Overrun overr
         }
         _trend.add(std::move(holdings));
         _lastCensusRetained = retained;
+        const uint64_t stops = _stopCount;
+        const Overrun stopped = blameTrendLeader(overrun);
+        if (stopped != Overrun::None || _stopCount != stops) return stopped;
+    } else if (running) {
+        // Named by the counts so far, the last ones made as the heap grew
+        // below its limit.
         const uint64_t stops = _stopCount;
         const Overrun stopped = blameTrendLeader(overrun);
         if (stopped != Overrun::None || _stopCount != stops) return stopped;
@@ -221,6 +230,7 @@ bool ScriptingCore::giveRoom(size_t retained) {
 }
 
 void ScriptingCore::endWatch() {
+    _watchWithoutNursery.reset();
     if (_watchRoom == 0 && _trend.censuses() == 0) return;
     _watchRoom = 0;
     _trend.reset();
@@ -248,7 +258,7 @@ ScriptingCore::Overrun ScriptingCore::stopUnnamed(size_t retained, Overrun overr
     ScriptHeapBlame::Verdict verdict;
     verdict.owner = ScriptHeapBlame::NO_OWNER;
     verdict.unnamed = true;
-    verdict.kept = _trend.sharedGrowth();
+    verdict.sharedGrowth = _trend.sharedGrowth();
     verdict.label = call.label;
     verdict.owners = call.owners;
     _trend.reset();
@@ -457,14 +467,20 @@ std::string ScriptingCore::blameText(const ScriptHeapBlame::Verdict& verdict) co
                                                   : std::string(" ran");
         return "; " + ownerName(verdict.owner) + kept;
     }
+    const bool named = !verdict.label.empty() || !verdict.owners.empty();
     // A bare call of the host's, with no owner in it: nothing to add.
-    if (verdict.label.empty() && verdict.owners.empty()) return {};
+    if (!named && verdict.sharedGrowth == 0) return {};
     std::string text = "; no plugin can be named: ";
-    if (verdict.kept > 0) {
-        text += Log::format("what no plugin holds alone grew by %.0f MB; ",
-                            static_cast<double>(verdict.kept) * MEGABYTE);
+    if (verdict.sharedGrowth > 0) {
+        text += Log::format("what no plugin holds alone grew by %.0f MB",
+                            static_cast<double>(verdict.sharedGrowth) * MEGABYTE);
+        if (!named) return text;
+        text += "; ";
     }
-    text += (verdict.label.empty() ? std::string("a call") : verdict.label) + " allocated the most";
+    text += verdict.label.empty() ? std::string("a call") : verdict.label;
+    text += verdict.kept > 0
+                ? Log::format(" kept at least %.0f MB of it", static_cast<double>(verdict.kept) * MEGABYTE)
+                : std::string(" allocated the most");
     if (!verdict.owners.empty()) {
         text += " while ";
         for (size_t i = 0; i < verdict.owners.size(); ++i) {

@@ -162,18 +162,66 @@ TEST(ScriptHeapBlameTest, TheCallThatAllocatedTheMostIsNamedWithTheOwnersThatRan
     // The call's own code keeps 16 MB after its plugins ran.
     EXPECT_EQ(blame.end(BASE + 2048 + 16 * MB, 1), 16 * MB);
     EXPECT_FALSE(blame.isRunning());
-    // Another call allocates less, and one across a collection is not
-    // counted.
+    // Another call allocates less, and one across a collection counts what
+    // it kept.
     blame.begin(NO_OWNER, "Zerv.plugins.setPluginInternals", BASE + 16 * MB, 1);
     blame.end(BASE + 20 * MB, 1);
-    blame.begin(NO_OWNER, "Zerv.plugins.getPluginInternals", BASE + 16 * MB, 1);
-    blame.end(BASE + 64 * MB, 2);
+    blame.begin(NO_OWNER, "Zerv.plugins.getPluginInternals", BASE + 20 * MB, 1);
+    blame.end(BASE + 8 * MB, 2);
     const ScriptHeapBlame::Call call = blame.busiestCall();
     EXPECT_EQ(call.label, "Zerv.plugins.updatePlugins");
-    EXPECT_EQ(call.allocated, 16 * MB);
+    // The plugins' spans in it included.
+    EXPECT_EQ(call.allocated, 16 * MB + 2048);
     EXPECT_EQ(call.owners, (std::vector<int>{1, 2}));
     blame.forgetCalls();
     EXPECT_EQ(blame.busiestCall().label, "");
+    // Where no call kept anything across its collection, the one that ran
+    // owners, over one running that ran none.
+    blame.begin(NO_OWNER, "Zerv.plugins.updatePlugins", BASE, 1);
+    blame.begin(1, "", BASE, 1);
+    blame.end(BASE + MB, 1);
+    blame.end(BASE, 2);
+    blame.begin(NO_OWNER, "", BASE, 2);
+    const ScriptHeapBlame::Call ran = blame.busiestCall();
+    EXPECT_EQ(ran.label, "Zerv.plugins.updatePlugins");
+    EXPECT_EQ(ran.owners, (std::vector<int>{1}));
+}
+
+// Where the heap is found full as an allocation fails, no running part can
+// grow further: the one whose own keep took the heap past its limit is the
+// keeper (a call of no owner so found names no owner); one that met a heap
+// others had filled is not.
+TEST(ScriptHeapBlameTest, TheKeeperOfAFullHeapIsTheRunningPartWhoseOwnKeepTookItPast) {
+    const size_t limit = BASE + 32 * MB;
+    {
+        ScriptHeapBlame blame;
+        blame.begin(NO_OWNER, "call", BASE, 1);
+        blame.begin(2, "", BASE, 1);
+        blame.weighed(BASE + 40 * MB, BASE + 40 * MB, 1, LEAST_RUNNING);
+        const ScriptHeapBlame::Verdict keeper = blame.keeperPast(BASE + 40 * MB, limit, LEAST_RUNNING);
+        EXPECT_EQ(keeper.kind, Kind::Running);
+        EXPECT_EQ(keeper.owner, 2);
+        EXPECT_EQ(keeper.kept, 40 * MB);
+        EXPECT_FALSE(keeper.unnamed);
+    }
+    {
+        SCOPED_TRACE("the heap was past its limit before the part began");
+        ScriptHeapBlame blame;
+        blame.begin(NO_OWNER, "call", limit + 8 * MB, 1);
+        blame.begin(2, "", limit + 8 * MB, 1);
+        blame.weighed(limit + 28 * MB, limit + 28 * MB, 1, LEAST_RUNNING);
+        EXPECT_EQ(blame.keeperPast(limit + 28 * MB, limit, LEAST_RUNNING).kind, Kind::None);
+    }
+    {
+        SCOPED_TRACE("a call of no owner");
+        ScriptHeapBlame blame;
+        blame.begin(NO_OWNER, "Zerv.plugins.updatePlugins", BASE, 1);
+        blame.weighed(BASE + 40 * MB, BASE + 40 * MB, 1, LEAST_RUNNING);
+        const ScriptHeapBlame::Verdict keeper = blame.keeperPast(BASE + 40 * MB, limit, LEAST_RUNNING);
+        EXPECT_EQ(keeper.kind, Kind::Running);
+        EXPECT_EQ(keeper.label, "Zerv.plugins.updatePlugins");
+        EXPECT_TRUE(keeper.unnamed);
+    }
 }
 
 }  // namespace
