@@ -256,7 +256,11 @@ TEST_P(PluginLeakGameTest, IsStoppedAloneAndTheQuietOneGoesOn) {
     // Up to the limit at the row's pace, and past it.
     const int framesToLimit = static_cast<int>(limit / row.keptPerFrame * 5 / 4) + 32;
     for (int frame = 0; frame < framesToLimit && core()->getStopCount() == 0; ++frame) {
-        if (row.driver == Driver::Command) EXPECT_EQ(callPluginActionCommand(2, 0, "{}", 0, 0, 0, 0), 1);
+        // The command gives 1, unless it is the one stopped.
+        if (row.driver == Driver::Command) {
+            const int result = callPluginActionCommand(2, 0, "{}", 0, 0, 0, 0);
+            if (core()->getStopCount() == 0) EXPECT_EQ(result, 1);
+        }
         if (row.driver == Driver::Save) request(EnumProjectSystemSwitch::SaveFile, 1);
         runFrames(1);
     }
@@ -281,7 +285,12 @@ TEST_P(PluginLeakGameTest, IsStoppedAloneAndTheQuietOneGoesOn) {
                 stop->find("script stopped: its objects filled the " + std::to_string(limit / MB) +
                            " MB script heap") != std::string::npos)
         << *stop;
-    EXPECT_EQ(countLines(lines, "turned off"), 1u) << ::testing::PrintToString(lines);
+    // One line of the player's turns a plugin off (the demo's manager tells
+    // a save that the plugin turned off keeps the data it last had).
+    const auto turnedOffLines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Runtime error:", 0) == 0 && line.find("turned off") != std::string::npos;
+    });
+    EXPECT_EQ(turnedOffLines, 1) << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "plugin 2 is turned off") + countLines(lines,
                                                                        "plugin 2 (plugins/leak.js) kept "
                                                                        "the scripts' memory past their "
@@ -392,12 +401,14 @@ TEST_F(PluginBlameGameTest, MemoryNoPluginKeptIsToldWithTheCallAndThePluginsThat
     ASSERT_EQ(core()->getStopCount(), 1u);
     const double quietFrames = number("Zerv.quietFrames");
     const std::vector<std::string> lines = consoleLines();
-    // Told where the manager's code was found keeping it, or as the call
-    // ended.
+    // Told where it was found: in the manager's code, in the second
+    // plugin's code as it made its garbage, or as the call ended.
     EXPECT_EQ(
         countLines(lines, ":script stopped: the scripts hold more than 256 MB; no plugin can be named: "), 1u)
         << ::testing::PrintToString(lines);
-    EXPECT_EQ(countLines(lines, "no filename:0:") + countLines(lines, "plugins/init.js:"), 1u)
+    EXPECT_EQ(countLines(lines, "no filename:0:") + countLines(lines, "plugins/init.js:") +
+                  countLines(lines, "plugins/leak.js:"),
+              1u)
         << ::testing::PrintToString(lines);
     // Plugin 3 has no update: it did not run. Named as the call that
     // allocated the most, or that kept past the limit where it was found
