@@ -155,6 +155,8 @@ enum class Driver {
     Command,
     // Saves the game (the plugins give their data).
     Save,
+    // Nothing: the plugin leaks while the player hands it over.
+    Load,
 };
 
 struct Row {
@@ -226,6 +228,12 @@ const Row kRows[] = {
      "({ name: 'leak', kept: [], getInternal: function () {\n"
      "  this.kept.push(new Array(1 << 20).fill(1)); return this.kept.length;\n} })",
      kNothing, 1 * GB, true, 4 * MB, 0, Driver::Save},
+    // Stopped while the player hands it over: it is not loaded, and its
+    // commands and updates are never called.
+    {"8 MB a step of its load, beside as much garbage",
+     "({ name: 'leak', kept: [], load: function () {\n"
+     "  for (;;) { this.kept.push(new Array(1 << 20).fill(1)); this.last = new Array(1 << 20).fill(2); }\n} })",
+     kNothing, 1 * GB, true, 4 * MB, 0, Driver::Load},
 };
 
 class PluginLeakGameTest : public PluginBlameGameTest, public ::testing::WithParamInterface<Row> {};
@@ -243,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(AfterAwait, PluginLeakGameTest, ::testing::Values(kRows
 INSTANTIATE_TEST_SUITE_P(SlowBesideGarbage, PluginLeakGameTest, ::testing::Values(kRows[7]));
 INSTANTIATE_TEST_SUITE_P(InACommand, PluginLeakGameTest, ::testing::Values(kRows[8]));
 INSTANTIATE_TEST_SUITE_P(InASaveHook, PluginLeakGameTest, ::testing::Values(kRows[9]));
+INSTANTIATE_TEST_SUITE_P(InItsLoad, PluginLeakGameTest, ::testing::Values(kRows[10]));
 
 // The stop names the leaking plugin, which alone is turned off; the quiet
 // plugin (and the garbage maker) run every frame of a long run after it,
@@ -283,18 +292,22 @@ TEST_P(PluginLeakGameTest, IsStoppedAloneAndTheQuietOneGoesOn) {
     EXPECT_EQ(stop->rfind("plugins/leak.js:", 0), 0u) << *stop;
     EXPECT_TRUE(stop->find("MB; plugin 2 (plugins/leak.js) kept at least ") != std::string::npos ||
                 stop->find("script stopped: its objects filled the " + std::to_string(limit / MB) +
-                           " MB script heap") != std::string::npos)
+                           " MB script heap") != std::string::npos ||
+                (row.driver == Driver::Load &&
+                 stop->find("script stopped: it took more than " + std::to_string(limit / MB) + " MB") !=
+                     std::string::npos))
         << *stop;
     // One line of the player's turns a plugin off (the demo's manager tells
-    // a save that the plugin turned off keeps the data it last had).
+    // a save that the plugin turned off keeps the data it last had), or
+    // tells the plugin stopped while it loads as not loaded.
     const auto turnedOffLines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("Runtime error:", 0) == 0 && line.find("turned off") != std::string::npos;
     });
-    EXPECT_EQ(turnedOffLines, 1) << ::testing::PrintToString(lines);
-    EXPECT_EQ(countLines(lines, "plugin 2 is turned off") + countLines(lines,
-                                                                       "plugin 2 (plugins/leak.js) kept "
-                                                                       "the scripts' memory past their "
-                                                                       "limit; it is turned off"),
+    EXPECT_EQ(turnedOffLines, row.driver == Driver::Load ? 0 : 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugin 2 is turned off") +
+                  countLines(lines, "plugin 2 (plugins/leak.js) kept the scripts' memory past their limit; it "
+                                    "is turned off") +
+                  countLines(lines, "Runtime error: Zerv.plugins.reload(({ name: 'leak'"),
               1u)
         << ::testing::PrintToString(lines);
     EXPECT_TRUE(isJsPluginTurnedOff(2));
