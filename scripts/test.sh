@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZERV_BUILD_DIR:-$root/build}
 # Three build flavours (plain, thread and address sanitizers) share the
-# compiler cache, about 1.3 GB together: 6 GB keeps them and a few versions
+# compiler cache, about 0.9 GB together: 6 GB keeps them and a few versions
 # of each without filling a small disk.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-6G}
 "$root/scripts/install-deps.sh"
