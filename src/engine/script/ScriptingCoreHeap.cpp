@@ -180,7 +180,8 @@ ScriptingCore::Overrun ScriptingCore::blameHolder(size_t retained, Overrun overr
     // is given room, as it is watched.
     const bool running = isScriptRunning();
     _countDue = running;
-    if (!running && countHoldings(holdings)) {
+    const bool counted = !running && countHoldings(holdings);
+    if (counted) {
         // What the owners turned off hold now is theirs: the rest is judged
         // against the limits with it counted apart.
         _heapAllowance = heldByOwnersOff(holdings);
@@ -190,12 +191,10 @@ ScriptingCore::Overrun ScriptingCore::blameHolder(size_t retained, Overrun overr
         }
         _trend.add(std::move(holdings));
         _lastCensusRetained = retained;
-        const uint64_t stops = _stopCount;
-        const Overrun stopped = blameTrendLeader(overrun);
-        if (stopped != Overrun::None || _stopCount != stops) return stopped;
-    } else if (running) {
-        // Named by the counts so far, the last ones made as the heap grew
-        // below its limit.
+    }
+    // Named by this count, or while a script runs by the counts so far (the
+    // last ones made as the heap grew below its limit).
+    if (counted || running) {
         const uint64_t stops = _stopCount;
         const Overrun stopped = blameTrendLeader(overrun);
         if (stopped != Overrun::None || _stopCount != stops) return stopped;
