@@ -129,6 +129,30 @@ JSObject* standInFor(JSContext* cx, JS::HandleObject plugin) {
     return standIn;
 }
 
+// Whether an operation on the proxy's target may run the plugin's code: the
+// target, or an object on its prototype chain, is a proxy (whose traps may
+// be anything), or the property of this id is an accessor. Only own
+// properties are looked at (no trap, no getter runs); an id of void asks
+// for the target alone.
+bool mayRunCode(JSContext* cx, JS::HandleObject proxy, JS::HandleId id) {
+    JS::RootedObject object(cx, js::GetProxyTargetObject(proxy));
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+    for (int depth = 0; object && depth < MAX_PROTOTYPE_DEPTH; ++depth) {
+        if (js::IsProxy(object)) return true;
+        if (id.isVoid()) return false;
+        if (!JS_GetOwnPropertyDescriptorById(cx, object, id, &descriptor)) {
+            JS_ClearPendingException(cx);
+            return true;
+        }
+        if (descriptor.isSome()) return descriptor->isAccessorDescriptor();
+        if (!JS_GetPrototype(cx, object, &object)) {
+            JS_ClearPendingException(cx);
+            return true;
+        }
+    }
+    return object != nullptr;
+}
+
 }  // namespace
 
 bool JsPluginProxy::methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id,
@@ -165,6 +189,17 @@ JSObject* JsPluginProxy::create(JSContext* cx, JS::HandleObject plugin, int plug
     js::SetProxyReservedSlot(proxy, METHODS, JS::ObjectValue(*methods));
     js::SetProxyReservedSlot(proxy, TURNED_OFF, JS::FalseValue());
     return proxy;
+}
+
+bool JsPluginProxy::runAsPlugin(JSContext* cx, JS::HandleObject proxy, JS::HandleId id,
+                                bool (*operation)(void* data), void* data) {
+    if (turnedOff(proxy) || !mayRunCode(cx, proxy, id)) return operation(data);
+    engine::ScriptingCore::OwnerScope owner(engine::ScriptingCore::fromContext(cx), pluginIdOf(proxy));
+    const bool ok = operation(data);
+    if (owner.finish()) return ok;
+    // The call is stopped: whatever the operation threw goes with it.
+    JS_ClearPendingException(cx);
+    return false;
 }
 
 bool JsPluginProxy::isProxy(JSObject* object) {

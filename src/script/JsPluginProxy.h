@@ -34,4 +34,12 @@ public:
     // proxy, with the function that runs it as the plugin's code (made once
     // for each function).
     static bool methodOf(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::MutableHandleValue vp);
+    // Runs operation(data), an operation on the proxy's target, as the
+    // plugin's code where it may run any (the traps of a plugin that is a
+    // proxy itself; with an id, a getter or setter of that property): false
+    // when the call it runs in is stopped (with no exception pending) or the
+    // operation fails. A turned-off plugin's stand-in runs no code of the
+    // plugin's.
+    static bool runAsPlugin(JSContext* cx, JS::HandleObject proxy, JS::HandleId id,
+                            bool (*operation)(void* data), void* data);
 };

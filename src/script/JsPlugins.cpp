@@ -46,8 +46,9 @@ struct TurnedOff {
     std::set<int> plugins;
     std::map<std::string, int, std::less<>> pluginFiles;
     std::set<std::string> scripts;
-    // The host's stop count when the plugins were loaded, and whether the
-    // end of the stop allowance has been told.
+    // The host's count of the stops that count (all but those that named a
+    // plugin for memory: one a plugin at most) when the plugins were
+    // loaded, and whether the end of the stop allowance has been told.
     uint64_t stopsAtLoad = 0;
     bool allowanceTold = false;
 };
@@ -74,6 +75,10 @@ struct PluginsState {
     // The plugins whose file failed to run or whose hand-over failed: the
     // manager may not hold them, and is told of them as turned off.
     std::set<int> notLoaded;
+    // The manager's own function of each hook, as last found in its place:
+    // where a plugin put a function of its own there and is turned off, the
+    // manager's goes on for the other plugins.
+    std::map<std::string, std::unique_ptr<engine::ScriptHeapValue>, std::less<>> managerHooks;
 };
 
 PluginsState& pluginsState() {
@@ -102,6 +107,11 @@ enum class CallResult {
     Failed,
     Stopped,
 };
+
+// The stops that count towards the end of the allowance.
+uint64_t countedStops(const engine::ScriptingCore& core) {
+    return core.getStopCount() - core.getNamedHeapStopCount();
+}
 
 void appendToConsole(std::string_view text) {
     if (zerv::DebugExecuteLogWindow* console = zerv::DebugManager::getInstance()->getDebugExecuteLogWindow())
@@ -258,6 +268,39 @@ void describePluginsToHost(engine::ScriptingCore* core) {
     });
 }
 
+// The function to call for the hook, found in its place as `function`: a
+// function of a plugin's that is turned off (one it put in the manager's
+// place, calling the manager's in turn) gives way to the manager's own, so
+// that the hook goes on for every other plugin; any other is the one called,
+// and one of no plugin's is the manager's own from then on. False when a
+// turned-off plugin's is found and the manager's own is not known.
+bool hookInPlace(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue function) {
+    auto& hooks = pluginsState().managerHooks;
+    const int owner = core->ownerOfFunction(function);
+    if (owner < 0) {
+        auto& kept = hooks[name];
+        if (!kept) kept = std::make_unique<engine::ScriptHeapValue>();
+        kept->set(function.get());
+        return true;
+    }
+    if (!isJsPluginTurnedOff(owner)) return true;
+    const auto own = hooks.find(name);
+    if (own == hooks.end() || !own->second) return false;
+    function.set(own->second->get());
+    return true;
+}
+
+// Notes the manager's own function of each hook before any plugin runs.
+void noteManagerHooks(engine::ScriptingCore* core) {
+    JSContext* cx = core->getGlobalContext();
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    for (const char* name : {"updatePlugins", "unloadPlugins", "setLocalePlugins", GET_INTERNALS, SET_INTERNALS}) {
+        JS::RootedValue plugins(cx);
+        JS::RootedValue function(cx);
+        if (findPluginFunction(core, name, &plugins, &function)) hookInPlace(core, name, &function);
+    }
+}
+
 // Calls Zerv.plugins[name](args...) with Zerv.plugins as `this`, unless the
 // host is not running, no script may be called or the hook has been turned
 // off. The lookups count towards the call's budgets: a getter can loop as
@@ -279,7 +322,7 @@ CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHand
         JSAutoRealm realm(cx, core->getGlobalObject());
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
-        found = findPluginFunction(core, name, &plugins, &function);
+        found = findPluginFunction(core, name, &plugins, &function) && hookInPlace(core, name, &function);
         ok = found && core->call(plugins, function, result, args...);
     }
     if (core->wasCallStoppedSince(stops)) {
@@ -469,8 +512,13 @@ void loadJsPlugins() {
 
     // The plugins start from their records: nothing is kept of an earlier run.
     pluginsState() = PluginsState();
-    turnedOff().stopsAtLoad = core->getStopCount();
+    turnedOff().stopsAtLoad = countedStops(*core);
     describePluginsToHost(core);
+    {
+        // The manager's lookups run its code (a getter), as any call of it.
+        engine::ScriptingCore::CallScope scope(core, "Zerv.plugins");
+        noteManagerHooks(core);
+    }
     const auto records =
         project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
     for (const auto& record : records) {
@@ -599,7 +647,7 @@ bool mayCallScripts() {
     engine::ScriptingCore* core = runningHost();
     if (!core) return false;
     TurnedOff& state = turnedOff();
-    if (core->getStopCount() - state.stopsAtLoad < MAX_SCRIPT_STOPS) return true;
+    if (countedStops(*core) - state.stopsAtLoad < MAX_SCRIPT_STOPS) return true;
     if (!state.allowanceTold) {
         state.allowanceTold = true;
         const std::string line = engine::Log::format(

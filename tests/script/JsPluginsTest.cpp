@@ -382,12 +382,13 @@ TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneSt
          "3",
          "1"},
         // The hook the plugin put in the manager's place is a function of its
-        // file: the plugin's code, turned off with it.
+        // file: the plugin's code, turned off with it; the manager's own
+        // hook goes on in its place from the next frame.
         {"endless loop in a replaced hook",
          "({\n  name: \"p\", count: 0,\n  start: function () {\n    Zerv.plugins.updatePlugins = function () "
          "{\n      while (true) {}\n    };\n  }\n})",
          {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate},
-         "0",
+         "2",
          "0"},
         {"endless allocation in update",
          "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n    var kept = [];\n"

@@ -71,6 +71,14 @@ bool ScriptHeapBlame::isOwnerRunning(int owner) const {
                                             [owner](const Part& part) { return part.owner == owner; });
 }
 
+int ScriptHeapBlame::innermostRunning(const std::vector<int>& owners) const {
+    for (auto it = _parts.rbegin(); it != _parts.rend(); ++it) {
+        if (it->owner != NO_OWNER && std::find(owners.begin(), owners.end(), it->owner) != owners.end())
+            return it->owner;
+    }
+    return NO_OWNER;
+}
+
 std::string ScriptHeapBlame::runningLabel() const {
     return _parts.empty() ? std::string() : _parts.front().label;
 }

@@ -86,6 +86,8 @@ public:
     int runningOwner() const;
     // Whether the owner's code runs (its span is on the stack).
     bool isOwnerRunning(int owner) const;
+    // The innermost owner of these whose span is on the stack, or NO_OWNER.
+    int innermostRunning(const std::vector<int>& owners) const;
     // The label of the outermost part running ("" for none) and the owners
     // that have run in it so far.
     std::string runningLabel() const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -105,18 +106,21 @@ private:
 class Walk {
 public:
     Walk(JSContext* cx, const JS::HandleValueVector& anchors, const std::vector<int>& anchorOwners,
-         const ScriptHeapCensus::OwnerOfFile& ownerOfFile)
+         const ScriptHeapCensus::OwnerOfFile& ownerOfFile, const ScriptHeapCensus::MakerOf& makerOf)
         : _cx(cx),
           _pusher(cx, [this](JS::GCCellPtr child) { push(child); }),
           _near(cx, [this](JS::GCCellPtr child) { visitNear(child); }),
           _lister(cx, [this](JS::GCCellPtr child) { _children.push_back(child); }),
-          _ownerOfFile(ownerOfFile) {
+          _ownerOfFile(ownerOfFile),
+          _makerOf(makerOf) {
         for (size_t i = 0; i < anchors.length() && i < anchorOwners.size(); ++i) {
             const JS::Value& value = anchors[i];
             if (!value.isGCThing()) continue;
             const JS::GCCellPtr cell(value);
-            if (_anchors.emplace(cell.unsafeAsInteger(), anchorOwners[i]).second)
-                _seeds[anchorOwners[i]].push_back(cell);
+            // An anchor another owner's code made is that owner's.
+            const int maker = value.isObject() && makerOf ? makerOf(&value.toObject()) : -1;
+            const int owner = maker >= 0 ? maker : anchorOwners[i];
+            if (_anchors.emplace(cell.unsafeAsInteger(), owner).second) _pending[owner].seeds.push_back(cell);
         }
     }
 
@@ -126,18 +130,25 @@ public:
         if (!ok) return false;
         for (const JS::ubi::Edge& edge : roots.edges) pushRoot(edge.referent, 0);
         drain(-1, out.shared);
-        // Each owner's anchors, then the functions of its files met on the
-        // way (marked already: their children are walked here).
-        for (auto& [owner, seeds] : _seeds) {
+        // Each owner's in turn, the lowest number first, until no owner has
+        // any left: walking one may find objects another owner made.
+        for (;;) {
+            const auto next = std::find_if(_pending.begin(), _pending.end(),
+                                           [](const auto& entry) { return !entry.second.empty(); });
+            if (next == _pending.end()) break;
+            const int owner = next->first;
+            Pending pending = std::exchange(next->second, Pending());
             size_t& bytes = out.owners[owner];
-            for (const JS::GCCellPtr cell : seeds) {
-                if (_visited.mark(cell.unsafeAsInteger())) _stack.push(cell);
+            _owner = owner;
+            _bytes = &bytes;
+            for (const JS::GCCellPtr cell : pending.seeds) {
+                if (_visited.mark(cell.unsafeAsInteger())) visit(cell, _pusher);
+                drain(owner, bytes);
             }
-            drain(owner, bytes);
-            walkFunctions(owner, bytes);
-        }
-        for (auto& [owner, functions] : _functions) {
-            if (_seeds.count(owner) == 0) walkFunctions(owner, out.owners[owner]);
+            for (const JS::GCCellPtr cell : pending.found) {
+                visit(cell, _pusher);
+                drain(owner, bytes);
+            }
         }
         return true;
     }
@@ -146,6 +157,14 @@ private:
     static constexpr int MAX_ROOT_DEPTH = 4;
     // Typed array data up to this size lies in the array's own cell.
     static constexpr size_t INLINE_DATA_BYTES = 128;
+
+    // What is left to walk of an owner's: its anchors (not marked yet), and
+    // the cells found on the way that are its own (marked, not counted).
+    struct Pending {
+        std::vector<JS::GCCellPtr> seeds;
+        std::vector<JS::GCCellPtr> found;
+        bool empty() const { return seeds.empty() && found.empty(); }
+    };
 
     // A root of a kind the walk cannot name as a cell (a shape, a scope):
     // its children are roots in its place.
@@ -159,22 +178,12 @@ private:
     }
 
     void push(JS::GCCellPtr cell) {
-        // Another owner's anchor is walked from that owner.
+        // An owner's anchor is walked from that owner.
         if (_anchors.count(cell.unsafeAsInteger()) > 0) return;
         if (_visited.mark(cell.unsafeAsInteger())) _stack.push(cell);
     }
 
-    void walkFunctions(int owner, size_t& bytes) {
-        for (const JS::GCCellPtr function : _functions[owner]) {
-            bytes += JS::ubi::Node(&function.as<JSObject>()).size(mallocSizeOf);
-            _pusher.trace(function);
-            drain(owner, bytes);
-        }
-    }
-
-    // Walks the stack, counting each cell into bytes. In the shared walk
-    // (owner -1), a function compiled from an owner's file is put aside
-    // for that owner.
+    // Walks the stack, counting each cell into bytes.
     void drain(int owner, size_t& bytes) {
         _owner = owner;
         _bytes = &bytes;
@@ -184,7 +193,9 @@ private:
     // Counts a marked cell and goes on to its children: `children` either
     // visits each at once (those of a cell taken from the stack: a flat
     // array of small objects then never puts them on the stack, their own
-    // children, a shared shape, being met already) or stacks it.
+    // children, a shared shape, being met already) or stacks it. An object
+    // another owner made, or (met where no owner's walk runs) a function of
+    // an owner's file, is put aside for that owner.
     template <class Tracer>
     void visit(JS::GCCellPtr cell, Tracer& children) {
         if (!cell.is<JSObject>()) {
@@ -193,6 +204,11 @@ private:
             return;
         }
         JSObject* object = &cell.as<JSObject>();
+        const int maker = _makerOf ? _makerOf(object) : -1;
+        if (maker >= 0 && maker != _owner) {
+            _pending[maker].found.push_back(cell);
+            return;
+        }
         size_t size = JS::ubi::Node(object).size(mallocSizeOf);
         const bool function = JS_ObjectIsFunction(object);
         if (!function && !JS_IsTypedArrayObject(object)) {
@@ -203,9 +219,9 @@ private:
         _children.clear();
         _lister.trace(cell);
         if (function) {
-            const int functionOwner = _owner < 0 ? ownerOfChildren() : -1;
+            const int functionOwner = _owner < 0 && maker < 0 ? ownerOfChildren() : -1;
             if (functionOwner >= 0) {
-                _functions[functionOwner].push_back(cell);
+                _pending[functionOwner].found.push_back(cell);
                 return;
             }
         } else if (!hasArrayBuffer()) {
@@ -254,11 +270,11 @@ private:
     size_t* _bytes = nullptr;
     std::vector<JS::GCCellPtr> _children;
     const ScriptHeapCensus::OwnerOfFile& _ownerOfFile;
+    const ScriptHeapCensus::MakerOf& _makerOf;
     VisitedCells _visited;
     CellStack _stack;
     std::unordered_map<uintptr_t, int> _anchors;
-    std::map<int, std::vector<JS::GCCellPtr>> _seeds;
-    std::map<int, std::vector<JS::GCCellPtr>> _functions;
+    std::map<int, Pending> _pending;
     std::unordered_map<const void*, int> _scriptOwners;
 };
 
@@ -266,9 +282,9 @@ private:
 
 bool ScriptHeapCensus::take(JSContext* cx, const JS::HandleValueVector& anchors,
                             const std::vector<int>& anchorOwners, const OwnerOfFile& ownerOfFile,
-                            ScriptHoldings& out) {
+                            const MakerOf& makerOf, ScriptHoldings& out) {
     out = ScriptHoldings();
-    Walk walk(cx, anchors, anchorOwners, ownerOfFile);
+    Walk walk(cx, anchors, anchorOwners, ownerOfFile, makerOf);
     if (walk.run(out)) return true;
     out = ScriptHoldings();
     return false;

@@ -11,25 +11,31 @@
 
 namespace engine {
 
-// Tells what each owner's objects hold of the scripts' heap: the bytes of
-// every cell reachable from an owner's anchors that nothing else reaches
-// first, with the memory the engine keeps beside each (elements, slots,
-// buffers, string characters). Meant right after a full collection, when
-// what is reachable is what is held.
+// Tells what each owner's code made of what the scripts' heap holds: the
+// bytes of every cell reachable from the engine's roots, with the memory the
+// engine keeps beside each (elements, slots, buffers, string characters),
+// each counted for one owner or for no one. Meant right after a full
+// collection, when what is reachable is what is held.
+//
+// An object whose maker is known (makerOf: the owner whose code made it,
+// while the host noted makers) is its maker's, and so is what it reaches
+// that nothing else reaches first (its strings, its elements, what was
+// made before the makers were noted), wherever it is kept: in another
+// owner's object, in the host's, in a closure handed to anyone. Where no
+// maker is known (what was made before the makers were noted, and what
+// no one's code made), the holder stands in for it: an owner's anchors (a
+// value the caller names as an owner's: its plugin object, the globals its
+// code made) and the functions compiled from its script files (ownerOfFile
+// names those: their closures hold what its code keeps) are its own, and
+// so is what they reach that nothing else does.
 //
 // The walk starts from the engine's roots and goes everywhere but into an
-// anchor (a value the caller names as an owner's: its plugin object, the
-// globals its code made) or a function compiled from an owner's script
-// file (ownerOfFile names those: their closures hold what the owner's code
-// keeps). What it reaches is shared. Then each owner's anchors and the
-// functions of its files found on the way are walked in turn into what is
-// left, and what each reaches first is its own. So what an owner keeps on
-// its object, in its closures (its promise reactions' among them) or in a
-// global it made is its, wherever the hook that calls it keeps its handle;
-// what the host keeps too is shared, and what owners alone share is the
-// first one's (by their numbers). Weak maps' entries are not followed: the
-// engine keeps a value only while its key lives, which the walk cannot
-// tell.
+// object of a known maker, an anchor or a function of an owner's file:
+// what it reaches is no one's. Each owner's objects, anchors and functions
+// found so are then walked in turn into what is left, and what each reaches
+// first is its own, until no owner has any left. Weak maps' entries are not
+// followed: the engine keeps a value only while its key lives, which the
+// walk cannot tell.
 //
 // The walk keeps a bit for every 8 bytes of the heap's address range it
 // meets (a 64th of the heap) and a stack of cells still to look at, in
@@ -44,12 +50,15 @@ class ScriptHeapCensus {
 public:
     // The owner whose code a script file holds, or -1.
     using OwnerOfFile = std::function<int(std::string_view file)>;
+    // The owner whose code made an object, or -1 (none, or not known).
+    using MakerOf = std::function<int(const JSObject* object)>;
 
     // Counts the heap into `out`; false (and `out` left empty) when the
     // engine cannot list its roots. The anchors are rooted by the caller.
+    // makerOf may be empty: no maker is known.
     static bool take(JSContext* cx, const JS::HandleValueVector& anchors,
                      const std::vector<int>& anchorOwners, const OwnerOfFile& ownerOfFile,
-                     ScriptHoldings& out);
+                     const MakerOf& makerOf, ScriptHoldings& out);
 };
 
 }  // namespace engine

@@ -4,26 +4,33 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/script/ScriptHoldings.h"
 
 namespace engine {
 
-// Names the owner whose holdings keep growing while the scripts' heap stays
-// past its limit. The host adds what each owner holds (a census of the
-// heap, garbage collected) each time the heap has grown another step past
-// the limit. An owner is to blame when it grew the most in each of the last
-// INTERVALS intervals between censuses, by at least MIN_GROWTH and by
-// MIN_GROWTH more than anyone else, the memory no owner holds alone counted
-// as one more competitor that cannot be blamed. So an owner that kept much
-// once (a level's data loaded at a scene start, a cache filled to its bound)
-// is never named for another's leak however large its one keep, and garbage
-// of any amount, made by anyone, changes nothing: a census counts only what
-// is still held.
+// Names the owners whose memory keeps growing while the scripts' heap nears
+// and passes its limit. The host adds what each owner's code made that the
+// scripts still hold (a census of the heap, garbage collected: see
+// ScriptHeapCensus) each time the heap has grown another step.
+//
+// The rule: an owner is to blame when what it holds grew in each of the last
+// INTERVALS intervals between censuses by at least MIN_GROWTH, and over them
+// by at least a SHARE_DIVISOR-th of all that the heap grew by (every part
+// that grew, the memory no owner made among them). Every owner it names is
+// a leak. So an owner that kept much once (a level's data loaded at a scene
+// start, a cache filled to its bound) is never named however large its one
+// keep; garbage of any amount, made by anyone, changes nothing (a census
+// counts only what is still held); several owners that leak at once are all
+// named, whatever their rates within the share; and an owner that fills a
+// cache slowly beside a leak of another (or of no owner's code) is not taken
+// for it.
 class ScriptHeapTrend {
 public:
     static constexpr size_t MIN_GROWTH = size_t{1} << 20;
     static constexpr size_t INTERVALS = 2;
+    static constexpr size_t SHARE_DIVISOR = 8;
 
     struct Verdict {
         int owner = -1;
@@ -35,13 +42,18 @@ public:
 
     // canBlame: whether an owner may be named (not one already turned off).
     void add(ScriptHoldings holdings);
-    std::optional<Verdict> verdict(const std::function<bool(int owner)>& canBlame) const;
-    // The owner that grew the most in the last interval (as the verdict
-    // judges each interval), if one did: a running part that grows at once
-    // beside it (a level's data loaded) is not taken for the leak.
+    // Every owner to blame over the last INTERVALS intervals, the one that
+    // grew the most first.
+    std::vector<Verdict> verdicts(const std::function<bool(int owner)>& canBlame) const;
+    // The owner that grew the most of those that grew as the rule asks over
+    // the last interval alone, if one did: a running part that grows at
+    // once beside it (a level's data loaded) is not taken for the leak.
     std::optional<int> lastLeader(const std::function<bool(int owner)>& canBlame) const;
     // What no owner holds grew by since the first census after a reset.
     size_t sharedGrowth() const;
+    // What the whole heap grew by over the last `intervals` intervals (each
+    // part that grew counted, none that shrank); 0 with fewer censuses.
+    size_t growthOver(size_t intervals) const;
     size_t censuses() const { return _history.size(); }
     void reset() {
         _history.clear();
@@ -49,9 +61,10 @@ public:
     }
 
 private:
-    // The owner that grew the most in the interval ending at census `end`
-    // (-1 when none grew enough past the rest).
-    std::optional<Verdict> leader(size_t end, const std::function<bool(int owner)>& canBlame) const;
+    // The owners that grew by at least MIN_GROWTH in each interval ending
+    // at the censuses from `first` to the last, with what they grew by over
+    // them, where that is at least a SHARE_DIVISOR-th of the heap's growth.
+    std::vector<Verdict> growers(size_t first, const std::function<bool(int owner)>& canBlame) const;
 
     std::deque<ScriptHoldings> _history;
     size_t _firstShared = 0;

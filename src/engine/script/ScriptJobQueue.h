@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <js/Promise.h>
@@ -20,10 +21,15 @@ namespace engine {
 // (dropAll), and the jobs still waiting are dropped rather than left for the
 // next frame, so an endless chain of jobs costs the game one budget.
 //
-// Each job runs as the code of the owner whose code queued it (a plugin's
-// promise reactions and the continuations of its async functions are the
-// plugin's: see ScriptingCore::OwnerScope), and not at all once that owner
-// is turned off. Jobs of one owner that follow each other run in one span.
+// Each job runs as the code of the owner whose code registered its reaction
+// (a plugin's `then` and the continuations of its async functions are the
+// plugin's, whoever settles the promise: see ScriptingCore::OwnerScope),
+// and not at all once that owner is turned off. Jobs of one owner that
+// follow each other run in one span. The engine asks for the "incumbent
+// global" as a reaction is registered and hands it back as its job is
+// queued: for an owner's code it is a small global of the owner's own (a
+// token, in the host's compartment, whose realm names the owner), made
+// once for each owner as its code first runs (makeToken).
 //
 // Tasks the engine's helper threads hand back (asynchronous compilation,
 // Atomics.waitAsync) are taken on any thread and run on the main thread at
@@ -56,6 +62,10 @@ public:
     // Drops every waiting job and ends the running drain; gives how many
     // were dropped.
     size_t dropAll();
+    // Makes the token of an owner (0 or more) in the compartment of the
+    // global, unless it has one; false when it cannot be made (its
+    // reactions then run as no owner's).
+    bool makeToken(JSContext* cx, JS::HandleObject global, int owner);
 
     // The engine's DispatchToEventLoopCallback (closure: the queue); any
     // thread. False once the queue is shut down.
@@ -75,9 +85,12 @@ private:
 
     struct Job {
         JS::Heap<JSObject*> function;
-        // The owner running when it was queued (-1 for none).
+        // The owner whose code registered it (-1 for none).
         int owner = -1;
     };
+
+    // The owner a token stands for, or -1 for any other global.
+    static int ownerOfToken(JSObject* global);
 
     std::deque<Job> _jobs;
     std::mutex _dispatchMutex;
@@ -88,6 +101,7 @@ private:
     bool _draining = false;
     size_t _told = 0;
     bool _dropRequested = false;
+    std::unordered_map<int, JS::Heap<JSObject*>> _tokens;
 };
 
 }  // namespace engine

@@ -211,6 +211,7 @@ void ScriptingCore::leaveCall() {
     }
     // A count of the heap put off while the call ran is made.
     countIfDue();
+    if (_pruneGlobalsDue) pruneGlobalOwners();
     if (_gcHeapHeld && _cx) applyGcHeapLimit();
 }
 
@@ -419,9 +420,14 @@ bool ScriptingCore::start() {
     _watchRoom = 0;
     _lastCensusRetained = 0;
     _countDue = false;
+    _leastNearLimit = 0;
+    _ownersOffHeld = 0;
+    _strayHeld = 0;
     _heapAllowance = 0;
+    _lastCodeFile.clear();
     _globalOwners.clear();
     _globalOwnerIndex.clear();
+    _pruneGlobalsDue = false;
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,
@@ -476,7 +482,7 @@ void ScriptingCore::stop() {
     _trend.reset();
     _watchRoom = 0;
     _countDue = false;
-    _watchWithoutNursery.reset();
+    _makers.stop();
     _globalOwners.clear();
     _globalOwnerIndex.clear();
     JS_ClearPendingException(_cx);
@@ -612,6 +618,10 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     reportLogged(
         Log::format("%s:%u:%s\n", where.empty() ? "no filename" : where.c_str(), line, message.c_str()));
     recordStop(record);
+    // A plugin stopped for memory is turned off for good: such stops are
+    // bounded by the plugins, and counted apart.
+    const bool memory = overrun == Overrun::Memory || overrun == Overrun::Heap || overrun == Overrun::GcHeap;
+    if (memory && record.owner != ScriptHeapBlame::NO_OWNER && !record.unnamed) ++_namedHeapStops;
     if (record.owner != ScriptHeapBlame::NO_OWNER && _ownerStopped) _ownerStopped(record.owner, false);
     if (_drainingJobs && _jobQueue) {
         const size_t dropped = _jobQueue->dropAll();

@@ -23,6 +23,7 @@
 #include "engine/script/ScriptHeapBlame.h"
 #include "engine/script/ScriptHeapTrend.h"
 #include "engine/script/ScriptHoldings.h"
+#include "engine/script/ScriptMakers.h"
 
 namespace engine {
 
@@ -146,7 +147,9 @@ public:
     static constexpr size_t GC_HEAP_LIMIT = size_t{1} << 30;
     static constexpr size_t MACHINE_SHARE_DIVISOR = 4;
     // The most globals whose owner is remembered (the globals an owner's
-    // code made are its own).
+    // code made are its own); names of globals deleted since go when it
+    // fills. What a global's value holds is counted for the owner whose
+    // code made it all the same, once the heap nears its limit.
     static constexpr size_t MAX_GLOBAL_OWNERS = 65536;
     // A drain of the promise jobs tells this many unhandled rejections one
     // by one and the rest in one line.
@@ -299,12 +302,26 @@ public:
     void setOwnerOfFile(OwnerOfFile ofFile) { _ownerOfFile = std::move(ofFile); }
     void setOwnerIsOn(OwnerIsOn isOn) { _ownerIsOn = std::move(isOn); }
     void setOwnerObjects(OwnerObjects objects) { _ownerObjects = std::move(objects); }
-    // The innermost owner whose code runs, or -1.
+    // The innermost owner whose span runs, or -1.
     int runningOwner() const { return _blame.runningOwner(); }
+    // The owner whose code runs now: the owner of the innermost script's
+    // file, else the innermost owner whose span runs, or -1.
+    int ownerOfRunningCode();
+    // Whether the makers of new objects are being noted (the heap grows
+    // near or past its limit).
+    bool isLookingForMakers() const { return _makers.isOn(); }
+    // How many of the stops were for memory (the heap's limits, or what a
+    // call took) and named an owner, which is turned off for it: a game
+    // whose owners leak takes at most one such stop for each of them.
+    uint64_t getNamedHeapStopCount() const { return _namedHeapStops; }
     bool isOwnerOn(int owner) const { return owner < 0 || !_ownerIsOn || _ownerIsOn(owner); }
     // The owner of a function the host is about to call: the owner of its
     // script's file (a bound function's target's), or -1.
     int ownerOfFunction(JS::HandleValue function) const;
+    // The owner of a script file as the engine names it, also of code
+    // compiled at run time by the file's code ("plugins/a.js line 3 >
+    // eval"), or -1.
+    int ownerOfFileName(std::string_view file) const;
     // What each owner's objects hold now, after a full collection (see
     // ScriptHeapCensus); false when it cannot be counted.
     bool countHoldings(ScriptHoldings& out);
@@ -323,8 +340,9 @@ public:
     void setGcHeapLimit(size_t bytes);
     size_t getGcHeapLimit() const { return _gcHeapLimit; }
     size_t getHeldBytes() const;
-    // What stays held of the owners turned off (counted against them: the
-    // limits reach past their figures by as much).
+    // What stays held of the owners turned off, and of a stopped call
+    // (counted against them: the limits reach past their figures by as
+    // much).
     size_t getHeapAllowance() const { return _heapAllowance; }
     // The limits as they stand now: their figures, with what is counted
     // against owners turned off and the room the heap is given while the
@@ -439,8 +457,9 @@ private:
     // holdings and names the one that keeps growing, or gives the heap
     // another step of room, or tells that no owner can be named.
     Overrun blameHolder(size_t retained, Overrun overrun);
-    // Stops the owner the trend of the counts names, if any.
-    Overrun blameTrendLeader(Overrun overrun);
+    // Stops every owner the trend of the counts names, if any: Heap or
+    // GcHeap when the running call is one of theirs.
+    Overrun blameTrendLeaders(Overrun overrun);
     // Whether what the scripts retain (and the collected heap now) is past
     // the limits as they stand.
     bool isPastLimits(size_t retained) const;
@@ -449,9 +468,20 @@ private:
     bool giveRoom(size_t retained);
     // The heap is back under its limits: the room given goes.
     void endWatch();
-    // Within the last steps below the limits: what each owner holds is
-    // counted at each step of growth.
+    // Within the last steps below the limits: once the heap grows there,
+    // the makers of new objects are noted and what each owner's code made
+    // is counted at each step of growth.
     void watchBelowLimit(size_t retained, bool pastBase);
+    // The makers of new objects are noted from now on (see ScriptMakers),
+    // or no more.
+    void startLooking(size_t retained);
+    void stopLooking(size_t retained);
+    // While the makers are noted below the limits: whether the heap has not
+    // grown over the last weighs (the look ends).
+    bool isLookQuiet(size_t retained);
+    // Counts what each owner holds, for the trend; false when it cannot be
+    // counted.
+    bool takeCensus(size_t retained);
     // Whether a script's frames are on the stack (what they hold would be
     // counted as nobody's).
     bool isScriptRunning() const;
@@ -463,9 +493,11 @@ private:
     // No owner can be named: told, the running call stopped only past the
     // ceiling.
     Overrun stopUnnamed(size_t retained, Overrun overrun);
-    // Tells the stop of an owner whose code does not run, hands it to the
-    // owner-stopped callback and settles what stays held.
-    void stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);
+    // Tells the stop of an owner whose code does not run (or of memory no
+    // owner can be named for) and hands the owner to the owner-stopped
+    // callback; then what stays held is to be settled.
+    void tellEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);
+    void settleEndedParts();
     // Collects, and counts what the owners turned off still hold against
     // them.
     void settleAfterBlame();
@@ -482,6 +514,10 @@ private:
     // Where the collected heap counts as full under this limit.
     size_t gcFullAt(size_t limit) const;
     void noteGlobalOwner(JS::HandleId id, int owner);
+    // Forgets the globals deleted since they were noted.
+    void pruneGlobalOwners();
+    // The allowance from its parts.
+    void setAllowance(size_t ownersOff, size_t stray);
     uint64_t majorCollections() const;
     // "; plugin 2 (plugins/a.js) kept at least 8 MB of it" and the like.
     std::string blameText(const ScriptHeapBlame::Verdict& verdict) const;
@@ -541,17 +577,34 @@ private:
     // step of it.
     size_t _watchRoom = 0;
     ScriptHeapTrend _trend;
-    // While the heap is watched the engine's nursery (its young objects) is
-    // off: what a part allocates is then counted in the held bytes as it
-    // allocates it, not when its young objects are promoted after it ended
-    // (which would count them against the call around it).
-    std::optional<JS::AutoDisableGenerationalGC> _watchWithoutNursery;
+    // Who made each new object while the heap grows near and past its
+    // limit (the nursery is off meanwhile, so what a part allocates is also
+    // counted in the held bytes as it allocates it, not when its young
+    // objects are promoted after it ended).
+    ScriptMakers _makers;
+    // The least the scripts retained since the heap came near its limit (0:
+    // not near); while the makers are noted, what it retained when it last
+    // grew and the weighs since (a look that sees no growth ends), and the
+    // engine's major collections at the last weigh.
+    size_t _leastNearLimit = 0;
+    size_t _lookMark = 0;
+    size_t _quietWeighs = 0;
+    uint64_t _collectionsAtWeigh = 0;
     // What the scripts retained at the last count of the owners' holdings,
     // and whether a count was put off while a script ran.
     size_t _lastCensusRetained = 0;
     bool _countDue = false;
-    // What stays held of the owners turned off.
+    // What stays held of the owners turned off, and what a stopped call left
+    // past the limit that no owner turned off holds (kept until the heap is
+    // back under its limit): together the allowance.
+    size_t _ownersOffHeld = 0;
+    size_t _strayHeld = 0;
     size_t _heapAllowance = 0;
+    // Stops for the heap's limits that named an owner.
+    uint64_t _namedHeapStops = 0;
+    // The script file last asked for (see ownerOfRunningCode) and its owner.
+    std::string _lastCodeFile;
+    int _lastCodeOwner = -1;
     // The globals each owner's code made, by key.
     struct GlobalOwner {
         std::unique_ptr<ScriptHeap<JS::PropertyKey>> key;
@@ -559,6 +612,7 @@ private:
     };
     std::vector<GlobalOwner> _globalOwners;
     std::map<uint64_t, size_t> _globalOwnerIndex;
+    bool _pruneGlobalsDue = false;
     std::deque<StopRecord> _stopRecords;
     OwnerDescriber _ownerDescriber;
     OwnerStopped _ownerStopped;

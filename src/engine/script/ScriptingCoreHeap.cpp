@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/script/ScriptHeapCensus.h"
+#include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptWatchdog.h"
 #include "engine/script/ScriptingCore.h"
 
@@ -27,15 +28,26 @@ constexpr size_t COLLECTION_STEP_DIVISOR = 16;
 constexpr size_t GC_HEAP_FULL_DIVISOR = 8;
 
 constexpr double MEGABYTE = 1.0 / (1 << 20);
-// The steps below the heap's limit in which what each owner holds is
-// counted as the heap grows: one more than the intervals an owner must
-// lead, so that a leak can be named as the heap reaches its limit.
-constexpr size_t INTERVALS_BELOW_LIMIT = ScriptHeapTrend::INTERVALS + 1;
+// The steps below the heap's limit in which the heap is watched as it
+// grows: once it has grown a step there, the makers of new objects are
+// noted and what each owner's code made is counted at each further step,
+// as many counts as an owner must grow over before the heap reaches its
+// limit, so that a leak is named as it passes it.
+constexpr size_t INTERVALS_BELOW_LIMIT = ScriptHeapTrend::INTERVALS + 2;
+// Weighs in a row that find the heap grown by less than the trend's least
+// growth end a look below the limit (a level's data loaded near it is no
+// leak); while the makers are noted the heap is weighed after every few
+// of the engine's own collections, so that a look also ends in a game that
+// allocates only what the engine collects.
+constexpr size_t QUIET_WEIGHS = 4;
+constexpr uint64_t COLLECTIONS_PER_WEIGH = 4;
 
 }  // namespace
 
 void ScriptingCore::beginPart(int owner, const std::string& label) {
     if (!_cx) return;
+    // The promise reactions an owner's code registers are the owner's.
+    if (owner >= 0 && _jobQueue) _jobQueue->makeToken(_cx, _global.handle(), owner);
     _blame.begin(owner, label, getHeldBytes(), majorCollections());
 }
 
@@ -56,7 +68,9 @@ ScriptingCore::Overrun ScriptingCore::checkHeap(bool force, size_t held, bool ca
     const size_t watchFrom = limit > INTERVALS_BELOW_LIMIT * step ? limit - INTERVALS_BELOW_LIMIT * step : 0;
     // Crossing the limit is weighed at once.
     const bool crossed = held > limit && _heldAfterCollection <= limit;
-    if (!force && !crossed && held <= std::max(watchFrom, _heldAfterCollection + step)) return Overrun::None;
+    const bool lookDue = _makers.isOn() && majorCollections() >= _collectionsAtWeigh + COLLECTIONS_PER_WEIGH;
+    if (!force && !crossed && !lookDue && held <= std::max(watchFrom, _heldAfterCollection + step))
+        return Overrun::None;
     return weighAndBlame(held, callReturned);
 }
 
@@ -77,6 +91,12 @@ void ScriptingCore::applyGcHeapLimit() {
 ScriptingCore::Overrun ScriptingCore::weighAndBlame(size_t heldBefore, bool callReturned) {
     const uint64_t before = majorCollections();
     const size_t retained = collectToWeigh();
+    // What a stopped call left is counted apart until the heap is back
+    // under its limit without it.
+    if (_strayHeld > 0 && retained <= _heapLimit + _ownersOffHeld) {
+        setAllowance(_ownersOffHeld, 0);
+        applyGcHeapLimit();
+    }
     // A running part is blamed once it grew a step past what it kept when
     // first found keeping a step: what it holds for a moment (a value it is
     // about to replace, of whatever size) does not grow so. A call that has
@@ -127,11 +147,24 @@ void ScriptingCore::watchBelowLimit(size_t retained, bool pastBase) {
         endWatch();
         return;
     }
-    if (!_watchWithoutNursery) _watchWithoutNursery.emplace(_cx);
     // Back under the limits themselves: the room given goes.
     if (!pastBase && _watchRoom > 0) {
         _watchRoom = 0;
         applyGcHeapLimit();
+    }
+    if (!_makers.isOn()) {
+        // A heap that holds steady near its limit is left alone, however
+        // near: its makers are looked for once it has grown a step there,
+        // or a part still running was found keeping much.
+        if (_leastNearLimit == 0 || retained < _leastNearLimit) _leastNearLimit = retained;
+        if (retained < _leastNearLimit + step && !_blame.isRunningPartFound()) {
+            _countDue = false;
+            return;
+        }
+        startLooking(retained);
+    } else if (!pastBase && isLookQuiet(retained)) {
+        stopLooking(retained);
+        return;
     }
     // A script that runs holds what it works on in its frames, which a
     // count would take for nobody's: counted as the call ends.
@@ -139,64 +172,111 @@ void ScriptingCore::watchBelowLimit(size_t retained, bool pastBase) {
         _countDue = true;
         return;
     }
-    // The last steps below the limit, and the room given past it, are
-    // counted as the heap grows through them, so that a leak is named as it
-    // reaches the limit: each time it holds a step more than at the last
-    // count, also a count of an earlier watch (a game whose heap comes and
-    // goes about there is not counted at every visit), and as a call ends
-    // where a count was put off while it ran.
+    // What each owner holds is counted as the heap grows: each time it holds
+    // a step more than at the last count, and as a call ends where a count
+    // was put off while it ran.
     if (!_countDue && retained < _lastCensusRetained + step) return;
-    _countDue = false;
-    ScriptHoldings holdings;
-    if (!countHoldings(holdings)) return;
-    _heapAllowance = heldByOwnersOff(holdings);
-    _trend.add(std::move(holdings));
-    _lastCensusRetained = retained;
+    if (!takeCensus(retained)) return;
     // Past the limits themselves (within the room given): named now if the
-    // trend names one.
-    if (pastBase) blameTrendLeader(retained > _heapLimit + _heapAllowance ? Overrun::Heap : Overrun::GcHeap);
+    // trend names any.
+    if (pastBase) blameTrendLeaders(retained > _heapLimit + _heapAllowance ? Overrun::Heap : Overrun::GcHeap);
 }
 
-ScriptingCore::Overrun ScriptingCore::blameTrendLeader(Overrun overrun) {
-    const auto canBlame = [this](int owner) { return isOwnerOn(owner); };
-    const std::optional<ScriptHeapTrend::Verdict> holder = _trend.verdict(canBlame);
-    if (!holder) return Overrun::None;
-    ScriptHeapBlame::Verdict verdict;
-    verdict.owner = holder->owner;
-    verdict.kept = holder->held;
-    // Its code runs now: stopped where it runs.
-    if (_blame.isOwnerRunning(holder->owner)) {
-        verdict.kind = ScriptHeapBlame::Verdict::Kind::Running;
-        return stopRunningPart(verdict, overrun);
+void ScriptingCore::startLooking(size_t retained) {
+    JSAutoRealm realm(_cx, _global.get());
+    _makers.start(_cx, [this](JSContext*) { return ownerOfRunningCode(); });
+    // The counts of this look: what was made before it has no maker, so
+    // the counts before it told the owners apart otherwise.
+    _trend.reset();
+    _lastCensusRetained = 0;
+    _lookMark = retained;
+    _quietWeighs = 0;
+    _collectionsAtWeigh = majorCollections();
+}
+
+void ScriptingCore::stopLooking(size_t retained) {
+    _makers.stop();
+    _trend.reset();
+    _lastCensusRetained = 0;
+    _countDue = false;
+    _blame.forgetCalls();
+    // The next look waits for the heap to grow another step from here.
+    _leastNearLimit = retained;
+}
+
+bool ScriptingCore::isLookQuiet(size_t retained) {
+    if (retained >= _lookMark + ScriptHeapTrend::MIN_GROWTH || _blame.isRunningPartFound()) {
+        _lookMark = std::max(_lookMark, retained);
+        _quietWeighs = 0;
+        return false;
     }
-    stopEndedPart(verdict, overrun);
-    return Overrun::None;
+    _lookMark = std::min(_lookMark, retained);
+    return ++_quietWeighs >= QUIET_WEIGHS;
+}
+
+bool ScriptingCore::takeCensus(size_t retained) {
+    ScriptHoldings holdings;
+    if (!countHoldings(holdings)) return false;
+    _countDue = false;
+    setAllowance(heldByOwnersOff(holdings), _strayHeld);
+    _trend.add(std::move(holdings));
+    _lastCensusRetained = retained;
+    return true;
+}
+
+void ScriptingCore::setAllowance(size_t ownersOff, size_t stray) {
+    _ownersOffHeld = std::min(ownersOff, _heapLimit);
+    _strayHeld = std::min(stray, _heapLimit);
+    // What a stopped call left may be held by the owners turned off too.
+    _heapAllowance = std::max(_ownersOffHeld, _strayHeld);
+}
+
+ScriptingCore::Overrun ScriptingCore::blameTrendLeaders(Overrun overrun) {
+    const auto canBlame = [this](int owner) { return isOwnerOn(owner); };
+    const std::vector<ScriptHeapTrend::Verdict> leaks = _trend.verdicts(canBlame);
+    if (leaks.empty()) return Overrun::None;
+    // Each is told and turned off: the innermost of them whose code runs
+    // now is stopped where it runs, the others as their code has ended.
+    std::vector<int> owners;
+    for (const ScriptHeapTrend::Verdict& leak : leaks) owners.push_back(leak.owner);
+    const int running = _blame.innermostRunning(owners);
+    ScriptHeapBlame::Verdict stopped;
+    bool told = false;
+    for (const ScriptHeapTrend::Verdict& leak : leaks) {
+        ScriptHeapBlame::Verdict verdict;
+        verdict.owner = leak.owner;
+        verdict.kept = leak.held;
+        if (leak.owner == running) {
+            stopped = verdict;
+            continue;
+        }
+        tellEndedPart(verdict, overrun);
+        told = true;
+    }
+    if (told) settleEndedParts();
+    if (running == ScriptHeapBlame::NO_OWNER) return Overrun::None;
+    stopped.kind = ScriptHeapBlame::Verdict::Kind::Running;
+    return stopRunningPart(stopped, overrun);
 }
 
 ScriptingCore::Overrun ScriptingCore::blameHolder(size_t retained, Overrun overrun) {
-    if (!_watchWithoutNursery) _watchWithoutNursery.emplace(_cx);
-    ScriptHoldings holdings;
+    if (!_makers.isOn()) startLooking(retained);
     // Counted where no script runs (see watchBelowLimit); till then the heap
     // is given room, as it is watched.
     const bool running = isScriptRunning();
-    _countDue = running;
-    const bool counted = !running && countHoldings(holdings);
-    if (counted) {
-        // What the owners turned off hold now is theirs: the rest is judged
-        // against the limits with it counted apart.
-        _heapAllowance = heldByOwnersOff(holdings);
-        if (!isPastLimits(retained)) {
-            applyGcHeapLimit();
-            return Overrun::None;
-        }
-        _trend.add(std::move(holdings));
-        _lastCensusRetained = retained;
+    if (running) _countDue = true;
+    // What the owners turned off hold now is theirs: the rest is judged
+    // against the limits with it counted apart.
+    const bool counted = !running && takeCensus(retained);
+    if (counted && !isPastLimits(retained)) {
+        applyGcHeapLimit();
+        return Overrun::None;
     }
     // Named by this count, or while a script runs by the counts so far (the
     // last ones made as the heap grew below its limit).
     if (counted || running) {
         const uint64_t stops = _stopCount;
-        const Overrun stopped = blameTrendLeader(overrun);
+        const Overrun stopped = blameTrendLeaders(overrun);
         if (stopped != Overrun::None || _stopCount != stops) return stopped;
     }
     if (giveRoom(retained)) return Overrun::None;
@@ -229,7 +309,9 @@ bool ScriptingCore::giveRoom(size_t retained) {
 }
 
 void ScriptingCore::endWatch() {
-    _watchWithoutNursery.reset();
+    _leastNearLimit = 0;
+    _countDue = false;
+    _makers.stop();
     if (_watchRoom == 0 && _trend.censuses() == 0) return;
     _watchRoom = 0;
     _trend.reset();
@@ -274,14 +356,14 @@ ScriptingCore::Overrun ScriptingCore::stopUnnamed(size_t retained, Overrun overr
         verdict.kind = ScriptHeapBlame::Verdict::Kind::Running;
         return stopRunningPart(verdict, overrun);
     }
-    stopEndedPart(verdict, overrun);
+    tellEndedPart(verdict, overrun);
     // The room stays a limit's worth: the next step past it is stopped.
     _watchRoom = _heapLimit > _heapAllowance ? _heapLimit - _heapAllowance : 0;
     applyGcHeapLimit();
     return Overrun::None;
 }
 
-void ScriptingCore::stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun) {
+void ScriptingCore::tellEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun) {
     StopRecord record;
     record.owner = verdict.owner;
     record.callWentOn = true;
@@ -298,10 +380,14 @@ void ScriptingCore::stopEndedPart(const ScriptHeapBlame::Verdict& verdict, Overr
                              message.c_str(), blameText(verdict).c_str()));
     recordStop(record);
     if (record.unnamed) return;
+    ++_namedHeapStops;
     if (_ownerStopped) _ownerStopped(verdict.owner, true);
+}
+
+void ScriptingCore::settleEndedParts() {
     settleAfterBlame();
-    // What the running call still roots of the owner goes as the call ends:
-    // settled again then.
+    // What the running call still roots of the owners goes as the call
+    // ends: settled again then.
     if (_watchdog && _watchdog->isInCall()) _collectAfterCall = true;
 }
 
@@ -311,15 +397,16 @@ void ScriptingCore::settleAfterBlame() {
     _countDue = false;
     const size_t retained = collectToWeigh();
     ScriptHoldings holdings;
-    const size_t ownersOff = countHoldings(holdings) ? heldByOwnersOff(holdings) : 0;
+    const size_t ownersOff = countHoldings(holdings) ? heldByOwnersOff(holdings) : _ownersOffHeld;
     // What a stopped call left past the limit that no owner turned off
     // holds (in a global, say) is counted against it all the same: the other
-    // calls get a step of room past it.
+    // calls get a step of room past it, until the heap is back under its
+    // limit.
     size_t past = retained > _heapLimit ? retained - _heapLimit : 0;
     const size_t gcBytes = JS_GetGCParameter(_cx, JSGC_BYTES);
     if (gcBytes > gcFullAt(_gcHeapLimit)) past = std::max(past, gcBytes - gcFullAt(_gcHeapLimit));
     if (past > 0) past += _heapLimit / COLLECTION_STEP_DIVISOR;
-    _heapAllowance = std::min(_heapLimit, std::max(ownersOff, past));
+    setAllowance(ownersOff, std::max(past, _strayHeld));
     // What the stopped owner kept is let go now.
     handBackFreePages();
     if (!isPastLimits(retained) || retained <= _heapLimit + _heapAllowance) endWatch();
@@ -339,6 +426,7 @@ size_t ScriptingCore::collectToWeigh() {
     JS::PrepareForFullGC(_cx);
     JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
     _weighing = false;
+    _collectionsAtWeigh = majorCollections();
     _heldAfterCollection = getHeldBytes();
     return _heldAfterCollection;
 }
@@ -349,8 +437,9 @@ bool ScriptingCore::isScriptRunning() const {
 }
 
 void ScriptingCore::countIfDue() {
+    // The flag goes once the count is made (or no longer needed): a count
+    // that cannot be made now is made as a later call ends.
     if (!_countDue || !_cx || _weighing) return;
-    _countDue = false;
     checkHeap(true, getHeldBytes());
 }
 
@@ -385,8 +474,10 @@ bool ScriptingCore::countHoldings(ScriptHoldings& out) {
         owners.push_back(entry.owner);
     }
     JS_ClearPendingException(_cx);
-    const OwnerOfFile& ofFile = _ownerOfFile;
-    return ScriptHeapCensus::take(_cx, anchors, owners, ofFile, out);
+    const OwnerOfFile ofFile = [this](std::string_view file) { return ownerOfFileName(file); };
+    ScriptHeapCensus::MakerOf makerOf;
+    if (_makers.isOn()) makerOf = [this](const JSObject* object) { return _makers.makerOf(object); };
+    return ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out);
 }
 
 int ScriptingCore::ownerOfFunction(JS::HandleValue function) const {
@@ -403,7 +494,7 @@ int ScriptingCore::ownerOfFunction(JS::HandleValue function) const {
         JSScript* script = JS_GetFunctionScript(_cx, fun);
         JS_ClearPendingException(_cx);
         const char* file = script ? JS_GetScriptFilename(script) : nullptr;
-        return file ? _ownerOfFile(file) : ScriptHeapBlame::NO_OWNER;
+        return file ? ownerOfFileName(file) : ScriptHeapBlame::NO_OWNER;
     }
     return ScriptHeapBlame::NO_OWNER;
 }
@@ -411,13 +502,7 @@ int ScriptingCore::ownerOfFunction(JS::HandleValue function) const {
 bool ScriptingCore::globalPropertyHook(JSContext* cx, JS::HandleObject, JS::HandleId id, JS::HandleValue) {
     ScriptingCore* core = fromContext(cx);
     if (!core || core->_weighing) return true;
-    int owner = core->_blame.runningOwner();
-    // A function of an owner's file that runs outside its spans.
-    if (owner == ScriptHeapBlame::NO_OWNER && core->_ownerOfFile && core->_watchdog &&
-        core->_watchdog->isInCall()) {
-        JS::AutoFilename file;
-        if (JS::DescribeScriptedCaller(cx, &file) && file.get()) owner = core->_ownerOfFile(file.get());
-    }
+    const int owner = core->ownerOfRunningCode();
     if (owner == ScriptHeapBlame::NO_OWNER) return true;
     // The standard classes resolve as they are first used, whoever uses them.
     if (JS_IdToProtoKey(cx, id) != JSProto_Null) return true;
@@ -431,12 +516,63 @@ void ScriptingCore::noteGlobalOwner(JS::HandleId id, int owner) {
         _globalOwners[found->second].owner = owner;
         return;
     }
-    if (_globalOwners.size() >= MAX_GLOBAL_OWNERS) return;
+    if (_globalOwners.size() >= MAX_GLOBAL_OWNERS) {
+        // Pruned of the globals deleted since as the call ends (no script
+        // may run from this hook).
+        _pruneGlobalsDue = true;
+        return;
+    }
     GlobalOwner entry;
     entry.key = std::make_unique<ScriptHeap<JS::PropertyKey>>(id.get());
     entry.owner = owner;
     _globalOwnerIndex.emplace(bits, _globalOwners.size());
     _globalOwners.push_back(std::move(entry));
+}
+
+void ScriptingCore::pruneGlobalOwners() {
+    _pruneGlobalsDue = false;
+    if (!_cx) return;
+    JSAutoRealm realm(_cx, _global.get());
+    JS::RootedObject global(_cx, _global.get());
+    JS::RootedId key(_cx);
+    std::vector<GlobalOwner> kept;
+    for (GlobalOwner& entry : _globalOwners) {
+        key = entry.key->get();
+        bool has = false;
+        // A lookup of an own property: the standard classes resolve as
+        // they are first named, which adds nothing of an owner's.
+        if (!JS_AlreadyHasOwnPropertyById(_cx, global, key, &has)) JS_ClearPendingException(_cx);
+        if (has) kept.push_back(std::move(entry));
+    }
+    _globalOwners = std::move(kept);
+    _globalOwnerIndex.clear();
+    for (size_t i = 0; i < _globalOwners.size(); ++i)
+        _globalOwnerIndex.emplace(_globalOwners[i].key->get().asRawBits(), i);
+}
+
+int ScriptingCore::ownerOfRunningCode() {
+    if (_cx && _ownerOfFile) {
+        JS::AutoFilename file;
+        if (JS::DescribeScriptedCaller(_cx, &file) && file.get()) {
+            if (_lastCodeFile != file.get()) {
+                _lastCodeFile = file.get();
+                _lastCodeOwner = ownerOfFileName(_lastCodeFile);
+            }
+            if (_lastCodeOwner >= 0) return _lastCodeOwner;
+        }
+    }
+    return _blame.runningOwner();
+}
+
+int ScriptingCore::ownerOfFileName(std::string_view file) const {
+    if (!_ownerOfFile) return ScriptHeapBlame::NO_OWNER;
+    const int owner = _ownerOfFile(file);
+    if (owner >= 0) return owner;
+    // Code that an owner's code compiled at run time (eval, new Function)
+    // is named after the file that introduced it: "plugins/a.js line 3 >
+    // eval".
+    const size_t introduced = file.find(" line ");
+    return introduced == std::string_view::npos ? owner : _ownerOfFile(file.substr(0, introduced));
 }
 
 size_t ScriptingCore::getHeapLimitNow() const {

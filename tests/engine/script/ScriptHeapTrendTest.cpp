@@ -1,11 +1,14 @@
-// Naming the owner whose holdings keep growing while the heap is past its
-// limit, as numbers: censuses of what each owner holds, a step of growth
-// apart. Only an owner that grew the most in each of the last two intervals,
-// by a megabyte more than anyone (what no owner holds counted too), is
-// named: never one that kept much once, nor one beside a leak no owner holds.
+// Naming the owners whose memory keeps growing while the heap nears and
+// passes its limit, as numbers: censuses of what each owner's code made that
+// the scripts hold, a step of growth apart. An owner is named when it grew
+// by a megabyte or more in each of the last two intervals and by an eighth
+// of all the heap grew by over them: every leak, at the same rate or not;
+// never one that kept much once, nor one filling a cache beside a far
+// larger leak.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -25,83 +28,83 @@ ScriptHoldings holdings(std::map<int, size_t> owners, size_t shared = 100 * MB) 
     return ScriptHoldings{std::move(owners), shared};
 }
 
+struct Named {
+    int owner;
+    size_t grown;
+};
+
 struct Case {
     const char* name;
     std::vector<ScriptHoldings> censuses;
-    // The owner named (-1: none) and what it grew by over the two intervals.
-    int owner;
-    size_t grown;
+    // The owners named, the one that grew the most first, and what each
+    // grew by over the two intervals.
+    std::vector<Named> named;
     // Owners that may not be named (turned off).
     std::vector<int> off = {};
 };
 
-TEST(ScriptHeapTrendTest, NamesOnlyTheOwnerThatGrewTheMostInEachOfTheLastTwoIntervals) {
+TEST(ScriptHeapTrendTest, NamesEveryOwnerThatGrewInEachOfTheLastTwoIntervalsByItsShare) {
     const Case cases[] = {
         {"a leak beside a quiet plugin",
          {holdings({{1, 1 * MB}, {2, 900 * MB}}), holdings({{1, 1 * MB}, {2, 964 * MB}}),
           holdings({{1, 1 * MB}, {2, 1028 * MB}})},
-         2,
-         128 * MB},
-        {"two censuses are not enough", {holdings({{2, 900 * MB}}), holdings({{2, 964 * MB}})}, -1, 0},
+         {{2, 128 * MB}}},
+        {"two censuses are not enough", {holdings({{2, 900 * MB}}), holdings({{2, 964 * MB}})}, {}},
         {"a slow leak beside a plugin that loads a level's data once, larger than the leak's step",
          {holdings({{1, 10 * MB}, {2, 900 * MB}}), holdings({{1, 110 * MB}, {2, 920 * MB}}),
           holdings({{1, 110 * MB}, {2, 984 * MB}})},
-         -1,
-         0},
-        {"the same, a census later: the leak grew the most twice",
-         {holdings({{1, 110 * MB}, {2, 920 * MB}}), holdings({{1, 110 * MB}, {2, 984 * MB}}),
-          holdings({{1, 110 * MB}, {2, 1048 * MB}})},
-         2,
-         128 * MB},
-        {"a leak where no plugin's objects hold it, beside a plugin filling its cache",
+         {{2, 84 * MB}}},
+        {"the level's data loaded in the last interval",
+         {holdings({{1, 10 * MB}, {2, 900 * MB}}), holdings({{1, 10 * MB}, {2, 964 * MB}}),
+          holdings({{1, 110 * MB}, {2, 1028 * MB}})},
+         {{2, 128 * MB}}},
+        {"a leak of no plugin's code beside a plugin filling its cache",
          {holdings({{1, 10 * MB}}, 900 * MB), holdings({{1, 12 * MB}}, 964 * MB),
           holdings({{1, 14 * MB}}, 1028 * MB)},
-         -1,
-         0},
-        {"two plugins that grow alike",
+         {}},
+        {"two plugins that leak alike",
          {holdings({{1, 0}, {2, 0}}), holdings({{1, 32 * MB}, {2, 32 * MB}}),
           holdings({{1, 64 * MB}, {2, 64 * MB}})},
-         -1,
-         0},
-        {"one grows a least more than the other in each interval",
-         {holdings({{1, 0}, {2, 0}}), holdings({{1, 32 * MB}, {2, 32 * MB + LEAST}}),
-          holdings({{1, 64 * MB}, {2, 64 * MB + 2 * LEAST}})},
-         2,
-         64 * MB + 2 * LEAST},
-        {"a byte less in the last interval",
-         {holdings({{1, 0}, {2, 0}}), holdings({{1, 32 * MB}, {2, 32 * MB + LEAST}}),
-          holdings({{1, 64 * MB}, {2, 64 * MB + 2 * LEAST - 1}})},
-         -1,
-         0},
+         {{1, 64 * MB}, {2, 64 * MB}}},
+        {"three that leak alike",
+         {holdings({{1, 0}, {2, 0}, {3, 0}}), holdings({{1, 16 * MB}, {2, 16 * MB}, {3, 16 * MB}}),
+          holdings({{1, 32 * MB}, {2, 32 * MB}, {3, 32 * MB}})},
+         {{1, 32 * MB}, {2, 32 * MB}, {3, 32 * MB}}},
+        {"two that leak at rates of 1 to 4",
+         {holdings({{1, 0}, {2, 0}}), holdings({{1, 8 * MB}, {2, 32 * MB}}),
+          holdings({{1, 16 * MB}, {2, 64 * MB}})},
+         {{2, 64 * MB}, {1, 16 * MB}}},
+        {"an eighth of the heap's growth is a leak's share",
+         {holdings({{1, 0}, {2, 0}}), holdings({{1, 4 * MB}, {2, 28 * MB}}),
+          holdings({{1, 8 * MB}, {2, 56 * MB}})},
+         {{2, 56 * MB}, {1, 8 * MB}}},
+        {"a byte less is a cache filling beside it",
+         {holdings({{1, 0}, {2, 0}}), holdings({{1, 4 * MB}, {2, 28 * MB}}),
+          holdings({{1, 8 * MB - 1}, {2, 56 * MB}})},
+         {{2, 56 * MB}}},
         {"the least growth",
          {holdings({{2, 0}}), holdings({{2, LEAST}}), holdings({{2, 2 * LEAST}})},
-         2,
-         2 * LEAST},
-        {"a byte less", {holdings({{2, 0}}), holdings({{2, LEAST}}), holdings({{2, 2 * LEAST - 1}})}, -1, 0},
-        {"different owners lead the two intervals",
+         {{2, 2 * LEAST}}},
+        {"a byte less", {holdings({{2, 0}}), holdings({{2, LEAST}}), holdings({{2, 2 * LEAST - 1}})}, {}},
+        {"the two intervals grown by two owners in turn",
          {holdings({{1, 0}, {2, 0}}), holdings({{1, 64 * MB}, {2, 0}}),
           holdings({{1, 64 * MB}, {2, 64 * MB}})},
-         -1,
-         0},
+         {}},
         {"an owner that lets go in between",
          {holdings({{2, 64 * MB}}), holdings({{2, 128 * MB}}), holdings({{2, 32 * MB}})},
-         -1,
-         0},
+         {}},
         {"an owner that appears with its first census",
          {holdings({}), holdings({{3, 64 * MB}}), holdings({{3, 128 * MB}})},
-         3,
-         128 * MB},
-        {"an owner turned off is never named, and its growth makes no other certain",
+         {{3, 128 * MB}}},
+        {"an owner turned off is never named, and its growth still counts in the heap's",
          {holdings({{1, 0}, {2, 0}}), holdings({{1, 64 * MB}, {2, 16 * MB}}),
           holdings({{1, 128 * MB}, {2, 32 * MB}})},
-         -1,
-         0,
+         {{2, 32 * MB}},
          {1}},
         {"the oldest census goes: the last two intervals are judged",
          {holdings({{1, 0}, {2, 0}}), holdings({{1, 64 * MB}, {2, 0}}),
           holdings({{1, 64 * MB}, {2, 64 * MB}}), holdings({{1, 64 * MB}, {2, 128 * MB}})},
-         2,
-         128 * MB},
+         {{2, 128 * MB}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,15 +113,13 @@ TEST(ScriptHeapTrendTest, NamesOnlyTheOwnerThatGrewTheMostInEachOfTheLastTwoInte
         const auto canBlame = [&c](int owner) {
             return std::find(c.off.begin(), c.off.end(), owner) == c.off.end();
         };
-        const std::optional<ScriptHeapTrend::Verdict> verdict = trend.verdict(canBlame);
-        if (c.owner < 0) {
-            EXPECT_FALSE(verdict.has_value()) << verdict->owner;
-            continue;
+        const std::vector<ScriptHeapTrend::Verdict> verdicts = trend.verdicts(canBlame);
+        ASSERT_EQ(verdicts.size(), c.named.size());
+        for (size_t i = 0; i < verdicts.size(); ++i) {
+            EXPECT_EQ(verdicts[i].owner, c.named[i].owner) << i;
+            EXPECT_EQ(verdicts[i].grown, c.named[i].grown) << i;
+            EXPECT_EQ(verdicts[i].held, c.censuses.back().of(c.named[i].owner)) << i;
         }
-        ASSERT_TRUE(verdict.has_value());
-        EXPECT_EQ(verdict->owner, c.owner);
-        EXPECT_EQ(verdict->grown, c.grown);
-        EXPECT_EQ(verdict->held, c.censuses.back().of(c.owner));
     }
 }
 
@@ -131,10 +132,10 @@ TEST(ScriptHeapTrendTest, TellsTheOwnerThatGrewTheMostInTheLastInterval) {
     EXPECT_FALSE(trend.lastLeader(anyone).has_value());
     trend.add(holdings({{1, 0}, {2, 16 * MB}}));
     EXPECT_EQ(trend.lastLeader(anyone), 2);
-    trend.add(holdings({{1, 16 * MB}, {2, 32 * MB}}));
-    EXPECT_FALSE(trend.lastLeader(anyone).has_value()) << "alike";
-    trend.add(holdings({{1, 16 * MB}, {2, 32 * MB}}, 164 * MB));
-    EXPECT_FALSE(trend.lastLeader(anyone).has_value()) << "what no owner holds grew";
+    trend.add(holdings({{1, 16 * MB}, {2, 40 * MB}}));
+    EXPECT_EQ(trend.lastLeader(anyone), 2) << "the one that grew the most of those that grew";
+    trend.add(holdings({{1, 17 * MB}, {2, 40 * MB}}, 164 * MB));
+    EXPECT_FALSE(trend.lastLeader(anyone).has_value()) << "a megabyte beside 64 of no owner's";
 }
 
 TEST(ScriptHeapTrendTest, TellsWhatNoOwnerHoldsGrewByAndForgets) {
