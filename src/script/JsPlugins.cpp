@@ -75,10 +75,20 @@ struct PluginsState {
     // The plugins whose file failed to run or whose hand-over failed: the
     // manager may not hold them, and is told of them as turned off.
     std::set<int> notLoaded;
-    // The manager's own function of each hook, as last found in its place:
-    // where a plugin put a function of its own there and is turned off, the
-    // manager's goes on for the other plugins.
+    // Each hook's function as last found in its place, the manager's own
+    // as last found there, and each function of a plugin's found there with
+    // the one it took the place of (which it calls in turn, as a rule):
+    // where that plugin is turned off, its function gives way to that one,
+    // so that the hook goes on for every other plugin.
+    std::map<std::string, std::unique_ptr<engine::ScriptHeapValue>, std::less<>> hooksSeen;
     std::map<std::string, std::unique_ptr<engine::ScriptHeapValue>, std::less<>> managerHooks;
+    struct HookWrapper {
+        std::string hook;
+        int plugin = -1;
+        std::unique_ptr<engine::ScriptHeapValue> function;
+        std::unique_ptr<engine::ScriptHeapValue> previous;
+    };
+    std::vector<HookWrapper> hookWrappers;
 };
 
 PluginsState& pluginsState() {
@@ -159,15 +169,21 @@ void tell(const std::string& line) {
 // Turns the plugin off: the runtime calls its commands and conditions no
 // more, and the manager's handle of it runs none of its code (see
 // JsPluginProxy), so the hooks that call every plugin stay on for the rest.
+void silencePlugin(engine::ScriptingCore* core, int pluginId, const std::string& file);
+
 void turnOffPlugin(int pluginId) {
-    turnedOff().plugins.insert(pluginId);
+    if (!turnedOff().plugins.insert(pluginId).second) return;
     const auto found = pluginsState().loaded.find(pluginId);
     engine::ScriptingCore* core = runningHost();
-    if (found == pluginsState().loaded.end() || !found->second.proxy || !core) return;
+    if (found == pluginsState().loaded.end() || !core) return;
     JSContext* cx = core->getGlobalContext();
     JSAutoRealm realm(cx, core->getGlobalObject());
-    JS::RootedObject proxy(cx, found->second.proxy->get());
-    if (proxy) JsPluginProxy::turnOff(cx, proxy);
+    if (found->second.proxy) {
+        JS::RootedObject proxy(cx, found->second.proxy->get());
+        if (proxy) JsPluginProxy::turnOff(cx, proxy);
+    }
+    // Its functions that others hold (a callback, a hook) run no more.
+    silencePlugin(core, pluginId, found->second.file);
 }
 
 std::string pluginFile(int pluginId) {
@@ -268,36 +284,85 @@ void describePluginsToHost(engine::ScriptingCore* core) {
     });
 }
 
-// The function to call for the hook, found in its place as `function`: a
-// function of a plugin's that is turned off (one it put in the manager's
-// place, calling the manager's in turn) gives way to the manager's own, so
-// that the hook goes on for every other plugin; any other is the one called,
-// and one of no plugin's is the manager's own from then on. False when a
-// turned-off plugin's is found and the manager's own is not known.
-bool hookInPlace(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue function) {
-    auto& hooks = pluginsState().managerHooks;
+// The hooks of the manager that a plugin may put a function of its own in
+// place of.
+constexpr const char* HOOKS[] = {"updatePlugins", "unloadPlugins", "setLocalePlugins", GET_INTERNALS,
+                                 SET_INTERNALS};
+
+std::unique_ptr<engine::ScriptHeapValue> keptValue(const JS::Value& value) {
+    return std::make_unique<engine::ScriptHeapValue>(value);
+}
+
+// Notes the function found in the hook's place: the manager's own, or a
+// plugin's that took the place of the one found there before.
+void noteHook(engine::ScriptingCore* core, const char* name, JS::HandleValue function) {
+    PluginsState& state = pluginsState();
+    auto& seen = state.hooksSeen[name];
+    if (seen && seen->get() == function.get()) return;
     const int owner = core->ownerOfFunction(function);
     if (owner < 0) {
-        auto& kept = hooks[name];
-        if (!kept) kept = std::make_unique<engine::ScriptHeapValue>();
-        kept->set(function.get());
-        return true;
+        state.managerHooks[name] = keptValue(function);
+    } else {
+        state.hookWrappers.push_back(
+            {name, owner, keptValue(function), keptValue(seen ? seen->get() : JS::UndefinedValue())});
     }
-    if (!isJsPluginTurnedOff(owner)) return true;
-    const auto own = hooks.find(name);
-    if (own == hooks.end() || !own->second) return false;
+    seen = keptValue(function);
+}
+
+// The function to call for the hook, found in its place as `function` (and
+// noted): a function of a turned-off plugin gives way to the one it took
+// the place of, and so on, else to the manager's own. False when there is
+// none to call.
+bool hookInPlace(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue function) {
+    noteHook(core, name, function);
+    const PluginsState& state = pluginsState();
+    for (size_t depth = 0; depth <= state.hookWrappers.size(); ++depth) {
+        const int owner = core->ownerOfFunction(function);
+        if (owner < 0 || !isJsPluginTurnedOff(owner)) return true;
+        const auto wrapper = std::find_if(state.hookWrappers.begin(), state.hookWrappers.end(),
+                                          [&](const PluginsState::HookWrapper& entry) {
+                                              return entry.hook == name && entry.function->get() == function.get();
+                                          });
+        if (wrapper == state.hookWrappers.end()) break;
+        function.set(wrapper->previous->get());
+    }
+    const auto own = state.managerHooks.find(name);
+    if (own == state.managerHooks.end() || !own->second) return false;
     function.set(own->second->get());
     return true;
 }
 
-// Notes the manager's own function of each hook before any plugin runs.
-void noteManagerHooks(engine::ScriptingCore* core) {
+// Notes the function in each hook's place: before any plugin runs (the
+// manager's own), and after each plugin loads (which may put its own in
+// the place of one).
+void noteHooks(engine::ScriptingCore* core) {
     JSContext* cx = core->getGlobalContext();
+    // The manager's lookups run its code (a getter), as any call of it.
+    engine::ScriptingCore::CallScope scope(core, "Zerv.plugins");
     JSAutoRealm realm(cx, core->getGlobalObject());
-    for (const char* name : {"updatePlugins", "unloadPlugins", "setLocalePlugins", GET_INTERNALS, SET_INTERNALS}) {
+    for (const char* name : HOOKS) {
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
-        if (findPluginFunction(core, name, &plugins, &function)) hookInPlace(core, name, &function);
+        if (findPluginFunction(core, name, &plugins, &function)) noteHook(core, name, function);
+    }
+}
+
+// The plugin's code runs no more, wherever it is called from: a function of
+// its that took the place of a hook's gives way to the one it took the
+// place of.
+void silencePlugin(engine::ScriptingCore* core, int pluginId, const std::string& file) {
+    if (file.empty()) return;
+    core->silenceFile(file);
+    JSContext* cx = core->getGlobalContext();
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    for (const PluginsState::HookWrapper& wrapper : pluginsState().hookWrappers) {
+        if (wrapper.plugin != pluginId) continue;
+        const JS::Value function = wrapper.function->get();
+        const JS::Value previous = wrapper.previous->get();
+        if (!function.isObject() || !previous.isObject()) continue;
+        JS::RootedObject from(cx, &function.toObject());
+        JS::RootedObject to(cx, &previous.toObject());
+        core->passThrough(from, to);
     }
 }
 
@@ -514,11 +579,7 @@ void loadJsPlugins() {
     pluginsState() = PluginsState();
     turnedOff().stopsAtLoad = countedStops(*core);
     describePluginsToHost(core);
-    {
-        // The manager's lookups run its code (a getter), as any call of it.
-        engine::ScriptingCore::CallScope scope(core, "Zerv.plugins");
-        noteManagerHooks(core);
-    }
+    noteHooks(core);
     const auto records =
         project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
     for (const auto& record : records) {
@@ -549,6 +610,7 @@ void loadJsPlugins() {
         pluginsState().loaded[id].file = sourceName;
         const uint64_t stops = core->getStopCount();
         const bool loaded = loadPlugin(core, source, sourceName, id, locale, *record);
+        noteHooks(core);
         // A plugin stopped while it loads is not called for its commands and
         // conditions either.
         if (core->wasCallStoppedSince(stops)) turnOffPlugin(id);

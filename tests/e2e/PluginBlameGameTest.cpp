@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -531,6 +532,200 @@ TEST_F(PluginBlameGameTest, APluginThatLoadsALevelWhileALeakHoldsTheHeapAtItsLim
     runFrames(120);
     EXPECT_EQ(number("Zerv.quietFrames") - quiet, 120.0);
     EXPECT_EQ(core()->getStopCount(), 1u);
+}
+
+
+// Plugins that leak where another plugin's code, the player's or a library
+// holds what they made, and several plugins leaking at once: every plugin
+// whose code made memory that keeps growing is named and turned off, alone
+// (never the plugin that holds the container, nor the one that settles a
+// promise another registered on), in one stop or in turn; no stop names no
+// one, so the game never reaches the end of its stops; the quiet plugin and
+// every plugin left on run every frame of a long run after, and the memory
+// stays bounded.
+struct MakerRow {
+    const char* name;
+    // plugins/leak.js (2), plugins/other.js (3) and plugins/spare.js (4).
+    const char* leak;
+    const char* other;
+    const char* spare;
+    // The plugins that leak, and what they keep a frame together.
+    std::vector<int> leakers;
+    uint64_t keptPerFrame;
+};
+
+void PrintTo(const MakerRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const char* const kLibrary = R"(({ name: 'lib', frames: 0,
+  load: function () { globalThis.Lib = { cache: [], callbacks: [],
+    register: function (callback) { this.callbacks.push(callback); } }; },
+  update: function () { this.frames++; Lib.callbacks.forEach(function (callback) { callback(); }); }
+}))";
+const char* const kIntoLibrary = R"(({ name: 'user', frames: 0,
+  update: function () { this.frames++; Lib.cache.push(new Array(1 << 20).fill(1)); }
+}))";
+// Kept by a plugin on its own object, at its own pace.
+std::string ownLeak(const char* name, int eighthsOfAMegabyte) {
+    return std::string("({ name: '") + name + "', kept: [], frames: 0, update: function () {\n" +
+           "  this.frames++; this.kept.push(new Array(" + std::to_string(eighthsOfAMegabyte) +
+           " << 17).fill(1));\n} })";
+}
+const std::string kTwoMegabytes = ownLeak("slow", 2);
+const std::string kEightMegabytes = ownLeak("fast", 8);
+const std::string kFourMegabytesA = ownLeak("a", 4);
+const std::string kFourMegabytesB = ownLeak("b", 4);
+const std::string kFourMegabytesC = ownLeak("c", 4);
+
+const MakerRow kMakerRows[] = {
+    {"into the namespace of a library listed before it", kLibrary, kIntoLibrary, "({ name: 'spare' })", {3},
+     8 * MB},
+    {"into the namespace of a library listed after it", kIntoLibrary, kLibrary, "({ name: 'spare' })", {2},
+     8 * MB},
+    {"into the player's Zerv",
+     "({ name: 'leak', update: function () {\n"
+     "  (Zerv.hoard = Zerv.hoard || []).push(new Array(1 << 20).fill(1));\n} })",
+     kNothing, "({ name: 'spare' })", {2}, 8 * MB},
+    {"onto a node of the scene's",
+     "({ name: 'leak', update: function () {\n"
+     "  var layer = Zerv.sceneInstances.getCurrent().getLayerByIndex(0);\n"
+     "  (layer.kept = layer.kept || []).push(new Array(1 << 20).fill(1));\n} })",
+     kNothing, "({ name: 'spare' })", {2}, 8 * MB},
+    // The library calls the callback every frame; once its maker is turned
+    // off, the callback runs no more.
+    {"in a closure registered with a library", kLibrary,
+     "({ name: 'user', load: function () {\n"
+     "  var kept = []; Lib.register(function () { kept.push(new Array(1 << 20).fill(1)); });\n} })",
+     "({ name: 'spare' })", {3}, 8 * MB},
+    // Registered by plugin 2 on a promise plugin 3 settles, and kept where
+    // the player holds it.
+    {"in a promise reaction another plugin settles",
+     "({ name: 'leak', update: function () {\n"
+     "  new Promise(function (resolve) { Zerv.settle = resolve; }).then(function () {\n"
+     "    (Zerv.reacted = Zerv.reacted || []).push(new Array(1 << 20).fill(1)); });\n} })",
+     "({ name: 'settler', frames: 0, update: function () {\n"
+     "  this.frames++; var settle = Zerv.settle; Zerv.settle = null; if (settle) settle();\n} })",
+     "({ name: 'spare' })", {2}, 8 * MB},
+    {"two plugins at the same rate", kFourMegabytesA.c_str(), kFourMegabytesB.c_str(), "({ name: 'spare' })",
+     {2, 3}, 8 * MB},
+    {"three plugins at the same rate", kFourMegabytesA.c_str(), kFourMegabytesB.c_str(),
+     kFourMegabytesC.c_str(), {2, 3, 4}, 12 * MB},
+    {"two plugins at rates of 1 to 4", kTwoMegabytes.c_str(), kEightMegabytes.c_str(), "({ name: 'spare' })",
+     {2, 3}, 10 * MB},
+};
+
+class PluginMakerGameTest : public PluginBlameGameTest, public ::testing::WithParamInterface<MakerRow> {};
+
+// A row takes a few seconds: an entry holds a few of them.
+INSTANTIATE_TEST_SUITE_P(HeldByOthers, PluginMakerGameTest,
+                         ::testing::Values(kMakerRows[0], kMakerRows[1], kMakerRows[2], kMakerRows[3]));
+INSTANTIATE_TEST_SUITE_P(RunByOthers, PluginMakerGameTest, ::testing::Values(kMakerRows[4], kMakerRows[5]));
+INSTANTIATE_TEST_SUITE_P(SeveralAtOnce, PluginMakerGameTest,
+                         ::testing::Values(kMakerRows[6], kMakerRows[7], kMakerRows[8]));
+
+TEST_P(PluginMakerGameTest, EveryPluginWhoseCodeLeaksIsNamedAndTheRestGoOn) {
+    const MakerRow& row = GetParam();
+    writePlugins(row.leak, row.other);
+    apptest::writeFile(game() + "plugins/spare.js", row.spare);
+    const ResourceMeter meter;
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    const uint64_t limit = core()->getHeapLimit();
+    const auto allOff = [&row] {
+        return std::all_of(row.leakers.begin(), row.leakers.end(), [](int id) { return isJsPluginTurnedOff(id); });
+    };
+    const int framesToLimit = static_cast<int>(limit / row.keptPerFrame * 2) + 64;
+    for (int frame = 0; frame < framesToLimit && !allOff(); ++frame) runFrames(1);
+    std::vector<std::string> lines = consoleLines();
+    ASSERT_TRUE(allOff()) << ::testing::PrintToString(lines);
+    const uint64_t stops = core()->getStopCount();
+    const double quietAtStop = number("Zerv.quietFrames");
+    // The frames each plugin left on that counts them has run.
+    std::map<int, double> framesAtStop;
+    for (int id : {2, 3, 4}) {
+        const std::string frames = "Zerv.plugins.find(" + std::to_string(id) + ").plugin.frames";
+        if (!isJsPluginTurnedOff(id) && text("typeof " + frames) == "number") framesAtStop[id] = number(frames);
+    }
+    runFrames(600);
+    lines = consoleLines();
+
+    // One stop for each, naming it; none that names no one.
+    EXPECT_EQ(core()->getStopCount(), stops) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "script stopped"), row.leakers.size()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "no plugin can be named"), 0u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "scripts have been stopped"), 0u) << ::testing::PrintToString(lines);
+    const char* const files[] = {"", "plugins/quiet.js", "plugins/leak.js", "plugins/other.js", "plugins/spare.js"};
+    for (int id = 1; id <= 4; ++id) {
+        const bool leaks = std::find(row.leakers.begin(), row.leakers.end(), id) != row.leakers.end();
+        EXPECT_EQ(isJsPluginTurnedOff(id), leaks) << id;
+        const std::string named = "plugin " + std::to_string(id) + " (" + files[id] + ") kept at least ";
+        EXPECT_EQ(countLines(lines, named), leaks ? 1u : 0u) << named << ::testing::PrintToString(lines);
+    }
+    // Every frame after: the quiet plugin and every plugin left on that
+    // counts its frames.
+    EXPECT_EQ(number("Zerv.quietFrames") - quietAtStop, 600.0);
+    for (const auto& [id, frames] : framesAtStop)
+        EXPECT_EQ(number("Zerv.plugins.find(" + std::to_string(id) + ").plugin.frames") - frames, 600.0) << id;
+    // Bounded: what the leakers made is counted against them, and no more
+    // of it is made.
+    core()->garbageCollect();
+    const uint64_t held = core()->getHeldBytes();
+    EXPECT_LT(held, limit + limit / 4) << "held MB " << held / MB;
+    if (!ResourceMeter::SANITIZED)
+        EXPECT_LT(meter.growthBytes(), static_cast<int64_t>(2 * limit + 64 * MB)) << meter.growthBytes() / MB;
+    RecordProperty(std::string(row.name) + ": peak resident growth MB / held MB after",
+                   std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)) + " / " +
+                       std::to_string(held / MB));
+}
+
+// A plugin that put functions of its own in place of the manager's
+// updatePlugins and setPluginInternals (and keeps memory in the first), and
+// another that wrapped updatePlugins after it: once the first is turned off
+// its functions give way to what they wrapped, so every other plugin
+// updates every frame, and a save and a load hand every other plugin its
+// data.
+TEST_F(PluginBlameGameTest, AHookATurnedOffPluginWrappedGoesOnForEveryOtherPlugin) {
+    writePlugins(
+        "({ name: 'wrapper', kept: [], load: function () {\n"
+        "  var self = this, update = Zerv.plugins.updatePlugins, set = Zerv.plugins.setPluginInternals;\n"
+        "  Zerv.plugins.updatePlugins = function (seconds) {\n"
+        "    self.kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); };\n"
+        "  Zerv.plugins.setPluginInternals = function (text, off) { return set.call(this, text, off); };\n"
+        "} })",
+        "({ name: 'other', frames: 0, data: 'first',\n"
+        "  update: function () { this.frames++; },\n"
+        "  getInternal: function () { return this.data; },\n"
+        "  setInternal: function (value) { this.data = value; } })");
+    apptest::writeFile(game() + "plugins/spare.js",
+                       "({ name: 'spare', calls: 0, load: function () {\n"
+                       "  var self = this, update = Zerv.plugins.updatePlugins;\n"
+                       "  Zerv.plugins.updatePlugins = function (seconds) { self.calls++; "
+                       "return update.call(this, seconds); };\n} })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    for (int frame = 0; frame < 256 && !isJsPluginTurnedOff(2); ++frame) runFrames(1);
+    ASSERT_TRUE(isJsPluginTurnedOff(2)) << ::testing::PrintToString(consoleLines());
+    const double quiet = number("Zerv.quietFrames");
+    const double frames = number("Zerv.plugins.find(3).plugin.frames");
+    const double calls = number("Zerv.plugins.find(4).plugin.calls");
+    core()->garbageCollect();
+    const uint64_t heldAtStop = core()->getHeldBytes();
+    runFrames(60);
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 60.0);
+    EXPECT_EQ(number("Zerv.plugins.find(3).plugin.frames") - frames, 60.0);
+    EXPECT_EQ(number("Zerv.plugins.find(4).plugin.calls") - calls, 60.0);
+    // Its function keeps nothing more.
+    core()->garbageCollect();
+    EXPECT_LT(core()->getHeldBytes(), heldAtStop + 4 * MB);
+
+    request(EnumProjectSystemSwitch::SaveFile, 1);
+    ASSERT_TRUE(core()->evalString("Zerv.plugins.find(3).plugin.data = 'changed';"));
+    request(EnumProjectSystemSwitch::LoadFile, 1);
+    EXPECT_EQ(text("Zerv.plugins.find(3).plugin.data"), "first");
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(isJsPluginTurnedOff(3));
+    EXPECT_FALSE(isJsPluginTurnedOff(4));
+    EXPECT_EQ(countLines(lines, "plugin 2 (plugins/leak.js) kept at least "), 1u) << ::testing::PrintToString(lines);
 }
 
 }  // namespace

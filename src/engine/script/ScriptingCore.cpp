@@ -27,6 +27,7 @@
 #include "engine/script/LocalStorage.h"
 #include "engine/script/NodeBinding.h"
 #include "engine/script/ScriptJobQueue.h"
+#include "engine/script/ScriptSilencer.h"
 #include "engine/script/ScriptWatchdog.h"
 #include "platform/MachineMemory.h"
 
@@ -494,6 +495,7 @@ void ScriptingCore::stop() {
     _unhandledRejections.clear();
     _untoldRejections = 0;
     _nodeBinding.reset();
+    _silencer.reset();
     _localStorage.reset();
     _localStorageTried = false;
     ScriptTracedRoot::clearAll();
@@ -870,6 +872,18 @@ bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,
     }
     JS::RootedValue thisValue(_cx, JS::ObjectValue(*owner));
     return callFunction(thisValue, function, args, result);
+}
+
+bool ScriptingCore::silenceFile(const std::string& file) {
+    if (!_cx) return false;
+    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
+    return _silencer->silence(_cx, _global.handle(), file);
+}
+
+bool ScriptingCore::passThrough(JS::HandleObject function, JS::HandleObject target) {
+    if (!_cx || !function || !target) return false;
+    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
+    return _silencer->passThrough(_cx, _global.handle(), function, target);
 }
 
 void ScriptingCore::garbageCollect() {

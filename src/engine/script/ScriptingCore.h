@@ -29,6 +29,7 @@ namespace engine {
 
 class LocalStorage;
 class NodeBinding;
+class ScriptSilencer;
 class ScriptJobQueue;
 class ScriptWatchdog;
 
@@ -315,6 +316,14 @@ public:
     // whose owners leak takes at most one such stop for each of them.
     uint64_t getNamedHeapStopCount() const { return _namedHeapStops; }
     bool isOwnerOn(int owner) const { return owner < 0 || !_ownerIsOn || _ownerIsOn(owner); }
+    // Keeps every function of a script file from running again, wherever
+    // it is called from (see ScriptSilencer): a call of one returns
+    // undefined at once. For the code of an owner turned off.
+    bool silenceFile(const std::string& file);
+    // Calls of `function`, of a silenced file, go to `target` instead with
+    // the same `this` and arguments (a hook that wrapped another gives way
+    // to what it wrapped).
+    bool passThrough(JS::HandleObject function, JS::HandleObject target);
     // The owner of a function the host is about to call: the owner of its
     // script's file (a bound function's target's), or -1.
     int ownerOfFunction(JS::HandleValue function) const;
@@ -544,6 +553,7 @@ private:
     std::vector<std::unique_ptr<ScriptHeapObject>> _unhandledRejections;
     size_t _untoldRejections = 0;
     std::unique_ptr<NodeBinding> _nodeBinding;
+    std::unique_ptr<ScriptSilencer> _silencer;
     std::unique_ptr<LocalStorage> _localStorage;
     bool _localStorageTried = false;
     std::chrono::steady_clock::duration _timeBudget = TIME_BUDGET;
