@@ -684,7 +684,9 @@ TEST_P(PluginMakerGameTest, EveryPluginWhoseCodeLeaksIsNamedAndTheRestGoOn) {
 // its functions give way to what they wrapped, so every other plugin
 // updates every frame, and a save and a load hand every other plugin its
 // data.
-TEST_F(PluginBlameGameTest, AHookATurnedOffPluginWrappedGoesOnForEveryOtherPlugin) {
+class PluginHookGameTest : public PluginBlameGameTest {};
+
+TEST_F(PluginHookGameTest, AHookATurnedOffPluginWrappedGoesOnForEveryOtherPlugin) {
     writePlugins(
         "({ name: 'wrapper', kept: [], load: function () {\n"
         "  var self = this, update = Zerv.plugins.updatePlugins, set = Zerv.plugins.setPluginInternals;\n"

@@ -414,6 +414,7 @@ bool ScriptingCore::start() {
     _heapOverrunSequence = 0;
     _gcHeapFullSequence = 0;
     _heldAfterCollection = 0;
+    _heapSteady = false;
     _gcHeapHeld = false;
     _oomSequence = 0;
     _blame.reset();

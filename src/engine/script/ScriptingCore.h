@@ -579,6 +579,9 @@ private:
     ScriptHeapObject _memoryInfo;
     // What the scripts held after the last collection made to weigh them.
     size_t _heldAfterCollection = 0;
+    // Whether the last weigh found the scripts retaining no more than the
+    // one before it.
+    bool _heapSteady = false;
     // The parts of the scripts that run and have run since the last
     // collection; the label of the outermost call being entered.
     ScriptHeapBlame _blame;

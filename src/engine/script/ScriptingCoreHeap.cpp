@@ -66,11 +66,15 @@ ScriptingCore::Overrun ScriptingCore::checkHeap(bool force, size_t held, bool ca
     const size_t step = _heapLimit / COLLECTION_STEP_DIVISOR;
     const size_t limit = heapLimitNow();
     const size_t watchFrom = limit > INTERVALS_BELOW_LIMIT * step ? limit - INTERVALS_BELOW_LIMIT * step : 0;
-    // Crossing the limit is weighed at once.
+    // Crossing the limit is weighed at once. A heap that held steady at its
+    // last weigh is given the room up to its limit before the next: a game
+    // that holds much near the limit and makes garbage is collected no
+    // more often than the room asks.
     const bool crossed = held > limit && _heldAfterCollection <= limit;
     const bool lookDue = _makers.isOn() && majorCollections() >= _collectionsAtWeigh + COLLECTIONS_PER_WEIGH;
-    if (!force && !crossed && !lookDue && held <= std::max(watchFrom, _heldAfterCollection + step))
-        return Overrun::None;
+    const size_t next = _heapSteady && !_makers.isOn() ? std::max(limit, _heldAfterCollection + step)
+                                                       : _heldAfterCollection + step;
+    if (!force && !crossed && !lookDue && held <= std::max(watchFrom, next)) return Overrun::None;
     return weighAndBlame(held, callReturned);
 }
 
@@ -427,7 +431,9 @@ size_t ScriptingCore::collectToWeigh() {
     JS::NonIncrementalGC(_cx, JS::GCOptions::Normal, JS::GCReason::API);
     _weighing = false;
     _collectionsAtWeigh = majorCollections();
+    const size_t before = _heldAfterCollection;
     _heldAfterCollection = getHeldBytes();
+    _heapSteady = _heldAfterCollection < before + ScriptHeapTrend::MIN_GROWTH;
     return _heldAfterCollection;
 }
 
