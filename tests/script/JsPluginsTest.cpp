@@ -405,6 +405,20 @@ TEST_F(JsPluginsTest, ARunawayPluginIsStoppedOnceAndTurnedOffWhileAThrowingOneSt
           "Runtime error: a script call was stopped in plugin 1 (plugins/p.js); plugin 1 is turned off."},
          "3",
          "1"},
+        // A getter, or the trap of a plugin that is a proxy itself, that the
+        // manager reaches through the plugin runs as the plugin's code: the
+        // plugin is turned off, not the hook.
+        {"endless getter of update",
+         "({\n  name: \"p\", count: 0,\n  get update() {\n    this.count++;\n    while (true) {}\n  }\n})",
+         {"plugins/p.js:5:script stopped after 0.2 s\n", stoppedUpdate},
+         "3",
+         "1"},
+        {"endless trap of a plugin that is a proxy",
+         "new Proxy({ name: \"p\", count: 0 }, {\n  get: function (target, key) {\n"
+         "    if (key === \"update\") { while (true) {} }\n    return target[key];\n  }\n})",
+         {"plugins/p.js:3:script stopped after 0.2 s\n", stoppedUpdate},
+         "3",
+         "undefined"},
         {"throwing update",
          "({\n  name: \"p\", count: 0,\n  update: function () {\n    this.count++;\n"
          "    throw new Error(\"bad\");\n  }\n})",
@@ -461,6 +475,39 @@ TEST_F(JsPluginsTest, APluginLivesFromLoadToUnloadWithItsLogLinesInTheConsole) {
     unloadJsPlugins();
     updateJsPlugins(0.5f);
     EXPECT_EQ(console(), (std::vector<std::string>{"start, 4, hello", "update, 0.500000", "unload"}));
+}
+
+// Plugins stopped for their leaks are named and turned off one each: more
+// of them than the stops the game takes leave the rest of the scripts
+// running, and a runaway after them is still stopped and counted.
+TEST_F(JsPluginsTest, PluginsStoppedForTheirLeaksDoNotCountTowardsTheStopsThatEndTheScripts) {
+    core()->setHeapLimit(size_t{64} << 20);
+    core()->setGcHeapLimit(size_t{64} << 20);
+    core()->setTimeBudget(200ms);
+    std::string records;
+    for (int id = 1; id <= 6; ++id) {
+        const std::string file = "plugins/p" + std::to_string(id) + ".js";
+        writeFile(file, id <= 5 ? "({ name: 'leak', kept: [], update: function () {\n"
+                                  "  this.kept.push(new Array(1 << 17).fill(1)); } })"
+                                : "({ name: 'counter', count: 0, update: function () { this.count++; } })");
+        records += (id > 1 ? ", " : "") + record(id, file);
+    }
+    loadProject(R"("pluginList": [)" + records + "],");
+    loadJsPlugins();
+    for (int frame = 0; frame < 200 && !isJsPluginTurnedOff(5); ++frame) updateJsPlugins(0.5f);
+    for (int id = 1; id <= 5; ++id) EXPECT_TRUE(isJsPluginTurnedOff(id)) << id;
+    EXPECT_FALSE(isJsPluginTurnedOff(6));
+    EXPECT_GE(core()->getStopCount(), static_cast<uint64_t>(MAX_SCRIPT_STOPS) + 1);
+    EXPECT_TRUE(mayCallScripts());
+    const std::string before = eval("Zerv.plugins.list[5].count");
+    updateJsPlugins(0.5f);
+    EXPECT_EQ(std::stoi(eval("Zerv.plugins.list[5].count")), std::stoi(before) + 1);
+    // A runaway stop counts as ever.
+    const uint64_t stops = core()->getStopCount();
+    EXPECT_FALSE(core()->evalString("for (;;) {}"));
+    EXPECT_EQ(core()->getStopCount(), stops + 1);
+    EXPECT_EQ(core()->getNamedHeapStopCount(), 5u);
+    for (const std::string& line : console()) EXPECT_EQ(line.find("scripts have been stopped"), std::string::npos);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ void ScriptingCore::leaveCall() {
     }
     // A count of the heap put off while the call ran is made.
     countIfDue();
-    if (_pruneGlobalsDue) pruneGlobalOwners();
+    _globalsPruned = false;
     if (_gcHeapHeld && _cx) applyGcHeapLimit();
 }
 
@@ -429,7 +429,7 @@ bool ScriptingCore::start() {
     _lastCodeFile.clear();
     _globalOwners.clear();
     _globalOwnerIndex.clear();
-    _pruneGlobalsDue = false;
+    _globalsPruned = false;
 
     JS::RealmOptions options;
     JS::RootedObject global(cx,

@@ -625,7 +625,8 @@ private:
     };
     std::vector<GlobalOwner> _globalOwners;
     std::map<uint64_t, size_t> _globalOwnerIndex;
-    bool _pruneGlobalsDue = false;
+    // Whether the globals were pruned during the running call.
+    bool _globalsPruned = false;
     std::deque<StopRecord> _stopRecords;
     OwnerDescriber _ownerDescriber;
     OwnerStopped _ownerStopped;

@@ -522,12 +522,10 @@ void ScriptingCore::noteGlobalOwner(JS::HandleId id, int owner) {
         _globalOwners[found->second].owner = owner;
         return;
     }
-    if (_globalOwners.size() >= MAX_GLOBAL_OWNERS) {
-        // Pruned of the globals deleted since as the call ends (no script
-        // may run from this hook).
-        _pruneGlobalsDue = true;
-        return;
-    }
+    // Full: the names of globals deleted since go, once a call at most (a
+    // game that keeps as many is not looked through at every global).
+    if (_globalOwners.size() >= MAX_GLOBAL_OWNERS && !_globalsPruned) pruneGlobalOwners();
+    if (_globalOwners.size() >= MAX_GLOBAL_OWNERS) return;
     GlobalOwner entry;
     entry.key = std::make_unique<ScriptHeap<JS::PropertyKey>>(id.get());
     entry.owner = owner;
@@ -536,7 +534,7 @@ void ScriptingCore::noteGlobalOwner(JS::HandleId id, int owner) {
 }
 
 void ScriptingCore::pruneGlobalOwners() {
-    _pruneGlobalsDue = false;
+    _globalsPruned = true;
     if (!_cx) return;
     JSAutoRealm realm(_cx, _global.get());
     JS::RootedObject global(_cx, _global.get());
@@ -545,8 +543,8 @@ void ScriptingCore::pruneGlobalOwners() {
     for (GlobalOwner& entry : _globalOwners) {
         key = entry.key->get();
         bool has = false;
-        // A lookup of an own property: the standard classes resolve as
-        // they are first named, which adds nothing of an owner's.
+        // A lookup that runs no script and resolves nothing: safe while a
+        // property is being added.
         if (!JS_AlreadyHasOwnPropertyById(_cx, global, key, &has)) JS_ClearPendingException(_cx);
         if (has) kept.push_back(std::move(entry));
     }

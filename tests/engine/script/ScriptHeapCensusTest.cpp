@@ -216,4 +216,72 @@ TEST_F(ScriptHeapCensusTest, APromiseJobRunsAsTheOwnerThatQueuedIt) {
     EXPECT_NEAR(static_cast<double>(count().of(1)), 4.0 * MB, 0.5 * MB);
 }
 
+// A reaction runs as the owner whose code registered it, not as the one
+// that settles the promise: turning the settler off drops none of the
+// others' reactions, and what a reaction keeps is its registrant's.
+TEST_F(ScriptHeapCensusTest, APromiseReactionRunsAsTheOwnerThatRegisteredItNotTheSettler) {
+    run("var manager = []; var settle;");
+    load(1, "plugins/a.js",
+         "{ wait: function () { var self = this; new Promise(function (resolve) { settle = resolve; })\n"
+         "  .then(function () { self.reacted = new Array(1 << 19).fill(1); }); } }");
+    load(2, "plugins/b.js", "{ settle: function () { settle(); } }");
+    callAs(0, "wait");
+    callAs(1, "settle");
+    offOwner = 2;
+    core()->runPendingJobs();
+    EXPECT_EQ(eval("manager[0].reacted.length"), "524288");
+    EXPECT_NEAR(static_cast<double>(count().of(1)), 4.0 * MB, 0.5 * MB);
+    // Turned off, the registrant's reactions run no more.
+    callAs(0, "wait");
+    callAs(1, "settle");
+    run("manager[0].reacted = null;");
+    offOwner = 1;
+    core()->runPendingJobs();
+    EXPECT_EQ(eval("manager[0].reacted"), "null");
+}
+
+// The globals an owner's code made are its own also past the most whose
+// owner is remembered, once names deleted since have made room.
+TEST_F(ScriptHeapCensusTest, AGlobalMadeAfterManyWereMadeAndDeletedIsItsMakersOwn) {
+    run("var manager = [];");
+    const std::string most = std::to_string(engine::ScriptingCore::MAX_GLOBAL_OWNERS);
+    load(1, "plugins/a.js",
+         "{ make: function () { for (var i = 0; i < " + most + "; i++) globalThis['g' + i] = i; },\n"
+         "  drop: function () { for (var i = 0; i < " + most + "; i++) delete globalThis['g' + i]; },\n"
+         "  keep: function () { globalThis.kept = new Array(1 << 19).fill(1); } }");
+    callAs(0, "make");
+    callAs(0, "drop");
+    callAs(0, "keep");
+    EXPECT_NEAR(static_cast<double>(count().of(1)), 4.0 * MB, 0.5 * MB);
+}
+
+// A call of no owner's that keeps past the heap's limit is stopped as it
+// ends and leaves what it kept in a global: that is counted apart from then
+// on, at every later count too, so an owner that keeps a step once and then
+// makes only garbage runs on beside it.
+TEST_F(ScriptHeapCensusTest, WhatAStoppedCallLeftIsCountedApartAtEveryLaterCount) {
+    core()->setHeapLimit(64 * MB);
+    core()->setGcHeapLimit(64 * MB);
+    std::vector<int> stopped;
+    core()->setOwnerStopped([&](int owner, bool) { stopped.push_back(owner); });
+    run("var manager = [];");
+    load(1, "plugins/a.js",
+         "{ keep: function () { this.kept = new Uint8Array(6 << 20); },\n"
+         "  step: function () { for (var i = 0; i < 16; i++) this.last = new Uint8Array(1 << 18); } }");
+    const uint64_t stops = core()->getStopCount();
+    EXPECT_FALSE(
+        core()->evalString("var hoard = []; for (var i = 0; i < 72; i++) hoard.push(new Uint8Array(1 << 20));"));
+    ASSERT_EQ(core()->getStopCount(), stops + 1) << ::testing::PrintToString(errors);
+    EXPECT_GT(core()->getHeapAllowance(), 0u);
+    callAs(0, "keep");
+    for (int call = 0; call < 32; ++call) callAs(0, "step");
+    EXPECT_EQ(core()->getStopCount(), stops + 1) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(stopped.empty());
+    // Once it is let go, the room goes with it.
+    run("hoard = null;");
+    callAs(0, "step");
+    EXPECT_EQ(core()->getHeapAllowance(), 0u);
+    EXPECT_EQ(core()->getStopCount(), stops + 1);
+}
+
 }  // namespace
