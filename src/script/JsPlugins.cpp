@@ -195,13 +195,12 @@ std::string pluginFile(int pluginId) {
 // for all) that the host stopped: turns off the plugin to blame. The host
 // names it where its code ran (or kept the memory) through the manager's
 // handle of it, or for the call of one plugin; else where the stop lay in a
-// plugin's file, reached some other way: then the hook goes too, unless it
-// is told which plugins are off (skipsTurnedOff) and the plugin was on. A
-// stop for the memory that no plugin kept turns nothing off (the stops the
-// game takes bound it); any other stop in the manager's own code turns the
-// hook off.
+// plugin's file, reached some other way (its code runs no more once it is
+// turned off, so the hook goes on). A stop for the memory that no plugin
+// made turns nothing off (the stops the game takes bound it); any other
+// stop in the manager's own code turns the hook off.
 void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const std::string& hook,
-                      int callPluginId, bool skipsTurnedOff = false) {
+                      int callPluginId) {
     const engine::ScriptingCore::StopRecord stop = callStop(core, stops);
     std::string line = "Runtime error: Zerv.plugins." + hook + " was stopped";
     const int owner = stop.owner >= 0 ? stop.owner : callPluginId;
@@ -216,7 +215,9 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
                                                         : " calling plugin " + std::to_string(owner);
         line += "; plugin " + std::to_string(owner) + " is turned off.";
     } else if (const int pluginId = jsPluginOfFile(stop.file); pluginId >= 0) {
-        const bool alone = skipsTurnedOff && !isJsPluginTurnedOff(pluginId);
+        // Turned off, its code runs no more, however the hook reaches it; one
+        // that ran though turned off already takes the hook with it.
+        const bool alone = !isJsPluginTurnedOff(pluginId);
         turnOffPlugin(pluginId);
         line += " in " + pluginName(pluginId, stop.file);
         if (alone) {
@@ -371,7 +372,7 @@ void silencePlugin(engine::ScriptingCore* core, int pluginId, const std::string&
 // off. The lookups count towards the call's budgets: a getter can loop as
 // well as a function. A failed call is reported by the host.
 template <class... Args>
-CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHandleValue result,
+CallResult callPluginsFor(const char* name, JS::MutableHandleValue result,
                           const Args&... args) {
     engine::ScriptingCore* core = runningHost();
     if (!core) return CallResult::NotAllowed;
@@ -391,7 +392,7 @@ CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHand
         ok = found && core->call(plugins, function, result, args...);
     }
     if (core->wasCallStoppedSince(stops)) {
-        turnOffAfterStop(*core, stops, name, -1, skipsTurnedOff);
+        turnOffAfterStop(*core, stops, name, -1);
         return CallResult::Stopped;
     }
     tellUnnamedStops(*core, stops);
@@ -401,7 +402,7 @@ CallResult callPluginsFor(const char* name, bool skipsTurnedOff, JS::MutableHand
 
 template <class... Args>
 bool callPluginsWithResult(const char* name, JS::MutableHandleValue result, const Args&... args) {
-    return callPluginsFor(name, false, result, args...) == CallResult::Done;
+    return callPluginsFor(name, result, args...) == CallResult::Done;
 }
 
 template <class... Args>
@@ -426,9 +427,9 @@ std::vector<int32_t> turnedOffPlugins() {
 // plugins still give or get their data.
 template <class... Args>
 CallResult callSaveDataHook(const char* name, JS::MutableHandleValue result, const Args&... args) {
-    CallResult outcome = callPluginsFor(name, true, result, args..., turnedOffPlugins());
+    CallResult outcome = callPluginsFor(name, result, args..., turnedOffPlugins());
     if (outcome == CallResult::Stopped && turnedOff().hooks.count(name) == 0)
-        outcome = callPluginsFor(name, true, result, args..., turnedOffPlugins());
+        outcome = callPluginsFor(name, result, args..., turnedOffPlugins());
     return outcome;
 }
 

@@ -15,24 +15,27 @@
 // reported by the host and changes nothing else.
 //
 // The manager is handed each plugin object through a handle of the host's
-// (JsPluginProxy): the plugin's methods run as its own code, so the host
-// blames a stop on the plugin whose code ran (or, for the scripts' memory,
-// whose objects hold what keeps growing past the limit), whoever called
+// (JsPluginProxy): the plugin's methods, getters and (for a plugin that is
+// a proxy itself) traps run as its own code, so the host blames a stop on
+// the plugin whose code ran (or, for the scripts' memory, whose code made
+// what keeps growing past the limit, wherever it is kept), whoever called
 // it. So does every function of a plugin's file the host calls (a hook the
-// plugin put in the manager's place, say), and the promise jobs its code
-// queued. The host is told each plugin's file, whether it is on and its
-// object (what its closures and the globals its code made hold is found
-// from there and from its functions). A call that
-// the host stops is reported by the host, and the plugin to blame is turned
-// off until the plugins are next loaded, with one console line: its
-// commands and conditions are no longer called, and the manager's handle of
-// it runs none of its code, so the hooks that call every plugin (the
-// plugins' update) go on for the others. A plugin blamed for memory it kept
+// plugin put in the manager's place, say), and the promise reactions its
+// code registered. The host is told each plugin's file, whether it is on
+// and its object. A call that the host stops is reported by the host, and
+// the plugin to blame is turned off until the plugins are next loaded,
+// with one console line: its commands and conditions are no longer called,
+// the manager's handle of it runs none of its code, and no function of its
+// file runs again wherever it is called from (a callback it registered with
+// another plugin returns at once), so the hooks that call every plugin (the
+// plugins' update) go on for the others. A function of its that took the
+// place of one of the manager's hooks gives way to the one it took the
+// place of: the hook goes on for every other plugin. A plugin blamed for memory it kept
 // in a call that had ended is turned off while the call that runs goes on.
 // Where the stop lies in a plugin's file reached some other way, that
 // plugin is turned off and the hook too (it would call it again), unless
 // the hook is told which plugins are off (the two hooks of the plugins'
-// save data, which pass them by). A stop for memory that no plugin holds
+// save data, which pass them by). A stop for memory that no plugin made
 // (the manager's own, say) names the call and the plugins that ran in it,
 // and turns nothing off, wherever it was found (in a plugin's code too):
 // the stops the game takes (MAX_SCRIPT_STOPS) bound it. Any other stop in
@@ -41,11 +44,13 @@
 // plugin costs the game one budget, not one a frame.
 //
 // Project scripts (the snippets of Zerv.scriptFunctions) are turned off the
-// same way (see ScriptFunctions.h), and every such script counts: once
-// scripts have been stopped MAX_SCRIPT_STOPS times since the plugins were
-// loaded, no plugin and no project script is called any more until they are
-// loaded again, told in one line. So however many scripts run away, the
-// game loses at most that many budgets.
+// same way (see ScriptFunctions.h), and every stop counts but those for
+// memory that named a plugin (one for each plugin at most): once scripts
+// have been stopped MAX_SCRIPT_STOPS times since the plugins were loaded, no
+// plugin and no project script is called any more until they are loaded
+// again, told in one line. So however many scripts run away, the game loses
+// at most that many budgets, and a game whose plugins leak never ends its
+// scripts for it.
 //
 // While the plugins start (from their stop, or the player's start, to the
 // first frame update) every script error line also goes to the engine log.

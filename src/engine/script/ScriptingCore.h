@@ -81,31 +81,37 @@ class ScriptWatchdog;
 // buffers) at most the heap limit. Past either, what keeps the memory is
 // stopped, and nothing else. The host knows the parts of the scripts: each
 // outermost call and, inside it, each span of an owner's code (a plugin's
-// methods, the promise jobs its code queued, any function of its file that
-// the host calls back: OwnerScope). A part still running that keeps growing
-// the heap, and whose own keep takes it past its limit, is stopped where it
-// runs (see ScriptHeapBlame). Otherwise the host counts what each owner's
-// objects hold (ScriptHeapCensus: its object, its closures, the globals its
-// code made) at each step of growth through the last two steps below the
-// limit and, while no owner can be named, a step past it at a time up to a
-// limit's worth; the owner that grew the most in each of the last two
-// steps (ScriptHeapTrend) is stopped: its
-// code, if it runs, is stopped where it runs; if not, it is told as stopped
-// without stopping what runs, and handed to the owner-stopped callback,
-// which turns its code off and lets go of what it keeps. Garbage, however
-// much of it anyone makes, and what an owner kept once, however large, never
-// name an owner. An allocation that fails in a full collected heap is the
-// keeper's business, not the allocator's: it is weighed like any other.
+// methods, the promise reactions its code registered, any function of its
+// file that the host calls back: OwnerScope). A part still running that
+// keeps growing the heap, and whose own keep takes it past its limit, is
+// stopped where it runs (see ScriptHeapBlame). Otherwise, once the heap has
+// grown a step within the last steps below its limit, the host notes who
+// makes each new object (ScriptMakers: the owner whose file's code makes
+// it, wherever it is called from) and counts what each owner's code made
+// that the scripts still hold, wherever it is kept (ScriptHeapCensus), at
+// each further step of growth and, while no owner can be named, a step past
+// the limit at a time up to a limit's worth. Every owner whose memory grew
+// in each of the last two steps, and by its share of the heap's growth
+// (ScriptHeapTrend), is stopped: its code, if it runs, is stopped where it
+// runs; if not, it is told as stopped without stopping what runs; either
+// way it is handed to the owner-stopped callback, which turns its code off
+// and lets go of what it keeps. Garbage, however much of it anyone makes,
+// and what an owner kept once, however large, never name an owner; a heap
+// that holds steady near its limit is never looked at that closely, and is
+// weighed only as it reaches its limit. An allocation that fails in a full
+// collected heap is the keeper's business, not the allocator's: it is
+// weighed like any other.
 //
-// What a stopped owner still holds is counted against it alone: every limit
-// and every room a script is judged by (the stops, the collected heap's
-// limit, JSON.parse's room: getHeapLimitNow) reaches past its figure by as
-// much (up to another limit's worth), so the other owners keep the room they
-// had. Where no owner can be named (the memory grows where no owner's objects
-// hold it: the host's or a manager's own), once the heap has grown a limit's
-// worth past its limit the stop is told naming the call that allocated the
-// most and the owners that ran in it, nothing is turned off, and the call
-// that runs is stopped only when the heap is past that: the stops a game
+// What a stopped owner's code made that the scripts still hold, and what a
+// stopped call left, is counted against it alone: every limit and every room
+// a script is judged by (the stops, the collected heap's limit, JSON.parse's
+// room: getHeapLimitNow) reaches past its figure by as much (up to another
+// limit's worth), so the other owners keep the room they had. Where no
+// owner can be named (the memory grows where no owner's code made it: the
+// host's or a manager's own), once the heap has grown a limit's worth past
+// its limit the stop is told naming the call that allocated the most and
+// the owners that ran in it, nothing is turned off, and the call that runs
+// is stopped only when the heap is past that: the stops a game
 // takes bound it. The heap is weighed while a call runs long, as each call
 // ends, whenever the scripts hold a step more than a weigh last left, and
 // whenever a collection finds the collected heap within an eighth of its
