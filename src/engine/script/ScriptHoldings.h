@@ -5,9 +5,9 @@
 
 namespace engine {
 
-// What the scripts' heap holds, by who holds it: each owner's (a plugin's)
-// bytes, and the bytes no owner holds alone (the host's, the manager's, the
-// engine's own, or data several owners share).
+// What the scripts' heap holds, by owner (see ScriptHeapCensus): each
+// owner's (a plugin's) bytes, what its code made or else what it holds, and
+// the bytes of no owner's (the host's, the manager's, the engine's own).
 struct ScriptHoldings {
     std::map<int, size_t> owners;
     size_t shared = 0;
