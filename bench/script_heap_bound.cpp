@@ -3,8 +3,8 @@
 // arrays, and a few larger arrays, each frame's let go the next), once with the data 85% of the bound and
 // once 10% of it, in turns of frames in one run. Only the bound moves
 // between the turns (an untimed step, and frames to settle), so the ratio
-// of the two frame times is what holding near the bound costs: the goal is
-// none beyond the noise (near_to_far close to 1). The plugin's update runs
+// of the two frame rates is what holding near the bound costs: the goal is
+// none beyond the noise (fps_near_to_far close to 1, and no stop). The plugin's update runs
 // as the player runs it, through the host's handle of the plugin, the
 // frame's promise jobs drained after it.
 #include <benchmark/benchmark.h>
@@ -97,9 +97,11 @@ void BM_PluginNearTheBoundVsFarFromIt(benchmark::State& state) {
         bound(core, FAR_BOUND);
         turns.timeSecond([&] { frames(core, FRAMES); });
     }
-    state.counters["nearFrameMs"] = turns.firstMs() / FRAMES;
-    state.counters["farFrameMs"] = turns.secondMs() / FRAMES;
-    state.counters["near_to_far"] = turns.ratio();
+    // Frames a second the plugin's update and the frame's jobs leave room
+    // for, near the bound and far from it, and their ratio: the goal.
+    state.counters["nearFps"] = 1000.0 * FRAMES / turns.firstMs();
+    state.counters["farFps"] = 1000.0 * FRAMES / turns.secondMs();
+    state.counters["fps_near_to_far"] = 1.0 / turns.ratio();
     state.counters["stops"] = static_cast<double>(core->getStopCount());
     state.counters["heldMB"] = static_cast<double>(core->getHeldBytes()) / MB;
     engine::ScriptingCore::cleanup();

@@ -261,15 +261,16 @@ void describePluginsToHost(engine::ScriptingCore* core) {
                  " kept the scripts' memory past their limit; it is turned off, and the rest goes on.");
         } else if (s_pluginCallsUnderWay == 0) {
             // Stopped in a call the plugins' calls here do not tell (the
-            // promise jobs its code queued, a function of its file the
+            // promise reactions its code registered, a function of its file the
             // player called back).
             tell("Runtime error: a script call was stopped in " + pluginName(pluginId, pluginFile(pluginId)) +
                  "; plugin " + std::to_string(pluginId) + " is turned off.");
         }
     });
-    // A function of a plugin's file is the plugin's code wherever it runs,
-    // and what its closures, its object and the globals it made hold is its
-    // memory.
+    // A function of a plugin's file is the plugin's code wherever it runs:
+    // what it makes is the plugin's memory wherever it is kept (and where
+    // its maker is not known, what its closures, its object and the globals
+    // its code made hold).
     core->setOwnerOfFile([](std::string_view file) {
         const auto& files = turnedOff().pluginFiles;
         const auto found = files.find(file);
