@@ -92,8 +92,9 @@ endfunction()
 # without a word here.
 #
 # Every entry has a time limit of ZERV_TEST_TIMEOUT seconds (ten times that
-# under a sanitizer); a program whose entries take more than a minute of
-# processor time on an idle core is split further.
+# under a sanitizer), and must end within a fifth of it on a busy machine: a
+# program whose entries take more than about 12 s of processor time on an
+# idle core is split further (tests/CMakeLists.txt).
 set(ZERV_TEST_TIMEOUT 300 CACHE STRING "Time limit of one ctest entry in seconds (times ten under a sanitizer)")
 set_property(GLOBAL PROPERTY ZERV_TEST_PROGRAMS "")
 

@@ -61,10 +61,10 @@ constexpr int64_t OPEN_MEMORY_BUDGET_BYTES = int64_t{64} << 20;
 // No frame of a scrolling text may take more than 500 ms of processor time
 // (of the main thread): a frame that laid the whole text out again takes
 // seconds (10,000 lines of credits about 2 s), a frame of a few lines tens
-// of milliseconds. The worst of the credits' 4,000 frames came to 17 ms
-// beside a load of 22 on 8 cores, and to 113 ms once beside a full
-// machine: the budget stands between the two kinds of frame rather than at
-// what one machine measured.
+// of milliseconds. The worst frame of the credits came to 17 ms beside a
+// load of 22 on 8 cores, and to 113 ms once beside a full machine: the
+// budget stands between the two kinds of frame rather than at what one
+// machine measured.
 constexpr double FRAME_CPU_BUDGET_SECONDS = 0.5;
 
 // A view zoomed out this many times shows the demo font's letters less
@@ -257,12 +257,18 @@ TEST_P(HostileTextGameTest, TheWindowOpensWithinItsBudgetShowsItsFirstPageAndSay
 INSTANTIATE_TEST_SUITE_P(Texts, HostileTextGameTest, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
-// Credits of 10,000 lines rolled through the scroll message at 60 pixels a
+// Credits of 10,000 lines rolled through the scroll message at 240 pixels a
 // frame, to their end: the message opens within 1 s of processor time and
 // 64 MiB, and no frame on the way takes 500 ms of processor time
 // (FRAME_CPU_BUDGET_SECONDS), where laying the whole text out again would.
+// The roll moves twice the box's height (120 pixels, five lines) a frame, so
+// every frame lays out lines none of which the frame before showed: the
+// most a frame of the roll lays out, in about 1,000 frames (at 60 pixels a
+// frame the same roll took 4,000 frames, 40 s, of the same work).
 constexpr int CREDIT_LINES = 10'000;
-constexpr int ROLL_SPEED = 60;
+constexpr int ROLL_SPEED = 240;
+// A frame read back now and then: the first after as many frames, and so on.
+constexpr int READ_EVERY = 250;
 
 std::string creditsGame() {
     std::string credits;
@@ -296,7 +302,7 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithNoFr
     int drawnFrames = 0;
     while (scroll() != nullptr && frames < limit) {
         ++frames;
-        if (frames % 1000 == 500) {
+        if (frames % READ_EVERY == READ_EVERY / 2) {
             // A frame read back now and then shows the lines in the box (the
             // read itself is not the game's frame and is not timed).
             const Frame frame(readWindow(demo::SCREEN_WIDTH, demo::SCREEN_HEIGHT));
@@ -313,7 +319,7 @@ TEST_F(HostileTextCreditsTest, TenThousandLinesOfCreditsScrollToTheirEndWithNoFr
     EXPECT_EQ(scroll(), nullptr) << "the credits ran to their end";
     expectWithinCpuBudget(worst, FRAME_CPU_BUDGET_SECONDS,
                           "the worst frame, of 500 ms of processor time at most");
-    EXPECT_EQ(drawnFrames, (frames + 500) / 1000) << "lines stood in the box on the way";
+    EXPECT_EQ(drawnFrames, (frames + READ_EVERY / 2) / READ_EVERY) << "lines stood in the box on the way";
 }
 
 // The signpost's window at the largest size a window is read with,

@@ -1,5 +1,5 @@
 // The demo game with one change: its torch's animation is a long GIF (up to
-// 2,000 frames) of a large screen (640 x 360 up to 3840 x 2160, covering the
+// 1,000 frames) of a large screen (640 x 360 up to 3840 x 2160, covering the
 // window) or a small one, and one or more torches show it at the title.
 // Played by the player, every frame shows in turn up to the last, as the GIF
 // composes it (pixels read back: the frame's own mark, and the bands kept
@@ -72,7 +72,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 // (about 32 MiB) fills the window alone, and the one composed ahead comes on
 // top of it: that row took 180 to 195 MiB. Time is mostly the game's
 // frames and the window read back (6 to 20 ms of processor time each): rows
-// took 2 to 7 s for 20 to 400 frames, 11 to 12 s for 2,000 small ones; the
+// took 2 to 7 s for 20 to 400 frames, 6 s for 1,000 small ones; the
 // budgets allow about three times that.
 const Row kRows[] = {
     {"TorchOf100Frames640x360ShownThreeTimes", 640, 360, 100, 3, 160, 8.0, false},
@@ -80,7 +80,9 @@ const Row kRows[] = {
     {"TorchOf100Frames1920x1080", 1920, 1080, 100, 1, 160, 8.0, false},
     {"TorchOf100Frames1920x1080ShownSixTimes", 1920, 1080, 100, 6, 160, 15.0, false},
     {"TorchOf20Frames3840x2160", 3840, 2160, 20, 1, 256, 8.0, false},
-    {"TorchOf2000Frames160x120EachChecked", 160, 120, 2000, 1, 160, 36.0, true},
+    // The window holds 436 of its pictures: the frames pass through it more
+    // than twice, and the marks' 250 colours come round four times.
+    {"TorchOf1000Frames160x120EachChecked", 160, 120, 1000, 1, 160, 18.0, true},
 };
 
 // The window point (y down) of the picture's top-left corner: the torch

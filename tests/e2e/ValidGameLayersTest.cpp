@@ -35,6 +35,7 @@ constexpr int64_t MIB = int64_t{1} << 20;
 constexpr int SPINNER_ANIMATION = 1;  // the spinner's animation-only record
 constexpr int GARDEN_SCREEN = 3;      // the flow screen the change adds for the garden
 constexpr int TITLE_LINK = 100;       // the title's link, which START takes
+constexpr int FADE_DURATION300 = 15;  // each phase of a scene change: 3 frames
 // The back layer's row of tiles: cells 0 to 3 of row 2.
 constexpr int BACK_ROW = 2, BACK_CELLS = 4, TILE = 32;
 
@@ -63,8 +64,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 // textures hold less than 320 MiB). Rows took 9 to 670 MiB.
 constexpr int64_t PEAK_BUDGET_MIB = 768;
 // The processor time a row may take from the title to the last frame
-// asserted (rows took 4 to 19 s): the rows of a table run as one ctest entry
-// of 300 s, of at most three rows.
+// asserted (rows took 3 to 13 s; each row is a ctest entry of 300 s).
 constexpr double CPU_BUDGET_SECONDS = 45.0;
 
 const Row kRows[] = {
@@ -76,9 +76,7 @@ const Row kRows[] = {
     {"HundredLayers", 100, 1, 64, false, {}, 1.0f},
 };
 
-// Rows past the budget, where what is least visible gives way. The rows at
-// 1920 x 1080 took about a minute on the clock together with 8 entries side
-// by side, so the two tables are ctest entries of their own.
+// Rows past the budget, where what is least visible gives way.
 const Row kGiveWayRows[] = {
     // Two passes of 7.9 MiB on every layer: the back layers go without.
     {"HundredLayersWithAnEffectOnEach",
@@ -101,8 +99,7 @@ const Row kGiveWayRows[] = {
 
 // At 3840 x 2160 a screen's picture is 31.6 MiB: the game's canvas, its two
 // fade pictures and the front layer's pass take 126.6 MiB, with the 12
-// canvases 318.6 MiB. A row takes about 15 to 19 s of processor time, so
-// these rows are a suite (a ctest entry) of their own.
+// canvases 318.6 MiB. A row takes about 10 to 13 s of processor time.
 const Row kFourKRows[] = {
     {"TwentyLayersAndTwelveCanvasesOf1024", 20, 12, 1024, false, {}, 1.0f, 3840, 2160},
     {"HundredLayers", 100, 1, 64, false, {}, 1.0f, 3840, 2160},
@@ -134,8 +131,14 @@ std::string gardenOf(const Row& row) {
     rapidjson::Value& flow = doc["transitionFlow"];
     flow["flowScreenList"].PushBack(
         parse(R"({"id": )" + std::to_string(GARDEN_SCREEN) + R"(, "scene": true, "sceneMenuId": 2})", a), a);
-    for (rapidjson::Value& link : flow["flowLinkList"].GetArray())
+    for (rapidjson::Value& link : flow["flowLinkList"].GetArray()) {
         if (link["id"].GetInt() == TITLE_LINK) link["screenIdPair"][1].SetInt(GARDEN_SCREEN);
+        // Short fades: each still takes its two pictures of the screen, but
+        // the demo's 30 frames a phase drew the same large screens over and
+        // over, most of a row's processor time.
+        for (const char* member : {"preMoveDuration300", "postMoveDuration300"})
+            link[member].SetInt(FADE_DURATION300);
+    }
 
     rapidjson::Value* record = findById(doc["animationOnlyList"], SPINNER_ANIMATION);
     if (!record) return "";
@@ -187,6 +190,10 @@ std::string gardenOf(const Row& row) {
 struct Box {
     int left, top, right, bottom;  // canvas pixels, y down
 };
+
+bool overlap(const Box& one, const Box& other) {
+    return one.left < other.right && other.left < one.right && one.top < other.bottom && other.top < one.bottom;
+}
 
 class ValidGameLayersTest : public DemoFixture, public ::testing::WithParamInterface<Row> {
 protected:
@@ -248,7 +255,8 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
     }
 
     // The hero, a spinner and the back layer's tiles each make a
-    // difference on the canvas.
+    // difference on the canvas. Their boxes lie apart, so one look with all
+    // three hidden tells each (a look of a large screen costs seconds).
     const engine::RefPtr<engine::Image> all = look();
     ASSERT_TRUE(all);
     ASSERT_EQ(all->getWidth(), row.width);
@@ -256,25 +264,22 @@ TEST_P(ValidGameLayersTest, EveryLayerShowsWithinTheBudget) {
     const engine::Vec2 at = feet(h);
     const Box heroBox{static_cast<int>(at.x) - 16, static_cast<int>(at.y) - 48, static_cast<int>(at.x) + 16,
                       static_cast<int>(at.y)};
-    h->setVisible(false);
-    const engine::RefPtr<engine::Image> noHero = look();
-    h->setVisible(true);
-    EXPECT_GT(differing(*all, *noHero, heroBox), 20) << "the hero's layer is drawn";
-
     zerv::Object* spinner = spun.front();
     const engine::Vec2 spot = feet(spinner);
     const Box spinnerBox{static_cast<int>(spot.x) - 32, static_cast<int>(spot.y) - 32,
                          static_cast<int>(spot.x) + 32, static_cast<int>(spot.y) + 32};
-    spinner->setVisible(false);
-    const engine::RefPtr<engine::Image> noSpinner = look();
-    spinner->setVisible(true);
-    EXPECT_GT(differing(*all, *noSpinner, spinnerBox), 20) << "a spinner is drawn";
-
     const Box tilesBox{0, BACK_ROW * TILE, BACK_CELLS * TILE, (BACK_ROW + 1) * TILE};
+    ASSERT_FALSE(overlap(heroBox, spinnerBox) || overlap(heroBox, tilesBox) || overlap(spinnerBox, tilesBox));
+    h->setVisible(false);
+    spinner->setVisible(false);
     back->setIsVisible(false);
-    const engine::RefPtr<engine::Image> noBack = look();
+    const engine::RefPtr<engine::Image> none = look();
+    h->setVisible(true);
+    spinner->setVisible(true);
     back->setIsVisible(true);
-    EXPECT_GT(differing(*all, *noBack, tilesBox), BACK_CELLS * TILE * TILE / 4) << "the back layer is drawn";
+    EXPECT_GT(differing(*all, *none, heroBox), 20) << "the hero's layer is drawn";
+    EXPECT_GT(differing(*all, *none, spinnerBox), 20) << "a spinner is drawn";
+    EXPECT_GT(differing(*all, *none, tilesBox), BACK_CELLS * TILE * TILE / 4) << "the back layer is drawn";
     mostHeld = std::max(mostHeld, engine::RenderTexture::getAllocatedBytes());
 
     const double cpu = meter.elapsedCpuSeconds();
