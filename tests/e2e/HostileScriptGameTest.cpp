@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -300,77 +301,89 @@ TEST_F(HostileScriptGameTest, AStorageWriteOf200MBInAPluginsLoadIsRefusedWithALi
 // past the call's budgets is stopped inside it, within the budget and a
 // stated margin of processor time and memory, with one line naming the
 // plugin's own file (not plugins/init.js, which calls it).
-TEST_F(HostileScriptGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsideWithALineNamingThePlugin) {
-    struct Case {
-        const char* name;
-        const char* statement;
-        const char* stopMessage;
-        // The time budget of the call (the memory cases' is long, so that
-        // their memory bound stops them however slowly they allocate), the
-        // main-thread seconds the stopped second or start may take, and its
-        // peak resident growth.
-        std::chrono::steady_clock::duration budget;
-        double seconds;
-        int64_t growth;
-    };
-    const Case cases[] = {
+struct BuiltinCase {
+    const char* name;
+    const char* statement;
+    const char* stopMessage;
+    // The time budget of the call (the memory cases' is long, so that
+    // their memory bound stops them however slowly they allocate), the
+    // main-thread seconds the stopped second or start may take, and its
+    // peak resident growth.
+    std::chrono::steady_clock::duration budget;
+    double seconds;
+    int64_t growth;
+    // The plugin's hook that runs it: "load" or "update".
+    const char* hook;
+};
+
+void PrintTo(const BuiltinCase& c, std::ostream* out) {
+    *out << c.name << " in " << c.hook;
+}
+
+std::vector<BuiltinCase> builtinCases() {
+    const BuiltinCase cases[] = {
         {"sort of a sparse array 1e9 long", "var a = []; a.length = 1e9; a[7] = 1; a.sort();",
-         "script stopped after 1 s", BUDGET, 3.0, static_cast<int64_t>(96 * MB)},
+         "script stopped after 1 s", BUDGET, 3.0, static_cast<int64_t>(96 * MB), ""},
         {"catastrophic regular expression", "/(a+)+b/.test('a'.repeat(40));", "script stopped after 1 s",
-         BUDGET, 3.0, static_cast<int64_t>(96 * MB)},
+         BUDGET, 3.0, static_cast<int64_t>(96 * MB), ""},
         // Two gigabytes of text (a billion characters of two bytes) built by
         // one join: whichever of the two 1024 MB bounds meets it first.
         {"string building", "new Array(1 << 26).join('\\u0100123456789abcdef');", "1024 MB", 120s, 10.0,
-         static_cast<int64_t>(1280 * MB)},
+         static_cast<int64_t>(1280 * MB), ""},
     };
-    for (const Case& c : cases) {
+    std::vector<BuiltinCase> all;
+    for (const BuiltinCase& c : cases) {
         for (const char* hook : {"load", "update"}) {
-            SCOPED_TRACE(std::string(c.name) + " in " + hook);
-            restartCase();
-            writePlugin(std::string("({ name: 'p', ") + hook + ": function () {\n  " + c.statement +
-                        "\n} })");
-            const ResourceMeter meter;
-            ASSERT_TRUE(meter.hasPeak());
-            const double start = ResourceMeter::threadCpuSeconds();
-            startPlayer(c.budget);
-            ASSERT_EQ(currentSceneId(), 20);
-            // The start and its frames hold the stop, beside the player's
-            // own work.
-            const bool inLoad = std::string(hook) == "load";
-            const double seconds = ResourceMeter::threadCpuSeconds() - start;
-            if (!ResourceMeter::SANITIZED) {
-                EXPECT_LT(seconds, c.seconds + FAST_FRAMES_SECONDS + 1.5);
-                EXPECT_LT(meter.growthBytes(), c.growth + ResourceMeter::FREED_HELD_BYTES);
-            }
-            RecordProperty(
-                std::string(c.name) + " in " + hook + ": main-thread seconds / peak resident growth MB",
-                std::to_string(seconds) + " / " +
-                    std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
-            secondWithin(FAST_FRAMES_SECONDS, "a later second");
-            EXPECT_EQ(stops(), 1u);
-            const std::vector<std::string> lines = consoleLines();
-            EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
-            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                    [&](const std::string& line) {
-                                        // Sanitized, the memory the engine takes is not seen
-                                        // and the time budget may stop it first.
-                                        const char* const message =
-                                            ResourceMeter::SANITIZED ? "script stopped" : c.stopMessage;
-                                        return line.rfind("plugins/p.js:2:", 0) == 0 &&
-                                               line.find(message) != std::string::npos;
-                                    }),
-                      1)
-                << ::testing::PrintToString(lines);
-            EXPECT_EQ(countLines(
-                          lines,
-                          inLoad ? "Runtime error: Zerv.plugins.reload("
-                                 : "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 "
-                                   "(plugins/p.js); plugin 1 is turned off."),
-                      1u)
-                << ::testing::PrintToString(lines);
-            EXPECT_EQ(currentSceneId(), 20);
+            all.push_back(c);
+            all.back().hook = hook;
         }
     }
+    return all;
+}
+
+class HostileBuiltinGameTest : public HostileScriptGameTest, public ::testing::WithParamInterface<BuiltinCase> {};
+
+// Each case an entry of its own: a case takes a few seconds of a stopped
+// budget, and the string building one a gigabyte.
+INSTANTIATE_TEST_SUITE_P(Builtins, HostileBuiltinGameTest, ::testing::ValuesIn(builtinCases()));
+
+TEST_P(HostileBuiltinGameTest, ScriptBuiltinsThatRunPastTheBudgetsAreStoppedInsideWithALineNamingThePlugin) {
+    const BuiltinCase& c = GetParam();
+    const std::string hook = c.hook;
+    writePlugin("({ name: 'p', " + hook + ": function () {\n  " + c.statement + "\n} })");
+    const ResourceMeter meter;
+    ASSERT_TRUE(meter.hasPeak());
+    const double start = ResourceMeter::threadCpuSeconds();
+    startPlayer(c.budget);
+    ASSERT_EQ(currentSceneId(), 20);
+    // The start and its frames hold the stop, beside the player's own work.
+    const bool inLoad = hook == "load";
+    const double seconds = ResourceMeter::threadCpuSeconds() - start;
+    if (!ResourceMeter::SANITIZED) {
+        EXPECT_LT(seconds, c.seconds + FAST_FRAMES_SECONDS + 1.5);
+        EXPECT_LT(meter.growthBytes(), c.growth + ResourceMeter::FREED_HELD_BYTES);
+    }
+    RecordProperty(std::string(c.name) + " in " + hook + ": main-thread seconds / peak resident growth MB",
+                   std::to_string(seconds) + " / " + std::to_string(meter.growthBytes() / static_cast<int64_t>(MB)));
+    secondWithin(FAST_FRAMES_SECONDS, "a later second");
+    EXPECT_EQ(stops(), 1u);
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                                // Sanitized, the memory the engine takes is not seen and the
+                                // time budget may stop it first.
+                                const char* const message = ResourceMeter::SANITIZED ? "script stopped" : c.stopMessage;
+                                return line.rfind("plugins/p.js:2:", 0) == 0 && line.find(message) != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, inLoad ? "Runtime error: Zerv.plugins.reload("
+                                       : "Runtime error: Zerv.plugins.updatePlugins was stopped in plugin 1 "
+                                         "(plugins/p.js); plugin 1 is turned off."),
+              1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(currentSceneId(), 20);
 }
 
 // A plugin that makes a call on line 3, in its load or once in its first
