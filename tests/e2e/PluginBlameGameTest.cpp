@@ -566,6 +566,14 @@ const char* const kLibrary = R"(({ name: 'lib', frames: 0,
 const char* const kIntoLibrary = R"(({ name: 'user', frames: 0,
   update: function () { this.frames++; Lib.cache.push(new Array(1 << 20).fill(1)); }
 }))";
+// Texts have no maker of their own: who wrote them in stands for it. A
+// text repeated shares its parts until it is read: read once, it has 8 MB
+// of characters of its own.
+const char* const kTextsIntoLibrary = R"(({ name: 'user', frames: 0,
+  update: function () {
+    this.frames++; var text = 'x'.repeat(1 << 23) + this.frames; text.charCodeAt(0); Lib.cache.push(text);
+  }
+}))";
 // Kept by a plugin on its own object, at its own pace.
 std::string ownLeak(const char* name, int eighthsOfAMegabyte) {
     return std::string("({ name: '") + name + "', kept: [], frames: 0, update: function () {\n" +
@@ -607,6 +615,16 @@ const MakerRow kMakerRows[] = {
      "({ name: 'settler', frames: 0, update: function () {\n"
      "  this.frames++; var settle = Zerv.settle; Zerv.settle = null; if (settle) settle();\n} })",
      "({ name: 'spare' })", {2}, 8 * MB},
+    {"texts into the namespace of a library", kLibrary, kTextsIntoLibrary, "({ name: 'spare' })", {3}, 8 * MB},
+    {"texts appended to a text on the player's Zerv",
+     "({ name: 'leak', update: function () {\n"
+     "  var text = 'x'.repeat(1 << 23); text.charCodeAt(0); Zerv.log = (Zerv.log || '') + text;\n} })",
+     kNothing, "({ name: 'spare' })", {2}, 8 * MB},
+    {"texts in a closure registered with a library", kLibrary,
+     "({ name: 'user', load: function () {\n"
+     "  var kept = []; Lib.register(function () {\n"
+     "    var text = 'x'.repeat(1 << 23) + kept.length; text.charCodeAt(0); kept.push(text); });\n} })",
+     "({ name: 'spare' })", {3}, 8 * MB},
     {"two plugins at the same rate", kFourMegabytesA.c_str(), kFourMegabytesB.c_str(), "({ name: 'spare' })",
      {2, 3}, 8 * MB},
     {"three plugins at the same rate", kFourMegabytesA.c_str(), kFourMegabytesB.c_str(),
@@ -617,12 +635,13 @@ const MakerRow kMakerRows[] = {
 
 class PluginMakerGameTest : public PluginBlameGameTest, public ::testing::WithParamInterface<MakerRow> {};
 
-// A row takes a few seconds: an entry holds a few of them.
+// Each row is an entry of its own, of a few seconds.
 INSTANTIATE_TEST_SUITE_P(HeldByOthers, PluginMakerGameTest,
                          ::testing::Values(kMakerRows[0], kMakerRows[1], kMakerRows[2], kMakerRows[3]));
 INSTANTIATE_TEST_SUITE_P(RunByOthers, PluginMakerGameTest, ::testing::Values(kMakerRows[4], kMakerRows[5]));
+INSTANTIATE_TEST_SUITE_P(TextsHeldByOthers, PluginMakerGameTest, ::testing::Values(kMakerRows[6], kMakerRows[7], kMakerRows[8]));
 INSTANTIATE_TEST_SUITE_P(SeveralAtOnce, PluginMakerGameTest,
-                         ::testing::Values(kMakerRows[6], kMakerRows[7], kMakerRows[8]));
+                         ::testing::Values(kMakerRows[9], kMakerRows[10], kMakerRows[11]));
 
 TEST_P(PluginMakerGameTest, EveryPluginWhoseCodeLeaksIsNamedAndTheRestGoOn) {
     const MakerRow& row = GetParam();

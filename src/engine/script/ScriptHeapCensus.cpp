@@ -111,6 +111,7 @@ public:
           _pusher(cx, [this](JS::GCCellPtr child) { push(child); }),
           _near(cx, [this](JS::GCCellPtr child) { visitNear(child); }),
           _lister(cx, [this](JS::GCCellPtr child) { _children.push_back(child); }),
+          _textParts(cx, [this](JS::GCCellPtr child) { takeTextPart(child); }),
           _ownerOfFile(ownerOfFile),
           _makerOf(makerOf) {
         for (size_t i = 0; i < anchors.length() && i < anchorOwners.size(); ++i) {
@@ -125,6 +126,7 @@ public:
     }
 
     bool run(ScriptHoldings& out) {
+        _containers = &out.containers;
         JS::ubi::RootList roots(_cx);
         auto [ok, noGC] = roots.init();
         if (!ok) return false;
@@ -146,8 +148,10 @@ public:
                 drain(owner, bytes);
             }
             for (const JS::GCCellPtr cell : pending.found) {
+                _throughCode = cell.is<JSObject>() && JS_ObjectIsFunction(&cell.as<JSObject>());
                 visit(cell, _pusher);
                 drain(owner, bytes);
+                _throughCode = false;
             }
         }
         return true;
@@ -180,8 +184,59 @@ private:
     void push(JS::GCCellPtr cell) {
         // An owner's anchor is walked from that owner.
         if (_anchors.count(cell.unsafeAsInteger()) > 0) return;
+        if (_container && cell.is<JSString>()) return takeText(cell);
         if (_visited.mark(cell.unsafeAsInteger())) _stack.push(cell);
     }
+
+    // A text an object holds, with the parts it is made of (a text built
+    // by appending holds the one before it), counted for the walk's owner
+    // and the object as its container.
+    void takeText(JS::GCCellPtr text) {
+        if (!_visited.mark(text.unsafeAsInteger())) return;
+        _texts.push_back(text);
+        size_t bytes = 0;
+        while (!_texts.empty()) {
+            const JS::GCCellPtr part = _texts.back();
+            _texts.pop_back();
+            bytes += JS::ubi::Node(&part.as<JSString>()).size(mallocSizeOf);
+            _textParts.trace(part);
+        }
+        *_bytes += bytes;
+        *_container += bytes;
+    }
+
+    void takeTextPart(JS::GCCellPtr part) {
+        if (_anchors.count(part.unsafeAsInteger()) > 0 || !_visited.mark(part.unsafeAsInteger())) return;
+        if (part.is<JSString>()) {
+            _texts.push_back(part);
+        } else {
+            _stack.push(part);
+        }
+    }
+
+    // Sets the container whose texts are met while it lives, and records
+    // the container as it ends when it holds enough to be watched.
+    class ContainerScope {
+    public:
+        ContainerScope(Walk& walk, JSObject* object, size_t bytes)
+            : _walk(walk), _object(object), _bytes(bytes), _before(walk._container) {
+            _walk._container = object ? &_bytes : nullptr;
+        }
+        ~ContainerScope() {
+            _walk._container = _before;
+            if (_object && _bytes >= ScriptHeapCensus::MIN_CONTAINER_BYTES)
+                _walk._containers->push_back(
+                    {reinterpret_cast<uintptr_t>(_object), _walk._owner, _bytes, _walk._throughCode});
+        }
+        ContainerScope(const ContainerScope&) = delete;
+        ContainerScope& operator=(const ContainerScope&) = delete;
+
+    private:
+        Walk& _walk;
+        JSObject* _object;
+        size_t _bytes;
+        size_t* _before;
+    };
 
     // Walks the stack, counting each cell into bytes.
     void drain(int owner, size_t& bytes) {
@@ -200,6 +255,7 @@ private:
     void visit(JS::GCCellPtr cell, Tracer& children) {
         if (!cell.is<JSObject>()) {
             if (cell.is<JSString>()) *_bytes += JS::ubi::Node(&cell.as<JSString>()).size(mallocSizeOf);
+            const ContainerScope none(*this, nullptr, 0);
             children.trace(cell);
             return;
         }
@@ -213,14 +269,18 @@ private:
         const bool function = JS_ObjectIsFunction(object);
         if (!function && !JS_IsTypedArrayObject(object)) {
             *_bytes += size;
+            const ContainerScope container(*this, object, size);
             children.trace(cell);
             return;
         }
         _children.clear();
         _lister.trace(cell);
         if (function) {
-            const int functionOwner = _owner < 0 && maker < 0 ? ownerOfChildren() : -1;
-            if (functionOwner >= 0) {
+            // A function its code made before the makers were noted (a
+            // callback handed to another owner, say) is its file's owner's,
+            // and so is what its closure keeps.
+            const int functionOwner = maker < 0 ? ownerOfChildren() : -1;
+            if (functionOwner >= 0 && functionOwner != _owner) {
                 _pending[functionOwner].found.push_back(cell);
                 return;
             }
@@ -230,12 +290,15 @@ private:
             if (data > INLINE_DATA_BYTES) size += data;
         }
         *_bytes += size;
+        const ContainerScope container(*this, object, size);
         for (const JS::GCCellPtr child : _children) push(child);
     }
 
     // A child of a cell taken from the stack.
     void visitNear(JS::GCCellPtr cell) {
-        if (_anchors.count(cell.unsafeAsInteger()) > 0 || !_visited.mark(cell.unsafeAsInteger())) return;
+        if (_anchors.count(cell.unsafeAsInteger()) > 0) return;
+        if (_container && cell.is<JSString>()) return takeText(cell);
+        if (!_visited.mark(cell.unsafeAsInteger())) return;
         visit(cell, _pusher);
     }
 
@@ -265,10 +328,19 @@ private:
     ChildTracer<std::function<void(JS::GCCellPtr)>> _pusher;
     ChildTracer<std::function<void(JS::GCCellPtr)>> _near;
     ChildTracer<std::function<void(JS::GCCellPtr)>> _lister;
+    ChildTracer<std::function<void(JS::GCCellPtr)>> _textParts;
     // The owner and the count of the walk under way.
     int _owner = -1;
     size_t* _bytes = nullptr;
     std::vector<JS::GCCellPtr> _children;
+    // The texts of a container still to count, and what the container
+    // under way holds (null where no object's children are met).
+    std::vector<JS::GCCellPtr> _texts;
+    size_t* _container = nullptr;
+    // What is walked now was reached first through a function of the
+    // walk's owner.
+    bool _throughCode = false;
+    std::vector<ScriptHoldings::Container>* _containers = nullptr;
     const ScriptHeapCensus::OwnerOfFile& _ownerOfFile;
     const ScriptHeapCensus::MakerOf& _makerOf;
     VisitedCells _visited;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 namespace engine {
 
@@ -9,8 +11,23 @@ namespace engine {
 // owner's (a plugin's) bytes, what its code made or else what it holds, and
 // the bytes of no owner's (the host's, the manager's, the engine's own).
 struct ScriptHoldings {
+    // An object that holds much beside what a maker's objects hold: its own
+    // cell, elements and slots, and the texts in them (a text has no
+    // maker). Counted for `owner` (-1: no one's), as its holder.
+    struct Container {
+        uintptr_t object = 0;
+        int owner = -1;
+        size_t bytes = 0;
+        // Reached first through a function of the owner's (a closure of its
+        // file's): only its code writes into it.
+        bool closed = false;
+    };
+
     std::map<int, size_t> owners;
     size_t shared = 0;
+    // The containers that hold at least ScriptHeapCensus::MIN_CONTAINER_BYTES
+    // themselves, in no order.
+    std::vector<Container> containers;
 
     size_t of(int owner) const {
         const auto found = owners.find(owner);

@@ -28,6 +28,7 @@
 #include "engine/script/NodeBinding.h"
 #include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptSilencer.h"
+#include "engine/script/ScriptWriters.h"
 #include "engine/script/ScriptWatchdog.h"
 #include "platform/MachineMemory.h"
 
@@ -458,6 +459,7 @@ bool ScriptingCore::start() {
     }
     _memoryInfo = js::gc::NewMemoryInfoObject(cx);
     _nodeBinding = std::make_unique<NodeBinding>(cx);
+    _writers = std::make_unique<ScriptWriters>(cx);
 
     for (size_t i = 0; i < _registerCallbacks.size(); ++i) {
         if (!_registerCallbacks[i](cx, global)) {
@@ -485,6 +487,7 @@ void ScriptingCore::stop() {
     _watchRoom = 0;
     _countDue = false;
     _makers.stop();
+    _writers.reset();
     _globalOwners.clear();
     _globalOwnerIndex.clear();
     JS_ClearPendingException(_cx);

@@ -30,6 +30,7 @@ namespace engine {
 class LocalStorage;
 class NodeBinding;
 class ScriptSilencer;
+class ScriptWriters;
 class ScriptJobQueue;
 class ScriptWatchdog;
 
@@ -601,6 +602,9 @@ private:
     // counted in the held bytes as it allocates it, not when its young
     // objects are promoted after it ended).
     ScriptMakers _makers;
+    // Who writes into the containers that grow meanwhile (texts and
+    // elements have no maker).
+    std::unique_ptr<ScriptWriters> _writers;
     // The least the scripts retained since the heap came near its limit (0:
     // not near); while the makers are noted, what it retained when it last
     // grew and the weighs since (a look that sees no growth ends), and the

@@ -13,6 +13,7 @@
 #include "engine/script/ScriptHeapCensus.h"
 #include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptWatchdog.h"
+#include "engine/script/ScriptWriters.h"
 #include "engine/script/ScriptingCore.h"
 
 namespace engine {
@@ -48,12 +49,17 @@ void ScriptingCore::beginPart(int owner, const std::string& label) {
     if (!_cx) return;
     // The promise reactions an owner's code registers are the owner's.
     if (owner >= 0 && _jobQueue) _jobQueue->makeToken(_cx, _global.handle(), owner);
-    _blame.begin(owner, label, getHeldBytes(), majorCollections());
+    // What the containers watched took so far was written by the part
+    // that ran until now.
+    const size_t held = getHeldBytes();
+    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner(), held);
+    _blame.begin(owner, label, held, majorCollections());
 }
 
 ScriptingCore::Overrun ScriptingCore::endPart() {
     if (!_cx || !_blame.isRunning()) return Overrun::None;
     const size_t held = getHeldBytes();
+    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner(), held);
     _blame.end(held, majorCollections());
     return checkHeap(false, held);
 }
@@ -189,6 +195,7 @@ void ScriptingCore::watchBelowLimit(size_t retained, bool pastBase) {
 void ScriptingCore::startLooking(size_t retained) {
     JSAutoRealm realm(_cx, _global.get());
     _makers.start(_cx, [this](JSContext*) { return ownerOfRunningCode(); });
+    if (_writers) _writers->reset();
     // The counts of this look: what was made before it has no maker, so
     // the counts before it told the owners apart otherwise.
     _trend.reset();
@@ -200,6 +207,7 @@ void ScriptingCore::startLooking(size_t retained) {
 
 void ScriptingCore::stopLooking(size_t retained) {
     _makers.stop();
+    if (_writers) _writers->reset();
     _trend.reset();
     _lastCensusRetained = 0;
     _countDue = false;
@@ -316,6 +324,7 @@ void ScriptingCore::endWatch() {
     _leastNearLimit = 0;
     _countDue = false;
     _makers.stop();
+    if (_writers) _writers->reset();
     if (_watchRoom == 0 && _trend.censuses() == 0) return;
     _watchRoom = 0;
     _trend.reset();
@@ -483,7 +492,13 @@ bool ScriptingCore::countHoldings(ScriptHoldings& out) {
     const OwnerOfFile ofFile = [this](std::string_view file) { return ownerOfFileName(file); };
     ScriptHeapCensus::MakerOf makerOf;
     if (_makers.isOn()) makerOf = [this](const JSObject* object) { return _makers.makerOf(object); };
-    return ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out);
+    if (!ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out)) return false;
+    // What others' code wrote into a container counts for the writers.
+    if (_writers && _makers.isOn()) {
+        _writers->note(_blame.runningOwner(), getHeldBytes());
+        _writers->settle(out);
+    }
+    return true;
 }
 
 int ScriptingCore::ownerOfFunction(JS::HandleValue function) const {

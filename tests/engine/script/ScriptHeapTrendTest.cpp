@@ -25,7 +25,10 @@ constexpr size_t MB = size_t{1} << 20;
 constexpr size_t LEAST = ScriptHeapTrend::MIN_GROWTH;
 
 ScriptHoldings holdings(std::map<int, size_t> owners, size_t shared = 100 * MB) {
-    return ScriptHoldings{std::move(owners), shared};
+    ScriptHoldings out;
+    out.owners = std::move(owners);
+    out.shared = shared;
+    return out;
 }
 
 struct Named {
