@@ -33,9 +33,15 @@ namespace engine {
 // object of a known maker, an anchor or a function of an owner's file:
 // what it reaches is no one's. Each owner's objects, anchors and functions
 // found so are then walked in turn into what is left, and what each reaches
-// first is its own, until no owner has any left. Weak maps' entries are not
-// followed: the engine keeps a value only while its key lives, which the
-// walk cannot tell.
+// first is its own, until no owner has any left (a function of one owner's
+// file met in another's walk is put aside for the first, with its
+// closure). Weak maps' entries are not followed: the engine keeps a value
+// only while its key lives, which the walk cannot tell.
+//
+// A text has no maker: it is counted with the object that holds it. An
+// object that holds much itself (its elements, its slots, the texts in
+// them) is listed as a container with its holder, so that the host can
+// tell who writes into it (see ScriptWriters).
 //
 // The walk keeps a bit for every 8 bytes of the heap's address range it
 // meets (a 64th of the heap) and a stack of cells still to look at, in
