@@ -749,4 +749,28 @@ TEST_F(PluginHookGameTest, AHookATurnedOffPluginWrappedGoesOnForEveryOtherPlugin
     EXPECT_EQ(countLines(lines, "plugin 2 (plugins/leak.js) kept at least "), 1u) << ::testing::PrintToString(lines);
 }
 
+// What the manager reaches through a plugin runs as that plugin's code: a
+// name whose conversion to text never returns (the manager names a plugin
+// whose update threw) and an update that is a getter that never returns
+// each turn off their own plugin; the manager's update goes on for the
+// quiet plugin every frame.
+TEST_F(PluginHookGameTest, AConversionOrAGetterTheManagerReachesRunsAsItsPlugin) {
+    writePlugins(
+        "({ name: { toString: function () { while (true) {} } },\n"
+        "  update: function () { throw new Error('bad'); } })",
+        "({ name: 'getter', get update() { while (true) {} } })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_TRUE(isJsPluginTurnedOff(2)) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(isJsPluginTurnedOff(3)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(core()->getStopCount(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/leak.js:1:script stopped"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/other.js:1:script stopped"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "updatePlugins is turned off"), 0u) << ::testing::PrintToString(lines);
+    const double quiet = number("Zerv.quietFrames");
+    runFrames(30);
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 30.0);
+    EXPECT_EQ(core()->getStopCount(), 2u);
+}
+
 }  // namespace
