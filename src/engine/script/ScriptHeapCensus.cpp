@@ -17,11 +17,11 @@
 
 namespace engine {
 
-namespace {
-
-size_t mallocSizeOf(const void* block) {
+size_t ScriptHeapCensus::mallocSizeOf(const void* block) {
     return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
 }
+
+namespace {
 
 // A bit for every 8 bytes of the address range met, in blocks of a
 // megabyte (cells are aligned to 8 bytes).
@@ -198,7 +198,7 @@ private:
         while (!_texts.empty()) {
             const JS::GCCellPtr part = _texts.back();
             _texts.pop_back();
-            bytes += JS::ubi::Node(&part.as<JSString>()).size(mallocSizeOf);
+            bytes += JS::ubi::Node(&part.as<JSString>()).size(ScriptHeapCensus::mallocSizeOf);
             _textParts.trace(part);
         }
         *_bytes += bytes;
@@ -254,7 +254,8 @@ private:
     template <class Tracer>
     void visit(JS::GCCellPtr cell, Tracer& children) {
         if (!cell.is<JSObject>()) {
-            if (cell.is<JSString>()) *_bytes += JS::ubi::Node(&cell.as<JSString>()).size(mallocSizeOf);
+            if (cell.is<JSString>())
+                *_bytes += JS::ubi::Node(&cell.as<JSString>()).size(ScriptHeapCensus::mallocSizeOf);
             const ContainerScope none(*this, nullptr, 0);
             children.trace(cell);
             return;
@@ -265,7 +266,7 @@ private:
             _pending[maker].found.push_back(cell);
             return;
         }
-        size_t size = JS::ubi::Node(object).size(mallocSizeOf);
+        size_t size = JS::ubi::Node(object).size(ScriptHeapCensus::mallocSizeOf);
         const bool function = JS_ObjectIsFunction(object);
         if (!function && !JS_IsTypedArrayObject(object)) {
             *_bytes += size;

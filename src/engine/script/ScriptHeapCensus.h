@@ -57,6 +57,8 @@ public:
     // An object that holds at least this much itself (its cell, elements
     // and slots, and the texts in them) is listed as a container.
     static constexpr size_t MIN_CONTAINER_BYTES = size_t{256} << 10;
+    // The size of a block the engine allocated, as its memory reports ask.
+    static size_t mallocSizeOf(const void* block);
     // The owner whose code a script file holds, or -1.
     using OwnerOfFile = std::function<int(std::string_view file)>;
     // The owner whose code made an object, or -1 (none, or not known).

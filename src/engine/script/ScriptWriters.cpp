@@ -1,7 +1,5 @@
 #include "engine/script/ScriptWriters.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -13,13 +11,11 @@
 #include <js/shadow/Object.h>
 #include <jsfriendapi.h>
 
+#include "engine/script/ScriptHeapCensus.h"
+
 namespace engine {
 
 namespace {
-
-size_t mallocSizeOf(const void* block) {
-    return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
-}
 
 uint64_t mix(uint64_t hash, uint64_t value) {
     // A word at a time; only equality is asked of it.
@@ -63,15 +59,15 @@ void ScriptWriters::reset() {
 
 void ScriptWriters::sweep(JSTracer* trc, void* data) {
     auto* self = static_cast<ScriptWriters*>(data);
-    std::erase_if(self->_watched,
-                  [trc](const std::unique_ptr<Watched>& watched) {
-                      return !JS_UpdateWeakPointerAfterGC(trc, &watched->object);
-                  });
+    std::erase_if(self->_watched, [trc](const std::unique_ptr<Watched>& watched) {
+        return !JS_UpdateWeakPointerAfterGC(trc, &watched->object);
+    });
 }
 
 uint64_t ScriptWriters::signatureOf(JSObject* object) const {
-    uint64_t hash = mix(0, reinterpret_cast<uintptr_t>(reinterpret_cast<const JS::shadow::Object*>(object)->shape));
-    const size_t size = JS::ubi::Node(object).size(mallocSizeOf);
+    uint64_t hash =
+        mix(0, reinterpret_cast<uintptr_t>(reinterpret_cast<const JS::shadow::Object*>(object)->shape));
+    const size_t size = JS::ubi::Node(object).size(ScriptHeapCensus::mallocSizeOf);
     hash = mix(hash, size);
     // No script runs here: a proxy (whose traps would) is told by its shape
     // and size alone.
@@ -125,8 +121,8 @@ void ScriptWriters::share(Watched& watched, const ScriptHoldings::Container& now
     if (growth > 0 && writes > 0 && !now.closed) {
         for (const auto& [owner, count] : watched.writes) {
             if (owner < 0 || owner == now.owner) continue;
-            watched.moved[owner] += static_cast<size_t>(static_cast<double>(growth) * static_cast<double>(count) /
-                                                        static_cast<double>(writes));
+            watched.moved[owner] += static_cast<size_t>(
+                static_cast<double>(growth) * static_cast<double>(count) / static_cast<double>(writes));
         }
     }
     watched.writes.clear();
@@ -136,21 +132,24 @@ void ScriptWriters::share(Watched& watched, const ScriptHoldings::Container& now
     for (const auto& [owner, bytes] : watched.moved) moved += bytes;
     if (moved > now.bytes) {
         const double kept = static_cast<double>(now.bytes) / static_cast<double>(moved);
-        for (auto& [owner, bytes] : watched.moved) bytes = static_cast<size_t>(static_cast<double>(bytes) * kept);
+        for (auto& [owner, bytes] : watched.moved)
+            bytes = static_cast<size_t>(static_cast<double>(bytes) * kept);
     }
 }
 
 void ScriptWriters::settle(ScriptHoldings& holdings) {
     std::unordered_map<uintptr_t, const ScriptHoldings::Container*> found;
     found.reserve(holdings.containers.size());
-    for (const ScriptHoldings::Container& container : holdings.containers) found.emplace(container.object, &container);
+    for (const ScriptHoldings::Container& container : holdings.containers)
+        found.emplace(container.object, &container);
     // A container no longer listed (gone, or small again) holds nothing to
     // move.
     std::erase_if(_watched, [&found](const std::unique_ptr<Watched>& watched) {
         return found.count(reinterpret_cast<uintptr_t>(watched->object.unbarrieredGet())) == 0;
     });
     for (const std::unique_ptr<Watched>& watched : _watched) {
-        const ScriptHoldings::Container& now = *found.at(reinterpret_cast<uintptr_t>(watched->object.unbarrieredGet()));
+        const ScriptHoldings::Container& now =
+            *found.at(reinterpret_cast<uintptr_t>(watched->object.unbarrieredGet()));
         share(*watched, now);
         for (const auto& [owner, bytes] : watched->moved)
             if (owner != now.owner) move(holdings, now.owner, owner, bytes);
