@@ -89,9 +89,15 @@ uint64_t ScriptWriters::signatureOf(JSObject* object) const {
 }
 
 void ScriptWriters::note(int owner, size_t held) {
-    // Mid-collection an object may be on its way out: what changed is seen
-    // at the next note.
-    if (_watched.empty() || JS::IsIncrementalGCInProgress(_cx)) return;
+    // With nothing watched the note only sets where the next part's
+    // growth is weighed from (the count that chooses the containers notes
+    // first). Mid-collection an object may be on its way out: what changed
+    // is seen, and weighed, at the next note.
+    if (_watched.empty()) {
+        _heldAtNote = held;
+        return;
+    }
+    if (JS::IsIncrementalGCInProgress(_cx)) return;
     const uint64_t weight = 1 + (held > _heldAtNote ? held - _heldAtNote : 0);
     _heldAtNote = held;
     for (const std::unique_ptr<Watched>& watched : _watched) {

@@ -67,6 +67,8 @@ protected:
             return makers.makerOf(object);
         };
         EXPECT_TRUE(engine::ScriptHeapCensus::take(cx(), anchors, {1, 2}, ofFile, makerOf, holdings));
+        // As the host does at a count.
+        writers->note(-1, core()->getHeldBytes());
         writers->settle(holdings);
         return holdings;
     }
@@ -97,6 +99,11 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
     makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     const engine::ScriptHoldings first = count();
     ASSERT_TRUE(writers->isWatching());
+    // The first part after the count that chose the containers is weighed
+    // by what it made, not by all the heap held before it: B's small record
+    // takes next to none of the host's record's growth.
+    runIn("plugins/b.js", "host.record.first = { by: 'b' };");
+    writers->note(2, core()->getHeldBytes());
     // Between two counts, A writes 1 MB into each of six containers, and B
     // 1 MB into its own cache and a small record into the host's.
     for (int part = 0; part < 2; ++part) {
@@ -109,7 +116,7 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
     const double aGrew = static_cast<double>(second.of(1)) - static_cast<double>(first.of(1));
     const double bGrew = static_cast<double>(second.of(2)) - static_cast<double>(first.of(2));
     EXPECT_GT(aGrew, 9.0 * MB);
-    EXPECT_LT(bGrew, 2.0 * MB) << "B held what A wrote into its containers";
+    EXPECT_LT(bGrew, 0.5 * MB) << "B held what A wrote into its containers";
     // The shares stay moved at the next count, with no more writes.
     const engine::ScriptHoldings third = count();
     EXPECT_NEAR(static_cast<double>(third.of(1)), static_cast<double>(second.of(1)), 0.25 * MB);
