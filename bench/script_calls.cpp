@@ -1,11 +1,13 @@
 // The plugins' update of a frame as the runtime makes it: one call of the
-// plugin manager's updatePlugins, which calls a hundred plugins' update.
-// Each plugin is reached through the host's handle of it, which runs its
-// method as its own code (a span the host counts the heap by), set against
-// the same plugins reached directly. The plugins' update does next to
-// nothing, so the ratio of the two is the handles' cost at its most; the
-// goal is their cost against a frame at 60 frames a second: below 1% for a
-// hundred plugins (share_of_frame).
+// plugin manager's updatePlugins (Zerv.plugins, called as the player calls
+// it, its hooks looked at before and after), which calls a hundred plugins'
+// update. Each plugin is reached through the host's handle of it, which
+// runs its method as its own code (a span the host counts the heap by) and
+// looks at the manager's hooks when it ends, set against the same plugins
+// reached directly by the same manager function called plainly. The
+// plugins' update does next to nothing, so the ratio of the two is the
+// handles' cost at its most; the goal is their cost against a frame at 60
+// frames a second: below 1% for a hundred plugins (share_of_frame).
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -16,6 +18,7 @@
 #include "engine/script/ScriptModules.h"
 #include "engine/script/ScriptingCore.h"
 #include "script/JsPluginProxy.h"
+#include "script/JsPlugins.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ const char* const kManagers = R"(
 var direct = { list: [], updatePlugins: function (s) {
   this.list.forEach(function (p) { if (typeof p.update === 'function') p.update(s); }); } };
 var handled = { list: [], updatePlugins: direct.updatePlugins };
+var Zerv = { plugins: handled };
 function makePlugin() {
   return { frames: 0, x: 0, update: function (s) { this.frames++; this.x += s * 60; } };
 }
@@ -59,10 +63,17 @@ engine::ScriptingCore* startHost() {
         JS_SetElement(cx, directList, static_cast<uint32_t>(i), plugin);
         JS_SetElement(cx, handledList, static_cast<uint32_t>(i), handle);
     }
+    // No project: no plugin record loads, and Zerv.plugins is called as the
+    // player calls it.
+    loadJsPlugins();
     return core;
 }
 
-void frames(engine::ScriptingCore* core, const char* manager) {
+void handledFrames() {
+    for (int frame = 0; frame < FRAMES; ++frame) updateJsPlugins(1.0f / 60);
+}
+
+void directFrames(engine::ScriptingCore* core, const char* manager) {
     JSContext* cx = core->getGlobalContext();
     JS::RootedObject global(cx, core->getGlobalObject());
     JS::RootedValue owner(cx);
@@ -77,7 +88,7 @@ void frames(engine::ScriptingCore* core, const char* manager) {
 void BM_PluginsUpdateThroughHandlesVsDirect(benchmark::State& state) {
     engine::ScriptingCore* core = startHost();
     benchsupport::TimedTurns turns;
-    for (auto _ : state) turns.round([&] { frames(core, "handled"); }, [&] { frames(core, "direct"); });
+    for (auto _ : state) turns.round([&] { handledFrames(); }, [&] { directFrames(core, "direct"); });
     state.counters["handledFrameUs"] = turns.firstMs() * 1000.0 / FRAMES;
     state.counters["directFrameUs"] = turns.secondMs() * 1000.0 / FRAMES;
     state.counters["ratio_to_direct"] = turns.ratio();

@@ -9,6 +9,7 @@
 
 #include "engine/script/ScriptingCore.h"
 #include "script/JsPluginHandler.h"
+#include "script/JsPlugins.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ bool runMethod(JSContext* cx, unsigned argc, JS::Value* vp) {
         if (self.isObject() && &self.toObject() == proxy) self.setObject(*js::GetProxyTargetObject(proxy));
         ok = JS::Call(cx, self, function, JS::HandleValueArray(args), args.rval());
     }
-    if (owner.finish()) return ok;
+    const bool ran = owner.finish();
+    // What it put in the place of a hook of the manager's is its own.
+    noteJsPluginHooks(pluginIdOf(proxy));
+    if (ran) return ok;
     // The call is stopped: whatever the method threw goes with it.
     JS_ClearPendingException(cx);
     return false;
@@ -196,7 +200,9 @@ bool JsPluginProxy::runAsPlugin(JSContext* cx, JS::HandleObject proxy, JS::Handl
     if (turnedOff(proxy) || !mayRunCode(cx, proxy, id)) return operation(data);
     engine::ScriptingCore::OwnerScope owner(engine::ScriptingCore::fromContext(cx), pluginIdOf(proxy));
     const bool ok = operation(data);
-    if (owner.finish()) return ok;
+    const bool ran = owner.finish();
+    noteJsPluginHooks(pluginIdOf(proxy));
+    if (ran) return ok;
     // The call is stopped: whatever the operation threw goes with it.
     JS_ClearPendingException(cx);
     return false;

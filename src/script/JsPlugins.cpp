@@ -22,6 +22,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptingCore.h"
+#include "script/JsPluginHooks.h"
 #include "script/JsPluginProxy.h"
 
 namespace {
@@ -44,6 +45,9 @@ struct PluginCallUnderWay {
 struct TurnedOff {
     std::set<std::string> hooks;
     std::set<int> plugins;
+    // The hooks each plugin turned off could not give back (see
+    // JsPluginHooks), for the lines that tell it is turned off.
+    std::map<int, std::vector<std::string>> hooksKept;
     std::map<std::string, int, std::less<>> pluginFiles;
     std::set<std::string> scripts;
     // The host's count of the stops that count (all but those that named a
@@ -75,20 +79,6 @@ struct PluginsState {
     // The plugins whose file failed to run or whose hand-over failed: the
     // manager may not hold them, and is told of them as turned off.
     std::set<int> notLoaded;
-    // Each hook's function as last found in its place, the manager's own
-    // as last found there, and each function of a plugin's found there with
-    // the one it took the place of (which it calls in turn, as a rule):
-    // where that plugin is turned off, its function gives way to that one,
-    // so that the hook goes on for every other plugin.
-    std::map<std::string, std::unique_ptr<engine::ScriptHeapValue>, std::less<>> hooksSeen;
-    std::map<std::string, std::unique_ptr<engine::ScriptHeapValue>, std::less<>> managerHooks;
-    struct HookWrapper {
-        std::string hook;
-        int plugin = -1;
-        std::unique_ptr<engine::ScriptHeapValue> function;
-        std::unique_ptr<engine::ScriptHeapValue> previous;
-    };
-    std::vector<HookWrapper> hookWrappers;
 };
 
 PluginsState& pluginsState() {
@@ -98,6 +88,13 @@ PluginsState& pluginsState() {
 
 TurnedOff& turnedOff() {
     return pluginsState().turnedOff;
+}
+
+// What the plugins put in the places of the manager's hooks (reset when
+// the plugins load).
+JsPluginHooks& pluginHooks() {
+    static JsPluginHooks hooks([](int pluginId) { return isJsPluginTurnedOff(pluginId); });
+    return hooks;
 }
 
 constexpr std::string_view COFFEE_SUFFIX = ".coffee";
@@ -167,15 +164,18 @@ void tell(const std::string& line) {
 }
 
 // Turns the plugin off: the runtime calls its commands and conditions no
-// more, and the manager's handle of it runs none of its code (see
-// JsPluginProxy), so the hooks that call every plugin stay on for the rest.
-void silencePlugin(engine::ScriptingCore* core, int pluginId, const std::string& file);
-
+// more, the manager's handle of it runs none of its code (see
+// JsPluginProxy), no function of its file runs again wherever it is called
+// from, and what it put in the places of the manager's hooks gives way to
+// what it replaced, so the hooks that call every plugin stay on for the
+// rest (those it could not give back in are kept for its line).
 void turnOffPlugin(int pluginId) {
     if (!turnedOff().plugins.insert(pluginId).second) return;
     const auto found = pluginsState().loaded.find(pluginId);
     engine::ScriptingCore* core = runningHost();
     if (found == pluginsState().loaded.end() || !core) return;
+    // Done whole, also inside a stopped call whose watchdog asks again.
+    const engine::ScriptingCore::HostWork work(core);
     JSContext* cx = core->getGlobalContext();
     JSAutoRealm realm(cx, core->getGlobalObject());
     if (found->second.proxy) {
@@ -183,7 +183,24 @@ void turnOffPlugin(int pluginId) {
         if (proxy) JsPluginProxy::turnOff(cx, proxy);
     }
     // Its functions that others hold (a callback, a hook) run no more.
-    silencePlugin(core, pluginId, found->second.file);
+    if (!found->second.file.empty()) core->silenceFile(found->second.file);
+    std::vector<std::string> kept = pluginHooks().giveBack(core, pluginId);
+    if (!kept.empty()) turnedOff().hooksKept[pluginId] = std::move(kept);
+}
+
+// ", but Zerv.plugins.x could not be given back to what it replaced" for
+// the hooks the plugin, turned off, could not give back in; "" for none.
+std::string notGivenBack(int pluginId) {
+    const auto found = turnedOff().hooksKept.find(pluginId);
+    if (found == turnedOff().hooksKept.end()) return {};
+    const std::vector<std::string>& hooks = found->second;
+    std::string names;
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        if (i > 0) names += i + 1 == hooks.size() ? " and " : ", ";
+        names += "Zerv.plugins." + hooks[i];
+    }
+    return ", but " + names + (hooks.size() == 1 ? " could" : " could each") +
+           " not be given back to what it replaced";
 }
 
 std::string pluginFile(int pluginId) {
@@ -213,7 +230,7 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
         const std::string file = pluginFile(owner);
         line += !stop.file.empty() && stop.file == file ? " in " + pluginName(owner, file)
                                                         : " calling plugin " + std::to_string(owner);
-        line += "; plugin " + std::to_string(owner) + " is turned off.";
+        line += "; plugin " + std::to_string(owner) + " is turned off" + notGivenBack(owner) + ".";
     } else if (const int pluginId = jsPluginOfFile(stop.file); pluginId >= 0) {
         // Turned off, its code runs no more, however the hook reaches it; one
         // that ran though turned off already takes the hook with it.
@@ -221,7 +238,7 @@ void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const s
         turnOffPlugin(pluginId);
         line += " in " + pluginName(pluginId, stop.file);
         if (alone) {
-            line += "; plugin " + std::to_string(pluginId) + " is turned off.";
+            line += "; plugin " + std::to_string(pluginId) + " is turned off" + notGivenBack(pluginId) + ".";
         } else {
             turnedOff().hooks.insert(hook);
             line += "; plugin " + std::to_string(pluginId) + " and the plugins' " + hook + " are turned off.";
@@ -255,16 +272,18 @@ void describePluginsToHost(engine::ScriptingCore* core) {
     core->setOwnerStopped([](int pluginId, bool callGoesOn) {
         turnOffPlugin(pluginId);
         // A plugin blamed for what it kept after its code had ended: the
-        // call that runs now goes on, and is not told as stopped.
+        // call that runs now goes on, and is not told as stopped. The rest
+        // goes on as before only where every hook it took is given back.
         if (callGoesOn) {
             tell("Runtime error: " + pluginName(pluginId, pluginFile(pluginId)) +
-                 " kept the scripts' memory past their limit; it is turned off, and the rest goes on.");
+                 " kept the scripts' memory past their limit; it is turned off" +
+                 (notGivenBack(pluginId).empty() ? ", and the rest goes on." : notGivenBack(pluginId) + "."));
         } else if (s_pluginCallsUnderWay == 0) {
             // Stopped in a call the plugins' calls here do not tell (the
             // promise reactions its code registered, a function of its file the
             // player called back).
             tell("Runtime error: a script call was stopped in " + pluginName(pluginId, pluginFile(pluginId)) +
-                 "; plugin " + std::to_string(pluginId) + " is turned off.");
+                 "; plugin " + std::to_string(pluginId) + " is turned off" + notGivenBack(pluginId) + ".");
         }
     });
     // A function of a plugin's file is the plugin's code wherever it runs:
@@ -286,92 +305,29 @@ void describePluginsToHost(engine::ScriptingCore* core) {
     });
 }
 
-// The hooks of the manager that a plugin may put a function of its own in
-// place of.
-constexpr const char* HOOKS[] = {"updatePlugins", "unloadPlugins", "setLocalePlugins", GET_INTERNALS,
-                                 SET_INTERNALS};
-
-std::unique_ptr<engine::ScriptHeapValue> keptValue(const JS::Value& value) {
-    return std::make_unique<engine::ScriptHeapValue>(value);
-}
-
-// Notes the function found in the hook's place: the manager's own, or a
-// plugin's that took the place of the one found there before.
-void noteHook(engine::ScriptingCore* core, const char* name, JS::HandleValue function) {
-    PluginsState& state = pluginsState();
-    auto& seen = state.hooksSeen[name];
-    if (seen && seen->get() == function.get()) return;
-    const int owner = core->ownerOfFunction(function);
-    if (owner < 0) {
-        state.managerHooks[name] = keptValue(function);
-    } else {
-        state.hookWrappers.push_back(
-            {name, owner, keptValue(function), keptValue(seen ? seen->get() : JS::UndefinedValue())});
-    }
-    seen = keptValue(function);
-}
-
-// The function to call for the hook, found in its place as `function` (and
-// noted): a function of a turned-off plugin gives way to the one it took
-// the place of, and so on, else to the manager's own. False when there is
-// none to call.
-bool hookInPlace(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue function) {
-    noteHook(core, name, function);
-    const PluginsState& state = pluginsState();
-    for (size_t depth = 0; depth <= state.hookWrappers.size(); ++depth) {
-        const int owner = core->ownerOfFunction(function);
-        if (owner < 0 || !isJsPluginTurnedOff(owner)) return true;
-        const auto wrapper = std::find_if(state.hookWrappers.begin(), state.hookWrappers.end(),
-                                          [&](const PluginsState::HookWrapper& entry) {
-                                              return entry.hook == name && entry.function->get() == function.get();
-                                          });
-        if (wrapper == state.hookWrappers.end()) break;
-        function.set(wrapper->previous->get());
-    }
-    const auto own = state.managerHooks.find(name);
-    if (own == state.managerHooks.end() || !own->second) return false;
-    function.set(own->second->get());
-    return true;
-}
-
-// Notes the function in each hook's place: before any plugin runs (the
-// manager's own), and after each plugin loads (which may put its own in
-// the place of one).
-void noteHooks(engine::ScriptingCore* core) {
-    JSContext* cx = core->getGlobalContext();
-    // The manager's lookups run its code (a getter), as any call of it.
-    engine::ScriptingCore::CallScope scope(core, "Zerv.plugins");
-    JSAutoRealm realm(cx, core->getGlobalObject());
-    for (const char* name : HOOKS) {
-        JS::RootedValue plugins(cx);
-        JS::RootedValue function(cx);
-        if (findPluginFunction(core, name, &plugins, &function)) noteHook(core, name, function);
+// Tells the links of plugins already off that a look at the hooks could
+// not give back.
+void tellNotGivenBack(const JsPluginHooks::NotGivenBack& failed) {
+    for (const auto& [pluginId, hook] : failed) {
+        std::vector<std::string>& kept = turnedOff().hooksKept[pluginId];
+        if (std::find(kept.begin(), kept.end(), hook) == kept.end()) kept.push_back(hook);
+        tell("Runtime error: " + pluginName(pluginId, pluginFile(pluginId)) + " is turned off" +
+             notGivenBack(pluginId) + ".");
     }
 }
 
-// The plugin's code runs no more, wherever it is called from: a function of
-// its that took the place of a hook's gives way to the one it took the
-// place of.
-void silencePlugin(engine::ScriptingCore* core, int pluginId, const std::string& file) {
-    if (file.empty()) return;
-    core->silenceFile(file);
-    JSContext* cx = core->getGlobalContext();
-    JSAutoRealm realm(cx, core->getGlobalObject());
-    for (const PluginsState::HookWrapper& wrapper : pluginsState().hookWrappers) {
-        if (wrapper.plugin != pluginId) continue;
-        const JS::Value function = wrapper.function->get();
-        const JS::Value previous = wrapper.previous->get();
-        if (!function.isObject() || !previous.isObject()) continue;
-        JS::RootedObject from(cx, &function.toObject());
-        JS::RootedObject to(cx, &previous.toObject());
-        core->passThrough(from, to);
-    }
+// Looks at the hooks (see JsPluginHooks) after a call ran as `running`'s
+// code (-1: no plugin's).
+void lookAtHooks(engine::ScriptingCore* core, int running) {
+    tellNotGivenBack(pluginHooks().look(core, running));
 }
 
 // Calls Zerv.plugins[name](args...) with Zerv.plugins as `this`, unless the
 // host is not running, no script may be called or the hook has been turned
-// off. The lookups count towards the call's budgets: a getter can loop as
-// well as a function. A failed call is reported by the host.
+// off. What is called is resolved through what the plugins put in the
+// hook's place: never a function of a plugin turned off. The lookups count
+// towards the call's budgets: a getter can loop as well as a function. A
+// failed call is reported by the host.
 template <class... Args>
 CallResult callPluginsFor(const char* name, JS::MutableHandleValue result,
                           const Args&... args) {
@@ -387,10 +343,23 @@ CallResult callPluginsFor(const char* name, JS::MutableHandleValue result,
         const PluginCallUnderWay underWay;
         engine::ScriptingCore::CallScope scope(core, std::string("Zerv.plugins.") + name);
         JSAutoRealm realm(cx, core->getGlobalObject());
+        JsPluginHooks& hooks = pluginHooks();
+        lookAtHooks(core, -1);
+        const JsPluginHooks::CallScope hookCall(hooks);
         JS::RootedValue plugins(cx);
         JS::RootedValue function(cx);
-        found = findPluginFunction(core, name, &plugins, &function) && hookInPlace(core, name, &function);
+        switch (hooks.resolve(core, name, &plugins, &function)) {
+            case JsPluginHooks::Found::Function:
+                found = true;
+                break;
+            case JsPluginHooks::Found::Missing:
+                break;
+            case JsPluginHooks::Found::NotLooked:
+                found = findPluginFunction(core, name, &plugins, &function);
+                break;
+        }
         ok = found && core->call(plugins, function, result, args...);
+        lookAtHooks(core, -1);
     }
     if (core->wasCallStoppedSince(stops)) {
         turnOffAfterStop(*core, stops, name, -1);
@@ -581,7 +550,9 @@ void loadJsPlugins() {
     pluginsState() = PluginsState();
     turnedOff().stopsAtLoad = countedStops(*core);
     describePluginsToHost(core);
-    noteHooks(core);
+    // What is in the hooks' places before any plugin runs is the manager's own.
+    pluginHooks().reset();
+    lookAtHooks(core, -1);
     const auto records =
         project ? project->getPluginArray() : std::vector<engine::RefPtr<zerv::data::PluginData>>();
     for (const auto& record : records) {
@@ -605,14 +576,19 @@ void loadJsPlugins() {
             appendToConsole("Runtime error: " + path + " is not found or empty.");
             continue;
         }
-        // Errors name the plugin as the project does ("plugins/x.js").
-        const std::string sourceName =
+        // Errors name the plugin as the project does ("plugins/x.js"); a
+        // later record of the same file is a plugin of its own, compiled
+        // under a name of its own ("plugins/x.js (plugin 7)"), so that its
+        // errors, stops and turning off are its own.
+        std::string sourceName =
             path.compare(0, projectPath.size(), projectPath) == 0 ? path.substr(projectPath.size()) : path;
+        if (turnedOff().pluginFiles.count(sourceName) > 0) sourceName += " (plugin " + std::to_string(id) + ")";
         turnedOff().pluginFiles[sourceName] = id;
         pluginsState().loaded[id].file = sourceName;
         const uint64_t stops = core->getStopCount();
         const bool loaded = loadPlugin(core, source, sourceName, id, locale, *record);
-        noteHooks(core);
+        // What it put in the hooks' places as it was handed over is its own.
+        lookAtHooks(core, id);
         // A plugin stopped while it loads is not called for its commands and
         // conditions either.
         if (core->wasCallStoppedSince(stops)) turnOffPlugin(id);
@@ -732,6 +708,14 @@ int jsPluginOfFile(const std::string& file) {
 
 void turnOffJsPlugin(int pluginId) {
     turnOffPlugin(pluginId);
+}
+
+void noteJsPluginHooks(int pluginId) {
+    if (engine::ScriptingCore* core = runningHost()) lookAtHooks(core, pluginId);
+}
+
+size_t jsPluginHookLinks(const std::string& hook) {
+    return pluginHooks().links(hook);
 }
 
 bool isScriptTurnedOff(const std::string& name) {

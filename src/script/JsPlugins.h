@@ -28,9 +28,12 @@
 // the manager's handle of it runs none of its code, and no function of its
 // file runs again wherever it is called from (a callback it registered with
 // another plugin returns at once), so the hooks that call every plugin (the
-// plugins' update) go on for the others. A function of its that took the
-// place of one of the manager's hooks gives way to the one it took the
-// place of: the hook goes on for every other plugin. A plugin blamed for memory it kept
+// plugins' update) go on for the others. Whatever it put in the place of
+// one of the manager's hooks (a function, a bound function, a proxy, an
+// accessor) gives way to what it replaced, however many plugins wrapped the
+// hook over or under it (see JsPluginHooks): the hook goes on for every
+// other plugin, and its line says so only where every hook was given
+// back. A plugin blamed for memory it kept
 // in a call that had ended is turned off while the call that runs goes on.
 // Where the stop lies in a plugin's file reached some other way, that
 // plugin is turned off and the hook too (it would call it again), unless
@@ -71,7 +74,9 @@ constexpr size_t MAX_PLUGIN_INTERNALS_BYTES = size_t{16} << 20;
 // or undefined it goes to
 //   Zerv.plugins.reload(plugin, id, locale, internalData, paramValues)
 // with the project's main language as the locale and the record's two JSON
-// texts as values (null when absent). The file is read through the file
+// texts as values (null when absent). A second (third...) record of a file
+// already loaded is a plugin of its own, its file named "plugins/x.js
+// (plugin 7)" in its errors and stops. The file is read through the file
 // layer (an enciphered plugin is deciphered); a name ending in ".coffee" in
 // any case reads the ".js" of the same name. A missing or empty file, a
 // name outside the project folder, a script error and a failed reload each
@@ -141,6 +146,12 @@ bool mayCallScripts();
 int jsPluginOfFile(const std::string& file);
 // Turns off the plugin of this id (its commands and conditions).
 void turnOffJsPlugin(int pluginId);
+// Looks at the manager's hooks once a call of the plugin's code through its
+// handle has ended: what it put in a hook's place is its own.
+void noteJsPluginHooks(int pluginId);
+// How many links the chain of what has been in the hook's place holds (the
+// manager's own counted; see JsPluginHooks).
+size_t jsPluginHookLinks(const std::string& hook);
 // Project scripts turned off by name (a snippet's source name, or an
 // executor of Zerv.scriptFunctions), until the plugins are next loaded.
 bool isScriptTurnedOff(const std::string& name);

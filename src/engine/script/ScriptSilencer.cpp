@@ -17,35 +17,101 @@ namespace {
 const JSClass kSilencerGlobalClass = {"SilencerGlobal", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
                                       nullptr,          nullptr,              nullptr};
 
-// Runs in the silencer's global; given the watched global, gives the two
-// operations. A breakpoint is set once on each script (two on one place
+// Runs in the silencer's global; given the watched global, gives the
+// operations. A breakpoint is set once on each place (two on one place
 // would both be hit, the second on a frame already gone). findScripts
-// compiles the file's lazy functions too, so that every one is covered.
+// compiles the file's lazy functions too, and getChildScripts those of code
+// compiled later, so that every function is covered. A frame of a generator
+// or async function may be resumed at any place after its first: each of
+// its places ends a frame there. Code a silenced file compiles at run time
+// (eval, new Function) is named after it ("<file> line 3 > eval"), and so
+// is silenced with it, as is any of its code compiled after the silencing.
+// A forced return before a generator's first yield is refused by the
+// engine: the frame then goes on to its first yield, and ends at its next
+// place when resumed. The arguments of a proxy's apply trap are read as a
+// list the engine made, up to the engine's own bound on arguments.
 const char* const kSilencerSource = R"((function (watched) {
   'use strict';
+  var MAX_ARGUMENTS = 500000;
   var debuggerObject = new Debugger();
   var global = debuggerObject.addDebuggee(watched);
+  var files = new Set();
   var covered = new WeakSet();
   var targets = new Map();
-  var handler = {
+  function elementsOf(list) {
+    var out = [];
+    if (!(list instanceof Debugger.Object) || list.isProxy) return out;
+    var length = list.getOwnPropertyDescriptor('length');
+    var count = length && typeof length.value === 'number' ? Math.min(length.value, MAX_ARGUMENTS) : 0;
+    for (var i = 0; i < count; i++) {
+      var element = list.getOwnPropertyDescriptor(i);
+      out.push(element ? element.value : undefined);
+    }
+    return out;
+  }
+  var entry = {
     hit: function (frame) {
-      var target = frame.callee ? targets.get(frame.callee) : undefined;
-      if (!target) return { return: undefined };
+      var to = frame.callee ? targets.get(frame.callee) : undefined;
+      if (!to) return { return: undefined };
+      var self = frame.this;
       var args = [];
-      for (var i = 0; i < frame.arguments.length; i++) args.push(frame.arguments[i]);
-      return target.apply(frame.this, args);
+      if (to.trap) {
+        self = frame.arguments[1];
+        args = elementsOf(frame.arguments[2]);
+      } else {
+        for (var i = 0; i < frame.arguments.length; i++) args.push(frame.arguments[i]);
+        if (to.self !== undefined) self = to.self;
+      }
+      return to.target.apply(self, args);
     }
   };
+  var resumed = { hit: function () { return { return: undefined }; } };
+  function ofSilencedFile(url) {
+    if (typeof url !== 'string') return false;
+    if (files.has(url)) return true;
+    for (var at = url.indexOf(' line '); at >= 0; at = url.indexOf(' line ', at + 1)) {
+      if (files.has(url.slice(0, at))) return true;
+    }
+    return false;
+  }
   function cover(script) {
-    if (covered.has(script)) return;
-    covered.add(script);
-    var offsets = script.getPossibleBreakpointOffsets();
-    if (offsets.length > 0) script.setBreakpoint(offsets[0], handler);
+    var pending = [script];
+    while (pending.length > 0) {
+      var next = pending.pop();
+      if (covered.has(next)) continue;
+      covered.add(next);
+      var offsets = next.getPossibleBreakpointOffsets();
+      if (offsets.length > 0) next.setBreakpoint(offsets[0], entry);
+      if (next.isGeneratorFunction || next.isAsyncFunction) {
+        for (var i = 1; i < offsets.length; i++) next.setBreakpoint(offsets[i], resumed);
+      }
+      var inner = next.getChildScripts();
+      for (var j = 0; j < inner.length; j++) pending.push(inner[j]);
+    }
+  }
+  debuggerObject.uncaughtExceptionHook = function () { return undefined; };
+  function debuggeeValue(value) {
+    return value === undefined ? undefined : global.makeDebuggeeValue(value);
   }
   return {
-    silence: function (url) { debuggerObject.findScripts({ url: url }).forEach(cover); },
-    passThrough: function (fn, target) {
-      targets.set(global.makeDebuggeeValue(fn), global.makeDebuggeeValue(target));
+    silence: function (url) {
+      files.add(url);
+      debuggerObject.findScripts({ url: url }).forEach(cover);
+      debuggerObject.findScripts().forEach(function (script) {
+        if (script.url !== url && ofSilencedFile(script.url)) cover(script);
+      });
+      if (!debuggerObject.onNewScript) {
+        debuggerObject.onNewScript = function (script) {
+          if (ofSilencedFile(script.url)) cover(script);
+        };
+      }
+    },
+    passThrough: function (fn, target, self) {
+      targets.set(global.makeDebuggeeValue(fn),
+                  { target: global.makeDebuggeeValue(target), self: debuggeeValue(self), trap: false });
+    },
+    passApplyTrap: function (trap, target) {
+      targets.set(global.makeDebuggeeValue(trap), { target: global.makeDebuggeeValue(target), trap: true });
     }
   };
 }))";
@@ -109,12 +175,24 @@ bool ScriptSilencer::silence(JSContext* cx, JS::HandleObject debuggee, const std
 }
 
 bool ScriptSilencer::passThrough(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject function,
-                                 JS::HandleObject target) {
+                                 JS::HandleObject target, JS::HandleValue self) {
     JS::AutoSaveExceptionState saved(cx);
-    JS::RootedValueArray<2> args(cx);
+    JS::RootedValueArray<3> args(cx);
     args[0].setObject(*function);
     args[1].setObject(*target);
+    args[2].set(self.isObject() ? self.get() : JS::UndefinedValue());
     const bool ok = ensure(cx, debuggee) && callApi(cx, "passThrough", args);
+    if (!ok) JS_ClearPendingException(cx);
+    return ok;
+}
+
+bool ScriptSilencer::passApplyTrap(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject trap,
+                                   JS::HandleObject target) {
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValueArray<2> args(cx);
+    args[0].setObject(*trap);
+    args[1].setObject(*target);
+    const bool ok = ensure(cx, debuggee) && callApi(cx, "passApplyTrap", args);
     if (!ok) JS_ClearPendingException(cx);
     return ok;
 }

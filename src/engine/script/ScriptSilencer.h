@@ -17,11 +17,20 @@ namespace engine {
 // Built on the engine's debugger (a global of its own, in a compartment of
 // its own, made at the first call): every function of a silenced file gets
 // a breakpoint at its first instruction whose handler returns from it at
-// once, giving undefined. A silenced function may instead pass its calls
-// through to another function (passThrough: a hook that wrapped another
-// gives way to what it wrapped), with the same `this` and arguments, giving
-// what that gives. Nothing of this costs the code of other files anything
-// beyond the debugger's presence; nothing is made until a file is silenced.
+// once, giving undefined; a generator or async function one at each of its
+// places, so that a frame suspended (at an await or a yield) when its file
+// was silenced ends where it is resumed. Code the file's code compiled at
+// run time (eval, new Function: named "<file> line N > eval") is silenced
+// with it, and so is code of the file compiled after the silencing (that
+// code again, or the file run again). A silenced function may instead pass
+// its calls through to another function (passThrough: a hook that wrapped
+// another gives way to what it wrapped), with the same `this` (or a given
+// one) and arguments, giving what that gives; a proxy's apply trap may
+// forward its calls to another function, as Reflect.apply(target, thisArg,
+// args) would (passApplyTrap). Nothing of this costs the code of other
+// files anything at run time beyond the debugger's presence (once a file is
+// silenced, each script compiled is checked by name); nothing is made until
+// a file is silenced.
 //
 // Main thread only; made and reset with the context whose global it
 // watches.
@@ -35,9 +44,14 @@ public:
     // Silences every function of the file (compiled under that name) in the
     // global's realm; false when the debugger cannot be made (reported).
     bool silence(JSContext* cx, JS::HandleObject debuggee, const std::string& file);
-    // Calls of `function` (of a silenced file) go to `target` instead.
+    // Calls of `function` (of a silenced file) go to `target` instead, with
+    // `self` as `this` where it is an object (else the call's own).
     bool passThrough(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject function,
-                     JS::HandleObject target);
+                     JS::HandleObject target, JS::HandleValue self);
+    // Calls of `trap` (of a silenced file), a proxy's apply trap, go to
+    // `target` with the `this` and arguments the trap was given.
+    bool passApplyTrap(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject trap,
+                       JS::HandleObject target);
 
 private:
     bool ensure(JSContext* cx, JS::HandleObject debuggee);

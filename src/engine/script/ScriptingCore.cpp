@@ -537,7 +537,7 @@ bool ScriptingCore::interruptCallback(JSContext* cx) {
     // watchdog for a long call to be weighed; only a call found past a
     // budget or limit is stopped.
     ScriptingCore* core = fromContext(cx);
-    if (!core || !core->_watchdog) return true;
+    if (!core || !core->_watchdog || core->_hostWork > 0) return true;
     const Overrun overrun = core->findOverrun(true);
     if (overrun == Overrun::None) return true;
     core->stopCall(overrun);
@@ -884,10 +884,16 @@ bool ScriptingCore::silenceFile(const std::string& file) {
     return _silencer->silence(_cx, _global.handle(), file);
 }
 
-bool ScriptingCore::passThrough(JS::HandleObject function, JS::HandleObject target) {
+bool ScriptingCore::passThrough(JS::HandleObject function, JS::HandleObject target, JS::HandleValue self) {
     if (!_cx || !function || !target) return false;
     if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
-    return _silencer->passThrough(_cx, _global.handle(), function, target);
+    return _silencer->passThrough(_cx, _global.handle(), function, target, self);
+}
+
+bool ScriptingCore::passApplyTrap(JS::HandleObject trap, JS::HandleObject target) {
+    if (!_cx || !trap || !target) return false;
+    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
+    return _silencer->passApplyTrap(_cx, _global.handle(), trap, target);
 }
 
 void ScriptingCore::garbageCollect() {

@@ -328,9 +328,26 @@ public:
     // undefined at once. For the code of an owner turned off.
     bool silenceFile(const std::string& file);
     // Calls of `function`, of a silenced file, go to `target` instead with
-    // the same `this` and arguments (a hook that wrapped another gives way
-    // to what it wrapped).
-    bool passThrough(JS::HandleObject function, JS::HandleObject target);
+    // the same arguments and `this` (`self` where it is an object): a hook
+    // that wrapped another gives way to what it wrapped.
+    bool passThrough(JS::HandleObject function, JS::HandleObject target,
+                     JS::HandleValue self = JS::UndefinedHandleValue);
+    // Calls of `trap`, a proxy's apply trap of a silenced file, go to
+    // `target` with the `this` and arguments the trap was given.
+    bool passApplyTrap(JS::HandleObject trap, JS::HandleObject target);
+    // While one lives, the interrupt callback stops nothing: the host's own
+    // work in script (silencing a turned-off owner's code) is done whole,
+    // even inside a stopped call whose watchdog asks again.
+    class HostWork {
+    public:
+        explicit HostWork(ScriptingCore* core) : _core(core) { ++_core->_hostWork; }
+        ~HostWork() { --_core->_hostWork; }
+        HostWork(const HostWork&) = delete;
+        HostWork& operator=(const HostWork&) = delete;
+
+    private:
+        ScriptingCore* _core;
+    };
     // The owner of a function the host is about to call: the owner of its
     // script's file (a bound function's target's), or -1.
     int ownerOfFunction(JS::HandleValue function) const;
@@ -561,6 +578,8 @@ private:
     size_t _untoldRejections = 0;
     std::unique_ptr<NodeBinding> _nodeBinding;
     std::unique_ptr<ScriptSilencer> _silencer;
+    // HostWork scopes alive.
+    int _hostWork = 0;
     std::unique_ptr<LocalStorage> _localStorage;
     bool _localStorageTried = false;
     std::chrono::steady_clock::duration _timeBudget = TIME_BUDGET;

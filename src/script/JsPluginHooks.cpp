@@ -1,0 +1,421 @@
+#include "script/JsPluginHooks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include <js/CallAndConstruct.h>
+#include <js/PropertyAndElement.h>
+#include <js/PropertyDescriptor.h>
+#include <js/Proxy.h>
+#include <js/String.h>
+#include <jsfriendapi.h>
+
+#include "engine/base/Log.h"
+#include "engine/script/ScriptingCore.h"
+
+namespace {
+
+// The ids kept: Zerv, Zerv.plugins, then the hooks in the order of NAMES.
+constexpr size_t ZERV_ID = 0;
+constexpr size_t PLUGINS_ID = 1;
+constexpr size_t FIRST_HOOK_ID = 2;
+// How deep bound functions and proxies are unwrapped to find a value's code.
+constexpr int MAX_UNWRAP_DEPTH = 8;
+// The reserved slot of a scripted proxy that holds its handler object.
+constexpr size_t PROXY_HANDLER_SLOT = 0;
+
+using Descriptor = JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>>;
+
+// The handler's own `apply`, where it is a function: read without running
+// any script (null for a handler that is itself a proxy, or has none).
+JSObject* applyTrapOf(JSContext* cx, JSObject* proxy) {
+    const JS::Value& slot = js::GetProxyReservedSlot(proxy, PROXY_HANDLER_SLOT);
+    if (!slot.isObject() || js::IsProxy(&slot.toObject())) return nullptr;
+    JS::RootedObject handler(cx, &slot.toObject());
+    Descriptor trap(cx);
+    if (!JS_GetOwnPropertyDescriptor(cx, handler, "apply", &trap)) {
+        JS_ClearPendingException(cx);
+        return nullptr;
+    }
+    if (trap.isNothing() || !trap->isDataDescriptor() || !trap->value().isObject()) return nullptr;
+    JSObject* function = &trap->value().toObject();
+    return JS::IsCallable(function) ? function : nullptr;
+}
+
+// The owner of the code a value runs when called: a function's file's, a
+// bound function's target's, a proxy's apply trap's, else its target's.
+int ownerOfCallable(engine::ScriptingCore* core, JS::HandleValue value) {
+    if (!value.isObject()) return -1;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject object(cx, &value.toObject());
+    for (int depth = 0; object && depth < MAX_UNWRAP_DEPTH; ++depth) {
+        if (js::IsScriptedProxy(object)) {
+            if (JSObject* trap = applyTrapOf(cx, object)) {
+                JS::RootedValue trapValue(cx, JS::ObjectValue(*trap));
+                const int owner = core->ownerOfFunction(trapValue);
+                if (owner >= 0) return owner;
+            }
+            object = js::GetProxyTargetObject(object);
+            continue;
+        }
+        if (!JS_ObjectIsFunction(object)) return -1;
+        if (JSObject* target = JS_GetBoundFunctionTarget(JS_GetObjectFunction(object))) {
+            object = target;
+            continue;
+        }
+        JS::RootedValue function(cx, JS::ObjectValue(*object));
+        return core->ownerOfFunction(function);
+    }
+    return -1;
+}
+
+unsigned attributesOf(const JS::PropertyDescriptor& desc) {
+    unsigned attributes = 0;
+    if (desc.enumerable()) attributes |= JSPROP_ENUMERATE;
+    if (!desc.configurable()) attributes |= JSPROP_PERMANENT;
+    if (desc.isDataDescriptor() && !desc.writable()) attributes |= JSPROP_READONLY;
+    return attributes;
+}
+
+}  // namespace
+
+struct JsPluginHooks::Link {
+    enum class Kind { Absent, Data, Accessor };
+    Kind kind = Kind::Absent;
+    // A data property's value; an accessor's getter and setter (null where
+    // it has none).
+    std::unique_ptr<engine::ScriptHeapValue> value;
+    std::unique_ptr<engine::ScriptHeapObject> getter;
+    std::unique_ptr<engine::ScriptHeapObject> setter;
+    unsigned attributes = 0;
+    int owner = -1;
+
+    static Link of(const mozilla::Maybe<JS::PropertyDescriptor>& desc) {
+        Link link;
+        if (desc.isNothing()) return link;
+        link.attributes = attributesOf(*desc);
+        if (desc->isAccessorDescriptor()) {
+            link.kind = Kind::Accessor;
+            link.getter = std::make_unique<engine::ScriptHeapObject>(desc->hasGetter() ? desc->getter() : nullptr);
+            link.setter = std::make_unique<engine::ScriptHeapObject>(desc->hasSetter() ? desc->setter() : nullptr);
+        } else {
+            link.kind = Kind::Data;
+            link.value = std::make_unique<engine::ScriptHeapValue>(desc->value());
+        }
+        return link;
+    }
+
+    bool isSame(const mozilla::Maybe<JS::PropertyDescriptor>& desc) const {
+        if (desc.isNothing()) return kind == Kind::Absent;
+        if (desc->isAccessorDescriptor()) {
+            return kind == Kind::Accessor && getter->get() == (desc->hasGetter() ? desc->getter() : nullptr) &&
+                   setter->get() == (desc->hasSetter() ? desc->setter() : nullptr);
+        }
+        return kind == Kind::Data && value->get() == desc->value();
+    }
+
+    // The function calls of this link go to, where it is a data property
+    // holding one (null otherwise).
+    JSObject* callable() const {
+        if (kind != Kind::Data || !value->get().isObject()) return nullptr;
+        JSObject* object = &value->get().toObject();
+        return JS::IsCallable(object) ? object : nullptr;
+    }
+};
+
+struct JsPluginHooks::Chain {
+    // Bottom (the manager's own) first: each link's below is the one before.
+    std::vector<Link> links;
+    bool toldFull = false;
+};
+
+JsPluginHooks::JsPluginHooks(IsOff isOff) : _isOff(std::move(isOff)), _chains(NAMES.size()) {}
+
+JsPluginHooks::~JsPluginHooks() = default;
+
+void JsPluginHooks::reset() {
+    for (Chain& chain : _chains) chain = Chain();
+    _manager.reset();
+}
+
+size_t JsPluginHooks::links(std::string_view name) const {
+    for (size_t hook = 0; hook < NAMES.size(); ++hook)
+        if (name == NAMES[hook]) return _chains[hook].links.size();
+    return 0;
+}
+
+bool JsPluginHooks::ensureIds(JSContext* cx) {
+    if (_idsContext == cx && !_ids.empty() && !_ids.front()->get().isVoid()) return true;
+    _ids.clear();
+    _idsContext = nullptr;
+    std::vector<const char*> names = {"Zerv", "plugins"};
+    names.insert(names.end(), NAMES.begin(), NAMES.end());
+    for (const char* name : names) {
+        JSString* atom = JS_AtomizeAndPinString(cx, name);
+        if (!atom) {
+            JS_ClearPendingException(cx);
+            _ids.clear();
+            return false;
+        }
+        _ids.push_back(std::make_unique<engine::ScriptHeap<JS::PropertyKey>>(JS::PropertyKey::fromPinnedString(atom)));
+    }
+    _idsContext = cx;
+    return true;
+}
+
+JSObject* JsPluginHooks::findManager(JSContext* cx, JS::HandleObject global) const {
+    JS::RootedObject object(cx, global);
+    Descriptor desc(cx);
+    for (size_t id : {ZERV_ID, PLUGINS_ID}) {
+        if (!JS_GetOwnPropertyDescriptorById(cx, object, _ids[id]->handle(), &desc)) {
+            JS_ClearPendingException(cx);
+            return nullptr;
+        }
+        if (desc.isNothing() || !desc->isDataDescriptor() || !desc->value().isObject()) return nullptr;
+        object = &desc->value().toObject();
+        if (js::IsProxy(object)) return nullptr;
+    }
+    return object;
+}
+
+JsPluginHooks::NotGivenBack JsPluginHooks::look(engine::ScriptingCore* core, int running) {
+    NotGivenBack failed;
+    JSContext* cx = core ? core->getGlobalContext() : nullptr;
+    if (!cx) return failed;
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JSAutoRealm realm(cx, global);
+    // A call ending with an exception on its way out is looked at after it
+    // too: the exception is kept aside.
+    std::optional<JS::AutoSaveExceptionState> saved;
+    if (JS_IsExceptionPending(cx)) saved.emplace(cx);
+    if (!ensureIds(cx)) return failed;
+    JS::RootedObject manager(cx);
+    if (_callDepth > 0 && _manager && _manager->get()) {
+        manager = _manager->get();
+    } else {
+        manager = findManager(cx, global);
+    }
+    if (!manager) return failed;
+    if (!_manager || _manager->get() != manager) {
+        // Another manager: what was noted of the one before is of no use.
+        reset();
+        _manager = std::make_unique<engine::ScriptHeapObject>(manager.get());
+    }
+    for (size_t hook = 0; hook < NAMES.size(); ++hook) noteHook(core, manager, hook, running, failed);
+    return failed;
+}
+
+void JsPluginHooks::noteHook(engine::ScriptingCore* core, JS::HandleObject manager, size_t hook, int running,
+                             NotGivenBack& failed) {
+    JSContext* cx = core->getGlobalContext();
+    Descriptor desc(cx);
+    if (!JS_GetOwnPropertyDescriptorById(cx, manager, _ids[FIRST_HOOK_ID + hook]->handle(), &desc)) {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    Chain& chain = _chains[hook];
+    if (!chain.links.empty() && chain.links.back().isSame(desc.get())) return;
+    // Back to what a link replaced: the links above it are gone.
+    for (size_t index = chain.links.size(); index-- > 0;) {
+        if (chain.links[index].isSame(desc.get())) {
+            chain.links.resize(index + 1);
+            return;
+        }
+    }
+    Link link = Link::of(desc.get());
+    if (desc.isSome()) {
+        JS::Rooted<JS::PropertyDescriptor> found(cx, *desc);
+        link.owner = ownerOf(core, found);
+    }
+    if (link.owner < 0 && !chain.links.empty()) link.owner = running;
+    const int owner = link.owner;
+    if (owner >= 0 && chain.links.size() > 1 && chain.links.back().owner == owner) {
+        // The same plugin again: its newest value over what its first replaced.
+        chain.links.back() = std::move(link);
+    } else {
+        push(chain, std::move(link), hook);
+    }
+    if (owner >= 0 && _isOff(owner) && !giveBackLink(core, hook, chain.links.size() - 1))
+        failed.emplace_back(owner, NAMES[hook]);
+}
+
+void JsPluginHooks::push(Chain& chain, Link link, size_t hook) {
+    if (chain.links.size() >= MAX_LINKS) {
+        const auto oldest = std::find_if(chain.links.begin() + 1, chain.links.end(),
+                                         [](const Link& entry) { return entry.owner >= 0; });
+        chain.links.erase(oldest == chain.links.end() ? chain.links.begin() + 1 : oldest);
+        if (!chain.toldFull) {
+            chain.toldFull = true;
+            engine::Log::warning(
+                "Zerv.plugins.%s: more than %zu functions were put in its place one over another; the oldest "
+                "plugin's is forgotten (it will not give way if its plugin is turned off)",
+                NAMES[hook], MAX_LINKS);
+        }
+    }
+    chain.links.push_back(std::move(link));
+}
+
+int JsPluginHooks::ownerOf(engine::ScriptingCore* core, JS::Handle<JS::PropertyDescriptor> desc) const {
+    JSContext* cx = core->getGlobalContext();
+    if (desc.isDataDescriptor()) {
+        JS::RootedValue value(cx, desc.value());
+        return ownerOfCallable(core, value);
+    }
+    for (JSObject* accessor : {desc.hasGetter() ? desc.getter() : nullptr, desc.hasSetter() ? desc.setter() : nullptr}) {
+        if (!accessor) continue;
+        JS::RootedValue value(cx, JS::ObjectValue(*accessor));
+        const int owner = ownerOfCallable(core, value);
+        if (owner >= 0) return owner;
+    }
+    return -1;
+}
+
+std::vector<std::string> JsPluginHooks::giveBack(engine::ScriptingCore* core, int plugin) {
+    std::vector<std::string> failed;
+    JSContext* cx = core ? core->getGlobalContext() : nullptr;
+    if (!cx) return failed;
+    JSAutoRealm realm(cx, core->getGlobalObject());
+    std::optional<JS::AutoSaveExceptionState> saved;
+    if (JS_IsExceptionPending(cx)) saved.emplace(cx);
+    // What is in place now, as the call running leaves it.
+    for (const auto& [owner, hook] : look(core, core->runningOwner())) {
+        if (owner == plugin) failed.push_back(hook);
+    }
+    for (size_t hook = 0; hook < NAMES.size(); ++hook) {
+        Chain& chain = _chains[hook];
+        bool given = true;
+        for (size_t index = chain.links.size(); index-- > 0;) {
+            if (chain.links[index].owner == plugin && !giveBackLink(core, hook, index)) given = false;
+        }
+        if (!given && std::find(failed.begin(), failed.end(), NAMES[hook]) == failed.end())
+            failed.emplace_back(NAMES[hook]);
+    }
+    return failed;
+}
+
+bool JsPluginHooks::giveBackLink(engine::ScriptingCore* core, size_t hook, size_t index) {
+    std::vector<Link>& links = _chains[hook].links;
+    const bool top = index + 1 == links.size();
+    if (index == 0) {
+        // Nothing below: as the manager had it, no hook of its own.
+        if (!top || !restore(core->getGlobalContext(), hook, Link())) return false;
+        links.front() = Link();
+        return true;
+    }
+    const Link& below = links[index - 1];
+    // Whoever holds its value (a wrapper above it, a plugin) reaches the
+    // link below through it.
+    const bool passed = passOn(core, links[index], below);
+    if (top) {
+        if (!restore(core->getGlobalContext(), hook, below)) return false;
+        links.pop_back();
+        return true;
+    }
+    links.erase(links.begin() + static_cast<std::ptrdiff_t>(index));
+    return passed;
+}
+
+bool JsPluginHooks::passOn(engine::ScriptingCore* core, const Link& link, const Link& below) const {
+    if (link.kind != Link::Kind::Data) return link.kind == Link::Kind::Absent;
+    // Below, an accessor's function is known only by running its getter.
+    if (below.kind == Link::Kind::Accessor) return false;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject target(cx, below.callable());
+    if (!target || !link.value->get().isObject()) return true;
+    JS::RootedObject object(cx, &link.value->get().toObject());
+    JS::RootedValue self(cx);
+    for (int depth = 0; object && depth < MAX_UNWRAP_DEPTH; ++depth) {
+        if (js::IsScriptedProxy(object)) {
+            if (JSObject* found = applyTrapOf(cx, object)) {
+                JS::RootedObject trap(cx, found);
+                JS::RootedValue trapValue(cx, JS::ObjectValue(*trap));
+                if (core->ownerOfFunction(trapValue) == link.owner) return core->passApplyTrap(trap, target);
+                // Another's trap calls on as it did.
+                return true;
+            }
+            object = js::GetProxyTargetObject(object);
+            continue;
+        }
+        if (!JS_ObjectIsFunction(object)) return true;
+        if (JSObject* bound = JS_GetBoundFunctionTarget(JS_GetObjectFunction(object))) {
+            // The `this` it was bound to is the plugin's: the hook's is the
+            // manager.
+            self.setObject(*_manager->get());
+            object = bound;
+            continue;
+        }
+        JS::RootedValue function(cx, JS::ObjectValue(*object));
+        // A function of another's code runs on as it did.
+        if (core->ownerOfFunction(function) != link.owner) return true;
+        return core->passThrough(object, target, self);
+    }
+    return true;
+}
+
+bool JsPluginHooks::restore(JSContext* cx, size_t hook, const Link& below) const {
+    if (!_manager || !_manager->get()) return false;
+    JS::RootedObject manager(cx, _manager->get());
+    JS::RootedId id(cx, _ids[FIRST_HOOK_ID + hook]->get());
+    JS::ObjectOpResult result;
+    bool ok = false;
+    switch (below.kind) {
+        case Link::Kind::Absent:
+            ok = JS_DeletePropertyById(cx, manager, id, result);
+            break;
+        case Link::Kind::Data: {
+            JS::Rooted<JS::PropertyDescriptor> desc(cx,
+                                                    JS::PropertyDescriptor::Data(below.value->get(), below.attributes));
+            ok = JS_DefinePropertyById(cx, manager, id, desc, result);
+            break;
+        }
+        case Link::Kind::Accessor: {
+            JS::Rooted<JS::PropertyDescriptor> desc(
+                cx, JS::PropertyDescriptor::Accessor(below.getter->get(), below.setter->get(), below.attributes));
+            ok = JS_DefinePropertyById(cx, manager, id, desc, result);
+            break;
+        }
+    }
+    if (!ok) JS_ClearPendingException(cx);
+    return ok && result.ok();
+}
+
+JsPluginHooks::Found JsPluginHooks::resolve(engine::ScriptingCore* core, const char* name,
+                                            JS::MutableHandleValue plugins, JS::MutableHandleValue function) {
+    const auto named = std::find_if(NAMES.begin(), NAMES.end(), [name](const char* hook) { return std::strcmp(hook, name) == 0; });
+    if (named == NAMES.end() || !_manager || !_manager->get()) return Found::NotLooked;
+    const size_t hook = static_cast<size_t>(named - NAMES.begin());
+    const std::vector<Link>& links = _chains[hook].links;
+    if (links.empty()) return Found::NotLooked;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject manager(cx, _manager->get());
+    plugins.setObject(*manager);
+    JS::RootedId id(cx, _ids[FIRST_HOOK_ID + hook]->get());
+    size_t index = links.size() - 1;
+    const auto off = [this](const Link& link) { return link.owner >= 0 && _isOff(link.owner); };
+    while (index > 0 && off(links[index])) --index;
+    if (off(links[index])) return Found::Missing;
+    const Link& link = links[index];
+    bool ok = true;
+    if (index + 1 == links.size()) {
+        // In place: as the manager's property is got.
+        ok = JS_GetPropertyById(cx, manager, id, function);
+    } else if (link.kind == Link::Kind::Data) {
+        function.set(link.value->get());
+    } else if (link.kind == Link::Kind::Accessor) {
+        JS::RootedValue getter(cx, link.getter->get() ? JS::ObjectValue(*link.getter->get()) : JS::UndefinedValue());
+        function.setUndefined();
+        if (getter.isObject()) ok = JS::Call(cx, plugins, getter, JS::HandleValueArray::empty(), function);
+    } else {
+        // No own hook: the manager's prototype's, if any.
+        JS::RootedObject prototype(cx);
+        function.setUndefined();
+        ok = JS_GetPrototype(cx, manager, &prototype);
+        if (ok && prototype) ok = JS_ForwardGetPropertyTo(cx, prototype, id, plugins, function);
+    }
+    if (!ok) {
+        core->reportPendingException();
+        return Found::Missing;
+    }
+    return function.isObject() && JS::IsCallable(&function.toObject()) ? Found::Function : Found::Missing;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <jsapi.h>
+
+#include "engine/script/ScriptHeap.h"
+
+namespace engine {
+class ScriptingCore;
+}
+
+// The plugin manager's hooks (the functions of Zerv.plugins the host calls)
+// and what the plugins put in their places. A plugin may put a function of
+// its own in a hook's place that calls what it replaced (a wrapper); when
+// the plugin is turned off, its code runs no more, so each of its wrappers
+// must give way to what it replaced, or no plugin would be updated again.
+//
+// For each hook this keeps the chain of what has been in its place, the
+// manager's own at the bottom: each link is a value (a function, a bound
+// function, a proxy, an accessor pair, or nothing) with its owner (a
+// plugin's id, or -1 for the manager's own) and the link below it (what it
+// replaced). The owner of a value is the plugin whose file holds its code
+// (a bound function's target's; a proxy's apply trap's, else its
+// target's; an accessor's getter's, else its setter's), else the plugin
+// whose call was running when it appeared, else the manager. Nothing here
+// runs any script to learn it: only own data properties are read.
+//
+// The host looks at the hooks after each plugin is handed over, at the end
+// of each call of a plugin's method through its handle, around each of its
+// calls into the hooks. A value equal to a link lower down drops the links
+// above it (a plugin put back what it replaced); several new values of one
+// plugin in a row stay one link (its newest over what its first replaced).
+// A chain holds at most MAX_LINKS links: past it the oldest plugin link
+// above the manager's is forgotten, told once in the log.
+//
+// Giving back a plugin's links (when it is turned off, and whenever a link
+// of a plugin already off is noted): a link on top is replaced in
+// Zerv.plugins by the link below it, defined back as it was; the value of
+// a link in the middle passes its calls through to the link below (its
+// function, a bound function's target, or a proxy's apply trap, each of
+// the plugin's silenced file) and leaves the chain. A hook call resolves
+// what to call through the chain, never a value of a plugin turned off.
+//
+// Zerv and Zerv.plugins are looked at only where each is a data property
+// holding an ordinary object (no getter or trap runs); otherwise nothing is
+// noted and the hooks are called as they are found. Main thread only.
+class JsPluginHooks {
+public:
+    static constexpr std::array<const char*, 5> NAMES = {"updatePlugins", "unloadPlugins", "setLocalePlugins",
+                                                         "getPluginInternals", "setPluginInternals"};
+    static constexpr size_t MAX_LINKS = 64;
+    using IsOff = std::function<bool(int)>;
+    // A hook a plugin's link could not be given back in, with the plugin.
+    using NotGivenBack = std::vector<std::pair<int, std::string>>;
+
+    explicit JsPluginHooks(IsOff isOff);
+    ~JsPluginHooks();
+    JsPluginHooks(const JsPluginHooks&) = delete;
+    JsPluginHooks& operator=(const JsPluginHooks&) = delete;
+
+    // Forgets every chain; the next look notes what is in place as the
+    // manager's own.
+    void reset();
+    // Notes what is in each hook's place; `running` is the plugin whose
+    // call was running when it appeared (-1: none). A link of a plugin
+    // already off is given back at once: what could not be is returned.
+    NotGivenBack look(engine::ScriptingCore* core, int running);
+    // Gives back each link of the plugin, turned off: the hooks it could
+    // not give back in.
+    std::vector<std::string> giveBack(engine::ScriptingCore* core, int plugin);
+
+    enum class Found {
+        // `function` holds what to call, `plugins` the manager.
+        Function,
+        // The hook resolves to nothing callable (or its getter failed,
+        // reported).
+        Missing,
+        // The hooks are not looked at: call the hook as it is found.
+        NotLooked,
+    };
+    // What to call for the hook `name`, looked at just before: the value in
+    // its place, or, where that is a turned-off plugin's, the first link
+    // below it that is not (a getter of a live link runs).
+    Found resolve(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue plugins,
+                  JS::MutableHandleValue function);
+    // How many links the hook's chain holds (the manager's own counted).
+    size_t links(std::string_view name) const;
+
+    // Marks a host call into the hooks while it lives: the looks made in it
+    // take the manager found at its start rather than looking it up again.
+    class CallScope {
+    public:
+        explicit CallScope(JsPluginHooks& hooks) : _hooks(hooks) { ++_hooks._callDepth; }
+        ~CallScope() { --_hooks._callDepth; }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        JsPluginHooks& _hooks;
+    };
+
+private:
+    struct Link;
+    struct Chain;
+
+    bool ensureIds(JSContext* cx);
+    JSObject* findManager(JSContext* cx, JS::HandleObject global) const;
+    void noteHook(engine::ScriptingCore* core, JS::HandleObject manager, size_t hook, int running,
+                  NotGivenBack& failed);
+    void push(Chain& chain, Link link, size_t hook);
+    int ownerOf(engine::ScriptingCore* core, JS::Handle<JS::PropertyDescriptor> desc) const;
+    bool giveBackLink(engine::ScriptingCore* core, size_t hook, size_t index);
+    bool passOn(engine::ScriptingCore* core, const Link& link, const Link& below) const;
+    bool restore(JSContext* cx, size_t hook, const Link& below) const;
+
+    IsOff _isOff;
+    std::vector<Chain> _chains;
+    // The manager the chains are of.
+    std::unique_ptr<engine::ScriptHeapObject> _manager;
+    // "Zerv", "plugins" and the hooks' names, pinned, for the context they
+    // were made in.
+    std::vector<std::unique_ptr<engine::ScriptHeap<JS::PropertyKey>>> _ids;
+    JSContext* _idsContext = nullptr;
+    int _callDepth = 0;
+};

@@ -1,0 +1,426 @@
+// Plugins that put something of their own in the place of the plugin
+// manager's hooks (a wrapper function, a proxy, a bound function, an
+// accessor, each calling what it replaced), played through the player with
+// the demo's plugin manager beside a quiet plugin: once such a plugin is
+// turned off (for a runaway loop or the memory it keeps), what it put in a
+// hook's place gives way to what it replaced, however the hook is chained
+// through other plugins, so the quiet plugin and every plugin left on
+// update every frame of a long run, and a save and a load reach every live
+// plugin's data.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "PlayerFixture.h"
+#include "PluginGameSupport.h"
+#include "app/AppDelegate.h"
+#include "app/GameManager.h"
+#include "data/PlayData.h"
+#include "data/PlaySwitchData.h"
+#include "data/PlayVariableData.h"
+#include "engine/script/ScriptConversions.h"
+#include "engine/script/ScriptingCore.h"
+#include "script/JsPlugins.h"
+
+namespace {
+
+using e2etest::consoleLines;
+using e2etest::countLines;
+using zerv::data::EnumProjectSystemSwitch;
+using zerv::data::EnumProjectSystemVariable;
+
+constexpr uint64_t MB = uint64_t{1} << 20;
+constexpr uint64_t GB = uint64_t{1} << 30;
+
+std::string projectJson(const std::string& plugins) {
+    return e2etest::projectOpening("Hooks", 320, 180) + R"(,
+      "pluginList": [)" + plugins + R"(],
+      "sceneList": [{"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
+        "layer1": {"name": "front", "tile": {}}, "scenePartList": []}]})";
+}
+
+const char* const kFourPlugins = R"(
+        {"id": 1, "name": "quiet", "folder": false, "filename": "plugins/quiet.js", "enabled": true},
+        {"id": 2, "name": "leak", "folder": false, "filename": "plugins/leak.js", "enabled": true},
+        {"id": 3, "name": "other", "folder": false, "filename": "plugins/other.js", "enabled": true},
+        {"id": 4, "name": "spare", "folder": false, "filename": "plugins/spare.js", "enabled": true})";
+
+// Counts its frames where the test reads them, and keeps data in a save.
+const char* const kQuiet = R"(({
+  name: 'quiet', frames: 0, data: 'quiet-first',
+  update: function () { this.frames++; Zerv.quietFrames = this.frames; },
+  getInternal: function () { return this.data; },
+  setInternal: function (value) { this.data = value; }
+}))";
+const char* const kNothing = "({ name: 'other' })";
+
+class PluginHookGameTest : public e2etest::PlayerFixture {
+protected:
+    PluginHookGameTest() : PlayerFixture("Hooks", projectJson(kFourPlugins)) {}
+
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        if (IsSkipped()) return;
+        e2etest::writeDemoStartup(game());
+        apptest::writeFile(game() + "plugins/quiet.js", kQuiet);
+        apptest::writeFile(game() + "plugins/other.js", kNothing);
+        apptest::writeFile(game() + "plugins/spare.js", "({ name: 'spare' })");
+    }
+    void TearDown() override {
+        _app.reset();
+        PlayerFixture::TearDown();
+    }
+
+    std::string game() const { return dir.path() + "Hooks/"; }
+    void writePlugins(const std::string& leak, const std::string& other = kNothing) const {
+        apptest::writeFile(game() + "plugins/leak.js", leak);
+        apptest::writeFile(game() + "plugins/other.js", other);
+    }
+
+    // Starts the player as on a machine that allows it `machineBytes` (0:
+    // this machine), a call allowed `timeBudget` of processor time (zero:
+    // the player's own budget), and runs into scene 20.
+    void startPlayer(uint64_t machineBytes, std::chrono::steady_clock::duration timeBudget = {}) {
+        _app =
+            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
+        _app->initGLContextAttrs();
+        if (machineBytes > 0) core()->fitToMachine(machineBytes);
+        if (timeBudget.count() > 0) core()->setTimeBudget(timeBudget);
+        ASSERT_TRUE(_app->applicationDidFinishLaunching());
+        runFrames(101);
+        ASSERT_EQ(currentSceneId(), 20);
+    }
+
+    static engine::ScriptingCore* core() { return engine::ScriptingCore::getInstance(); }
+    static zerv::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
+    // Turns the game's switch on and lets the player serve it.
+    static void request(EnumProjectSystemSwitch id, int slot) {
+        playData()
+            ->getCommonVariableData(static_cast<int>(EnumProjectSystemVariable::FileSlot))
+            ->setValue(slot);
+        playData()->getCommonSwitchData(static_cast<int>(id))->setValue(true);
+        runFrames(2);
+    }
+    static std::string text(const std::string& expression) {
+        JS::RootedValue value(core()->getGlobalContext());
+        std::string out;
+        if (!core()->evalString(expression, &value) ||
+            !engine::scriptValueToString(core()->getGlobalContext(), value, out))
+            return "(failed)";
+        return out;
+    }
+    static double number(const std::string& expression) {
+        JS::RootedValue value(core()->getGlobalContext());
+        if (!core()->evalString(expression, &value) || !value.isNumber()) return -1;
+        return value.toNumber();
+    }
+    static std::string member(int id, const char* name) {
+        return "Zerv.plugins.find(" + std::to_string(id) + ").plugin." + name;
+    }
+
+    // Each plugin on whose data is a text: changed after a save, and back
+    // as the save kept it after a load.
+    void expectSaveAndLoadReachEveryLivePlugin() {
+        std::vector<std::pair<int, std::string>> data;
+        for (int id = 1; id <= 4; ++id) {
+            if (isJsPluginTurnedOff(id) || text("typeof " + member(id, "data")) != "string") continue;
+            data.emplace_back(id, text(member(id, "data")));
+        }
+        ASSERT_FALSE(data.empty());
+        request(EnumProjectSystemSwitch::SaveFile, 1);
+        for (const auto& [id, saved] : data) ASSERT_TRUE(core()->evalString(member(id, "data") + " = 'changed';"));
+        request(EnumProjectSystemSwitch::LoadFile, 1);
+        for (const auto& [id, saved] : data) EXPECT_EQ(text(member(id, "data")), saved) << "plugin " << id;
+    }
+
+private:
+    std::unique_ptr<AppDelegate> _app;
+};
+
+// A plugin that wraps updatePlugins in its load with a function that
+// counts its calls, does `more` and calls what it replaced.
+std::string wrapperPlugin(const std::string& name, const std::string& more = "") {
+    return "({ name: '" + name + "', calls: 0, frames: 0, data: '" + name +
+           "-first',\n"
+           "  load: function () {\n"
+           "    var self = this, update = Zerv.plugins.updatePlugins, kept = [];\n"
+           "    Zerv.plugins.updatePlugins = function (seconds) {\n"
+           "      self.calls++; " +
+           more +
+           "\n"
+           "      return update.call(this, seconds); };\n"
+           "  },\n"
+           "  update: function () { this.frames++; },\n"
+           "  getInternal: function () { return this.data; },\n"
+           "  setInternal: function (value) { this.data = value; } })";
+}
+const char* const kRunsAway = "if (self.calls === 30) { for (;;) {} }";
+const char* const kKeepsMemory = "kept.push(new Array(1 << 20).fill(1));";
+
+// Counts its frames and keeps data in a save.
+const char* const kOther = R"(({ name: 'other', frames: 0, data: 'other-first',
+  update: function () { this.frames++; },
+  getInternal: function () { return this.data; },
+  setInternal: function (value) { this.data = value; } }))";
+
+enum class Stop {
+    // An endless loop, in a call allowed 200 ms.
+    Runaway,
+    // Memory kept without end, on a machine of 1 GB (a scripts' ceiling of
+    // 256 MB).
+    Memory,
+};
+
+struct HookRow {
+    const char* name;
+    // plugins/leak.js (2) and plugins/other.js (3).
+    std::string leak;
+    std::string other;
+    // The plugin turned off, and how.
+    int turnedOff;
+    Stop stop;
+    // The links of updatePlugins' chain left after (the manager's own
+    // counted), and whether the turn-off line says a hook could not be
+    // given back.
+    size_t linksAfter = 1;
+    bool keptInPlace = false;
+};
+
+void PrintTo(const HookRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const HookRow kHookRows[] = {
+    {"a proxy whose apply trap calls through, running away",
+     "({ name: 'proxy', calls: 0, load: function () {\n"
+     "  var self = this;\n"
+     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, args) {\n"
+     "    if (++self.calls === 30) { for (;;) {} }\n"
+     "    return Reflect.apply(target, t, args); } });\n} })",
+     kOther, 2, Stop::Runaway},
+    {"a proxy that keeps memory in its apply trap",
+     "({ name: 'proxy', load: function () {\n"
+     "  var kept = [];\n"
+     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, args) {\n"
+     "    kept.push(new Array(1 << 20).fill(1));\n"
+     "    return Reflect.apply(target, t, args); } });\n} })",
+     kOther, 2, Stop::Memory},
+    {"a bound function",
+     "({ name: 'bound', calls: 0, load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins;\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) {\n"
+     "    if (++this.calls === 30) { for (;;) {} }\n"
+     "    return update.call(Zerv.plugins, seconds); }.bind(this);\n} })",
+     kOther, 2, Stop::Runaway},
+    {"an accessor pair",
+     "({ name: 'accessor', calls: 0, load: function () {\n"
+     "  var self = this, update = Zerv.plugins.updatePlugins;\n"
+     "  var mine = function (seconds) {\n"
+     "    if (++self.calls === 30) { for (;;) {} }\n"
+     "    return update.call(this, seconds); };\n"
+     "  Object.defineProperty(Zerv.plugins, 'updatePlugins', { configurable: true, enumerable: true,\n"
+     "    get: function () { return mine; }, set: function (value) { update = value; } });\n} })",
+     kOther, 2, Stop::Runaway},
+    {"a wrapper of a plugin stopped in its load by an endless loop",
+     "({ name: 'loader', load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins;\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n"
+     "  for (;;) {}\n} })",
+     kOther, 2, Stop::Runaway},
+    {"a wrapper of a plugin stopped in its load for the memory it keeps",
+     "({ name: 'loader', load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins, kept = [];\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n"
+     "  for (;;) kept.push(new Array(1 << 20).fill(1));\n} })",
+     kOther, 2, Stop::Memory},
+    // Plugin 2 wraps the manager's, plugin 3 wraps plugin 2's. (A stop for
+    // time in the lower is blamed on the upper, whose call it ran in; one
+    // for memory on the plugin whose code made it.)
+    {"the lower of two wrappers", wrapperPlugin("lower", kKeepsMemory), wrapperPlugin("upper"), 2, Stop::Memory,
+     2},
+    {"the upper of two wrappers", wrapperPlugin("lower"), wrapperPlugin("upper", kRunsAway), 3, Stop::Runaway, 2},
+    // Its wrappers, one over another, are one link of the chain.
+    {"a fresh wrapper every frame",
+     "({ name: 'fresh', frames: 0, update: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins;\n"
+     "  if (++this.frames === 300) { for (;;) {} }\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n} })",
+     kOther, 2, Stop::Runaway},
+    // Its wrapper stays in place, passed by: the line says so.
+    {"a wrapper that cannot be taken out of its place",
+     "({ name: 'fixed', load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins, kept = [];\n"
+     "  Object.defineProperty(Zerv.plugins, 'updatePlugins', { writable: false, configurable: false,\n"
+     "    value: function (seconds) {\n"
+     "      kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); } });\n} })",
+     kOther, 2, Stop::Memory, 2, true},
+};
+
+class PluginHookRowTest : public PluginHookGameTest, public ::testing::WithParamInterface<HookRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Wrappers, PluginHookRowTest, ::testing::ValuesIn(kHookRows));
+
+TEST_P(PluginHookRowTest, ATurnedOffPluginGivesBackItsHookAndEveryOtherPluginGoesOn) {
+    const HookRow& row = GetParam();
+    writePlugins(row.leak, row.other);
+    if (row.stop == Stop::Memory) {
+        ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
+    }
+    for (int frame = 0; frame < 400 && !isJsPluginTurnedOff(row.turnedOff); ++frame) {
+        // Its wrappers, however many, stay one link over the manager's.
+        EXPECT_LE(jsPluginHookLinks("updatePlugins"), 3u);
+        runFrames(1);
+    }
+    std::vector<std::string> lines = consoleLines();
+    ASSERT_TRUE(isJsPluginTurnedOff(row.turnedOff)) << ::testing::PrintToString(lines);
+    const uint64_t stops = core()->getStopCount();
+    // The frames of the quiet plugin and of each plugin left on that counts
+    // them (or the calls of its wrapper).
+    std::vector<std::string> counters = {"Zerv.quietFrames"};
+    for (int id : {2, 3}) {
+        for (const char* name : {"frames", "calls"}) {
+            if (!isJsPluginTurnedOff(id) && text("typeof " + member(id, name)) == "number")
+                counters.push_back(member(id, name));
+        }
+    }
+    std::vector<double> before;
+    for (const std::string& counter : counters) before.push_back(number(counter));
+    runFrames(600);
+    lines = consoleLines();
+
+    for (size_t i = 0; i < counters.size(); ++i)
+        EXPECT_EQ(number(counters[i]) - before[i], 600.0) << counters[i] << ::testing::PrintToString(lines);
+    EXPECT_EQ(core()->getStopCount(), stops) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "updatePlugins is turned off"), 0u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "could not be given back"), row.keptInPlace ? 1u : 0u)
+        << ::testing::PrintToString(lines);
+    if (row.keptInPlace) {
+        EXPECT_EQ(countLines(lines, "Zerv.plugins.updatePlugins could not be given back to what it replaced"), 1u)
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(countLines(lines, "and the rest goes on"), 0u) << ::testing::PrintToString(lines);
+    }
+    EXPECT_EQ(jsPluginHookLinks("updatePlugins"), row.linksAfter);
+    for (int id : {1, 3, 4}) {
+        if (id != row.turnedOff) EXPECT_FALSE(isJsPluginTurnedOff(id)) << id;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSaveAndLoadReachEveryLivePlugin());
+    EXPECT_EQ(core()->getStopCount(), stops) << ::testing::PrintToString(consoleLines());
+}
+
+// A plugin that put functions of its own in place of the manager's
+// updatePlugins and setPluginInternals (and keeps memory in the first), and
+// another that wrapped updatePlugins after it: once the first is turned off
+// its functions give way to what they wrapped, so every other plugin
+// updates every frame, and a save and a load hand every other plugin its
+// data.
+TEST_F(PluginHookGameTest, AHookATurnedOffPluginWrappedGoesOnForEveryOtherPlugin) {
+    writePlugins(
+        "({ name: 'wrapper', kept: [], load: function () {\n"
+        "  var self = this, update = Zerv.plugins.updatePlugins, set = Zerv.plugins.setPluginInternals;\n"
+        "  Zerv.plugins.updatePlugins = function (seconds) {\n"
+        "    self.kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); };\n"
+        "  Zerv.plugins.setPluginInternals = function (text, off) { return set.call(this, text, off); };\n"
+        "} })",
+        "({ name: 'other', frames: 0, data: 'first',\n"
+        "  update: function () { this.frames++; },\n"
+        "  getInternal: function () { return this.data; },\n"
+        "  setInternal: function (value) { this.data = value; } })");
+    apptest::writeFile(game() + "plugins/spare.js",
+                       "({ name: 'spare', calls: 0, load: function () {\n"
+                       "  var self = this, update = Zerv.plugins.updatePlugins;\n"
+                       "  Zerv.plugins.updatePlugins = function (seconds) { self.calls++; "
+                       "return update.call(this, seconds); };\n} })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    for (int frame = 0; frame < 256 && !isJsPluginTurnedOff(2); ++frame) runFrames(1);
+    ASSERT_TRUE(isJsPluginTurnedOff(2)) << ::testing::PrintToString(consoleLines());
+    const double quiet = number("Zerv.quietFrames");
+    const double frames = number("Zerv.plugins.find(3).plugin.frames");
+    const double calls = number("Zerv.plugins.find(4).plugin.calls");
+    core()->garbageCollect();
+    const uint64_t heldAtStop = core()->getHeldBytes();
+    runFrames(60);
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 60.0);
+    EXPECT_EQ(number("Zerv.plugins.find(3).plugin.frames") - frames, 60.0);
+    EXPECT_EQ(number("Zerv.plugins.find(4).plugin.calls") - calls, 60.0);
+    // Its function keeps nothing more.
+    core()->garbageCollect();
+    EXPECT_LT(core()->getHeldBytes(), heldAtStop + 4 * MB);
+
+    request(EnumProjectSystemSwitch::SaveFile, 1);
+    ASSERT_TRUE(core()->evalString("Zerv.plugins.find(3).plugin.data = 'changed';"));
+    request(EnumProjectSystemSwitch::LoadFile, 1);
+    EXPECT_EQ(text("Zerv.plugins.find(3).plugin.data"), "first");
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(isJsPluginTurnedOff(3));
+    EXPECT_FALSE(isJsPluginTurnedOff(4));
+    EXPECT_EQ(countLines(lines, "plugin 2 (plugins/leak.js) kept at least "), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "could not be given back"), 0u) << ::testing::PrintToString(lines);
+}
+
+// What the manager reaches through a plugin runs as that plugin's code: a
+// name whose conversion to text never returns (the manager names a plugin
+// whose update threw) and an update that is a getter that never returns
+// each turn off their own plugin; the manager's update goes on for the
+// quiet plugin every frame.
+TEST_F(PluginHookGameTest, AConversionOrAGetterTheManagerReachesRunsAsItsPlugin) {
+    writePlugins(
+        "({ name: { toString: function () { while (true) {} } },\n"
+        "  update: function () { throw new Error('bad'); } })",
+        "({ name: 'getter', get update() { while (true) {} } })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_TRUE(isJsPluginTurnedOff(2)) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(isJsPluginTurnedOff(3)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(core()->getStopCount(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/leak.js:1:script stopped"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/other.js:1:script stopped"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "updatePlugins is turned off"), 0u) << ::testing::PrintToString(lines);
+    const double quiet = number("Zerv.quietFrames");
+    runFrames(30);
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 30.0);
+    EXPECT_EQ(core()->getStopCount(), 2u);
+}
+
+// Two records of one file are two plugins: the second is compiled under a
+// name of its own, so that a stop in it names it, turns it off alone and
+// silences its code alone; the first plays on.
+TEST_F(PluginHookGameTest, TwoRecordsOfOneFileAreTwoPlugins) {
+    apptest::writeFile(project, projectJson(R"(
+        {"id": 1, "name": "quiet", "folder": false, "filename": "plugins/quiet.js", "enabled": true},
+        {"id": 2, "name": "twice", "folder": false, "filename": "plugins/twice.js", "enabled": true},
+        {"id": 3, "name": "twice again", "folder": false, "filename": "plugins/twice.js", "enabled": true})"));
+    apptest::writeFile(game() + "plugins/twice.js",
+                       "({ name: 'twice', frames: 0, load: function (id) { this.id = id; },\n"
+                       "  update: function () {\n"
+                       "    this.frames++; if (this.id === 3 && this.frames === 30) { for (;;) {} } } })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
+    for (int frame = 0; frame < 400 && !isJsPluginTurnedOff(3); ++frame) runFrames(1);
+    std::vector<std::string> lines = consoleLines();
+    ASSERT_TRUE(isJsPluginTurnedOff(3)) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(isJsPluginTurnedOff(2));
+    EXPECT_EQ(jsPluginOfFile("plugins/twice.js"), 2);
+    EXPECT_EQ(jsPluginOfFile("plugins/twice.js (plugin 3)"), 3);
+    const double quiet = number("Zerv.quietFrames");
+    const double frames = number(member(2, "frames"));
+    runFrames(600);
+    lines = consoleLines();
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 600.0);
+    EXPECT_EQ(number(member(2, "frames")) - frames, 600.0);
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/twice.js (plugin 3):3:script stopped"), 1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "in plugin 3 (plugins/twice.js (plugin 3)); plugin 3 is turned off."), 1u)
+        << ::testing::PrintToString(lines);
+}
+
+}  // namespace

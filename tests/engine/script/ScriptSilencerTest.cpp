@@ -1,0 +1,174 @@
+// A silenced file runs none of its code again, however it is reached: its
+// functions, the code it compiled at run time (before and after the
+// silencing), the file run again, and its async functions and generators
+// suspended when it was silenced; a silenced function or apply trap may
+// hand its calls on to another function instead.
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <js/CallAndConstruct.h>
+#include <js/Proxy.h>
+#include <jsapi.h>
+#include <jsfriendapi.h>
+
+#include "ScriptTestFixture.h"
+#include "engine/script/ScriptConversions.h"
+
+namespace {
+
+using script_test::ScriptTest;
+
+constexpr const char* kFile = "plugins/a.js";
+
+// silence(file): silences the file from inside a running call, as the host
+// does when it turns an owner off while its code runs.
+bool silence(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    std::string file;
+    if (args.length() != 1 || !engine::fromScript(cx, args[0], file)) return false;
+    args.rval().setBoolean(engine::ScriptingCore::getInstance()->silenceFile(file));
+    return true;
+}
+
+// The text with each '@' replaced by the file's name.
+std::string withFile(std::string text, const std::string& file) {
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + file.size()))
+        text.replace(at, 1, file);
+    return text;
+}
+
+class ScriptSilencerTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        JS::RootedObject global(cx(), core()->getGlobalObject());
+        JSAutoRealm realm(cx(), global);
+        ASSERT_TRUE(JS_DefineFunction(cx(), global, "silence", silence, 1, 0));
+        run("globalThis.steps = [];");
+    }
+
+    // Runs source as the file of that name.
+    void runAs(const std::string& source, const std::string& file) {
+        JS::RootedValue ignored(cx());
+        ASSERT_TRUE(core()->evalString(source, &ignored, file)) << source << lastError();
+    }
+
+    JSObject* global(const char* name) {
+        JS::RootedValue value(cx());
+        JS::RootedObject globalObject(cx(), core()->getGlobalObject());
+        JSAutoRealm realm(cx(), globalObject);
+        if (!JS_GetProperty(cx(), globalObject, name, &value) || !value.isObject()) return nullptr;
+        return &value.toObject();
+    }
+};
+
+struct SilencedCase {
+    const char* name;
+    // Run as its own file (named where '@' stands) before the silencing.
+    const char* file;
+    // Run (as another file) after it, with the promise jobs drained: JSON
+    // of what it gives, and of what the file's code pushed to `steps`.
+    const char* probe;
+    const char* expected;
+    const char* steps;
+    // The file's code silences it as the probe calls it (else the test
+    // does before the probe).
+    bool silencesItself = false;
+};
+
+const SilencedCase kSilencedCases[] = {
+    {"a function of the file", "globalThis.f = function () { steps.push('f'); return 1; };", "f()", "undefined",
+     "[]"},
+    {"eval code it compiled before",
+     "globalThis.e = eval('(function () { steps.push(\"eval\"); return 2; })');", "e()", "undefined", "[]"},
+    {"a new Function it made before", "globalThis.nf = new Function('steps.push(\"Function\"); return 3;');",
+     "nf()", "undefined", "[]"},
+    // Its function goes on where it was when silenced (past its first
+    // place); what it compiles from then on runs nothing.
+    {"eval and new Function compiled after the silencing",
+     "globalThis.late = function () {\n"
+     "  silence('@');\n"
+     "  var g = eval('(function () { steps.push(\"eval\"); return 4; })');\n"
+     "  var h = new Function('steps.push(\"Function\"); return 5;');\n"
+     "  return [typeof g, h(), eval('steps.push(\"direct\"); 6')];\n"
+     "};",
+     "late()", "[\"undefined\",null,null]", "[]", true},
+    {"the file required again", "globalThis.count = (globalThis.count || 0) + 1; 7;",
+     "[require('@'), count]", "[null,1]", "[]"},
+    {"an async function suspended at an await",
+     "globalThis.p = (async function () {\n"
+     "  steps.push(1); await new Promise(function (r) { globalThis.go = r; }); steps.push(2); return 9;\n"
+     "})();",
+     "globalThis.settled = 'no'; p.then(function (v) { settled = String(v); }); go(); 0", "0", "[1]"},
+    {"a generator suspended at a yield",
+     "globalThis.gen = (function* () { steps.push(1); yield 1; steps.push(2); yield 2; })(); gen.next();",
+     "gen.next()", "{\"done\":true}", "[1]"},
+    {"a generator called after the silencing",
+     "globalThis.g = function* (a = steps.length) { steps.push('g'); yield a; };",
+     "(function () { var it = g(); return it.next().done; })()", "true", "[]"},
+    {"an async function called after the silencing",
+     "globalThis.af = async function () { steps.push('af'); await null; steps.push('after'); };",
+     "typeof af().then", "\"function\"", "[]"},
+};
+
+TEST_F(ScriptSilencerTest, ASilencedFileRunsNoneOfItsCode) {
+    int index = 0;
+    for (const SilencedCase& row : kSilencedCases) {
+        SCOPED_TRACE(row.name);
+        const std::string file = "plugins/row" + std::to_string(index++) + ".js";
+        run("steps = [];");
+        const std::string source = withFile(row.file, file);
+        writeFile(file, source);
+        runAs(source, file);
+        if (!row.silencesItself) ASSERT_TRUE(core()->silenceFile(file));
+        EXPECT_EQ(eval(withFile(row.probe, file)), row.expected) << lastError();
+        core()->runPendingJobs();
+        EXPECT_EQ(eval("steps"), row.steps) << lastError();
+    }
+    // The suspended async function ended where it was resumed, its promise
+    // settled with nothing.
+    EXPECT_EQ(eval("settled"), "\"undefined\"");
+    // Other files' code runs as before.
+    runAs("globalThis.other = function () { steps.push('other'); return 8; };", "plugins/b.js");
+    EXPECT_EQ(eval("[other(), steps]"), "[8,[\"other\"]]");
+}
+
+// A function or apply trap of a silenced file hands its calls on: with the
+// call's `this` or a given one, and for a trap, the `this` and arguments
+// the trap was given.
+TEST_F(ScriptSilencerTest, ASilencedFunctionOrApplyTrapPassesItsCallsOn) {
+    runAs("globalThis.below = function (a, b) { return [this && this.name, a * b]; };", "manager.js");
+    runAs(
+        "globalThis.wrapper = function (a, b) { steps.push('wrapper'); return below.call(this, a, b); };\n"
+        "globalThis.bound = function (a, b) { steps.push('bound'); return below.call(this, a, b); }\n"
+        "  .bind({ name: 'plugin' });\n"
+        "globalThis.trap = function (target, self, args) { steps.push('trap'); return Reflect.apply(target, self, args); };\n"
+        "globalThis.proxied = new Proxy(function base() { steps.push('base'); }, { apply: trap });",
+        kFile);
+    ASSERT_TRUE(core()->silenceFile(kFile));
+    JS::RootedObject below(cx(), global("below"));
+    JS::RootedObject wrapper(cx(), global("wrapper"));
+    JS::RootedObject trap(cx(), global("trap"));
+    JS::RootedObject bound(cx(), global("bound"));
+    ASSERT_TRUE(below && wrapper && trap && bound);
+    run("globalThis.manager = { name: 'manager' };");
+    JS::RootedValue self(cx(), JS::ObjectValue(*global("manager")));
+    {
+        JSAutoRealm realm(cx(), core()->getGlobalObject());
+        JS::RootedObject boundTarget(cx(), JS_GetBoundFunctionTarget(JS_GetObjectFunction(bound)));
+        ASSERT_TRUE(boundTarget);
+        EXPECT_TRUE(core()->passThrough(wrapper, below));
+        EXPECT_TRUE(core()->passThrough(boundTarget, below, self));
+        EXPECT_TRUE(core()->passApplyTrap(trap, below));
+    }
+    EXPECT_EQ(eval("wrapper.call({ name: 'caller' }, 2, 3)"), "[\"caller\",6]") << lastError();
+    EXPECT_EQ(eval("bound.call({ name: 'caller' }, 2, 5)"), "[\"manager\",10]") << lastError();
+    EXPECT_EQ(eval("proxied.call({ name: 'caller' }, 3, 4)"), "[\"caller\",12]") << lastError();
+    EXPECT_EQ(eval("proxied(1, 7)"), "[null,7]") << lastError();
+    EXPECT_EQ(eval("Reflect.apply(proxied, { name: 'r' }, [6, 6])"), "[\"r\",36]") << lastError();
+    EXPECT_EQ(eval("steps"), "[]");
+}
+
+}  // namespace
