@@ -97,6 +97,34 @@ void BM_PluginsUpdateThroughHandlesVsDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_PluginsUpdateThroughHandlesVsDirect)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The look at the manager's hooks that ends each call of a plugin's method
+// through its handle, alone: a hundred a frame, made outside any call of
+// the manager's (so Zerv.plugins is looked up for each, which the looks in
+// the player's calls of the manager skip), against as many empty turns.
+// Its cost against a frame at 60 frames a second (share_of_frame) bounds
+// what the looks add to the plugins' update.
+void BM_HookLooksOfAHundredPluginCalls(benchmark::State& state) {
+    startHost();
+    benchsupport::TimedTurns turns;
+    int empty = 0;
+    for (auto _ : state) {
+        turns.round(
+            [] {
+                for (int frame = 0; frame < FRAMES; ++frame)
+                    for (int plugin = 0; plugin < PLUGINS; ++plugin) noteJsPluginHooks(plugin);
+            },
+            [&empty] {
+                for (int frame = 0; frame < FRAMES; ++frame)
+                    for (int plugin = 0; plugin < PLUGINS; ++plugin) benchmark::DoNotOptimize(empty += plugin);
+            });
+    }
+    state.counters["lookNs"] = (turns.firstMs() - turns.secondMs()) * 1e6 / (FRAMES * PLUGINS);
+    state.counters["hookLinks"] = static_cast<double>(jsPluginHookLinks("updatePlugins"));
+    state.counters["share_of_frame"] = (turns.firstMs() - turns.secondMs()) / FRAMES / (1000.0 / 60.0);
+    engine::ScriptingCore::cleanup();
+}
+BENCHMARK(BM_HookLooksOfAHundredPluginCalls)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // A plugin whose update queues a thousand promise reactions a frame, the
 // frame's jobs drained after it: queued while the plugin's code runs (an
 // owner span), each job runs as the plugin's code, in spans of the jobs of
