@@ -196,7 +196,11 @@ JsPluginHooks::NotGivenBack JsPluginHooks::look(engine::ScriptingCore* core, int
     } else {
         manager = findManager(cx, global);
     }
-    if (!manager) return failed;
+    if (!manager) {
+        // No manager to look at: the hooks are called as they are found.
+        reset();
+        return failed;
+    }
     if (!_manager || _manager->get() != manager) {
         // Another manager: what was noted of the one before is of no use.
         reset();

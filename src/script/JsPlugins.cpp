@@ -546,8 +546,10 @@ void loadJsPlugins() {
     std::string locale;
     if (project && project->getGameInformation()) locale = project->getGameInformation()->getMainLanguage();
 
-    // The plugins start from their records: nothing is kept of an earlier run.
+    // The plugins start from their records: nothing is kept of an earlier
+    // run, and the files of plugins turned off in it run again.
     pluginsState() = PluginsState();
+    core->forgetSilencedFiles();
     turnedOff().stopsAtLoad = countedStops(*core);
     describePluginsToHost(core);
     // What is in the hooks' places before any plugin runs is the manager's own.

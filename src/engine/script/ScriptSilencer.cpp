@@ -106,6 +106,7 @@ const char* const kSilencerSource = R"((function (watched) {
         };
       }
     },
+    forgetFiles: function () { files.clear(); },
     passThrough: function (fn, target, self) {
       targets.set(global.makeDebuggeeValue(fn),
                   { target: global.makeDebuggeeValue(target), self: debuggeeValue(self), trap: false });
@@ -172,6 +173,12 @@ bool ScriptSilencer::silence(JSContext* cx, JS::HandleObject debuggee, const std
         Log::warning("the code of %s could not be kept from running", file.c_str());
     }
     return ok;
+}
+
+void ScriptSilencer::forgetFiles(JSContext* cx) {
+    if (!_api || !_api->get()) return;
+    JS::AutoSaveExceptionState saved(cx);
+    if (!callApi(cx, "forgetFiles", JS::HandleValueArray::empty())) JS_ClearPendingException(cx);
 }
 
 bool ScriptSilencer::passThrough(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject function,

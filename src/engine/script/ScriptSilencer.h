@@ -44,6 +44,9 @@ public:
     // Silences every function of the file (compiled under that name) in the
     // global's realm; false when the debugger cannot be made (reported).
     bool silence(JSContext* cx, JS::HandleObject debuggee, const std::string& file);
+    // Code compiled from now on under the names of the files silenced runs
+    // (their owners start anew); what was silenced stays silenced.
+    void forgetFiles(JSContext* cx);
     // Calls of `function` (of a silenced file) go to `target` instead, with
     // `self` as `this` where it is an object (else the call's own).
     bool passThrough(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject function,

@@ -884,6 +884,10 @@ bool ScriptingCore::silenceFile(const std::string& file) {
     return _silencer->silence(_cx, _global.handle(), file);
 }
 
+void ScriptingCore::forgetSilencedFiles() {
+    if (_cx && _silencer) _silencer->forgetFiles(_cx);
+}
+
 bool ScriptingCore::passThrough(JS::HandleObject function, JS::HandleObject target, JS::HandleValue self) {
     if (!_cx || !function || !target) return false;
     if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();

@@ -327,6 +327,9 @@ public:
     // it is called from (see ScriptSilencer): a call of one returns
     // undefined at once. For the code of an owner turned off.
     bool silenceFile(const std::string& file);
+    // The files silenced so far run again when compiled anew (their owners
+    // start again); their code compiled before stays silenced.
+    void forgetSilencedFiles();
     // Calls of `function`, of a silenced file, go to `target` instead with
     // the same arguments and `this` (`self` where it is an object): a hook
     // that wrapped another gives way to what it wrapped.

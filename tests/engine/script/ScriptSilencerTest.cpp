@@ -171,4 +171,15 @@ TEST_F(ScriptSilencerTest, ASilencedFunctionOrApplyTrapPassesItsCallsOn) {
     EXPECT_EQ(eval("steps"), "[]");
 }
 
+// Once the silenced files are forgotten (their owners start again), a file
+// compiled anew runs; what it compiled before stays silenced.
+TEST_F(ScriptSilencerTest, AForgottenFileRunsWhenCompiledAnewAndItsOldCodeStaysSilent) {
+    runAs("globalThis.old = function () { return 'old'; };", kFile);
+    ASSERT_TRUE(core()->silenceFile(kFile));
+    runAs("globalThis.between = function () { return 'between'; };", kFile);
+    core()->forgetSilencedFiles();
+    runAs("globalThis.fresh = function () { return 'fresh'; };", kFile);
+    EXPECT_EQ(eval("[typeof between, old(), fresh()]"), "[\"undefined\",null,\"fresh\"]") << lastError();
+}
+
 }  // namespace
