@@ -134,6 +134,10 @@ JsPluginHooks::JsPluginHooks(IsOff isOff) : _isOff(std::move(isOff)), _chains(NA
 
 JsPluginHooks::~JsPluginHooks() = default;
 
+bool JsPluginHooks::isLooking() const {
+    return _manager && _manager->get() && _ids.size() == FIRST_HOOK_ID + NAMES.size();
+}
+
 void JsPluginHooks::reset() {
     for (Chain& chain : _chains) chain = Chain();
     _manager.reset();
@@ -189,7 +193,10 @@ JsPluginHooks::NotGivenBack JsPluginHooks::look(engine::ScriptingCore* core, int
     // too: the exception is kept aside.
     std::optional<JS::AutoSaveExceptionState> saved;
     if (JS_IsExceptionPending(cx)) saved.emplace(cx);
-    if (!ensureIds(cx)) return failed;
+    if (!ensureIds(cx)) {
+        reset();
+        return failed;
+    }
     JS::RootedObject manager(cx);
     if (_callDepth > 0 && _manager && _manager->get()) {
         manager = _manager->get();
@@ -286,6 +293,7 @@ std::vector<std::string> JsPluginHooks::giveBack(engine::ScriptingCore* core, in
     for (const auto& [owner, hook] : look(core, core->runningOwner())) {
         if (owner == plugin) failed.push_back(hook);
     }
+    if (!isLooking()) return failed;
     for (size_t hook = 0; hook < NAMES.size(); ++hook) {
         Chain& chain = _chains[hook];
         bool given = true;
@@ -387,7 +395,7 @@ bool JsPluginHooks::restore(JSContext* cx, size_t hook, const Link& below) const
 JsPluginHooks::Found JsPluginHooks::resolve(engine::ScriptingCore* core, const char* name,
                                             JS::MutableHandleValue plugins, JS::MutableHandleValue function) {
     const auto named = std::find_if(NAMES.begin(), NAMES.end(), [name](const char* hook) { return std::strcmp(hook, name) == 0; });
-    if (named == NAMES.end() || !_manager || !_manager->get()) return Found::NotLooked;
+    if (named == NAMES.end() || !isLooking()) return Found::NotLooked;
     const size_t hook = static_cast<size_t>(named - NAMES.begin());
     const std::vector<Link>& links = _chains[hook].links;
     if (links.empty()) return Found::NotLooked;

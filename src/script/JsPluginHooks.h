@@ -111,6 +111,8 @@ private:
     struct Link;
     struct Chain;
 
+    // Whether a manager is looked at (and the ids to look with are made).
+    bool isLooking() const;
     bool ensureIds(JSContext* cx);
     JSObject* findManager(JSContext* cx, JS::HandleObject global) const;
     void noteHook(engine::ScriptingCore* core, JS::HandleObject manager, size_t hook, int running,

@@ -275,9 +275,10 @@ void describePluginsToHost(engine::ScriptingCore* core) {
         // call that runs now goes on, and is not told as stopped. The rest
         // goes on as before only where every hook it took is given back.
         if (callGoesOn) {
+            const std::string kept = notGivenBack(pluginId);
             tell("Runtime error: " + pluginName(pluginId, pluginFile(pluginId)) +
                  " kept the scripts' memory past their limit; it is turned off" +
-                 (notGivenBack(pluginId).empty() ? ", and the rest goes on." : notGivenBack(pluginId) + "."));
+                 (kept.empty() ? ", and the rest goes on." : kept + "."));
         } else if (s_pluginCallsUnderWay == 0) {
             // Stopped in a call the plugins' calls here do not tell (the
             // promise reactions its code registered, a function of its file the
