@@ -97,8 +97,10 @@ struct JsPluginHooks::Link {
         link.attributes = attributesOf(*desc);
         if (desc->isAccessorDescriptor()) {
             link.kind = Kind::Accessor;
-            link.getter = std::make_unique<engine::ScriptHeapObject>(desc->hasGetter() ? desc->getter() : nullptr);
-            link.setter = std::make_unique<engine::ScriptHeapObject>(desc->hasSetter() ? desc->setter() : nullptr);
+            link.getter =
+                std::make_unique<engine::ScriptHeapObject>(desc->hasGetter() ? desc->getter() : nullptr);
+            link.setter =
+                std::make_unique<engine::ScriptHeapObject>(desc->hasSetter() ? desc->setter() : nullptr);
         } else {
             link.kind = Kind::Data;
             link.value = std::make_unique<engine::ScriptHeapValue>(desc->value());
@@ -109,7 +111,8 @@ struct JsPluginHooks::Link {
     bool isSame(const mozilla::Maybe<JS::PropertyDescriptor>& desc) const {
         if (desc.isNothing()) return kind == Kind::Absent;
         if (desc->isAccessorDescriptor()) {
-            return kind == Kind::Accessor && getter->get() == (desc->hasGetter() ? desc->getter() : nullptr) &&
+            return kind == Kind::Accessor &&
+                   getter->get() == (desc->hasGetter() ? desc->getter() : nullptr) &&
                    setter->get() == (desc->hasSetter() ? desc->setter() : nullptr);
         }
         return kind == Kind::Data && value->get() == desc->value();
@@ -162,7 +165,8 @@ bool JsPluginHooks::ensureIds(JSContext* cx) {
             _ids.clear();
             return false;
         }
-        _ids.push_back(std::make_unique<engine::ScriptHeap<JS::PropertyKey>>(JS::PropertyKey::fromPinnedString(atom)));
+        _ids.push_back(
+            std::make_unique<engine::ScriptHeap<JS::PropertyKey>>(JS::PropertyKey::fromPinnedString(atom)));
     }
     _idsContext = cx;
     return true;
@@ -273,7 +277,10 @@ int JsPluginHooks::ownerOf(engine::ScriptingCore* core, JS::Handle<JS::PropertyD
         JS::RootedValue value(cx, desc.value());
         return ownerOfCallable(core, value);
     }
-    for (JSObject* accessor : {desc.hasGetter() ? desc.getter() : nullptr, desc.hasSetter() ? desc.setter() : nullptr}) {
+    // Read from the rooted descriptor each time: a look may collect.
+    for (const bool getter : {true, false}) {
+        JSObject* accessor = getter ? (desc.hasGetter() ? desc.getter() : nullptr)
+                                    : (desc.hasSetter() ? desc.setter() : nullptr);
         if (!accessor) continue;
         JS::RootedValue value(cx, JS::ObjectValue(*accessor));
         const int owner = ownerOfCallable(core, value);
@@ -376,14 +383,15 @@ bool JsPluginHooks::restore(JSContext* cx, size_t hook, const Link& below) const
             ok = JS_DeletePropertyById(cx, manager, id, result);
             break;
         case Link::Kind::Data: {
-            JS::Rooted<JS::PropertyDescriptor> desc(cx,
-                                                    JS::PropertyDescriptor::Data(below.value->get(), below.attributes));
+            JS::Rooted<JS::PropertyDescriptor> desc(
+                cx, JS::PropertyDescriptor::Data(below.value->get(), below.attributes));
             ok = JS_DefinePropertyById(cx, manager, id, desc, result);
             break;
         }
         case Link::Kind::Accessor: {
             JS::Rooted<JS::PropertyDescriptor> desc(
-                cx, JS::PropertyDescriptor::Accessor(below.getter->get(), below.setter->get(), below.attributes));
+                cx,
+                JS::PropertyDescriptor::Accessor(below.getter->get(), below.setter->get(), below.attributes));
             ok = JS_DefinePropertyById(cx, manager, id, desc, result);
             break;
         }
@@ -394,7 +402,8 @@ bool JsPluginHooks::restore(JSContext* cx, size_t hook, const Link& below) const
 
 JsPluginHooks::Found JsPluginHooks::resolve(engine::ScriptingCore* core, const char* name,
                                             JS::MutableHandleValue plugins, JS::MutableHandleValue function) {
-    const auto named = std::find_if(NAMES.begin(), NAMES.end(), [name](const char* hook) { return std::strcmp(hook, name) == 0; });
+    const auto named = std::find_if(NAMES.begin(), NAMES.end(),
+                                    [name](const char* hook) { return std::strcmp(hook, name) == 0; });
     if (named == NAMES.end() || !isLooking()) return Found::NotLooked;
     const size_t hook = static_cast<size_t>(named - NAMES.begin());
     const std::vector<Link>& links = _chains[hook].links;
@@ -415,7 +424,8 @@ JsPluginHooks::Found JsPluginHooks::resolve(engine::ScriptingCore* core, const c
     } else if (link.kind == Link::Kind::Data) {
         function.set(link.value->get());
     } else if (link.kind == Link::Kind::Accessor) {
-        JS::RootedValue getter(cx, link.getter->get() ? JS::ObjectValue(*link.getter->get()) : JS::UndefinedValue());
+        JS::RootedValue getter(
+            cx, link.getter->get() ? JS::ObjectValue(*link.getter->get()) : JS::UndefinedValue());
         function.setUndefined();
         if (getter.isObject()) ok = JS::Call(cx, plugins, getter, JS::HandleValueArray::empty(), function);
     } else {

@@ -41,7 +41,8 @@ constexpr uint64_t GB = uint64_t{1} << 30;
 
 std::string projectJson(const std::string& plugins) {
     return e2etest::projectOpening("Hooks", 320, 180) + R"(,
-      "pluginList": [)" + plugins + R"(],
+      "pluginList": [)" +
+           plugins + R"(],
       "sceneList": [{"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
         "layer1": {"name": "front", "tile": {}}, "scenePartList": []}]})";
 }
@@ -135,7 +136,8 @@ protected:
         }
         ASSERT_FALSE(data.empty());
         request(EnumProjectSystemSwitch::SaveFile, 1);
-        for (const auto& [id, saved] : data) ASSERT_TRUE(core()->evalString(member(id, "data") + " = 'changed';"));
+        for (const auto& [id, saved] : data)
+            ASSERT_TRUE(core()->evalString(member(id, "data") + " = 'changed';"));
         request(EnumProjectSystemSwitch::LoadFile, 1);
         for (const auto& [id, saved] : data) EXPECT_EQ(text(member(id, "data")), saved) << "plugin " << id;
     }
@@ -201,14 +203,16 @@ const HookRow kHookRows[] = {
     {"a proxy whose apply trap calls through, running away",
      "({ name: 'proxy', calls: 0, load: function () {\n"
      "  var self = this;\n"
-     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, args) {\n"
+     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, "
+     "args) {\n"
      "    if (++self.calls === 30) { for (;;) {} }\n"
      "    return Reflect.apply(target, t, args); } });\n} })",
      kOther, 2, Stop::Runaway},
     {"a proxy that keeps memory in its apply trap",
      "({ name: 'proxy', load: function () {\n"
      "  var kept = [];\n"
-     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, args) {\n"
+     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, "
+     "args) {\n"
      "    kept.push(new Array(1 << 20).fill(1));\n"
      "    return Reflect.apply(target, t, args); } });\n} })",
      kOther, 2, Stop::Memory},
@@ -243,9 +247,10 @@ const HookRow kHookRows[] = {
     // Plugin 2 wraps the manager's, plugin 3 wraps plugin 2's. (A stop for
     // time in the lower is blamed on the upper, whose call it ran in; one
     // for memory on the plugin whose code made it.)
-    {"the lower of two wrappers", wrapperPlugin("lower", kKeepsMemory), wrapperPlugin("upper"), 2, Stop::Memory,
+    {"the lower of two wrappers", wrapperPlugin("lower", kKeepsMemory), wrapperPlugin("upper"), 2,
+     Stop::Memory, 2},
+    {"the upper of two wrappers", wrapperPlugin("lower"), wrapperPlugin("upper", kRunsAway), 3, Stop::Runaway,
      2},
-    {"the upper of two wrappers", wrapperPlugin("lower"), wrapperPlugin("upper", kRunsAway), 3, Stop::Runaway, 2},
     // Its wrappers, one over another, are one link of the chain.
     {"a fresh wrapper every frame",
      "({ name: 'fresh', frames: 0, update: function () {\n"
@@ -304,7 +309,8 @@ TEST_P(PluginHookRowTest, ATurnedOffPluginGivesBackItsHookAndEveryOtherPluginGoe
     EXPECT_EQ(countLines(lines, "could not be given back"), row.keptInPlace ? 1u : 0u)
         << ::testing::PrintToString(lines);
     if (row.keptInPlace) {
-        EXPECT_EQ(countLines(lines, "Zerv.plugins.updatePlugins could not be given back to what it replaced"), 1u)
+        EXPECT_EQ(countLines(lines, "Zerv.plugins.updatePlugins could not be given back to what it replaced"),
+                  1u)
             << ::testing::PrintToString(lines);
         EXPECT_EQ(countLines(lines, "and the rest goes on"), 0u) << ::testing::PrintToString(lines);
     }
@@ -363,7 +369,8 @@ TEST_F(PluginHookGameTest, AHookATurnedOffPluginWrappedGoesOnForEveryOtherPlugin
     EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
     EXPECT_FALSE(isJsPluginTurnedOff(3));
     EXPECT_FALSE(isJsPluginTurnedOff(4));
-    EXPECT_EQ(countLines(lines, "plugin 2 (plugins/leak.js) kept at least "), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugin 2 (plugins/leak.js) kept at least "), 1u)
+        << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "could not be given back"), 0u) << ::testing::PrintToString(lines);
 }
 

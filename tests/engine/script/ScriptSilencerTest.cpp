@@ -79,8 +79,8 @@ struct SilencedCase {
 };
 
 const SilencedCase kSilencedCases[] = {
-    {"a function of the file", "globalThis.f = function () { steps.push('f'); return 1; };", "f()", "undefined",
-     "[]"},
+    {"a function of the file", "globalThis.f = function () { steps.push('f'); return 1; };", "f()",
+     "undefined", "[]"},
     {"eval code it compiled before",
      "globalThis.e = eval('(function () { steps.push(\"eval\"); return 2; })');", "e()", "undefined", "[]"},
     {"a new Function it made before", "globalThis.nf = new Function('steps.push(\"Function\"); return 3;');",
@@ -95,8 +95,8 @@ const SilencedCase kSilencedCases[] = {
      "  return [typeof g, h(), eval('steps.push(\"direct\"); 6')];\n"
      "};",
      "late()", "[\"undefined\",null,null]", "[]", true},
-    {"the file required again", "globalThis.count = (globalThis.count || 0) + 1; 7;",
-     "[require('@'), count]", "[null,1]", "[]"},
+    {"the file required again", "globalThis.count = (globalThis.count || 0) + 1; 7;", "[require('@'), count]",
+     "[null,1]", "[]"},
     {"an async function suspended at an await",
      "globalThis.p = (async function () {\n"
      "  steps.push(1); await new Promise(function (r) { globalThis.go = r; }); steps.push(2); return 9;\n"
@@ -144,7 +144,8 @@ TEST_F(ScriptSilencerTest, ASilencedFunctionOrApplyTrapPassesItsCallsOn) {
         "globalThis.wrapper = function (a, b) { steps.push('wrapper'); return below.call(this, a, b); };\n"
         "globalThis.bound = function (a, b) { steps.push('bound'); return below.call(this, a, b); }\n"
         "  .bind({ name: 'plugin' });\n"
-        "globalThis.trap = function (target, self, args) { steps.push('trap'); return Reflect.apply(target, self, args); };\n"
+        "globalThis.trap = function (target, self, args) { steps.push('trap'); return Reflect.apply(target, "
+        "self, args); };\n"
         "globalThis.proxied = new Proxy(function base() { steps.push('base'); }, { apply: trap });",
         kFile);
     ASSERT_TRUE(core()->silenceFile(kFile));
