@@ -1,6 +1,6 @@
 // What each owner's objects hold of the scripts' heap, counted from the
 // engine's heap graph: an owner's object, its closures, the globals its code
-// made and the promise reactions it queued are its own wherever the host or
+// made and what its promise reactions keep are its own wherever the host or
 // a manager keeps its handle; what the host keeps, or the owners share, is
 // no owner's; garbage is nobody's.
 
@@ -193,11 +193,12 @@ TEST_F(ScriptHeapCensusTest, AFullHeapIsBlamedOnItsKeeperNotOnTheOneWhoseAllocat
     EXPECT_EQ(core()->getStopCount(), stops + 1);
 }
 
-// A promise job runs as the code of the owner that queued it, whoever's
-// function it runs (here the host's): a global it makes is that owner's. A
-// job of an owner turned off by the time the jobs run does not run.
-TEST_F(ScriptHeapCensusTest, APromiseJobRunsAsTheOwnerThatQueuedIt) {
-    run("var manager = [];");
+// A promise reaction runs as the code it runs: a function of an owner's
+// file is that owner's whoever registered it (a library that defers it) or
+// settled its promise, one of the host's file is no owner's, and one of a
+// silenced file runs no more.
+TEST_F(ScriptHeapCensusTest, APromiseReactionRunsAsTheOwnerOfItsFunction) {
+    run("var manager = []; var settle;");
     JS::RootedValue ignored(cx());
     ASSERT_TRUE(
         core()->evalString("function hostQueue(name) {\n"
@@ -205,39 +206,31 @@ TEST_F(ScriptHeapCensusTest, APromiseJobRunsAsTheOwnerThatQueuedIt) {
                            "    globalThis[name] = new Array(1 << 19).fill(1); });\n"
                            "}",
                            &ignored, "host.js"));
-    load(1, "plugins/a.js", "{ queue: function () { hostQueue('madeByA'); } }");
-    load(2, "plugins/b.js", "{ queue: function () { hostQueue('madeByB'); } }");
-    callAs(0, "queue");
-    callAs(1, "queue");
-    offOwner = 2;
-    core()->runPendingJobs();
-    EXPECT_EQ(eval("typeof madeByA"), "\"object\"");
-    EXPECT_EQ(eval("typeof madeByB"), "\"undefined\"");
-    EXPECT_NEAR(static_cast<double>(count().of(1)), 4.0 * MB, 0.5 * MB);
-}
-
-// A reaction runs as the owner whose code registered it, not as the one
-// that settles the promise: turning the settler off drops none of the
-// others' reactions, and what a reaction keeps is its registrant's.
-TEST_F(ScriptHeapCensusTest, APromiseReactionRunsAsTheOwnerThatRegisteredItNotTheSettler) {
-    run("var manager = []; var settle;");
     load(1, "plugins/a.js",
-         "{ wait: function () { var self = this; new Promise(function (resolve) { settle = resolve; })\n"
-         "  .then(function () { self.reacted = new Array(1 << 19).fill(1); }); } }");
-    load(2, "plugins/b.js", "{ settle: function () { settle(); } }");
+         "{ later: function (f) { Promise.resolve().then(f); },\n"
+         "  queueHost: function () { hostQueue('madeByHost'); },\n"
+         "  wait: function () { var self = this; new Promise(function (resolve) { settle = resolve; })\n"
+         "    .then(function () { self.reacted = new Array(1 << 19).fill(1); }); } }");
+    load(2, "plugins/b.js",
+         "{ keep: function () { globalThis.keptByB = new Array(1 << 19).fill(1); },\n"
+         "  defer: function () { manager[0].later(this.keep); },\n"
+         "  settle: function () { settle(); } }");
+    callAs(0, "queueHost");
+    callAs(1, "defer");
     callAs(0, "wait");
     callAs(1, "settle");
-    offOwner = 2;
     core()->runPendingJobs();
-    EXPECT_EQ(eval("manager[0].reacted.length"), "524288");
-    EXPECT_NEAR(static_cast<double>(count().of(1)), 4.0 * MB, 0.5 * MB);
-    // Turned off, the registrant's reactions run no more.
-    callAs(0, "wait");
-    callAs(1, "settle");
-    run("manager[0].reacted = null;");
-    offOwner = 1;
+    EXPECT_EQ(eval("[typeof madeByHost, typeof keptByB, manager[0].reacted.length]"), "[\"object\",\"object\",524288]");
+    const engine::ScriptHoldings holdings = count();
+    EXPECT_NEAR(static_cast<double>(holdings.of(1)), 4.0 * MB, 0.5 * MB);
+    EXPECT_NEAR(static_cast<double>(holdings.of(2)), 4.0 * MB, 0.5 * MB);
+    EXPECT_GE(holdings.shared, 4 * MB);
+    // Silenced, b's reactions run no more, whoever defers them.
+    ASSERT_TRUE(core()->silenceFile("plugins/b.js"));
+    run("keptByB = null;");
+    ASSERT_TRUE(core()->evalString("manager[0].later(manager[1].keep);", &ignored, "plugins/a.js"));
     core()->runPendingJobs();
-    EXPECT_EQ(eval("manager[0].reacted"), "null");
+    EXPECT_EQ(eval("keptByB"), "null");
 }
 
 // The globals an owner's code made are its own also past the most whose
