@@ -52,14 +52,14 @@ void ScriptingCore::beginPart(int owner, const std::string& label) {
     // What the containers watched took so far was written by the part
     // that ran until now.
     const size_t held = getHeldBytes();
-    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner(), held);
+    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner());
     _blame.begin(owner, label, held, majorCollections());
 }
 
 ScriptingCore::Overrun ScriptingCore::endPart() {
     if (!_cx || !_blame.isRunning()) return Overrun::None;
     const size_t held = getHeldBytes();
-    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner(), held);
+    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner());
     _blame.end(held, majorCollections());
     return checkHeap(false, held);
 }
@@ -495,7 +495,7 @@ bool ScriptingCore::countHoldings(ScriptHoldings& out) {
     if (!ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out)) return false;
     // What others' code wrote into a container counts for the writers.
     if (_writers && _makers.isOn()) {
-        _writers->note(_blame.runningOwner(), getHeldBytes());
+        _writers->note(_blame.runningOwner());
         _writers->settle(out);
     }
     return true;
