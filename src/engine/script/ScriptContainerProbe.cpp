@@ -119,6 +119,15 @@ std::optional<size_t> ScriptContainerProbe::look(JSContext* cx, ScriptChildListe
     JS::RootedObject object(cx, raw);
     JSAutoRealm realm(cx, object);
     const State state = readState(cx, object);
+    if (!_large && state.ownBytes > LISTED_BYTES) {
+        // Grown far past a snapshot's size in one part: weighed as a large
+        // one that grew.
+        size_t written = grownBy(_state.ownBytes, state.ownBytes);
+        if (_kind == Kind::Array && state.count > _state.count)
+            written += appendedTexts(cx, object, _state.count, state.count);
+        retake(cx, lister, object);
+        return written;
+    }
     const std::optional<size_t> written =
         _large ? compareLarge(cx, lister, object, state) : compareChildren(lister, object, state);
     if (!written) return std::nullopt;
@@ -252,7 +261,7 @@ void ScriptContainerProbe::chooseKeys(JSContext* cx, ScriptChildLister& lister, 
             if (!ids.append(JS::PropertyKey::Int(static_cast<int32_t>(index)))) break;
         }
         scanKeys(cx, object, ids, found);
-    } else if (_kind == Kind::Plain && _state.ownBytes <= KEY_LIST_BYTES) {
+    } else if (_kind == Kind::Plain && _state.ownBytes <= LISTED_BYTES) {
         JS::RootedIdVector all(cx);
         if (js::GetPropertyKeys(cx, object, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &all)) {
             for (size_t i = 0; i < all.length(); ++i) {
@@ -262,7 +271,7 @@ void ScriptContainerProbe::chooseKeys(JSContext* cx, ScriptChildLister& lister, 
         }
         JS_ClearPendingException(cx);
         scanKeys(cx, object, ids, found);
-    } else if (_kind == Kind::Map && _state.ownBytes <= KEY_LIST_BYTES) {
+    } else if (_kind == Kind::Map && _state.ownBytes <= LISTED_BYTES) {
         scanMap(cx, lister, object, &mapKeys, found);
     }
     std::sort(found.begin(), found.end(),

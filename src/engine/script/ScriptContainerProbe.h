@@ -33,8 +33,9 @@ class ScriptChildLister;
 // under the few keys that held its largest texts when it was taken (an
 // object's or array's own data properties, a Map's entries); what was
 // appended to an array is read at its new indices, what was added at the
-// end of another container by listing it (where its own memory is at most
-// LISTED_BYTES). A text grown in place under another key of a large
+// end of another container by listing it. Nothing larger than LISTED_BYTES
+// of its own is listed, nor are its keys (an array's first and last
+// indices are read). A text grown in place under another key of a large
 // container goes unseen until it is taken again (at each count of the
 // holdings: see ScriptWriters).
 //
@@ -47,12 +48,10 @@ public:
     // A text shorter than this is not worth a tracked key.
     static constexpr size_t MIN_TRACKED_BYTES = 4096;
     // The new elements of an array read at one look (the rest are taken to
-    // hold as much each), and the keys or indices read as the tracked keys
-    // are chosen.
+    // hold as much each), and the keys read as the tracked keys are chosen
+    // (an array's or object's first and last ones).
     static constexpr uint64_t APPENDED_READS = 64;
     static constexpr size_t KEY_SCAN = 4096;
-    // A Map larger than this is not listed for its largest texts.
-    static constexpr size_t KEY_LIST_BYTES = size_t{16} << 20;
 
     ScriptContainerProbe();
     ~ScriptContainerProbe();

@@ -33,7 +33,7 @@ size_t ScriptWriters::watchedCount() const {
 
 void ScriptWriters::sweep(JSTracer* trc, void* data) {
     // A container gone is left null here and forgotten at the next note or
-    // count: a collection may come while they go through the list.
+    // count: a collection may come while either goes through the list.
     auto* self = static_cast<ScriptWriters*>(data);
     for (const std::unique_ptr<Watched>& watched : self->_watched)
         if (watched->object.unbarrieredGet()) JS_UpdateWeakPointerAfterGC(trc, &watched->object);
