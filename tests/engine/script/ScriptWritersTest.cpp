@@ -137,12 +137,13 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
 
 // A closure of A's file that B's object keeps (a callback A registered
 // with B before the look) holds what it closes over for A: texts pushed
-// into an array the closure made are A's even while B's part calls it.
+// into an array the closure made (one large enough to be watched from the
+// first count) are A's even while B's part calls it.
 TEST_F(ScriptWritersTest, AClosureAnotherOwnerKeepsIsItsFilesOwnersWithWhatItClosesOver) {
     runIn("host.js", kFlat);
     runIn("plugins/b.js", "var bObject = { callbacks: [], register: function (f) { this.callbacks.push(f); } };");
     runIn("plugins/a.js",
-          "var aObject = {}; (function () { var kept = [];\n"
+          "var aObject = {}; (function () { var kept = [flat('a'.repeat((1 << 19) - 8) + '12345678')];\n"
           "  bObject.register(function () { kept.push(flat('a'.repeat(1 << 20) + kept.length)); }); })();");
     makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     const engine::ScriptHoldings first = count();
