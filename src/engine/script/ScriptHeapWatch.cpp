@@ -116,13 +116,13 @@ void ScriptHeapWatch::beginPart(int owner, const std::string& label) {
     if (!_cx) return;
     // What the containers watched took so far was written by the part
     // that ran until now.
-    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner(), heldBytes());
+    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner());
     _blame.begin(owner, label, heldBytes(), majorCollections());
 }
 
 ScriptHeapWatch::Overrun ScriptHeapWatch::endPart() {
     if (!_cx || !_blame.isRunning()) return Overrun::None;
-    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner(), heldBytes());
+    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner());
     const size_t held = heldBytes();
     _blame.end(held, majorCollections());
     return check(false, held);
@@ -572,7 +572,7 @@ bool ScriptHeapWatch::countHoldings(ScriptHoldings& out) {
     if (!ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out)) return false;
     // What others' code wrote into a container counts for the writers.
     if (_writers && _makers.isOn()) {
-        _writers->note(_blame.runningOwner(), heldBytes());
+        _writers->note(_blame.runningOwner());
         _writers->settle(out);
     }
     return true;

@@ -13,7 +13,9 @@
 
 #include "ScriptTestFixture.h"
 #include "engine/script/ScriptHeap.h"
+#include "engine/script/ScriptHeapCensus.h"
 #include "engine/script/ScriptHoldings.h"
+#include "engine/script/ScriptMakers.h"
 
 namespace {
 
@@ -275,6 +277,48 @@ TEST_F(ScriptHeapCensusTest, WhatAStoppedCallLeftIsCountedApartAtEveryLaterCount
     callAs(0, "step");
     EXPECT_EQ(core()->getHeapAllowance(), 0u);
     EXPECT_EQ(core()->getStopCount(), stops + 1);
+}
+
+// A weak map holds the value of each entry whose key lives, wherever the
+// key is kept: the value is counted for the owner whose code made it (A's
+// array in B's map under B's key), else for the map's holder (what each
+// put in before the makers were noted). A value under a key no one keeps
+// goes with the collection: no one's.
+TEST_F(ScriptHeapCensusTest, AWeakMapsValuesUnderLiveKeysAreTheirMakersOrTheMapHolders) {
+    run("var manager = [];");
+    load(1, "plugins/a.js",
+         "{ key: {}, own: new WeakMap(),\n"
+         "  keepOwn: function () { this.own.set(this.key, new Array(1 << 19).fill(1)); },\n"
+         "  keepInB: function () { var b = manager[1]; b.map.set(b.key, new Array(3 << 17).fill(2));\n"
+         "    b.map.set({}, new Array(1 << 20).fill(3)); } }");
+    load(2, "plugins/b.js",
+         "{ key: {}, map: new WeakMap(), keep: function () { this.map.set(this, new Array(1 << 18).fill(4)); } }");
+    // Before the makers are noted: A's 4 MB and B's 2 MB, each in its own map.
+    callAs(0, "keepOwn");
+    callAs(1, "keep");
+    engine::ScriptMakers makers;
+    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    // While they are: A's 3 MB in B's map under B's key, and 8 MB under a
+    // key no one keeps.
+    callAs(0, "keepInB");
+    core()->garbageCollect();
+    JS::RootedValueVector anchors(cx());
+    std::vector<int> owners;
+    for (const auto& [owner, object] : plugins) {
+        ASSERT_TRUE(anchors.append(JS::ObjectValue(*object->get())));
+        owners.push_back(owner);
+    }
+    const auto ofFile = [](std::string_view file) { return core()->ownerOfFileName(file); };
+    const engine::ScriptHeapCensus::MakerOf makerOf = [&makers](const JSObject* object) {
+        return makers.makerOf(object);
+    };
+    engine::ScriptHoldings holdings;
+    ASSERT_TRUE(engine::ScriptHeapCensus::take(cx(), anchors, owners, ofFile, makerOf, holdings));
+    makers.stop();
+    EXPECT_NEAR(static_cast<double>(holdings.of(1)), 7.0 * MB, 0.5 * MB);
+    EXPECT_NEAR(static_cast<double>(holdings.of(2)), 2.0 * MB, 0.5 * MB);
+    EXPECT_LT(holdings.shared, 2 * MB);
+    EXPECT_NEAR(static_cast<double>(holdings.total()), static_cast<double>(core()->getHeldBytes()), 4.0 * MB);
 }
 
 }  // namespace
