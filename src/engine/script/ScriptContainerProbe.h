@@ -9,6 +9,7 @@
 #include <jsapi.h>
 
 #include "engine/script/ScriptHeap.h"
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
@@ -42,16 +43,16 @@ class ScriptChildLister;
 // Main thread. The object is read in its own realm.
 class ScriptContainerProbe {
 public:
-    static constexpr size_t SNAPSHOT_BYTES = 4096;
-    static constexpr size_t LISTED_BYTES = size_t{1} << 20;
-    static constexpr size_t TRACKED_KEYS = 4;
+    static constexpr size_t SNAPSHOT_BYTES = ScriptHeapTuning::SNAPSHOT_BYTES;
+    static constexpr size_t LISTED_BYTES = ScriptHeapTuning::LISTED_BYTES;
+    static constexpr size_t TRACKED_KEYS = ScriptHeapTuning::TRACKED_KEYS;
     // A text shorter than this is not worth a tracked key.
-    static constexpr size_t MIN_TRACKED_BYTES = 4096;
+    static constexpr size_t MIN_TRACKED_BYTES = ScriptHeapTuning::MIN_TRACKED_BYTES;
     // The new elements of an array read at one look (the rest are taken to
     // hold as much each), and the keys read as the tracked keys are chosen
     // (an array's or object's first and last ones).
-    static constexpr uint64_t APPENDED_READS = 64;
-    static constexpr size_t KEY_SCAN = 4096;
+    static constexpr uint64_t APPENDED_READS = ScriptHeapTuning::APPENDED_READS;
+    static constexpr size_t KEY_SCAN = ScriptHeapTuning::KEY_SCAN;
 
     ScriptContainerProbe();
     ~ScriptContainerProbe();

@@ -16,6 +16,7 @@
 #include "engine/script/ScriptHeapTrend.h"
 #include "engine/script/ScriptHoldings.h"
 #include "engine/script/ScriptMakers.h"
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
@@ -56,7 +57,7 @@ class ScriptWriters;
 // reaches past its figure by as much, up to another limit's worth, so the
 // other owners keep the room they had.
 //
-// The tuning figures are named together in Tuning.
+// The tuning figures are named together in ScriptHeapTuning.
 //
 // Main thread only.
 class ScriptHeapWatch {
@@ -65,27 +66,7 @@ public:
     // A heap limit the running call is to be stopped for.
     enum class Overrun { None, Heap, GcHeap };
 
-    struct Tuning {
-        // After a weigh that found the scripts within their limit, the next
-        // waits until they hold this part of the limit more; past the limit
-        // the heap is given this part of it as room at a time.
-        static constexpr size_t STEP_DIVISOR = 16;
-        // The collected heap counts as full when a collection leaves it
-        // within this part of its limit.
-        static constexpr size_t GC_FULL_DIVISOR = 8;
-        // The steps below the limit in which a heap that grows is looked at:
-        // as many counts as an owner must grow over before the heap reaches
-        // its limit, so that a leak is named as it passes it.
-        static constexpr size_t STEPS_BELOW_LIMIT = ScriptHeapTrend::INTERVALS + 2;
-        // Weighs in a row that find no new high (by the trend's least
-        // growth) end a look below the limit: a level's data loaded near it,
-        // or a heap that goes up and down, is no leak.
-        static constexpr size_t QUIET_WEIGHS = 4;
-        // While looking the heap is weighed after every few of the engine's
-        // own collections, so that a look also ends in a game that
-        // allocates only what the engine collects.
-        static constexpr uint64_t COLLECTIONS_PER_WEIGH = 4;
-    };
+    using Tuning = ScriptHeapTuning;
 
     // The host's side: the call under way, the owners, and the stops it
     // tells.

@@ -12,6 +12,7 @@
 #include <jsapi.h>
 
 #include "engine/script/ScriptHeap.h"
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
@@ -46,7 +47,7 @@ namespace engine {
 class ScriptMakers {
 public:
     static constexpr int NONE = -1;
-    static constexpr size_t MAX_OWNERS = 254;
+    static constexpr size_t MAX_OWNERS = ScriptHeapTuning::MAX_MAKERS;
     // The owner whose code runs now, or NONE.
     using OwnerOfCode = std::function<int(JSContext* cx)>;
 

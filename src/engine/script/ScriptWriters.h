@@ -11,6 +11,7 @@
 
 #include "engine/script/ScriptContainerProbe.h"
 #include "engine/script/ScriptHoldings.h"
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
@@ -49,10 +50,10 @@ class ScriptChildLister;
 // every container held weakly.
 class ScriptWriters {
 public:
-    static constexpr size_t MAX_WATCHED = 16;
-    static constexpr size_t MAX_SETTLED = 240;
+    static constexpr size_t MAX_WATCHED = ScriptHeapTuning::MAX_WATCHED;
+    static constexpr size_t MAX_SETTLED = ScriptHeapTuning::MAX_SETTLED;
     // What a container must grow by between counts to be watched.
-    static constexpr size_t MIN_GROWTH = size_t{256} << 10;
+    static constexpr size_t MIN_GROWTH = ScriptHeapTuning::WATCH_MIN_GROWTH;
 
     explicit ScriptWriters(JSContext* cx);
     ~ScriptWriters();
