@@ -6,13 +6,20 @@
 // of the two frame rates is what holding near the bound costs: the goal is
 // none beyond the noise (fps_near_to_far close to 1, and no stop). The plugin's update runs
 // as the player runs it, through the host's handle of the plugin, the
-// frame's promise jobs drained after it.
+// frame's promise jobs drained after it. It runs twice: as a plugin the host
+// knows (its file and its object are an owner's, which the heap watch may
+// look at) and as code of no owner (a game with no plugin, which nobody can
+// be named for).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "TimedTurns.h"
 #include "engine/files/FileUtils.h"
+#include "engine/script/ScriptHeap.h"
 #include "engine/script/ScriptModules.h"
 #include "engine/script/ScriptingCore.h"
 #include "script/JsPluginProxy.h"
@@ -43,7 +50,7 @@ var plugin = { kept: [], frames: 0,
   } };
 )";
 
-engine::ScriptingCore* startHost() {
+engine::ScriptingCore* startHost(bool owned) {
     engine::FileUtils::getInstance()->setSearchPaths({std::string(ZERV_SOURCE_DIR) + "/resources/"});
     engine::js_module_register();
     engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
@@ -51,12 +58,22 @@ engine::ScriptingCore* startHost() {
     core->setHeapLimit(NEAR_BOUND);
     core->setGcHeapLimit(NEAR_BOUND);
     core->setMemoryBudget(FAR_BOUND);
-    core->evalString(kPlugin);
     JSContext* cx = core->getGlobalContext();
+    JS::RootedValue ignored(cx);
+    core->evalString(kPlugin, &ignored, "plugins/plugin.js");
     JS::RootedObject global(cx, core->getGlobalObject());
     JS::RootedValue plugin(cx);
     JS_GetProperty(cx, global, "plugin", &plugin);
     JS::RootedObject pluginObject(cx, &plugin.toObject());
+    static engine::ScriptHeapObject* s_plugin = nullptr;
+    delete s_plugin;
+    s_plugin = new engine::ScriptHeapObject(pluginObject.get());
+    if (owned) {
+        core->setOwnerOfFile([](std::string_view file) { return file == "plugins/plugin.js" ? 1 : -1; });
+        core->setOwnerObjects([](std::vector<std::pair<int, JSObject*>>& objects) {
+            if (s_plugin && s_plugin->get()) objects.emplace_back(1, s_plugin->get());
+        });
+    }
     JS::RootedValue handle(cx, JS::ObjectValue(*JsPluginProxy::create(cx, pluginObject, 1)));
     JS::RootedValue manager(cx);
     JS_GetProperty(cx, global, "manager", &manager);
@@ -65,7 +82,7 @@ engine::ScriptingCore* startHost() {
     JS_GetProperty(cx, managerObject, "list", &list);
     JS::RootedObject listObject(cx, &list.toObject());
     JS_SetElement(cx, listObject, 0, handle);
-    core->evalString("plugin.fill(" + std::to_string(HELD / MB) + ")");
+    core->evalString("plugin.fill(" + std::to_string(HELD / MB) + ")", &ignored, "plugins/plugin.js");
     return core;
 }
 
@@ -89,7 +106,7 @@ void bound(engine::ScriptingCore* core, size_t bytes) {
 }
 
 void BM_PluginNearTheBoundVsFarFromIt(benchmark::State& state) {
-    engine::ScriptingCore* core = startHost();
+    engine::ScriptingCore* core = startHost(state.range(0) != 0);
     benchsupport::TimedTurns turns;
     for (auto _ : state) {
         bound(core, NEAR_BOUND);
@@ -104,8 +121,10 @@ void BM_PluginNearTheBoundVsFarFromIt(benchmark::State& state) {
     state.counters["fps_near_to_far"] = 1.0 / turns.ratio();
     state.counters["stops"] = static_cast<double>(core->getStopCount());
     state.counters["heldMB"] = static_cast<double>(core->getHeldBytes()) / MB;
+    state.counters["looking"] = core->isLookingForMakers() ? 1 : 0;
     engine::ScriptingCore::cleanup();
 }
-BENCHMARK(BM_PluginNearTheBoundVsFarFromIt)->Unit(benchmark::kMillisecond)->Iterations(8);
+// 1: a plugin the host knows; 0: code of no owner.
+BENCHMARK(BM_PluginNearTheBoundVsFarFromIt)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -12,21 +12,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
-#include "PlayerFixture.h"
-#include "PluginGameSupport.h"
-#include "app/AppDelegate.h"
-#include "app/GameManager.h"
-#include "data/PlayData.h"
-#include "data/PlaySwitchData.h"
-#include "data/PlayVariableData.h"
-#include "engine/script/ScriptConversions.h"
-#include "engine/script/ScriptingCore.h"
+#include "PluginBlameFixture.h"
 #include "script/JsPlugins.h"
 
 namespace {
@@ -34,94 +25,34 @@ namespace {
 using e2etest::consoleLines;
 using e2etest::countLines;
 using zerv::data::EnumProjectSystemSwitch;
-using zerv::data::EnumProjectSystemVariable;
 
 constexpr uint64_t MB = uint64_t{1} << 20;
 constexpr uint64_t GB = uint64_t{1} << 30;
 
+// The game with these plugin records in place of the fixture's four.
 std::string projectJson(const std::string& plugins) {
-    return e2etest::projectOpening("Hooks", 320, 180) + R"(,
-      "pluginList": [)" +
-           plugins + R"(],
+    return e2etest::projectOpening("Blame", 320, 180) + R"(,
+      "pluginList": [)" + plugins + R"(],
       "sceneList": [{"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
         "layer1": {"name": "front", "tile": {}}, "scenePartList": []}]})";
 }
 
-const char* const kFourPlugins = R"(
-        {"id": 1, "name": "quiet", "folder": false, "filename": "plugins/quiet.js", "enabled": true},
-        {"id": 2, "name": "leak", "folder": false, "filename": "plugins/leak.js", "enabled": true},
-        {"id": 3, "name": "other", "folder": false, "filename": "plugins/other.js", "enabled": true},
-        {"id": 4, "name": "spare", "folder": false, "filename": "plugins/spare.js", "enabled": true})";
-
-// Counts its frames where the test reads them, and keeps data in a save.
-const char* const kQuiet = R"(({
+// The fixture's quiet plugin that also keeps data in a save.
+const char* const kQuietWithData = R"(({
   name: 'quiet', frames: 0, data: 'quiet-first',
   update: function () { this.frames++; Zerv.quietFrames = this.frames; },
   getInternal: function () { return this.data; },
   setInternal: function (value) { this.data = value; }
 }))";
-const char* const kNothing = "({ name: 'other' })";
 
-class PluginHookGameTest : public e2etest::PlayerFixture {
+class PluginHookGameTest : public e2etest::PluginBlameGameTest {
 protected:
-    PluginHookGameTest() : PlayerFixture("Hooks", projectJson(kFourPlugins)) {}
-
     void SetUp() override {
-        PlayerFixture::SetUp();
+        PluginBlameGameTest::SetUp();
         if (IsSkipped()) return;
-        e2etest::writeDemoStartup(game());
-        apptest::writeFile(game() + "plugins/quiet.js", kQuiet);
-        apptest::writeFile(game() + "plugins/other.js", kNothing);
-        apptest::writeFile(game() + "plugins/spare.js", "({ name: 'spare' })");
-    }
-    void TearDown() override {
-        _app.reset();
-        PlayerFixture::TearDown();
+        apptest::writeFile(game() + "plugins/quiet.js", kQuietWithData);
     }
 
-    std::string game() const { return dir.path() + "Hooks/"; }
-    void writePlugins(const std::string& leak, const std::string& other = kNothing) const {
-        apptest::writeFile(game() + "plugins/leak.js", leak);
-        apptest::writeFile(game() + "plugins/other.js", other);
-    }
-
-    // Starts the player as on a machine that allows it `machineBytes` (0:
-    // this machine), a call allowed `timeBudget` of processor time (zero:
-    // the player's own budget), and runs into scene 20.
-    void startPlayer(uint64_t machineBytes, std::chrono::steady_clock::duration timeBudget = {}) {
-        _app =
-            std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
-        _app->initGLContextAttrs();
-        if (machineBytes > 0) core()->fitToMachine(machineBytes);
-        if (timeBudget.count() > 0) core()->setTimeBudget(timeBudget);
-        ASSERT_TRUE(_app->applicationDidFinishLaunching());
-        runFrames(101);
-        ASSERT_EQ(currentSceneId(), 20);
-    }
-
-    static engine::ScriptingCore* core() { return engine::ScriptingCore::getInstance(); }
-    static zerv::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
-    // Turns the game's switch on and lets the player serve it.
-    static void request(EnumProjectSystemSwitch id, int slot) {
-        playData()
-            ->getCommonVariableData(static_cast<int>(EnumProjectSystemVariable::FileSlot))
-            ->setValue(slot);
-        playData()->getCommonSwitchData(static_cast<int>(id))->setValue(true);
-        runFrames(2);
-    }
-    static std::string text(const std::string& expression) {
-        JS::RootedValue value(core()->getGlobalContext());
-        std::string out;
-        if (!core()->evalString(expression, &value) ||
-            !engine::scriptValueToString(core()->getGlobalContext(), value, out))
-            return "(failed)";
-        return out;
-    }
-    static double number(const std::string& expression) {
-        JS::RootedValue value(core()->getGlobalContext());
-        if (!core()->evalString(expression, &value) || !value.isNumber()) return -1;
-        return value.toNumber();
-    }
     static std::string member(int id, const char* name) {
         return "Zerv.plugins.find(" + std::to_string(id) + ").plugin." + name;
     }
@@ -141,9 +72,6 @@ protected:
         request(EnumProjectSystemSwitch::LoadFile, 1);
         for (const auto& [id, saved] : data) EXPECT_EQ(text(member(id, "data")), saved) << "plugin " << id;
     }
-
-private:
-    std::unique_ptr<AppDelegate> _app;
 };
 
 // A plugin that wraps updatePlugins in its load with a function that

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
@@ -35,11 +36,11 @@ class ScriptHeapBlame {
 public:
     static constexpr int NO_OWNER = -1;
     // The least a running part must certainly have kept to be blamed.
-    static constexpr size_t MIN_BLAME = size_t{1} << 20;
+    static constexpr size_t MIN_BLAME = ScriptHeapTuning::MIN_BLAME;
     // The most owners remembered as having run in one outermost call.
-    static constexpr size_t MAX_OWNERS_SEEN = 8;
+    static constexpr size_t MAX_OWNERS_SEEN = ScriptHeapTuning::MAX_OWNERS_SEEN;
     // The most calls remembered by label between two questions.
-    static constexpr size_t MAX_CALLS_SEEN = 64;
+    static constexpr size_t MAX_CALLS_SEEN = ScriptHeapTuning::MAX_CALLS_SEEN;
 
     struct Verdict {
         enum class Kind {

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include <js/ArrayBuffer.h>
+#include <js/MapAndSet.h>
 #include <js/TracingAPI.h>
 #include <js/UbiNode.h>
 #include <js/experimental/TypedData.h>
@@ -19,6 +21,21 @@ namespace engine {
 
 size_t ScriptHeapCensus::mallocSizeOf(const void* block) {
     return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
+}
+
+size_t ScriptHeapCensus::ownBytes(JSContext* cx, JSObject* object) {
+    const size_t cell = JS::ubi::Node(object).size(mallocSizeOf);
+    // Told by the class's name first: asking the engine roots the object.
+    const char* name = JS::GetClass(object)->name;
+    if (!name || (std::strcmp(name, "Map") != 0 && std::strcmp(name, "Set") != 0)) return cell;
+    JS::RootedObject rooted(cx, object);
+    bool is = false;
+    if (JS::IsMapObject(cx, rooted, &is) && is)
+        return cell + size_t{JS::MapSize(cx, rooted)} * MAP_ENTRY_BYTES;
+    if (JS::IsSetObject(cx, rooted, &is) && is)
+        return cell + size_t{JS::SetSize(cx, rooted)} * SET_ENTRY_BYTES;
+    JS_ClearPendingException(cx);
+    return cell;
 }
 
 namespace {
@@ -83,16 +100,17 @@ private:
 };
 
 // Hands each child of a cell to a sink. Weak edges are not followed (they
-// hold nothing), nor are weak maps' entries: the engine keeps a value only
-// while its key lives, which a walk cannot tell, and a value that keeps its
-// own key (a method handed out for a function, say) would be counted for
-// good.
+// hold nothing). A weak map's values are its children, its keys are not:
+// right after a full collection every entry left has a live key, so its
+// value is held, by the map (a value that keeps its own key alone went with
+// the collection).
 template <class Sink>
 class ChildTracer final : public JS::CallbackTracer {
 public:
     ChildTracer(JSContext* cx, Sink sink)
-        : JS::CallbackTracer(cx, JS::TracerKind::Callback,
-                             JS::TraceOptions(JS::WeakMapTraceAction::Skip, JS::WeakEdgeTraceAction::Skip)),
+        : JS::CallbackTracer(
+              cx, JS::TracerKind::Callback,
+              JS::TraceOptions(JS::WeakMapTraceAction::TraceValues, JS::WeakEdgeTraceAction::Skip)),
           _sink(std::move(sink)) {}
 
     void trace(JS::GCCellPtr cell) { JS::TraceChildren(this, cell); }
@@ -266,7 +284,7 @@ private:
             _pending[maker].found.push_back(cell);
             return;
         }
-        size_t size = JS::ubi::Node(object).size(ScriptHeapCensus::mallocSizeOf);
+        size_t size = ScriptHeapCensus::ownBytes(_cx, object);
         const bool function = JS_ObjectIsFunction(object);
         if (!function && !JS_IsTypedArrayObject(object)) {
             *_bytes += size;

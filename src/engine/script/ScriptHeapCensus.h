@@ -8,14 +8,16 @@
 #include <jsapi.h>
 
 #include "engine/script/ScriptHoldings.h"
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
 // Tells what each owner's code made of what the scripts' heap holds: the
 // bytes of every cell reachable from the engine's roots, with the memory the
-// engine keeps beside each (elements, slots, buffers, string characters),
-// each counted for one owner or for no one. Meant right after a full
-// collection, when what is reachable is what is held.
+// engine keeps beside each (elements, slots, a Map's or Set's table,
+// buffers, string characters), each counted for one owner or for no one.
+// Meant right after a full collection, when what is reachable is what is
+// held.
 //
 // An object whose maker is known (makerOf: the owner whose code made it,
 // while the host noted makers) is its maker's, and so is what it reaches
@@ -35,8 +37,10 @@ namespace engine {
 // found so are then walked in turn into what is left, and what each reaches
 // first is its own, until no owner has any left (a function of one owner's
 // file met in another's walk is put aside for the first, with its
-// closure). Weak maps' entries are not followed: the engine keeps a value
-// only while its key lives, which the walk cannot tell.
+// closure). A weak map holds the value of each entry whose key lives, and
+// right after a full collection no other entry is left: its values are
+// walked like any object's children, each its maker's or else the map's
+// holder's.
 //
 // A text has no maker: it is counted with the object that holds it. An
 // object that holds much itself (its elements, its slots, the texts in
@@ -56,9 +60,15 @@ class ScriptHeapCensus {
 public:
     // An object that holds at least this much itself (its cell, elements
     // and slots, and the texts in them) is listed as a container.
-    static constexpr size_t MIN_CONTAINER_BYTES = size_t{256} << 10;
+    static constexpr size_t MIN_CONTAINER_BYTES = ScriptHeapTuning::MIN_CONTAINER_BYTES;
     // The size of a block the engine allocated, as its memory reports ask.
     static size_t mallocSizeOf(const void* block);
+    // What an object keeps itself: its cell, slots and elements, and a
+    // Map's or Set's table (which the engine's size of the cell leaves
+    // out: told by its entries, MAP_ENTRY_BYTES or SET_ENTRY_BYTES each).
+    static size_t ownBytes(JSContext* cx, JSObject* object);
+    static constexpr size_t MAP_ENTRY_BYTES = 32;
+    static constexpr size_t SET_ENTRY_BYTES = 24;
     // The owner whose code a script file holds, or -1.
     using OwnerOfFile = std::function<int(std::string_view file)>;
     // The owner whose code made an object, or -1 (none, or not known).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/script/ScriptHoldings.h"
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
@@ -28,9 +29,9 @@ namespace engine {
 // for it.
 class ScriptHeapTrend {
 public:
-    static constexpr size_t MIN_GROWTH = size_t{1} << 20;
-    static constexpr size_t INTERVALS = 2;
-    static constexpr size_t SHARE_DIVISOR = 8;
+    static constexpr size_t MIN_GROWTH = ScriptHeapTuning::TREND_MIN_GROWTH;
+    static constexpr size_t INTERVALS = ScriptHeapTuning::TREND_INTERVALS;
+    static constexpr size_t SHARE_DIVISOR = ScriptHeapTuning::TREND_SHARE_DIVISOR;
 
     struct Verdict {
         int owner = -1;

@@ -12,8 +12,9 @@ namespace engine {
 // the bytes of no owner's (the host's, the manager's, the engine's own).
 struct ScriptHoldings {
     // An object that holds much beside what a maker's objects hold: its own
-    // cell, elements and slots, and the texts in them (a text has no
-    // maker). Counted for `owner` (-1: no one's), as its holder.
+    // cell, elements and slots (a Map's or Set's table), and the texts in
+    // them (a text has no maker). Counted for `owner` (-1: no one's), as
+    // its holder.
     struct Container {
         uintptr_t object = 0;
         int owner = -1;

@@ -1,14 +1,11 @@
 #include "engine/script/ScriptJobQueue.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include <js/CallAndConstruct.h>
 #include <js/ErrorReport.h>
-#include <js/GlobalObject.h>
-#include <js/Object.h>
 #include <js/Realm.h>
 #include <js/Utility.h>
 #include <jsapi.h>
@@ -33,59 +30,18 @@ private:
     std::deque<Job> _jobs;
 };
 
-namespace {
-
-// A token global: the standard global's operations, and nothing of its own.
-const JSClass kTokenClass = {"OwnerToken", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
-
-}  // namespace
-
 JSObject* ScriptJobQueue::getIncumbentGlobal(JSContext* cx) {
-    // A reaction is being registered: by the owner whose code runs.
-    ScriptingCore* core = ScriptingCore::fromContext(cx);
-    const int owner = core ? core->ownerOfRunningCode() : -1;
-    const auto token = owner >= 0 ? _tokens.find(owner) : _tokens.end();
-    return token != _tokens.end() ? token->second.get() : JS::CurrentGlobalOrNull(cx);
+    return JS::CurrentGlobalOrNull(cx);
 }
 
 bool ScriptJobQueue::enqueuePromiseJob(JSContext* cx, JS::HandleObject, JS::HandleObject job,
-                                       JS::HandleObject, JS::HandleObject incumbentGlobal) {
+                                       JS::HandleObject, JS::HandleObject) {
     if (_jobs.size() >= MAX_PENDING_JOBS) {
         JS_ReportErrorUTF8(cx, "more than %zu promise jobs are waiting; no more are taken", MAX_PENDING_JOBS);
         return false;
     }
-    _jobs.push_back(Job{JS::Heap<JSObject*>(job.get()), ownerOfToken(incumbentGlobal)});
+    _jobs.push_back(Job{JS::Heap<JSObject*>(job.get())});
     return true;
-}
-
-bool ScriptJobQueue::makeToken(JSContext* cx, JS::HandleObject global, int owner) {
-    if (owner < 0 || _tokens.count(owner) > 0) return owner >= 0;
-    JS::RealmOptions options;
-    options.creationOptions().setExistingCompartment(global);
-    JS::RootedObject token(cx, JS_NewGlobalObject(cx, &kTokenClass, nullptr, JS::DontFireOnNewGlobalHook, options));
-    if (!token) {
-        JS_ClearPendingException(cx);
-        return false;
-    }
-    JS::Realm* realm = JS::GetObjectRealmOrNull(token);
-    {
-        // The engine keeps the token's Object.prototype as the reaction's
-        // incumbent global: it must exist.
-        JSAutoRealm inToken(cx, token);
-        if (!JS::GetRealmObjectPrototype(cx)) {
-            JS_ClearPendingException(cx);
-            return false;
-        }
-    }
-    JS::SetRealmPrivate(realm, reinterpret_cast<void*>(static_cast<uintptr_t>(owner) + 1));
-    _tokens.emplace(owner, JS::Heap<JSObject*>(token.get()));
-    return true;
-}
-
-int ScriptJobQueue::ownerOfToken(JSObject* global) {
-    if (!global || JS::GetClass(global) != &kTokenClass) return -1;
-    const auto mark = reinterpret_cast<uintptr_t>(JS::GetRealmPrivate(JS::GetObjectRealmOrNull(global)));
-    return mark > 0 ? static_cast<int>(mark - 1) : -1;
 }
 
 void ScriptJobQueue::runJobs(JSContext* cx) {
@@ -97,22 +53,9 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
     JS::RootedValue result(cx);
     size_t untold = 0;
     runDispatched(cx);
-    // The span of the owner whose jobs run now.
-    std::optional<ScriptingCore::OwnerScope> span;
-    int spanOwner = -1;
     while (!_jobs.empty() && !_dropRequested) {
         job = _jobs.front().function.get();
-        const int owner = _jobs.front().owner;
         _jobs.pop_front();
-        if (core && !core->isOwnerOn(owner)) continue;
-        if (owner != spanOwner) {
-            // A span that ends past the heap's limit stops the drain (and
-            // drops what waits).
-            if (span && !span->finish()) break;
-            span.reset();
-            spanOwner = owner;
-            if (core && owner >= 0) span.emplace(core, owner);
-        }
         JSAutoRealm realm(cx, job);
         if (JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result)) continue;
         // A stopped job ends without an exception; the host has told it. Of
@@ -125,8 +68,6 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
             ++untold;
         }
     }
-    if (span) span->finish();
-    span.reset();
     _draining = false;
     _told = 0;
     if (untold > 0)
@@ -161,7 +102,6 @@ __attribute__((no_sanitize("vptr"))) void ScriptJobQueue::shutDown(JSContext* cx
         _shutDown = true;
         tasks.swap(_dispatched);
     }
-    _tokens.clear();
     for (JS::Dispatchable* task : tasks) task->run(cx, JS::Dispatchable::ShuttingDown);
 }
 
@@ -174,7 +114,6 @@ size_t ScriptJobQueue::dropAll() {
 
 void ScriptJobQueue::trace(JSTracer* trc) {
     for (Job& job : _jobs) JS::TraceEdge(trc, &job.function, "promise job");
-    for (auto& [owner, token] : _tokens) JS::TraceEdge(trc, &token, "owner token");
     for (auto* saved : _saved) {
         for (Job& job : *saved) JS::TraceEdge(trc, &job.function, "saved promise job");
     }

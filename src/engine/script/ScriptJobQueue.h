@@ -4,7 +4,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include <js/Promise.h>
@@ -21,15 +20,10 @@ namespace engine {
 // (dropAll), and the jobs still waiting are dropped rather than left for the
 // next frame, so an endless chain of jobs costs the game one budget.
 //
-// Each job runs as the code of the owner whose code registered its reaction
-// (a plugin's `then` and the continuations of its async functions are the
-// plugin's, whoever settles the promise: see ScriptingCore::OwnerScope),
-// and not at all once that owner is turned off. Jobs of one owner that
-// follow each other run in one span. The engine asks for the "incumbent
-// global" as a reaction is registered and hands it back as its job is
-// queued: for an owner's code it is a small global of the owner's own (a
-// token, in the host's compartment, whose realm names the owner), made
-// once for each owner as its code first runs (makeToken).
+// A job runs as the code it runs (see ScriptCodeOwner): a reaction
+// function's own file's owner, whoever registered it or settled its promise;
+// an async function's continuation is its function's. A job of a plugin
+// turned off runs nothing of it: its code is silenced.
 //
 // Tasks the engine's helper threads hand back (asynchronous compilation,
 // Atomics.waitAsync) are taken on any thread and run on the main thread at
@@ -62,10 +56,6 @@ public:
     // Drops every waiting job and ends the running drain; gives how many
     // were dropped.
     size_t dropAll();
-    // Makes the token of an owner (0 or more) in the compartment of the
-    // global, unless it has one; false when it cannot be made (its
-    // reactions then run as no owner's).
-    bool makeToken(JSContext* cx, JS::HandleObject global, int owner);
 
     // The engine's DispatchToEventLoopCallback (closure: the queue); any
     // thread. False once the queue is shut down.
@@ -85,12 +75,7 @@ private:
 
     struct Job {
         JS::Heap<JSObject*> function;
-        // The owner whose code registered it (-1 for none).
-        int owner = -1;
     };
-
-    // The owner a token stands for, or -1 for any other global.
-    static int ownerOfToken(JSObject* global);
 
     std::deque<Job> _jobs;
     std::mutex _dispatchMutex;
@@ -101,7 +86,6 @@ private:
     bool _draining = false;
     size_t _told = 0;
     bool _dropRequested = false;
-    std::unordered_map<int, JS::Heap<JSObject*>> _tokens;
 };
 
 }  // namespace engine

@@ -30,6 +30,7 @@ ScriptMakers::~ScriptMakers() {
 
 void ScriptMakers::start(JSContext* cx, OwnerOfCode ownerOfCode) {
     stop();
+    if (!cx || !JS::CurrentGlobalOrNull(cx)) return;
     _cx = cx;
     _ownerOfCode = std::move(ownerOfCode);
     _owners.assign(1, NONE);
@@ -40,13 +41,21 @@ void ScriptMakers::start(JSContext* cx, OwnerOfCode ownerOfCode) {
     _noNursery.emplace(cx);
     _compactingBefore = JS_GetGCParameter(cx, JSGC_COMPACTING_ENABLED);
     JS_SetGCParameter(cx, JSGC_COMPACTING_ENABLED, 0);
+    _global = std::make_unique<ScriptHeapObject>(JS::CurrentGlobalOrNull(cx));
     _builder = std::make_unique<Builder>(*this);
     js::SetAllocationMetadataBuilder(cx, _builder.get());
 }
 
 void ScriptMakers::stop() {
     if (!_cx) return;
-    js::SetAllocationMetadataBuilder(_cx, nullptr);
+    {
+        // The builder is the realm's, not the context's: cleared where it
+        // was installed (the host may stop a look from inside another
+        // realm, the debugger's), before it goes.
+        JSAutoRealm realm(_cx, _global->get());
+        js::SetAllocationMetadataBuilder(_cx, nullptr);
+    }
+    _global.reset();
     _builder.reset();
     JS_SetGCParameter(_cx, JSGC_COMPACTING_ENABLED, _compactingBefore);
     _noNursery.reset();

@@ -11,6 +11,9 @@
 #include <js/GCAPI.h>
 #include <jsapi.h>
 
+#include "engine/script/ScriptHeap.h"
+#include "engine/script/ScriptHeapTuning.h"
+
 namespace engine {
 
 // Notes which owner's code made each object of the scripts, while the host
@@ -44,7 +47,7 @@ namespace engine {
 class ScriptMakers {
 public:
     static constexpr int NONE = -1;
-    static constexpr size_t MAX_OWNERS = 254;
+    static constexpr size_t MAX_OWNERS = ScriptHeapTuning::MAX_MAKERS;
     // The owner whose code runs now, or NONE.
     using OwnerOfCode = std::function<int(JSContext* cx)>;
 
@@ -55,7 +58,9 @@ public:
 
     // Starts noting the makers of new objects (in the realm cx is in); what
     // an earlier look noted is forgotten. Releases the engine's compiled
-    // code, as the engine must when a builder comes or goes.
+    // code, as the engine must when a builder comes or goes. The builder
+    // belongs to that realm: stop() takes it from there, whatever realm
+    // the context is in then.
     void start(JSContext* cx, OwnerOfCode ownerOfCode);
     // Stops noting and forgets every maker; the nursery and compaction
     // come back. Nothing to do when off.
@@ -80,6 +85,8 @@ private:
     uint8_t* notesFor(uintptr_t chunk, bool make);
 
     JSContext* _cx = nullptr;
+    // The global of the realm the builder is installed in.
+    std::unique_ptr<ScriptHeapObject> _global;
     OwnerOfCode _ownerOfCode;
     std::unique_ptr<Builder> _builder;
     std::optional<JS::AutoDisableGenerationalGC> _noNursery;

@@ -1,49 +1,17 @@
 #include "engine/script/ScriptWriters.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
-#include <js/Array.h>
-#include <js/MapAndSet.h>
-#include <js/Proxy.h>
-#include <js/TracingAPI.h>
-#include <js/UbiNode.h>
-#include <js/shadow/Object.h>
+#include <js/GCAPI.h>
 #include <jsfriendapi.h>
 
-#include "engine/script/ScriptHeapCensus.h"
+#include "engine/script/ScriptChildLister.h"
 
 namespace engine {
 
-namespace {
-
-uint64_t mix(uint64_t hash, uint64_t value) {
-    // A word at a time; only equality is asked of it.
-    hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    return hash * 0x100000001b3ULL;
-}
-
-// Folds the cells a small object's slots hold into a hash: a property given
-// a new value (a text appended to, say) changes it.
-class SlotHasher final : public JS::CallbackTracer {
-public:
-    explicit SlotHasher(JSContext* cx)
-        : JS::CallbackTracer(cx, JS::TracerKind::Callback,
-                             JS::TraceOptions(JS::WeakMapTraceAction::Skip, JS::WeakEdgeTraceAction::Skip)) {}
-
-    uint64_t hash = 0;
-
-private:
-    void onChild(JS::GCCellPtr thing) override { hash = mix(hash, thing.unsafeAsInteger()); }
-};
-
-// Objects up to this size have their slots' cells hashed; a bigger one
-// changes its size, its shape or its length as it is written into.
-constexpr size_t MAX_HASHED_BYTES = 4096;
-
-}  // namespace
-
-ScriptWriters::ScriptWriters(JSContext* cx) : _cx(cx) {
+ScriptWriters::ScriptWriters(JSContext* cx) : _cx(cx), _lister(std::make_unique<ScriptChildLister>(cx)) {
     JS_AddWeakPointerZonesCallback(cx, sweep, this);
 }
 
@@ -54,59 +22,37 @@ ScriptWriters::~ScriptWriters() {
 void ScriptWriters::reset() {
     _watched.clear();
     _lastBytes.clear();
-    _heldAtNote = 0;
+    _counts = 0;
+}
+
+size_t ScriptWriters::watchedCount() const {
+    return static_cast<size_t>(
+        std::count_if(_watched.begin(), _watched.end(),
+                      [](const std::unique_ptr<Watched>& watched) { return watched->active; }));
 }
 
 void ScriptWriters::sweep(JSTracer* trc, void* data) {
+    // A container gone is left null here and forgotten at the next note or
+    // count: a collection may come while either goes through the list.
     auto* self = static_cast<ScriptWriters*>(data);
-    std::erase_if(self->_watched, [trc](const std::unique_ptr<Watched>& watched) {
-        return !JS_UpdateWeakPointerAfterGC(trc, &watched->object);
-    });
+    for (const std::unique_ptr<Watched>& watched : self->_watched)
+        if (watched->object.unbarrieredGet()) JS_UpdateWeakPointerAfterGC(trc, &watched->object);
 }
 
-uint64_t ScriptWriters::signatureOf(JSObject* object) const {
-    uint64_t hash =
-        mix(0, reinterpret_cast<uintptr_t>(reinterpret_cast<const JS::shadow::Object*>(object)->shape));
-    const size_t size = JS::ubi::Node(object).size(ScriptHeapCensus::mallocSizeOf);
-    hash = mix(hash, size);
-    // No script runs here: a proxy (whose traps would) is told by its shape
-    // and size alone.
-    if (js::IsProxy(object)) return hash;
-    JS::RootedObject rooted(_cx, object);
-    bool isArray = false;
-    if (JS::IsArrayObject(_cx, rooted, &isArray) && isArray) {
-        uint32_t length = 0;
-        if (JS::GetArrayLength(_cx, rooted, &length)) return mix(hash, length);
-    }
-    bool isMap = false, isSet = false;
-    if (JS::IsMapObject(_cx, rooted, &isMap) && isMap) return mix(hash, JS::MapSize(_cx, rooted));
-    if (JS::IsSetObject(_cx, rooted, &isSet) && isSet) return mix(hash, JS::SetSize(_cx, rooted));
-    JS_ClearPendingException(_cx);
-    if (size > MAX_HASHED_BYTES) return hash;
-    SlotHasher slots(_cx);
-    JS::TraceChildren(&slots, JS::GCCellPtr(object));
-    return mix(hash, slots.hash);
+uintptr_t ScriptWriters::addressOf(const Watched& watched) {
+    return reinterpret_cast<uintptr_t>(watched.object.unbarrieredGet());
 }
 
-void ScriptWriters::note(int owner, size_t held) {
-    // With nothing watched the note only sets where the next part's
-    // growth is weighed from (the count that chooses the containers notes
-    // first). Mid-collection an object may be on its way out: what changed
-    // is seen, and weighed, at the next note.
-    if (_watched.empty()) {
-        _heldAtNote = held;
-        return;
-    }
-    if (JS::IsIncrementalGCInProgress(_cx)) return;
-    const uint64_t weight = 1 + (held > _heldAtNote ? held - _heldAtNote : 0);
-    _heldAtNote = held;
-    for (const std::unique_ptr<Watched>& watched : _watched) {
-        JSObject* object = watched->object.unbarrieredGet();
-        if (!object) continue;
-        const uint64_t signature = signatureOf(object);
-        if (signature == watched->signature) continue;
-        watched->signature = signature;
-        watched->writes[owner] += weight;
+void ScriptWriters::note(int owner) {
+    // Mid-collection an object may be on its way out: what changed is seen
+    // at the next note.
+    if (_watched.empty() || JS::IsIncrementalGCInProgress(_cx)) return;
+    for (size_t i = 0; i < _watched.size(); ++i) {
+        Watched& watched = *_watched[i];
+        JSObject* object = watched.object.unbarrieredGet();
+        if (!watched.active || !object) continue;
+        const std::optional<size_t> written = watched.probe.look(_cx, *_lister, object);
+        if (written) watched.writes[owner] += 1 + *written;
     }
 }
 
@@ -121,14 +67,14 @@ void ScriptWriters::share(Watched& watched, const ScriptHoldings::Container& now
     // What it grew by, among its writers other than its holder.
     const size_t growth = now.bytes > watched.bytes ? now.bytes - watched.bytes : 0;
     uint64_t writes = 0;
-    for (const auto& [owner, count] : watched.writes) writes += count;
+    for (const auto& [owner, weight] : watched.writes) writes += weight;
     // What a closure keeps only its code writes into, whoever's part calls
     // it (a callback a library calls each frame).
     if (growth > 0 && writes > 0 && !now.closed) {
-        for (const auto& [owner, count] : watched.writes) {
+        for (const auto& [owner, weight] : watched.writes) {
             if (owner < 0 || owner == now.owner) continue;
             watched.moved[owner] += static_cast<size_t>(
-                static_cast<double>(growth) * static_cast<double>(count) / static_cast<double>(writes));
+                static_cast<double>(growth) * static_cast<double>(weight) / static_cast<double>(writes));
         }
     }
     watched.writes.clear();
@@ -141,9 +87,11 @@ void ScriptWriters::share(Watched& watched, const ScriptHoldings::Container& now
         for (auto& [owner, bytes] : watched.moved)
             bytes = static_cast<size_t>(static_cast<double>(bytes) * kept);
     }
+    std::erase_if(watched.moved, [](const auto& entry) { return entry.second == 0; });
 }
 
 void ScriptWriters::settle(ScriptHoldings& holdings) {
+    ++_counts;
     std::unordered_map<uintptr_t, const ScriptHoldings::Container*> found;
     found.reserve(holdings.containers.size());
     for (const ScriptHoldings::Container& container : holdings.containers)
@@ -151,61 +99,83 @@ void ScriptWriters::settle(ScriptHoldings& holdings) {
     // A container no longer listed (gone, or small again) holds nothing to
     // move.
     std::erase_if(_watched, [&found](const std::unique_ptr<Watched>& watched) {
-        return found.count(reinterpret_cast<uintptr_t>(watched->object.unbarrieredGet())) == 0;
+        return found.count(addressOf(*watched)) == 0;
     });
     for (const std::unique_ptr<Watched>& watched : _watched) {
-        const ScriptHoldings::Container& now =
-            *found.at(reinterpret_cast<uintptr_t>(watched->object.unbarrieredGet()));
+        const ScriptHoldings::Container& now = *found.at(addressOf(*watched));
+        const bool grew = now.bytes > watched->bytes;
         share(*watched, now);
         for (const auto& [owner, bytes] : watched->moved)
             if (owner != now.owner) move(holdings, now.owner, owner, bytes);
+        // One that did not grow gives its place to those that do; what it
+        // moved stays moved.
+        if (grew) {
+            watched->grewAt = _counts;
+        } else {
+            watched->active = false;
+        }
     }
+    std::erase_if(_watched, [](const std::unique_ptr<Watched>& watched) {
+        return !watched->active && watched->moved.empty();
+    });
     choose(holdings);
+    dropOldestSettled();
 }
 
 void ScriptWriters::choose(const ScriptHoldings& holdings) {
     // The containers that grew the most since the last count (all of a
-    // count's, at the first), beside those already watched that moved
-    // something or grew.
+    // count's, at the first), beside those watched that grew. What a
+    // closure keeps needs no watch.
     std::vector<std::pair<size_t, const ScriptHoldings::Container*>> grown;
     for (const ScriptHoldings::Container& container : holdings.containers) {
         const auto last = _lastBytes.find(container.object);
         const size_t before = last == _lastBytes.end() ? 0 : last->second;
-        if (container.bytes >= before + MIN_GROWTH) grown.emplace_back(container.bytes - before, &container);
+        if (!container.closed && container.bytes >= before + MIN_GROWTH)
+            grown.emplace_back(container.bytes - before, &container);
     }
     std::sort(grown.begin(), grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::unordered_map<uintptr_t, size_t> watchedAt;
-    for (size_t i = 0; i < _watched.size(); ++i)
-        watchedAt.emplace(reinterpret_cast<uintptr_t>(_watched[i]->object.unbarrieredGet()), i);
-    std::vector<bool> keep(_watched.size(), false);
-    for (size_t i = 0; i < _watched.size(); ++i) keep[i] = !_watched[i]->moved.empty();
-    std::vector<const ScriptHoldings::Container*> added;
+    std::unordered_map<uintptr_t, Watched*> known;
+    for (const std::unique_ptr<Watched>& watched : _watched)
+        known.emplace(addressOf(*watched), watched.get());
+    size_t active = watchedCount();
     for (const auto& [growth, container] : grown) {
-        if (const auto at = watchedAt.find(container->object); at != watchedAt.end()) {
-            keep[at->second] = true;
+        if (active >= MAX_WATCHED) break;
+        const auto at = known.find(container->object);
+        if (at != known.end()) {
+            if (!at->second->active) ++active;
+            at->second->active = true;
             continue;
         }
-        added.push_back(container);
-    }
-    // Those that neither moved nor grew give way to new ones.
-    size_t kept = std::count(keep.begin(), keep.end(), true);
-    for (size_t i = _watched.size(); i-- > 0 && kept + added.size() > MAX_WATCHED;) {
-        if (keep[i]) continue;
-        _watched.erase(_watched.begin() + static_cast<std::ptrdiff_t>(i));
-        keep.erase(keep.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    for (const ScriptHoldings::Container* container : added) {
-        if (_watched.size() >= MAX_WATCHED) break;
         auto watched = std::make_unique<Watched>();
-        JSObject* object = reinterpret_cast<JSObject*>(container->object);
-        watched->object = object;
-        watched->signature = signatureOf(object);
+        watched->object = reinterpret_cast<JSObject*>(container->object);
+        watched->active = true;
+        watched->grewAt = _counts;
         watched->bytes = container->bytes;
         _watched.push_back(std::move(watched));
+        ++active;
     }
+    // Each watched one as it is now, with the keys of its largest texts.
+    for (const std::unique_ptr<Watched>& watched : _watched)
+        if (watched->active) watched->probe.take(_cx, *_lister, watched->object.unbarrieredGet());
     _lastBytes.clear();
     for (const ScriptHoldings::Container& container : holdings.containers)
         _lastBytes.emplace(container.object, container.bytes);
+}
+
+void ScriptWriters::dropOldestSettled() {
+    std::vector<const Watched*> settled;
+    for (const std::unique_ptr<Watched>& watched : _watched)
+        if (!watched->active) settled.push_back(watched.get());
+    if (settled.size() <= MAX_SETTLED) return;
+    // Those that grew last the longest ago go, their shares back to their
+    // holders.
+    std::sort(settled.begin(), settled.end(),
+              [](const Watched* a, const Watched* b) { return a->grewAt < b->grewAt; });
+    settled.resize(settled.size() - MAX_SETTLED);
+    const std::unordered_set<const Watched*> dropped(settled.begin(), settled.end());
+    std::erase_if(_watched, [&dropped](const std::unique_ptr<Watched>& watched) {
+        return dropped.count(watched.get()) > 0;
+    });
 }
 
 }  // namespace engine

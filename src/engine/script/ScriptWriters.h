@@ -9,38 +9,51 @@
 
 #include <jsapi.h>
 
+#include "engine/script/ScriptContainerProbe.h"
 #include "engine/script/ScriptHoldings.h"
+#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
+
+class ScriptChildLister;
 
 // Tells who writes into the containers whose own memory grows while the
 // host looks for a leak, and counts that growth for the writers.
 //
 // A text has no maker (the engine notes makers for objects only), and
 // neither have an array's elements nor an object's slots: texts or numbers
-// pushed into an array that another owner (or the host) made would be
-// counted for the array's holder. So the containers whose own memory grew
-// between two counts are watched: as each owner's part begins and ends,
-// the host asks whether one of them changed (its length, its shape, the
-// cells its slots hold, its size), and the owner whose part changed it
-// wrote into it, as much as the scripts' heap grew during the part (a
-// part that only sets a number or a small record weighs next to nothing).
-// At the next count, what the container grew by is shared among its
-// writers by those weights; the holder keeps its own share and the share
-// of what ran between parts. The shares stay moved while the look lasts
-// (a container that shrinks gives them back in proportion).
+// put into a container that another owner (or the host) made would be
+// counted for its holder. So the containers that grew between two counts
+// are watched: as each owner's part begins and ends, the host asks what it
+// wrote into each (see ScriptContainerProbe: the growth of the texts it put
+// where a slot, element or entry changed, and of the container's own
+// memory; what it made and let go weighs nothing). At the next count, what
+// the container grew by is shared among its writers by what each wrote; the
+// holder keeps its own share and the share of what ran between parts. So a
+// part that writes a small record into a container beside another's large
+// texts takes next to none of it, however much garbage it makes.
+//
+// The shares stay moved while the look lasts, also once the container is no
+// longer watched (a container that shrinks gives them back in proportion):
+// a text an owner's code wrote stays its own wherever it is kept. A watched
+// container that did not grow between two counts is watched no more, so
+// that new growing ones can be: its shares are kept (up to MAX_SETTLED
+// containers; past that the oldest go back to their holder, a one-off step
+// the trend of the counts never names anyone for).
 //
 // A change is seen only at the edges of parts: code of one owner's that
 // another's part calls writes as that part's owner, except into what a
 // closure of the owner's keeps (a callback a library calls each frame):
 // only the closure's code reaches that, and it stays the owner's.
 //
-// Main thread only; at most MAX_WATCHED containers at once, held weakly.
+// Main thread only; at most MAX_WATCHED containers watched at once, and
+// every container held weakly.
 class ScriptWriters {
 public:
-    static constexpr size_t MAX_WATCHED = 16;
+    static constexpr size_t MAX_WATCHED = ScriptHeapTuning::MAX_WATCHED;
+    static constexpr size_t MAX_SETTLED = ScriptHeapTuning::MAX_SETTLED;
     // What a container must grow by between counts to be watched.
-    static constexpr size_t MIN_GROWTH = size_t{256} << 10;
+    static constexpr size_t MIN_GROWTH = ScriptHeapTuning::WATCH_MIN_GROWTH;
 
     explicit ScriptWriters(JSContext* cx);
     ~ScriptWriters();
@@ -49,11 +62,12 @@ public:
 
     // Forgets every container and every share (a look begins or ends).
     void reset();
-    bool isWatching() const { return !_watched.empty(); }
-    // A part of `owner` (-1: no owner's) ran since the last note, and the
-    // scripts now hold `held` bytes: the containers that changed since are
-    // written by it.
-    void note(int owner, size_t held);
+    bool isWatching() const { return watchedCount() > 0; }
+    // The containers watched now.
+    size_t watchedCount() const;
+    // A part of `owner` (-1: no owner's) ran since the last note: what it
+    // wrote into the containers watched is noted for it.
+    void note(int owner);
     // Counts the containers' growth for their writers in `holdings`, and
     // chooses the containers to watch until the next count.
     void settle(ScriptHoldings& holdings);
@@ -61,25 +75,30 @@ public:
 private:
     struct Watched {
         JS::Heap<JSObject*> object;
-        uint64_t signature = 0;
+        bool active = false;
+        // The count at which it last grew, for the oldest to go first.
+        uint64_t grewAt = 0;
         size_t bytes = 0;
-        // Writes since the last count by owner (weighed by what the heap
-        // grew by meanwhile), and bytes moved so far.
+        // What each owner wrote into it since the last count (each change
+        // weighs at least a byte), and the bytes moved to each so far.
         std::map<int, uint64_t> writes;
         std::map<int, size_t> moved;
+        ScriptContainerProbe probe;
     };
 
     static void sweep(JSTracer* trc, void* data);
-    uint64_t signatureOf(JSObject* object) const;
+    static uintptr_t addressOf(const Watched& watched);
     void share(Watched& watched, const ScriptHoldings::Container& now);
     static void move(ScriptHoldings& holdings, int from, int to, size_t bytes);
     void choose(const ScriptHoldings& holdings);
+    void dropOldestSettled();
 
     JSContext* _cx;
+    std::unique_ptr<ScriptChildLister> _lister;
     std::vector<std::unique_ptr<Watched>> _watched;
-    // Each container's bytes at the last count.
+    // Each container's bytes at the last count, and the counts so far.
     std::unordered_map<uintptr_t, size_t> _lastBytes;
-    size_t _heldAtNote = 0;
+    uint64_t _counts = 0;
 };
 
 }  // namespace engine

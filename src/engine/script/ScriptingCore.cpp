@@ -28,7 +28,6 @@
 #include "engine/script/NodeBinding.h"
 #include "engine/script/ScriptJobQueue.h"
 #include "engine/script/ScriptSilencer.h"
-#include "engine/script/ScriptWriters.h"
 #include "engine/script/ScriptWatchdog.h"
 #include "platform/MachineMemory.h"
 
@@ -167,7 +166,7 @@ bool ScriptingCore::CallScope::finish() {
 
 ScriptingCore::OwnerScope::OwnerScope(ScriptingCore* core, int owner)
     : _core(core && core->_cx ? core : nullptr) {
-    if (_core) _core->beginPart(owner, {});
+    if (_core) _core->_heap.beginPart(owner, {});
 }
 
 ScriptingCore::OwnerScope::~OwnerScope() {
@@ -190,7 +189,7 @@ void ScriptingCore::enterCall(const std::string& label) {
     if (!_watchdog) return;
     const bool outermost = !_watchdog->isInCall();
     _watchdog->enter();
-    if (outermost) beginPart(ScriptHeapBlame::NO_OWNER, label);
+    if (outermost) _heap.beginPart(ScriptHeapBlame::NO_OWNER, label);
 }
 
 void ScriptingCore::leaveCall() {
@@ -200,21 +199,10 @@ void ScriptingCore::leaveCall() {
     _watchdog->leave();
     if (_watchdog->isInCall()) return;
     _stopWarningDue = false;
-    // The call's part ends (no part runs now: nothing is to be stopped).
-    endPart();
-    if (_collectAfterCall && _cx) {
-        // What a stopped call left goes before the next call runs: a heap
-        // it filled would otherwise fail the next calls' allocations (the
-        // engine collects in its last ditch at most once a minute) and they
-        // would be stopped in its place. What an owner stopped for the heap
-        // keeps (if anything still holds it) is then counted against it.
-        _collectAfterCall = false;
-        settleAfterBlame();
-    }
-    // A count of the heap put off while the call ran is made.
-    countIfDue();
+    // The call's part ends; what a stopped call left is settled and a count
+    // put off while it ran is made.
+    _heap.afterCall();
     _globalsPruned = false;
-    if (_gcHeapHeld && _cx) applyGcHeapLimit();
 }
 
 bool ScriptingCore::finishCall() {
@@ -228,17 +216,7 @@ bool ScriptingCore::finishCall() {
     // failed an allocation in the collected heap, and caught it) is stopped
     // as it ends, once: nothing else would stop short calls that each keep
     // a little, which may never look for an interrupt after they allocate.
-    const uint64_t sequence = _watchdog->callSequence();
-    Overrun overrun = Overrun::None;
-    if (_heapOverrunSequence == sequence) {
-        overrun = _heapOverrun;
-    } else if (_cx) {
-        // A call found keeping much as it ran is weighed as it returns,
-        // though the heap may have grown less than a step since.
-        overrun = checkHeap(
-            _gcHeapFullSequence == sequence || _oomSequence == sequence || _blame.isRunningPartFound(),
-            getHeldBytes(), true);
-    }
+    const Overrun overrun = _cx ? fromHeap(_heap.atCallReturn()) : Overrun::None;
     if (overrun == Overrun::None) return true;
     stopCall(overrun);
     return false;
@@ -380,7 +358,7 @@ bool ScriptingCore::start() {
     if (!initialiseEngine()) return false;
 
     // The collected heap's limit is the context's maximum.
-    JSContext* cx = JS_NewContext(static_cast<uint32_t>(_gcHeapLimit));
+    JSContext* cx = JS_NewContext(static_cast<uint32_t>(getGcHeapLimit()));
     if (!cx) {
         Log::error("cannot create the script context");
         return false;
@@ -412,22 +390,6 @@ bool ScriptingCore::start() {
     JS::SetOutOfMemoryCallback(cx, outOfMemory, this);
     JS_SetGCCallback(cx, collected, this);
     _watchdog = std::make_unique<ScriptWatchdog>(cx, _timeBudget, _memoryBudget, _waitCeiling);
-    _heapOverrunSequence = 0;
-    _gcHeapFullSequence = 0;
-    _heldAfterCollection = 0;
-    _heapSteady = false;
-    _gcHeapHeld = false;
-    _oomSequence = 0;
-    _blame.reset();
-    _trend.reset();
-    _watchRoom = 0;
-    _lastCensusRetained = 0;
-    _countDue = false;
-    _leastNearLimit = 0;
-    _ownersOffHeld = 0;
-    _strayHeld = 0;
-    _heapAllowance = 0;
-    _lastCodeFile.clear();
     _globalOwners.clear();
     _globalOwnerIndex.clear();
     _globalsPruned = false;
@@ -457,9 +419,8 @@ bool ScriptingCore::start() {
         stop();
         return false;
     }
-    _memoryInfo = js::gc::NewMemoryInfoObject(cx);
+    _heap.attach(cx);
     _nodeBinding = std::make_unique<NodeBinding>(cx);
-    _writers = std::make_unique<ScriptWriters>(cx);
 
     for (size_t i = 0; i < _registerCallbacks.size(); ++i) {
         if (!_registerCallbacks[i](cx, global)) {
@@ -482,12 +443,7 @@ void ScriptingCore::stop() {
     // wrapper, which releases the native objects scripts still held.
     // The watchdog thread is joined before the context it may interrupt goes.
     _watchdog.reset();
-    _blame.reset();
-    _trend.reset();
-    _watchRoom = 0;
-    _countDue = false;
-    _makers.stop();
-    _writers.reset();
+    _heap.detach();
     _globalOwners.clear();
     _globalOwnerIndex.clear();
     JS_ClearPendingException(_cx);
@@ -537,7 +493,10 @@ bool ScriptingCore::interruptCallback(JSContext* cx) {
     // watchdog for a long call to be weighed; only a call found past a
     // budget or limit is stopped.
     ScriptingCore* core = fromContext(cx);
-    if (!core || !core->_watchdog || core->_hostWork > 0) return true;
+    if (!core || !core->_watchdog) return true;
+    // The host's own work (silencing an owner turned off) is never cut
+    // short; the call is looked at again at its next interrupt.
+    if (core->_hostWork > 0) return true;
     const Overrun overrun = core->findOverrun(true);
     if (overrun == Overrun::None) return true;
     core->stopCall(overrun);
@@ -547,18 +506,12 @@ bool ScriptingCore::interruptCallback(JSContext* cx) {
 }
 
 ScriptingCore::Overrun ScriptingCore::findOverrun(bool weighHeap) {
-    if (!_watchdog) return Overrun::None;
+    if (!_watchdog || _hostWork > 0) return Overrun::None;
     const uint64_t sequence = _watchdog->callSequence();
     if ((sequence & 1) == 0) return Overrun::None;
-    if (_heapOverrunSequence == sequence) return _heapOverrun;
+    if (const ScriptHeapWatch::RunningStop* stop = _heap.runningStop(sequence)) return fromHeap(stop->overrun);
     if (const Overrun found = watchdogOverrun(); found != Overrun::None) return found;
-    // A collection found the collected heap full: weighed now, whatever
-    // the caller asked.
-    const bool full = _gcHeapFullSequence == sequence;
-    // Weighed once no exception is on its way (a failed allocation's).
-    if (full && !JS_IsExceptionPending(_cx)) _gcHeapFullSequence = 0;
-    if (!full && !weighHeap) return Overrun::None;
-    return checkHeap(full, getHeldBytes());
+    return fromHeap(_heap.lookAtRunningCall(weighHeap));
 }
 
 bool ScriptingCore::stopCall(Overrun overrun) {
@@ -566,23 +519,26 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     JS::AutoFilename file;
     unsigned line = 0;
     std::string where;
-    const bool recorded = _heapOverrun == overrun && _heapOverrunSequence == _watchdog->callSequence() &&
-                          !_heapOverrunFile.empty();
+    // The stop the heap watch asked for, with the place of a failed
+    // allocation.
+    const ScriptHeapWatch::RunningStop* heapStop = _heap.runningStop(_watchdog->callSequence());
+    const bool heap = overrun == Overrun::Heap || overrun == Overrun::GcHeap;
+    const bool recorded = heap && heapStop && !heapStop->file.empty();
     if (overrun == Overrun::GcHeap && recorded) {
         // Told where the allocation failed, not where the script was caught.
-        where = _heapOverrunFile;
-        line = _heapOverrunLine;
+        where = heapStop->file;
+        line = heapStop->line;
     } else if (JS::DescribeScriptedCaller(_cx, &file, &line) && file.get()) {
         where = file.get();
     } else if (recorded) {
-        where = _heapOverrunFile;
-        line = _heapOverrunLine;
+        where = heapStop->file;
+        line = heapStop->line;
     } else {
         line = 0;
     }
     ++_stopCount;
     _lastStopFile = where;
-    _collectAfterCall = true;
+    _heap.callStopped();
     const double megabytes = 1.0 / (1 << 20);
     std::string message;
     switch (overrun) {
@@ -600,26 +556,21 @@ bool ScriptingCore::stopCall(Overrun overrun) {
                                   static_cast<double>(_memoryBudget) * megabytes);
             break;
         case Overrun::Heap:
-            message = Log::format("script stopped: the scripts hold more than %g MB",
-                                  static_cast<double>(_heapLimit) * megabytes);
-            break;
         case Overrun::GcHeap:
-            message = Log::format("script stopped: its objects filled the %g MB script heap",
-                                  static_cast<double>(_gcHeapLimit) * megabytes);
+            message = heapStopMessage(overrun);
             break;
         case Overrun::None:
             break;
     }
     // The owner blamed for the heap, or else the one whose code runs.
-    const bool blamed = (overrun == Overrun::Heap || overrun == Overrun::GcHeap) &&
-                        _heapOverrunVerdictSequence == _watchdog->callSequence();
+    const bool blamed = heap && heapStop;
     StopRecord record;
     record.file = where;
     record.line = line;
-    record.owner = blamed ? _heapOverrunVerdict.owner : _blame.runningOwner();
+    record.owner = blamed ? heapStop->verdict.owner : ownerOfRunningCode();
     if (blamed) {
-        message += blameText(_heapOverrunVerdict);
-        record.unnamed = _heapOverrunVerdict.unnamed;
+        message += blameText(heapStop->verdict);
+        record.unnamed = heapStop->verdict.unnamed;
     }
     reportLogged(
         Log::format("%s:%u:%s\n", where.empty() ? "no filename" : where.c_str(), line, message.c_str()));
@@ -628,7 +579,7 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     // bounded by the plugins, and counted apart.
     const bool memory = overrun == Overrun::Memory || overrun == Overrun::Heap || overrun == Overrun::GcHeap;
     if (memory && record.owner != ScriptHeapBlame::NO_OWNER && !record.unnamed) ++_namedHeapStops;
-    if (record.owner != ScriptHeapBlame::NO_OWNER && _ownerStopped) _ownerStopped(record.owner, false);
+    if (record.owner != ScriptHeapBlame::NO_OWNER) ownerStopped(record.owner, false);
     if (_drainingJobs && _jobQueue) {
         const size_t dropped = _jobQueue->dropAll();
         if (dropped > 0)
@@ -699,8 +650,10 @@ bool ScriptingCore::reportPendingException() {
             stopCall(overrun);
             return true;
         }
-        const bool here = _oomSequence == sequence;
-        reportError(here ? _oomFile.c_str() : nullptr, here ? _oomLine : 0, "out of memory");
+        std::string file;
+        unsigned line = 0;
+        const bool here = _heap.failedAllocation(sequence, file, line);
+        reportError(here ? file.c_str() : nullptr, here ? line : 0, "out of memory");
         return true;
     }
     JS::ExceptionStack exception(_cx);
@@ -852,7 +805,7 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
     if (!function.isObject() || !JS::IsCallable(&function.toObject())) return false;
     // A function of an owner's file that the host calls back runs as the
     // owner's code; an owner turned off runs none.
-    const int owner = _blame.runningOwner() == ScriptHeapBlame::NO_OWNER ? ownerOfFunction(function)
+    const int owner = _heap.runningOwner() == ScriptHeapBlame::NO_OWNER ? ownerOfFunction(function)
                                                                          : ScriptHeapBlame::NO_OWNER;
     if (!isOwnerOn(owner)) return false;
     CallScope scope(this);
@@ -880,6 +833,7 @@ bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,
 
 bool ScriptingCore::silenceFile(const std::string& file) {
     if (!_cx) return false;
+    const HostWork work(this);
     if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
     return _silencer->silence(_cx, _global.handle(), file);
 }
@@ -890,12 +844,14 @@ void ScriptingCore::forgetSilencedFiles() {
 
 bool ScriptingCore::passThrough(JS::HandleObject function, JS::HandleObject target, JS::HandleValue self) {
     if (!_cx || !function || !target) return false;
+    const HostWork work(this);
     if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
     return _silencer->passThrough(_cx, _global.handle(), function, target, self);
 }
 
 bool ScriptingCore::passApplyTrap(JS::HandleObject trap, JS::HandleObject target) {
     if (!_cx || !trap || !target) return false;
+    const HostWork work(this);
     if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
     return _silencer->passApplyTrap(_cx, _global.handle(), trap, target);
 }
@@ -941,24 +897,6 @@ void ScriptingCore::runPendingJobs() {
     _drainingJobs = false;
     reportPendingException();
     reportUnhandledRejections();
-}
-
-size_t ScriptingCore::getHeldBytes() const {
-    if (!_cx || !_memoryInfo.get()) return 0;
-    // Read also where a script's exception is on its way out (a part that
-    // ends by throwing): kept aside and put back.
-    JS::AutoSaveExceptionState saved(_cx);
-    JS::RootedObject info(_cx, _memoryInfo.get());
-    JS::RootedValue value(_cx);
-    double total = 0;
-    for (const char* counter : {"gcBytes", "mallocBytes"}) {
-        if (JS_GetProperty(_cx, info, counter, &value) && value.isNumber()) {
-            total += value.toNumber();
-        } else {
-            JS_ClearPendingException(_cx);
-        }
-    }
-    return static_cast<size_t>(total);
 }
 
 size_t ScriptingCore::getPendingJobCount() const {

@@ -18,19 +18,18 @@
 #include <js/ValueArray.h>
 #include <jsapi.h>
 
+#include "engine/script/ScriptCodeOwner.h"
 #include "engine/script/ScriptConversions.h"
 #include "engine/script/ScriptHeap.h"
 #include "engine/script/ScriptHeapBlame.h"
-#include "engine/script/ScriptHeapTrend.h"
+#include "engine/script/ScriptHeapWatch.h"
 #include "engine/script/ScriptHoldings.h"
-#include "engine/script/ScriptMakers.h"
 
 namespace engine {
 
 class LocalStorage;
 class NodeBinding;
 class ScriptSilencer;
-class ScriptWriters;
 class ScriptJobQueue;
 class ScriptWatchdog;
 
@@ -76,55 +75,24 @@ class ScriptWatchdog;
 // The script heap has two limits, far above what the largest sound plugin
 // keeps (hundreds of megabytes of live objects: a path-finding grid, a
 // level's data), and below what the machine lets the process take (see
-// fitToMachine). The engine's collected heap (objects) holds at most the
-// collected heap's limit, and everything the scripts hold (that heap and the
-// memory the engine keeps for it: string characters, array elements,
-// buffers) at most the heap limit. Past either, what keeps the memory is
-// stopped, and nothing else. The host knows the parts of the scripts: each
-// outermost call and, inside it, each span of an owner's code (a plugin's
-// methods, the promise reactions its code registered, any function of its
-// file that the host calls back: OwnerScope). A part still running that
-// keeps growing the heap, and whose own keep takes it past its limit, is
-// stopped where it runs (see ScriptHeapBlame). Otherwise, once the heap has
-// grown a step within the last steps below its limit, the host notes who
-// makes each new object (ScriptMakers: the owner whose file's code makes
-// it, wherever it is called from) and counts what each owner's code made
-// that the scripts still hold, wherever it is kept (ScriptHeapCensus), at
-// each further step of growth and, while no owner can be named, a step past
-// the limit at a time up to a limit's worth. Every owner whose memory grew
-// in each of the last two steps, and by its share of the heap's growth
-// (ScriptHeapTrend), is stopped: its code, if it runs, is stopped where it
-// runs; if not, it is told as stopped without stopping what runs; either
-// way it is handed to the owner-stopped callback, which turns its code off
-// and lets go of what it keeps. Garbage, however much of it anyone makes,
-// and what an owner kept once, however large, never name an owner; a heap
-// that holds steady near its limit is never looked at that closely, and is
-// weighed only as it reaches its limit. An allocation that fails in a full
-// collected heap is the keeper's business, not the allocator's: it is
-// weighed like any other.
-//
-// What a stopped owner's code made that the scripts still hold, and what a
-// stopped call left, is counted against it alone: every limit and every room
-// a script is judged by (the stops, the collected heap's limit, JSON.parse's
-// room: getHeapLimitNow) reaches past its figure by as much (up to another
-// limit's worth), so the other owners keep the room they had. Where no
-// owner can be named (the memory grows where no owner's code made it: the
-// host's or a manager's own), once the heap has grown a limit's worth past
-// its limit the stop is told naming the call that allocated the most and
-// the owners that ran in it, nothing is turned off, and the call that runs
-// is stopped only when the heap is past that: the stops a game
-// takes bound it. The heap is weighed while a call runs long, as each call
-// ends, whenever the scripts hold a step more than a weigh last left, and
-// whenever a collection finds the collected heap within an eighth of its
-// limit. Every stop is told as "script stopped: ..." like the others,
-// naming the owner to blame.
+// fitToMachine): the engine's collected heap (objects) holds at most the
+// collected heap's limit, and everything the scripts hold (that heap and
+// what the engine keeps for it: string characters, array elements,
+// buffers) at most the heap limit. The heap watch (ScriptHeapWatch) keeps
+// them and names the owner whose code keeps growing the heap past them;
+// whose code runs is told by one rule (ScriptCodeOwner). The host knows the
+// parts of the scripts: each outermost call and, inside it, each span of an
+// owner's call (a plugin's methods called through its handle, any function
+// of its file the host calls back: OwnerScope), the owner where no script
+// runs. Every stop is told as "script stopped: ..." like the others, naming
+// the owner to blame.
 //
 // Stops, and every error line while the errors are logged (setErrorsLogged:
 // while plugins start), go to the engine log too. Promise jobs still waiting
 // when a drain is stopped are dropped with one line.
 //
 // Main thread only.
-class ScriptingCore {
+class ScriptingCore final : private ScriptHeapWatch::Host {
 public:
     // Registration of bindings on a fresh global; false is logged and the
     // start goes on.
@@ -207,6 +175,26 @@ public:
     private:
         ScriptingCore* _core;
         bool _finished = false;
+    };
+
+    // Marks the host's own work on script things while it lives (turning an
+    // owner's code off, silencing its file): the interrupt callback stops
+    // nothing meanwhile, so the work is never cut short by the stop of the
+    // call it runs in (the watchdog asks again and again for an interrupt
+    // of a call past its budget).
+    class HostWork {
+    public:
+        explicit HostWork(ScriptingCore* core) : _core(core) {
+            if (_core) ++_core->_hostWork;
+        }
+        ~HostWork() {
+            if (_core) --_core->_hostWork;
+        }
+        HostWork(const HostWork&) = delete;
+        HostWork& operator=(const HostWork&) = delete;
+
+    private:
+        ScriptingCore* _core;
     };
 
     // A stop, as the host told it.
@@ -307,22 +295,24 @@ public:
     static constexpr size_t MAX_STOP_RECORDS = 16;
     void setOwnerDescriber(OwnerDescriber describer) { _ownerDescriber = std::move(describer); }
     void setOwnerStopped(OwnerStopped stopped) { _ownerStopped = std::move(stopped); }
-    void setOwnerOfFile(OwnerOfFile ofFile) { _ownerOfFile = std::move(ofFile); }
+    void setOwnerOfFile(OwnerOfFile ofFile) { _codeOwner.setOwnerOfFile(std::move(ofFile)); }
     void setOwnerIsOn(OwnerIsOn isOn) { _ownerIsOn = std::move(isOn); }
     void setOwnerObjects(OwnerObjects objects) { _ownerObjects = std::move(objects); }
     // The innermost owner whose span runs, or -1.
-    int runningOwner() const { return _blame.runningOwner(); }
-    // The owner whose code runs now: the owner of the innermost script's
-    // file, else the innermost owner whose span runs, or -1.
-    int ownerOfRunningCode();
+    int runningOwner() const { return _heap.runningOwner(); }
+    // The owner whose code runs now (see ScriptCodeOwner): the owner of the
+    // innermost script's file; where no script runs, the innermost owner
+    // whose span runs; or -1.
+    int ownerOfRunningCode() const override;
     // Whether the makers of new objects are being noted (the heap grows
     // near or past its limit).
-    bool isLookingForMakers() const { return _makers.isOn(); }
+    bool isLookingForMakers() const { return _heap.isLooking(); }
+    ScriptHeapWatch::State getHeapWatchState() const { return _heap.state(); }
     // How many of the stops were for memory (the heap's limits, or what a
     // call took) and named an owner, which is turned off for it: a game
     // whose owners leak takes at most one such stop for each of them.
     uint64_t getNamedHeapStopCount() const { return _namedHeapStops; }
-    bool isOwnerOn(int owner) const { return owner < 0 || !_ownerIsOn || _ownerIsOn(owner); }
+    bool isOwnerOn(int owner) const override { return owner < 0 || !_ownerIsOn || _ownerIsOn(owner); }
     // Keeps every function of a script file from running again, wherever
     // it is called from (see ScriptSilencer): a call of one returns
     // undefined at once. For the code of an owner turned off.
@@ -338,29 +328,18 @@ public:
     // Calls of `trap`, a proxy's apply trap of a silenced file, go to
     // `target` with the `this` and arguments the trap was given.
     bool passApplyTrap(JS::HandleObject trap, JS::HandleObject target);
-    // While one lives, the interrupt callback stops nothing: the host's own
-    // work in script (silencing a turned-off owner's code) is done whole,
-    // even inside a stopped call whose watchdog asks again.
-    class HostWork {
-    public:
-        explicit HostWork(ScriptingCore* core) : _core(core) { ++_core->_hostWork; }
-        ~HostWork() { --_core->_hostWork; }
-        HostWork(const HostWork&) = delete;
-        HostWork& operator=(const HostWork&) = delete;
-
-    private:
-        ScriptingCore* _core;
-    };
     // The owner of a function the host is about to call: the owner of its
     // script's file (a bound function's target's), or -1.
     int ownerOfFunction(JS::HandleValue function) const;
+    const ScriptCodeOwner& codeOwner() const { return _codeOwner; }
     // The owner of a script file as the engine names it, also of code
     // compiled at run time by the file's code ("plugins/a.js line 3 >
     // eval"), or -1.
     int ownerOfFileName(std::string_view file) const;
     // What each owner's objects hold now, after a full collection (see
-    // ScriptHeapCensus); false when it cannot be counted.
-    bool countHoldings(ScriptHoldings& out);
+    // ScriptHeapCensus); false when there is no owner or it cannot be
+    // counted.
+    bool countHoldings(ScriptHoldings& out) { return _heap.countHoldings(out); }
     // The three memory bounds (collected heap, heap, a call's memory) for a
     // process allowed `allowedBytes` (0: unknown): the least of their
     // figures above and a MACHINE_SHARE_DIVISOR-th of it, told once in the
@@ -369,23 +348,23 @@ public:
     static size_t machineCeiling(uint64_t allowedBytes);
     // The heap limit of all scripts together (HEAP_LIMIT unless changed;
     // kept across restarts), and what the scripts hold now.
-    void setHeapLimit(size_t bytes) { _heapLimit = bytes; }
-    size_t getHeapLimit() const { return _heapLimit; }
+    void setHeapLimit(size_t bytes) { _heap.setHeapLimit(bytes); }
+    size_t getHeapLimit() const { return _heap.heapLimit(); }
     // The limit of the engine's collected heap (GC_HEAP_LIMIT unless
     // changed, at most 4 GiB - 1; kept across restarts).
-    void setGcHeapLimit(size_t bytes);
-    size_t getGcHeapLimit() const { return _gcHeapLimit; }
-    size_t getHeldBytes() const;
+    void setGcHeapLimit(size_t bytes) { _heap.setGcHeapLimit(bytes); }
+    size_t getGcHeapLimit() const { return _heap.gcHeapLimit(); }
+    size_t getHeldBytes() const { return _heap.heldBytes(); }
     // What stays held of the owners turned off, and of a stopped call
     // (counted against them: the limits reach past their figures by as
     // much).
-    size_t getHeapAllowance() const { return _heapAllowance; }
+    size_t getHeapAllowance() const { return _heap.allowance(); }
     // The limits as they stand now: their figures, with what is counted
     // against owners turned off and the room the heap is given while the
     // host watches it grow past its limit. Every room a script is judged by
     // is judged against these.
-    size_t getHeapLimitNow() const;
-    size_t getGcHeapLimitNow() const;
+    size_t getHeapLimitNow() const { return _heap.heapLimitNow(); }
+    size_t getGcHeapLimitNow() const { return _heap.gcHeapLimitNow(); }
     // The promise jobs waiting for the next drain.
     size_t getPendingJobCount() const;
 
@@ -456,11 +435,12 @@ public:
 
 private:
     ScriptingCore();
-    ~ScriptingCore();
+    ~ScriptingCore() override;
     ScriptingCore(const ScriptingCore&) = delete;
     ScriptingCore& operator=(const ScriptingCore&) = delete;
 
     enum class Overrun { None, Time, Wait, Memory, Heap, GcHeap };
+    static Overrun fromHeap(ScriptHeapWatch::Overrun overrun);
 
     void stop();
     void reportUnhandledRejections();
@@ -476,85 +456,24 @@ private:
     Overrun watchdogOverrun() const;
     // The watchdog's look at the running call now (see checkNow).
     Overrun checkWatchdogNow(bool measureMemory);
-    // The parts of the scripts, for the heap's blame (ScriptHeapBlame).
-    void beginPart(int owner, const std::string& label);
-    // Ends the innermost part and, while the host looks for one to blame,
-    // weighs the heap when it took a megabyte or more: Heap or GcHeap when
-    // the running call is to be stopped.
-    Overrun endPart();
-    // Weighs the heap when the scripts may hold past a limit (always with
-    // force) and blames what kept it: Heap or GcHeap when the running call
-    // is to be stopped for it; an owner whose code does not run is stopped
-    // here. callReturned: the outermost call has returned (its part not yet
-    // ended), so what it holds is kept, not a value in the making.
-    Overrun checkHeap(bool force, size_t held, bool callReturned = false);
-    Overrun weighAndBlame(size_t heldBefore, bool callReturned);
-    // Past a limit with no running part to blame: counts the owners'
-    // holdings and names the one that keeps growing, or gives the heap
-    // another step of room, or tells that no owner can be named.
-    Overrun blameHolder(size_t retained, Overrun overrun);
-    // Stops every owner the trend of the counts names, if any: Heap or
-    // GcHeap when the running call is one of theirs.
-    Overrun blameTrendLeaders(Overrun overrun);
-    // Whether what the scripts retain (and the collected heap now) is past
-    // the limits as they stand.
-    bool isPastLimits(size_t retained) const;
-    // Another step of room past what the scripts hold, within a limit's
-    // worth past the limit; false when there is none.
-    bool giveRoom(size_t retained);
-    // The heap is back under its limits: the room given goes.
-    void endWatch();
-    // Within the last steps below the limits: once the heap grows there,
-    // the makers of new objects are noted and what each owner's code made
-    // is counted at each step of growth.
-    void watchBelowLimit(size_t retained, bool pastBase);
-    // The makers of new objects are noted from now on (see ScriptMakers),
-    // or no more.
-    void startLooking(size_t retained);
-    void stopLooking(size_t retained);
-    // While the makers are noted below the limits: whether the heap has not
-    // grown over the last weighs (the look ends).
-    bool isLookQuiet(size_t retained);
-    // Counts what each owner holds, for the trend; false when it cannot be
-    // counted.
-    bool takeCensus(size_t retained);
-    // Whether a script's frames are on the stack (what they hold would be
-    // counted as nobody's).
-    bool isScriptRunning() const;
-    // As a call ends, with no script on the stack: a count put off while
-    // one ran is made.
-    void countIfDue();
-    // A running part is to be stopped where it runs.
-    Overrun stopRunningPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);
-    // No owner can be named: told, the running call stopped only past the
-    // ceiling.
-    Overrun stopUnnamed(size_t retained, Overrun overrun);
-    // Tells the stop of an owner whose code does not run (or of memory no
-    // owner can be named for) and hands the owner to the owner-stopped
-    // callback; then what stays held is to be settled.
-    void tellEndedPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);
-    void settleEndedParts();
-    // Collects, and counts what the owners turned off still hold against
-    // them.
-    void settleAfterBlame();
-    // What the owners turned off hold in these holdings, at most a limit.
-    size_t heldByOwnersOff(const ScriptHoldings& holdings) const;
-    // A full collection made to weigh the scripts: what they retain.
-    size_t collectToWeigh();
-    // After a collection: the C heap's free pages go back to the system
-    // where enough may lie free and resident.
-    void handBackFreePages();
-    size_t heapLimitNow() const { return getHeapLimitNow(); }
-    size_t gcHeapLimitNow() const { return getGcHeapLimitNow(); }
-    void applyGcHeapLimit();
-    // Where the collected heap counts as full under this limit.
-    size_t gcFullAt(size_t limit) const;
+    // The end of an owner's span: Heap or GcHeap when the running call is
+    // to be stopped.
+    Overrun endPart() { return fromHeap(_heap.endPart()); }
+
+    // The heap watch's host.
+    bool isInCall() const override;
+    uint64_t callSequence() const override;
+    bool ownerAnchors(JS::MutableHandleValueVector anchors, std::vector<int>& owners) override;
+    int ownerOfFile(std::string_view file) const override { return ownerOfFileName(file); }
+    void tellStopGoingOn(const ScriptHeapBlame::Verdict& verdict, ScriptHeapWatch::Overrun overrun) override;
+    void handBackFreePages() override;
+
     void noteGlobalOwner(JS::HandleId id, int owner);
     // Forgets the globals deleted since they were noted.
     void pruneGlobalOwners();
-    // The allowance from its parts.
-    void setAllowance(size_t ownersOff, size_t stray);
-    uint64_t majorCollections() const;
+    // The line of a stop for a heap limit ("script stopped: the scripts
+    // hold more than 1024 MB").
+    std::string heapStopMessage(Overrun overrun) const;
     // "; plugin 2 (plugins/a.js) kept at least 8 MB of it" and the like.
     std::string blameText(const ScriptHeapBlame::Verdict& verdict) const;
     std::string ownerName(int owner) const;
@@ -562,6 +481,9 @@ private:
     // Tells the stop of the running call once (at the scripted caller's
     // place when there is one) and counts it; false to end the script.
     bool stopCall(Overrun overrun);
+    // Hands an owner blamed for a stop to the owner-stopped callback, as
+    // the host's own work.
+    void ownerStopped(int owner, bool callGoesOn);
     static void traceRoots(JSTracer* trc, void* data);
     static void reportWarning(JSContext* cx, JSErrorReport* report);
     static bool interruptCallback(JSContext* cx);
@@ -581,8 +503,6 @@ private:
     size_t _untoldRejections = 0;
     std::unique_ptr<NodeBinding> _nodeBinding;
     std::unique_ptr<ScriptSilencer> _silencer;
-    // HostWork scopes alive.
-    int _hostWork = 0;
     std::unique_ptr<LocalStorage> _localStorage;
     bool _localStorageTried = false;
     std::chrono::steady_clock::duration _timeBudget = TIME_BUDGET;
@@ -602,54 +522,14 @@ private:
     // Set when the interrupt callback stops a script, until the engine's
     // warning about it has been swallowed.
     bool _stopWarningDue = false;
-    size_t _heapLimit = HEAP_LIMIT;
-    size_t _gcHeapLimit = GC_HEAP_LIMIT;
-    // The engine's memory counters, read through their getters.
-    ScriptHeapObject _memoryInfo;
-    // What the scripts held after the last collection made to weigh them.
-    size_t _heldAfterCollection = 0;
-    // Whether the last weigh found the scripts retaining no more than the
-    // one before it.
-    bool _heapSteady = false;
-    // The parts of the scripts that run and have run since the last
-    // collection; the label of the outermost call being entered.
-    ScriptHeapBlame _blame;
-    // While the heap is past its limit and no owner has been named: the
-    // room it is given past its limits, and what each owner held at each
-    // step of it.
-    size_t _watchRoom = 0;
-    ScriptHeapTrend _trend;
-    // Who made each new object while the heap grows near and past its
-    // limit (the nursery is off meanwhile, so what a part allocates is also
-    // counted in the held bytes as it allocates it, not when its young
-    // objects are promoted after it ended).
-    ScriptMakers _makers;
-    // Who writes into the containers that grow meanwhile (texts and
-    // elements have no maker).
-    std::unique_ptr<ScriptWriters> _writers;
-    // The least the scripts retained since the heap came near its limit (0:
-    // not near); while the makers are noted, what it retained when it last
-    // grew and the weighs since (a look that sees no growth ends), and the
-    // engine's major collections at the last weigh.
-    size_t _leastNearLimit = 0;
-    size_t _lookMark = 0;
-    size_t _quietWeighs = 0;
-    uint64_t _collectionsAtWeigh = 0;
-    // What the scripts retained at the last count of the owners' holdings,
-    // and whether a count was put off while a script ran.
-    size_t _lastCensusRetained = 0;
-    bool _countDue = false;
-    // What stays held of the owners turned off, and what a stopped call left
-    // past the limit that no owner turned off holds (kept until the heap is
-    // back under its limit): together the allowance.
-    size_t _ownersOffHeld = 0;
-    size_t _strayHeld = 0;
-    size_t _heapAllowance = 0;
+    // The host's own work under way (HostWork).
+    int _hostWork = 0;
+    // The heap's limits, and who keeps them growing.
+    ScriptHeapWatch _heap{*this};
     // Stops for the heap's limits that named an owner.
     uint64_t _namedHeapStops = 0;
-    // The script file last asked for (see ownerOfRunningCode) and its owner.
-    std::string _lastCodeFile;
-    int _lastCodeOwner = -1;
+    // Whose code runs (the owners' files).
+    ScriptCodeOwner _codeOwner;
     // The globals each owner's code made, by key.
     struct GlobalOwner {
         std::unique_ptr<ScriptHeap<JS::PropertyKey>> key;
@@ -662,34 +542,8 @@ private:
     std::deque<StopRecord> _stopRecords;
     OwnerDescriber _ownerDescriber;
     OwnerStopped _ownerStopped;
-    OwnerOfFile _ownerOfFile;
     OwnerIsOn _ownerIsOn;
     OwnerObjects _ownerObjects;
-    // Set while the host collects to weigh the heap.
-    bool _weighing = false;
-    // Set when a collection found the collected heap full during the
-    // running call: the engine's limit is held at what it held then until
-    // the call ends.
-    bool _gcHeapHeld = false;
-    // Set when the running call has been stopped: the heap is collected as
-    // it ends.
-    bool _collectAfterCall = false;
-    // The call (watchdog sequence) found past a heap limit by the host
-    // itself, and for a full collected heap where the allocation failed.
-    uint64_t _heapOverrunSequence = 0;
-    Overrun _heapOverrun = Overrun::None;
-    std::string _heapOverrunFile;
-    unsigned _heapOverrunLine = 0;
-    // For a heap limit: the running part blamed, and in which call.
-    ScriptHeapBlame::Verdict _heapOverrunVerdict;
-    uint64_t _heapOverrunVerdictSequence = 0;
-    // The call in which a collection found the collected heap full.
-    uint64_t _gcHeapFullSequence = 0;
-    // The call in which an allocation failed in the full collected heap,
-    // and where.
-    uint64_t _oomSequence = 0;
-    std::string _oomFile;
-    unsigned _oomLine = 0;
 };
 
 template <class... Args>

@@ -1,6 +1,6 @@
 // What each owner's objects hold of the scripts' heap, counted from the
 // engine's heap graph: an owner's object, its closures, the globals its code
-// made and the promise reactions it queued are its own wherever the host or
+// made and what its promise reactions keep are its own wherever the host or
 // a manager keeps its handle; what the host keeps, or the owners share, is
 // no owner's; garbage is nobody's.
 
@@ -13,7 +13,9 @@
 
 #include "ScriptTestFixture.h"
 #include "engine/script/ScriptHeap.h"
+#include "engine/script/ScriptHeapCensus.h"
 #include "engine/script/ScriptHoldings.h"
+#include "engine/script/ScriptMakers.h"
 
 namespace {
 
@@ -193,11 +195,12 @@ TEST_F(ScriptHeapCensusTest, AFullHeapIsBlamedOnItsKeeperNotOnTheOneWhoseAllocat
     EXPECT_EQ(core()->getStopCount(), stops + 1);
 }
 
-// A promise job runs as the code of the owner that queued it, whoever's
-// function it runs (here the host's): a global it makes is that owner's. A
-// job of an owner turned off by the time the jobs run does not run.
-TEST_F(ScriptHeapCensusTest, APromiseJobRunsAsTheOwnerThatQueuedIt) {
-    run("var manager = [];");
+// A promise reaction runs as the code it runs: a function of an owner's
+// file is that owner's whoever registered it (a library that defers it) or
+// settled its promise, one of the host's file is no owner's, and one of a
+// silenced file runs no more.
+TEST_F(ScriptHeapCensusTest, APromiseReactionRunsAsTheOwnerOfItsFunction) {
+    run("var manager = []; var settle;");
     JS::RootedValue ignored(cx());
     ASSERT_TRUE(
         core()->evalString("function hostQueue(name) {\n"
@@ -205,39 +208,31 @@ TEST_F(ScriptHeapCensusTest, APromiseJobRunsAsTheOwnerThatQueuedIt) {
                            "    globalThis[name] = new Array(1 << 19).fill(1); });\n"
                            "}",
                            &ignored, "host.js"));
-    load(1, "plugins/a.js", "{ queue: function () { hostQueue('madeByA'); } }");
-    load(2, "plugins/b.js", "{ queue: function () { hostQueue('madeByB'); } }");
-    callAs(0, "queue");
-    callAs(1, "queue");
-    offOwner = 2;
-    core()->runPendingJobs();
-    EXPECT_EQ(eval("typeof madeByA"), "\"object\"");
-    EXPECT_EQ(eval("typeof madeByB"), "\"undefined\"");
-    EXPECT_NEAR(static_cast<double>(count().of(1)), 4.0 * MB, 0.5 * MB);
-}
-
-// A reaction runs as the owner whose code registered it, not as the one
-// that settles the promise: turning the settler off drops none of the
-// others' reactions, and what a reaction keeps is its registrant's.
-TEST_F(ScriptHeapCensusTest, APromiseReactionRunsAsTheOwnerThatRegisteredItNotTheSettler) {
-    run("var manager = []; var settle;");
     load(1, "plugins/a.js",
-         "{ wait: function () { var self = this; new Promise(function (resolve) { settle = resolve; })\n"
-         "  .then(function () { self.reacted = new Array(1 << 19).fill(1); }); } }");
-    load(2, "plugins/b.js", "{ settle: function () { settle(); } }");
+         "{ later: function (f) { Promise.resolve().then(f); },\n"
+         "  queueHost: function () { hostQueue('madeByHost'); },\n"
+         "  wait: function () { var self = this; new Promise(function (resolve) { settle = resolve; })\n"
+         "    .then(function () { self.reacted = new Array(1 << 19).fill(1); }); } }");
+    load(2, "plugins/b.js",
+         "{ keep: function () { globalThis.keptByB = new Array(1 << 19).fill(1); },\n"
+         "  defer: function () { manager[0].later(this.keep); },\n"
+         "  settle: function () { settle(); } }");
+    callAs(0, "queueHost");
+    callAs(1, "defer");
     callAs(0, "wait");
     callAs(1, "settle");
-    offOwner = 2;
     core()->runPendingJobs();
-    EXPECT_EQ(eval("manager[0].reacted.length"), "524288");
-    EXPECT_NEAR(static_cast<double>(count().of(1)), 4.0 * MB, 0.5 * MB);
-    // Turned off, the registrant's reactions run no more.
-    callAs(0, "wait");
-    callAs(1, "settle");
-    run("manager[0].reacted = null;");
-    offOwner = 1;
+    EXPECT_EQ(eval("[typeof madeByHost, typeof keptByB, manager[0].reacted.length]"), "[\"object\",\"object\",524288]");
+    const engine::ScriptHoldings holdings = count();
+    EXPECT_NEAR(static_cast<double>(holdings.of(1)), 4.0 * MB, 0.5 * MB);
+    EXPECT_NEAR(static_cast<double>(holdings.of(2)), 4.0 * MB, 0.5 * MB);
+    EXPECT_GE(holdings.shared, 4 * MB);
+    // Silenced, b's reactions run no more, whoever defers them.
+    ASSERT_TRUE(core()->silenceFile("plugins/b.js"));
+    run("keptByB = null;");
+    ASSERT_TRUE(core()->evalString("manager[0].later(manager[1].keep);", &ignored, "plugins/a.js"));
     core()->runPendingJobs();
-    EXPECT_EQ(eval("manager[0].reacted"), "null");
+    EXPECT_EQ(eval("keptByB"), "null");
 }
 
 // The globals an owner's code made are its own also past the most whose
@@ -282,6 +277,48 @@ TEST_F(ScriptHeapCensusTest, WhatAStoppedCallLeftIsCountedApartAtEveryLaterCount
     callAs(0, "step");
     EXPECT_EQ(core()->getHeapAllowance(), 0u);
     EXPECT_EQ(core()->getStopCount(), stops + 1);
+}
+
+// A weak map holds the value of each entry whose key lives, wherever the
+// key is kept: the value is counted for the owner whose code made it (A's
+// array in B's map under B's key), else for the map's holder (what each
+// put in before the makers were noted). A value under a key no one keeps
+// goes with the collection: no one's.
+TEST_F(ScriptHeapCensusTest, AWeakMapsValuesUnderLiveKeysAreTheirMakersOrTheMapHolders) {
+    run("var manager = [];");
+    load(1, "plugins/a.js",
+         "{ key: {}, own: new WeakMap(),\n"
+         "  keepOwn: function () { this.own.set(this.key, new Array(1 << 19).fill(1)); },\n"
+         "  keepInB: function () { var b = manager[1]; b.map.set(b.key, new Array(3 << 17).fill(2));\n"
+         "    b.map.set({}, new Array(1 << 20).fill(3)); } }");
+    load(2, "plugins/b.js",
+         "{ key: {}, map: new WeakMap(), keep: function () { this.map.set(this, new Array(1 << 18).fill(4)); } }");
+    // Before the makers are noted: A's 4 MB and B's 2 MB, each in its own map.
+    callAs(0, "keepOwn");
+    callAs(1, "keep");
+    engine::ScriptMakers makers;
+    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    // While they are: A's 3 MB in B's map under B's key, and 8 MB under a
+    // key no one keeps.
+    callAs(0, "keepInB");
+    core()->garbageCollect();
+    JS::RootedValueVector anchors(cx());
+    std::vector<int> owners;
+    for (const auto& [owner, object] : plugins) {
+        ASSERT_TRUE(anchors.append(JS::ObjectValue(*object->get())));
+        owners.push_back(owner);
+    }
+    const auto ofFile = [](std::string_view file) { return core()->ownerOfFileName(file); };
+    const engine::ScriptHeapCensus::MakerOf makerOf = [&makers](const JSObject* object) {
+        return makers.makerOf(object);
+    };
+    engine::ScriptHoldings holdings;
+    ASSERT_TRUE(engine::ScriptHeapCensus::take(cx(), anchors, owners, ofFile, makerOf, holdings));
+    makers.stop();
+    EXPECT_NEAR(static_cast<double>(holdings.of(1)), 7.0 * MB, 0.5 * MB);
+    EXPECT_NEAR(static_cast<double>(holdings.of(2)), 2.0 * MB, 0.5 * MB);
+    EXPECT_LT(holdings.shared, 2 * MB);
+    EXPECT_NEAR(static_cast<double>(holdings.total()), static_cast<double>(core()->getHeldBytes()), 4.0 * MB);
 }
 
 }  // namespace

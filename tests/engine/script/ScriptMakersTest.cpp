@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <js/GlobalObject.h>
+
 #include "ScriptTestFixture.h"
 #include "engine/script/ScriptHeap.h"
 #include "engine/script/ScriptHeapCensus.h"
@@ -64,10 +66,15 @@ TEST_F(ScriptMakersTest, TheMakerOfAnObjectIsTheOwnerWhoseCodeMadeIt) {
     runIn("plugins/b.js", "made.b = bMake(aCallback); made.text = { big: 'x'.repeat(1000) };");
     runIn("host.js", "made.host = hostMake();");
     {
-        // The host's code inside an owner's span is the owner's.
+        // The host's code inside an owner's span is still the host's; where
+        // no script runs, what the host makes there is the span's owner's.
         engine::ScriptingCore::CallScope call(core(), "span");
         engine::ScriptingCore::OwnerScope span(core(), 2);
         runIn("host.js", "made.inSpan = hostMake();");
+        JS::RootedObject byHost(cx(), JS_NewPlainObject(cx()));
+        ASSERT_TRUE(byHost);
+        JS::RootedObject global(cx(), core()->getGlobalObject());
+        ASSERT_TRUE(JS_DefineProperty(cx(), global, "byHostInSpan", byHost, 0));
     }
     runIn("host.js", "made.evalInA = undefined;");
     runIn("plugins/a.js", "made.evalInA = eval('({ by: \"eval\" })');");
@@ -76,14 +83,39 @@ TEST_F(ScriptMakersTest, TheMakerOfAnObjectIsTheOwnerWhoseCodeMadeIt) {
         int maker;
     } cases[] = {
         {"made.a", 1},           {"made.hostForA", -1}, {"made.b", 2},      {"made.fromCallback", 1},
-        {"made.text", 2},        {"made.host", -1},     {"made.inSpan", 2}, {"made.evalInA", 1},
-        {"old", -1},             {"made", -1},
+        {"made.text", 2},        {"made.host", -1},     {"made.inSpan", -1}, {"made.evalInA", 1},
+        {"byHostInSpan", 2},     {"old", -1},           {"made", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(makerOf(c.expression), c.maker) << c.expression;
     // Forgotten once no longer noted.
     makers.stop();
     EXPECT_EQ(makerOf("made.a"), -1);
     EXPECT_FALSE(makers.isOn());
+}
+
+// A look stopped while another realm is entered (the host stops it from
+// inside the debugger's, say) takes its builder from the realm it was put
+// in: allocating there afterwards calls no freed builder (the sanitized
+// build catches one).
+TEST_F(ScriptMakersTest, StoppedFromAnotherRealmTheBuilderLeavesTheRealmItWasPutIn) {
+    start();
+    ASSERT_TRUE(makers.isOn());
+    {
+        JS::RealmOptions options;
+        static const JSClass otherClass = {"Other", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+        JS::RootedObject other(cx(), JS_NewGlobalObject(cx(), &otherClass, nullptr, JS::FireOnNewGlobalHook, options));
+        ASSERT_TRUE(other);
+        JSAutoRealm inOther(cx(), other);
+        makers.stop();
+        EXPECT_TRUE(JS_NewPlainObject(cx()));
+    }
+    EXPECT_FALSE(makers.isOn());
+    runIn("plugins/a.js", "var afterLook = []; for (var i = 0; i < 1000; i++) afterLook.push({ i: i });");
+    EXPECT_EQ(makerOf("afterLook[999]"), -1);
+    // A new look notes again.
+    start();
+    runIn("plugins/a.js", "var inLook = {};");
+    EXPECT_EQ(makerOf("inLook"), 1);
 }
 
 // B holds a cache and the host an array; A's code fills both, with arrays

@@ -1,15 +1,20 @@
 // Texts and elements have no maker: what an owner's code writes into a
 // container another owner (or the host) made is counted for the writer
 // once the container is watched, however it writes (pushing texts onto an
-// array, appending to a text property, adding keys, setting a map's
-// entries); what the holder wrote itself, or what was there before, stays
-// the holder's. A closure of an owner's file kept by another owner is its
-// file's owner's, with what it closes over.
+// array, appending to a text in place, adding keys, setting a map's
+// entries), by what it wrote: what the holder wrote itself, or what was
+// there before, stays the holder's, and a writer of a small record beside
+// one of large texts takes next to none of it, however much garbage it
+// makes. A closure of an owner's file kept by another owner is its file's
+// owner's, with what it closes over.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScriptTestFixture.h"
@@ -22,8 +27,9 @@ namespace {
 
 constexpr size_t MB = size_t{1} << 20;
 
-// A text repeated is made of parts that share one another until it is
-// read: reading it once gives it characters of its own.
+// A text repeated and added to is made of parts until it is read (the
+// repeated one of parts that share one another): reading its first
+// character gives its first part characters of its own.
 const char* const kFlat = "function flat(text) { text.charCodeAt(0); return text; }";
 
 class ScriptWritersTest : public script_test::ScriptTest {
@@ -50,9 +56,9 @@ protected:
     }
     // Runs code as an owner's part, noting the writers as the part ends.
     void partOf(int owner, const std::string& file, const std::string& source) {
-        writers->note(-1, core()->getHeldBytes());
+        writers->note(-1);
         runIn(file, source);
-        writers->note(owner, core()->getHeldBytes());
+        writers->note(owner);
     }
     engine::ScriptHoldings count() {
         core()->garbageCollect();
@@ -68,7 +74,7 @@ protected:
         };
         EXPECT_TRUE(engine::ScriptHeapCensus::take(cx(), anchors, {1, 2}, ofFile, makerOf, holdings));
         // As the host does at a count.
-        writers->note(-1, core()->getHeldBytes());
+        writers->note(-1);
         writers->settle(holdings);
         return holdings;
     }
@@ -100,23 +106,24 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
     const engine::ScriptHoldings first = count();
     ASSERT_TRUE(writers->isWatching());
     // The first part after the count that chose the containers is weighed
-    // by what it made, not by all the heap held before it: B's small record
-    // takes next to none of the host's record's growth.
+    // by what it wrote: B's small record takes next to none of the host's
+    // record's growth.
     runIn("plugins/b.js", "host.record.first = { by: 'b' };");
-    writers->note(2, core()->getHeldBytes());
+    writers->note(2);
     // Between two counts, A writes 1 MB into each of six containers, and B
     // 1 MB into its own cache and a small record into the host's.
     for (int part = 0; part < 2; ++part) {
         partOf(1, "plugins/a.js", "aObject.fill(bObject.cache, bObject.map, bObject.numbers);");
-        partOf(2, "plugins/b.js", "bObject.cache.push(flat('b'.repeat(1 << 19))); host.record.last = { by: 'b' };");
+        partOf(2, "plugins/b.js",
+               "bObject.cache.push(flat('b'.repeat((1 << 19) - 8) + '12345678')); host.record.last = { by: 'b' };");
     }
     const engine::ScriptHoldings second = count();
-    // A's: two parts of six megabytes, less B's share of its own cache's
-    // growth (a seventh, by the heap's growth in the parts that wrote).
+    // A's: two parts of six megabytes; B's: the megabyte it wrote into its
+    // own cache.
     const double aGrew = static_cast<double>(second.of(1)) - static_cast<double>(first.of(1));
     const double bGrew = static_cast<double>(second.of(2)) - static_cast<double>(first.of(2));
-    EXPECT_GT(aGrew, 9.0 * MB);
-    EXPECT_LT(bGrew, 0.5 * MB) << "B held what A wrote into its containers";
+    EXPECT_GT(aGrew, 11.5 * MB);
+    EXPECT_NEAR(bGrew, 1.0 * MB, 0.25 * MB) << "B held what A wrote into its containers, or A what B wrote";
     // The shares stay moved at the next count, with no more writes.
     const engine::ScriptHoldings third = count();
     EXPECT_NEAR(static_cast<double>(third.of(1)), static_cast<double>(second.of(1)), 0.25 * MB);
@@ -130,12 +137,13 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
 
 // A closure of A's file that B's object keeps (a callback A registered
 // with B before the look) holds what it closes over for A: texts pushed
-// into an array the closure made are A's even while B's part calls it.
+// into an array the closure made (one large enough to be watched from the
+// first count) are A's even while B's part calls it.
 TEST_F(ScriptWritersTest, AClosureAnotherOwnerKeepsIsItsFilesOwnersWithWhatItClosesOver) {
     runIn("host.js", kFlat);
     runIn("plugins/b.js", "var bObject = { callbacks: [], register: function (f) { this.callbacks.push(f); } };");
     runIn("plugins/a.js",
-          "var aObject = {}; (function () { var kept = [];\n"
+          "var aObject = {}; (function () { var kept = [flat('a'.repeat((1 << 19) - 8) + '12345678')];\n"
           "  bObject.register(function () { kept.push(flat('a'.repeat(1 << 20) + kept.length)); }); })();");
     makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     const engine::ScriptHoldings first = count();
@@ -144,6 +152,161 @@ TEST_F(ScriptWritersTest, AClosureAnotherOwnerKeepsIsItsFilesOwnersWithWhatItClo
     const engine::ScriptHoldings second = count();
     EXPECT_GT(static_cast<double>(second.of(1)) - static_cast<double>(first.of(1)), 3.5 * MB);
     EXPECT_LT(static_cast<double>(second.of(2)) - static_cast<double>(first.of(2)), 0.5 * MB);
+}
+
+// A writes a megabyte of text (or of numbers) into a container of B's in
+// each of two parts, in one of the ways a container takes it; B writes a
+// small record into the same container in its parts beside them, and makes
+// 8 MB of garbage each time. The container's growth is A's, all but none of
+// it B's. The larger containers are compared by their shape, size and
+// length and by the keys of their largest texts.
+struct WriteCase {
+    const char* name;
+    // B's container, made before the look with half a megabyte of B's text
+    // in it (`big`); A's write into it (`c`, with text(n) making a
+    // flat text of n characters of its own) and B's (`c`, and `n` a number
+    // of the part).
+    const char* container;
+    const char* write;
+    const char* touch;
+};
+
+void PrintTo(const WriteCase& writeCase, std::ostream* out) {
+    *out << writeCase.name;
+}
+
+const WriteCase kWriteCases[] = {
+    {"text grown in place in an array of fixed length", "[big, 'status']", "c[0] += text(1 << 20);",
+     "c[1] = 'b' + n;"},
+    {"a Map value grown in place", "new Map([['log', big], ['status', '']])",
+     "c.set('log', c.get('log') + text(1 << 20));", "c.set('status', 'b' + n);"},
+    {"a weak map's value grown in place",
+     "(function () { var m = new WeakMap(); m.set(bObject, big); return m; })()",
+     "c.set(bObject, c.get(bObject) + text(1 << 20));", "c.set(bObject.key, 'b' + n);"},
+    {"an object property appended to", "({ log: big, status: '' })", "c.log += text(1 << 20);",
+     "c.status = 'b' + n;"},
+    {"texts pushed", "[big]", "c.push(text(1 << 20));", "c.push('b' + n);"},
+    {"numbers pushed", "[big]", "for (var i = 0; i < (1 << 17); i++) c.push(i + 0.5);", "c.push(n);"},
+    {"a text property of an object of a thousand keys appended to",
+     "(function () { var o = { status: '' }; for (var i = 0; i < 1000; i++) o['k' + i] = i;\n"
+     "  o.log = big; return o; })()",
+     "c.log += text(1 << 20);", "c.status = 'b' + n;"},
+    {"texts pushed onto an array of a thousand elements",
+     "(function () { var l = new Array(1000).fill(0); l.push(big); return l; })()", "c.push(text(1 << 20));",
+     "c.push('b' + n);"},
+    {"texts set in a Map of a thousand entries",
+     "(function () { var m = new Map(); for (var i = 0; i < 1000; i++) m.set(i, i);\n"
+     "  m.set('log', big); return m; })()",
+     "c.set('a' + c.size, text(1 << 20));", "c.set('b' + n, 'b' + n);"},
+    {"a value of a Map of a thousand entries grown in place",
+     "(function () { var m = new Map(); for (var i = 0; i < 1000; i++) m.set(i, i);\n"
+     "  m.set('log', big); return m; })()",
+     "c.set('log', c.get('log') + text(1 << 20));", "c.set('b' + n, 'b' + n);"},
+};
+
+class ScriptWritersCaseTest : public ScriptWritersTest, public ::testing::WithParamInterface<WriteCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Writes, ScriptWritersCaseTest, ::testing::ValuesIn(kWriteCases));
+
+TEST_P(ScriptWritersCaseTest, WhatEachPartWroteWeighsItsShareNotTheGarbageItMade) {
+    const WriteCase& writeCase = GetParam();
+    runIn("host.js", kFlat);
+    runIn("plugins/b.js", std::string("var bObject = { key: {} };\n") + "bObject.c = (function (big) { return " +
+                              writeCase.container + "; })(flat('b'.repeat((1 << 19) - 8) + '12345678'));");
+    runIn("plugins/a.js", "var aObject = { frame: 0, text: function (n) { return flat('a'.repeat(n - 8) +\n"
+                          "  String(100000000 + this.frame++).slice(1)); } };");
+    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    const engine::ScriptHoldings first = count();
+    ASSERT_TRUE(writers->isWatching());
+    for (int part = 0; part < 2; ++part) {
+        partOf(1, "plugins/a.js", std::string("(function (c, text) { ") + writeCase.write +
+                                      " })(bObject.c, aObject.text.bind(aObject));");
+        partOf(2, "plugins/b.js",
+               std::string("(function (c, n) { ") + writeCase.touch +
+                   " var garbage = new Array(1 << 20).fill(2); bObject.made = garbage.length; })(bObject.c, " +
+                   std::to_string(part) + ");");
+    }
+    const engine::ScriptHoldings second = count();
+    const double aGrew = static_cast<double>(second.of(1)) - static_cast<double>(first.of(1));
+    const double bGrew = static_cast<double>(second.of(2)) - static_cast<double>(first.of(2));
+    EXPECT_GT(aGrew, 1.75 * MB);
+    EXPECT_LT(bGrew, 0.25 * MB) << "B took a share of what A wrote";
+    EXPECT_NEAR(static_cast<double>(second.total()), static_cast<double>(core()->getHeldBytes()), 4.0 * MB);
+}
+
+// The host keeps a board; A appends 2 MB to its log in each part (2.25 MB
+// of memory: a text's room grows by an eighth past a megabyte), B sets
+// its status to a small record and makes 8 MB of garbage in each of its.
+// What the board grew by is A's; B takes next to none of it, nor does the
+// host.
+TEST_F(ScriptWritersTest, ASmallRecordBesideGarbageTakesNoneOfAnothersLargeTexts) {
+    runIn("host.js", kFlat);
+    runIn("host.js", "var board = { log: flat('h'.repeat(1 << 19)), status: null };");
+    runIn("plugins/b.js", "var bObject = { frame: 0 };");
+    runIn("plugins/a.js", "var aObject = { frame: 0 };");
+    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    const engine::ScriptHoldings first = count();
+    ASSERT_TRUE(writers->isWatching());
+    for (int part = 0; part < 3; ++part) {
+        partOf(1, "plugins/a.js", "board.log += flat('a'.repeat(1 << 21) + (aObject.frame++));");
+        partOf(2, "plugins/b.js",
+               "board.status = { by: 'b', frame: bObject.frame++ };\n"
+               "(function () { var garbage = new Array(1 << 20).fill(2); bObject.made = garbage.length; })();");
+    }
+    const engine::ScriptHoldings second = count();
+    const double aGrew = static_cast<double>(second.of(1)) - static_cast<double>(first.of(1));
+    const double bGrew = static_cast<double>(second.of(2)) - static_cast<double>(first.of(2));
+    const double hostGrew = static_cast<double>(second.shared) - static_cast<double>(first.shared);
+    EXPECT_GT(aGrew, 6.0 * MB);
+    EXPECT_LT(bGrew, 0.25 * MB);
+    EXPECT_LT(hostGrew, 0.5 * MB);
+}
+
+// A grows 24 containers of B's in turn, more than are watched at once: the
+// first 16 (the largest at the first count) in the first interval, the
+// other 8 in the next two. Those that stopped growing are watched no more
+// (what A wrote into them stays A's), and the others are watched from the
+// count after they grew: what A wrote into them in the third interval is
+// A's. The second interval's writes were made before any watched them: B's.
+TEST_F(ScriptWritersTest, ContainersThatStopGrowingGiveWayToNewOnesAndKeepTheirShares) {
+    runIn("host.js", kFlat);
+    runIn("plugins/b.js",
+          "var bObject = { c: [] };\n"
+          "for (var i = 0; i < 24; i++) bObject.c.push({ log: flat('b'.repeat(i < 16 ? 640 << 10 : 320 << 10) + i) });");
+    runIn("plugins/a.js",
+          "var aObject = { frame: 0, grow: function (from, to) {\n"
+          "  for (var i = from; i < to; i++) bObject.c[i].log += flat('a'.repeat(1 << 19) + (this.frame++)); } };");
+    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    std::vector<engine::ScriptHoldings> counts;
+    counts.push_back(count());
+    EXPECT_EQ(writers->watchedCount(), engine::ScriptWriters::MAX_WATCHED);
+    const std::pair<int, int> grown[] = {{0, 16}, {16, 24}, {16, 24}};
+    for (const auto& [from, to] : grown) {
+        partOf(1, "plugins/a.js", "aObject.grow(" + std::to_string(from) + ", " + std::to_string(to) + ");");
+        counts.push_back(count());
+        EXPECT_LE(writers->watchedCount(), engine::ScriptWriters::MAX_WATCHED);
+    }
+    EXPECT_EQ(writers->watchedCount(), 8u);
+    const auto grewBy = [&counts](int owner, size_t interval) {
+        return static_cast<double>(counts[interval].of(owner)) - static_cast<double>(counts[interval - 1].of(owner));
+    };
+    EXPECT_NEAR(grewBy(1, 1), 8.0 * MB, 0.5 * MB);
+    EXPECT_NEAR(grewBy(2, 2), 4.0 * MB, 0.5 * MB);
+    EXPECT_NEAR(grewBy(1, 3), 4.0 * MB, 0.5 * MB);
+    EXPECT_LT(std::abs(grewBy(2, 3)), 0.25 * MB);
+    // What A wrote in the first interval is still A's.
+    EXPECT_NEAR(static_cast<double>(counts[3].of(1)) - static_cast<double>(counts[0].of(1)), 12.0 * MB, 0.75 * MB);
+    // Once B lets them go, they are forgotten with what was moved for them,
+    // however many collections come before the next count.
+    runIn("plugins/b.js", "bObject.c = null;");
+    for (int collection = 0; collection < 3; ++collection) {
+        partOf(2, "plugins/b.js", "bObject.frame = 1;");
+        core()->garbageCollect();
+    }
+    const engine::ScriptHoldings last = count();
+    EXPECT_EQ(writers->watchedCount(), 0u);
+    EXPECT_LT(last.of(1), counts[0].of(1) + MB);
+    EXPECT_FALSE(writers->isWatching());
 }
 
 }  // namespace
