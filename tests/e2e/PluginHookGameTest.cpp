@@ -32,7 +32,8 @@ constexpr uint64_t GB = uint64_t{1} << 30;
 // The game with these plugin records in place of the fixture's four.
 std::string projectJson(const std::string& plugins) {
     return e2etest::projectOpening("Blame", 320, 180) + R"(,
-      "pluginList": [)" + plugins + R"(],
+      "pluginList": [)" +
+           plugins + R"(],
       "sceneList": [{"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
         "layer1": {"name": "front", "tile": {}}, "scenePartList": []}]})";
 }
@@ -172,11 +173,11 @@ const HookRow kHookRows[] = {
      "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n"
      "  for (;;) kept.push(new Array(1 << 20).fill(1));\n} })",
      kOther, 2, Stop::Memory},
-    // Plugin 2 wraps the manager's, plugin 3 wraps plugin 2's. (A stop for
-    // time in the lower is blamed on the upper, whose call it ran in; one
-    // for memory on the plugin whose code made it.)
-    {"the lower of two wrappers", wrapperPlugin("lower", kKeepsMemory), wrapperPlugin("upper"), 2,
-     Stop::Memory, 2},
+    // Plugin 2 wraps the manager's, plugin 3 wraps plugin 2's.
+    {"the lower of two wrappers, running away", wrapperPlugin("lower", kRunsAway), wrapperPlugin("upper"), 2,
+     Stop::Runaway, 2},
+    {"the lower of two wrappers, keeping memory", wrapperPlugin("lower", kKeepsMemory),
+     wrapperPlugin("upper"), 2, Stop::Memory, 2},
     {"the upper of two wrappers", wrapperPlugin("lower"), wrapperPlugin("upper", kRunsAway), 3, Stop::Runaway,
      2},
     // Its wrappers, one over another, are one link of the chain.
