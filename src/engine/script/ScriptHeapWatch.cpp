@@ -310,7 +310,7 @@ void ScriptHeapWatch::startLooking(size_t retained) {
         return;
     }
     _makers.start(_cx, [this](JSContext*) { return _host.ownerOfRunningCode(); });
-    if (_writers) _writers->reset();
+    if (_writers) _writers->reset(ownersOff());
     // The counts of this look: what was made before it has no maker, so
     // the counts before it told the owners apart otherwise.
     _trend.reset();
@@ -323,7 +323,7 @@ void ScriptHeapWatch::startLooking(size_t retained) {
 
 void ScriptHeapWatch::stopLooking(size_t retained) {
     _makers.stop();
-    if (_writers) _writers->reset();
+    if (_writers) _writers->reset(ownersOff());
     _trend.reset();
     _state = State::Idle;
     _lastCensusRetained = 0;
@@ -444,7 +444,7 @@ void ScriptHeapWatch::endWatch() {
     _leastNearLimit = 0;
     _countDue = false;
     _makers.stop();
-    if (_writers) _writers->reset();
+    if (_writers) _writers->reset(ownersOff());
     _state = State::Idle;
     if (_room == 0 && _trend.censuses() == 0) return;
     _room = 0;
@@ -524,15 +524,21 @@ void ScriptHeapWatch::settleAfterBlame() {
     // What a stopped call left past the limit that no owner turned off
     // holds (in a global, say) is counted against it all the same: the other
     // calls get a step of room past it, until the heap is back under its
-    // limit.
+    // limit. Weighed afresh at each settle: what the running call still held
+    // at the first (a job of the owner's on its way out) is gone by the one
+    // as the call ends.
     size_t past = retained > _heapLimit ? retained - _heapLimit : 0;
     if (gcBytes() > gcFullAt(_gcHeapLimit)) past = std::max(past, gcBytes() - gcFullAt(_gcHeapLimit));
     if (past > 0) past += step();
-    setAllowance(ownersOff, std::max(past, _allowance.stray));
+    setAllowance(ownersOff, past);
     // What the stopped owner kept is let go now.
     _host.handBackFreePages();
     if (!isPastLimits(retained) || retained <= _heapLimit + _allowance.total()) endWatch();
     applyGcHeapLimit();
+}
+
+std::function<bool(int owner)> ScriptHeapWatch::ownersOff() const {
+    return [this](int owner) { return !_host.isOwnerOn(owner); };
 }
 
 size_t ScriptHeapWatch::heldByOwnersOff(const ScriptHoldings& holdings) const {
@@ -570,10 +576,13 @@ bool ScriptHeapWatch::countHoldings(ScriptHoldings& out) {
     ScriptHeapCensus::MakerOf makerOf;
     if (_makers.isOn()) makerOf = [this](const JSObject* object) { return _makers.makerOf(object); };
     if (!ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out)) return false;
-    // What others' code wrote into a container counts for the writers.
+    // What others' code wrote into a container counts for the writers;
+    // outside a look, what the owners turned off wrote still does.
     if (_writers && _makers.isOn()) {
         _writers->note(_blame.runningOwner());
         _writers->settle(out);
+    } else if (_writers) {
+        _writers->applyShares(out);
     }
     return true;
 }

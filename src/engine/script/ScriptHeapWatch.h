@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -202,6 +203,8 @@ private:
     bool takeCensus(size_t retained);
     void setAllowance(size_t ownersOff, size_t stray);
     size_t heldByOwnersOff(const ScriptHoldings& holdings) const;
+    // Whether an owner is turned off, for what its code wrote to stay its.
+    std::function<bool(int owner)> ownersOff() const;
     // A running part's verdict named for the owner whose code runs now.
     ScriptHeapBlame::Verdict namedByCode(ScriptHeapBlame::Verdict verdict) const;
     Overrun stopRunningPart(const ScriptHeapBlame::Verdict& verdict, Overrun overrun);

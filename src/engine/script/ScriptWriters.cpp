@@ -19,10 +19,34 @@ ScriptWriters::~ScriptWriters() {
     JS_RemoveWeakPointerZonesCallback(_cx, sweep);
 }
 
-void ScriptWriters::reset() {
-    _watched.clear();
+void ScriptWriters::reset(const std::function<bool(int owner)>& keep) {
+    for (const std::unique_ptr<Watched>& watched : _watched) {
+        watched->active = false;
+        watched->writes.clear();
+        std::erase_if(watched->moved, [&keep](const auto& entry) { return !keep || !keep(entry.first); });
+    }
+    std::erase_if(_watched, [](const std::unique_ptr<Watched>& watched) { return watched->moved.empty(); });
     _lastBytes.clear();
     _counts = 0;
+}
+
+void ScriptWriters::applyShares(ScriptHoldings& holdings) {
+    if (_watched.empty()) return;
+    std::unordered_map<uintptr_t, const ScriptHoldings::Container*> found;
+    for (const ScriptHoldings::Container& container : holdings.containers)
+        found.emplace(container.object, &container);
+    // Gone, or small again: nothing to move.
+    std::erase_if(_watched, [&found](const std::unique_ptr<Watched>& watched) {
+        return found.count(addressOf(*watched)) == 0;
+    });
+    for (const std::unique_ptr<Watched>& watched : _watched) {
+        const ScriptHoldings::Container& now = *found.at(addressOf(*watched));
+        // No writes noted: only what it gave back as it shrank changes.
+        share(*watched, now);
+        for (const auto& [owner, bytes] : watched->moved)
+            if (owner != now.owner) move(holdings, now.owner, owner, bytes);
+    }
+    std::erase_if(_watched, [](const std::unique_ptr<Watched>& watched) { return watched->moved.empty(); });
 }
 
 size_t ScriptWriters::watchedCount() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -35,7 +36,9 @@ class ScriptChildLister;
 //
 // The shares stay moved while the look lasts, also once the container is no
 // longer watched (a container that shrinks gives them back in proportion):
-// a text an owner's code wrote stays its own wherever it is kept. A watched
+// a text an owner's code wrote stays its own wherever it is kept. Those of
+// an owner turned off stay moved after the look too, at every count: what
+// it left in the others' containers is counted against it alone. A watched
 // container that did not grow between two counts is watched no more, so
 // that new growing ones can be: its shares are kept (up to MAX_SETTLED
 // containers; past that the oldest go back to their holder, a one-off step
@@ -60,8 +63,13 @@ public:
     ScriptWriters(const ScriptWriters&) = delete;
     ScriptWriters& operator=(const ScriptWriters&) = delete;
 
-    // Forgets every container and every share (a look begins or ends).
-    void reset();
+    // Forgets every container and every share (a look begins or ends), but
+    // the shares of the owners `keep` names (those turned off): what their
+    // code wrote stays theirs at every later count.
+    void reset(const std::function<bool(int owner)>& keep = {});
+    // Outside a look: moves the shares kept into `holdings`, watching
+    // nothing.
+    void applyShares(ScriptHoldings& holdings);
     bool isWatching() const { return watchedCount() > 0; }
     // The containers watched now.
     size_t watchedCount() const;

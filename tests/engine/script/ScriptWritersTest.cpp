@@ -262,6 +262,42 @@ TEST_F(ScriptWritersTest, ASmallRecordBesideGarbageTakesNoneOfAnothersLargeTexts
     EXPECT_LT(hostGrew, 0.5 * MB);
 }
 
+// Once the look ends, what an owner turned off wrote stays its own at
+// every later count (made with no makers noted): the others keep their
+// room. Nothing kept, the board's holder holds it all again.
+TEST_F(ScriptWritersTest, WhatAnOwnerTurnedOffWroteStaysItsOnceTheLookEnds) {
+    runIn("host.js", kFlat);
+    runIn("host.js", "var board = { log: flat('h'.repeat(1 << 19)), status: null };");
+    runIn("plugins/b.js", "var bObject = { frame: 0 };");
+    runIn("plugins/a.js", "var aObject = { frame: 0 };");
+    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    count();
+    for (int part = 0; part < 3; ++part) {
+        partOf(1, "plugins/a.js", "board.log += flat('a'.repeat(1 << 21) + (aObject.frame++));");
+        partOf(2, "plugins/b.js", "board.status = { by: 'b', frame: bObject.frame++ };");
+    }
+    EXPECT_GT(count().of(1), 6 * MB);
+    makers.stop();
+    const auto outsideALook = [this] {
+        core()->garbageCollect();
+        JS::RootedValueVector anchors(cx());
+        JS::RootedValue a(cx()), b(cx());
+        EXPECT_TRUE(core()->evalString("aObject", &a) && core()->evalString("bObject", &b));
+        EXPECT_TRUE(anchors.append(a) && anchors.append(b));
+        engine::ScriptHoldings holdings;
+        const auto ofFile = [](std::string_view file) { return core()->ownerOfFileName(file); };
+        EXPECT_TRUE(engine::ScriptHeapCensus::take(cx(), anchors, {1, 2}, ofFile, {}, holdings));
+        writers->applyShares(holdings);
+        return holdings;
+    };
+    writers->reset([](int owner) { return owner == 1; });
+    EXPECT_FALSE(writers->isWatching());
+    EXPECT_GT(outsideALook().of(1), 6 * MB);
+    EXPECT_GT(outsideALook().of(1), 6 * MB);
+    writers->reset();
+    EXPECT_LT(outsideALook().of(1), MB);
+}
+
 // A grows 24 containers of B's in turn, more than are watched at once: the
 // first 16 (the largest at the first count) in the first interval, the
 // other 8 in the next two. Those that stopped growing are watched no more
