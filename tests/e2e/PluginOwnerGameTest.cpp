@@ -1,98 +1,147 @@
 // Code runs as the plugin whose file holds it, played through the player
-// with the demo's plugin manager: each row is a game whose plugins reach
-// one another's code (a library calling callbacks, deferring them through
-// promises, a hook put in the manager's place, a shared object written by
-// several), and one plugin runs away or leaks there. The plugin whose code
-// it is is named and turned off, alone; the quiet plugin and every plugin
-// left on update every frame of a long run after, a save and a load reach
-// every live plugin's data, and no stop names no one.
+// with the demo's plugin manager beside a quiet plugin. Each row is a game
+// whose plugins reach one another's code, where one of them runs away or
+// keeps memory without end: in the place of one of the manager's hooks (a
+// wrapper function, a proxy, a bound function, an accessor, each calling
+// what it replaced, chained through other plugins), in a callback a library
+// calls or defers through a promise, in a weak map, or as text it writes
+// into a library's array, object or Map beside a plugin that writes a
+// little there and makes much garbage. The plugin whose code it is alone is
+// turned off; what it put in a hook's place gives way to what it replaced;
+// the quiet plugin and every plugin left on update every frame of a long
+// run, a save and a load reach every live plugin's data, and no stop names
+// no one.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "../app/AppTestSupport.h"
-#include "PlayerFixture.h"
-#include "PluginGameSupport.h"
-#include "app/AppDelegate.h"
-#include "app/GameManager.h"
-#include "data/PlayData.h"
-#include "data/PlaySwitchData.h"
-#include "data/PlayVariableData.h"
-#include "engine/script/ScriptConversions.h"
-#include "engine/script/ScriptingCore.h"
+#include "PluginBlameFixture.h"
 #include "script/JsPlugins.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using e2etest::consoleLines;
 using e2etest::countLines;
 using zerv::data::EnumProjectSystemSwitch;
-using zerv::data::EnumProjectSystemVariable;
 
 constexpr uint64_t MB = uint64_t{1} << 20;
 constexpr uint64_t GB = uint64_t{1} << 30;
-constexpr int FRAMES_AFTER = 600;
 
-std::string projectJson() {
-    return e2etest::projectOpening("Owners", 320, 180) + R"(,
-      "pluginList": [
-        {"id": 1, "name": "quiet", "folder": false, "filename": "plugins/quiet.js", "enabled": true},
-        {"id": 2, "name": "lib", "folder": false, "filename": "plugins/lib.js", "enabled": true},
-        {"id": 3, "name": "leak", "folder": false, "filename": "plugins/leak.js", "enabled": true},
-        {"id": 4, "name": "calm", "folder": false, "filename": "plugins/calm.js", "enabled": true}],
+// The game with these plugin records in place of the fixture's four.
+std::string projectJson(const std::string& plugins) {
+    return e2etest::projectOpening("Blame", 320, 180) + R"(,
+      "pluginList": [)" +
+           plugins + R"(],
       "sceneList": [{"id": 20, "name": "First", "folder": false, "horzScreenCount": 1, "vertScreenCount": 1,
         "layer1": {"name": "front", "tile": {}}, "scenePartList": []}]})";
 }
 
-// Logs a line every 60 frames, counts its frames where the test reads them,
-// and keeps a datum in saves.
-const char* const kQuiet = R"(({
-  name: 'quiet', frames: 0, data: 'quiet',
-  update: function () {
-    this.frames++;
-    Zerv.quietFrames = this.frames;
-    if (this.frames % 60 === 0) Zerv.log('quiet: frame ' + this.frames);
-  },
+// The fixture's quiet plugin that also keeps data in a save.
+const char* const kQuietWithData = R"(({
+  name: 'quiet', frames: 0, data: 'quiet-first',
+  update: function () { this.frames++; Zerv.quietFrames = this.frames; },
   getInternal: function () { return this.data; },
   setInternal: function (value) { this.data = value; }
 }))";
 
-enum class Kind {
-    // Runs away: stopped at the call's time budget (short here).
+class PluginOwnerGameTest : public e2etest::PluginBlameGameTest {
+protected:
+    void SetUp() override {
+        PluginBlameGameTest::SetUp();
+        if (IsSkipped()) return;
+        apptest::writeFile(game() + "plugins/quiet.js", kQuietWithData);
+    }
+
+    static std::string member(int id, const char* name) {
+        return "Zerv.plugins.find(" + std::to_string(id) + ").plugin." + name;
+    }
+
+    // Each plugin on whose data is a text: changed after a save, and back
+    // as the save kept it after a load.
+    void expectSaveAndLoadReachEveryLivePlugin() {
+        std::vector<std::pair<int, std::string>> data;
+        for (int id = 1; id <= 4; ++id) {
+            if (isJsPluginTurnedOff(id) || text("typeof " + member(id, "data")) != "string") continue;
+            data.emplace_back(id, text(member(id, "data")));
+        }
+        ASSERT_FALSE(data.empty());
+        request(EnumProjectSystemSwitch::SaveFile, 1);
+        for (const auto& [id, saved] : data)
+            ASSERT_TRUE(core()->evalString(member(id, "data") + " = 'changed';"));
+        request(EnumProjectSystemSwitch::LoadFile, 1);
+        for (const auto& [id, saved] : data) EXPECT_EQ(text(member(id, "data")), saved) << "plugin " << id;
+    }
+};
+
+// A plugin that wraps updatePlugins in its load with a function that
+// counts its calls, does `more` and calls what it replaced.
+std::string wrapperPlugin(const std::string& name, const std::string& more = "") {
+    return "({ name: '" + name + "', calls: 0, frames: 0, data: '" + name +
+           "-first',\n"
+           "  load: function () {\n"
+           "    var self = this, update = Zerv.plugins.updatePlugins, kept = [];\n"
+           "    Zerv.plugins.updatePlugins = function (seconds) {\n"
+           "      self.calls++; " +
+           more +
+           "\n"
+           "      return update.call(this, seconds); };\n"
+           "  },\n"
+           "  update: function () { this.frames++; },\n"
+           "  getInternal: function () { return this.data; },\n"
+           "  setInternal: function (value) { this.data = value; } })";
+}
+const char* const kRunsAway = "if (self.calls === 30) { for (;;) {} }";
+const char* const kKeepsMemory = "kept.push(new Array(1 << 20).fill(1));";
+
+// Counts its frames and keeps data in a save.
+const char* const kOther = R"(({ name: 'other', frames: 0, data: 'other-first',
+  update: function () { this.frames++; },
+  getInternal: function () { return this.data; },
+  setInternal: function (value) { this.data = value; } }))";
+
+enum class Stop {
+    // An endless loop, in a call allowed 200 ms.
     Runaway,
-    // Keeps memory: stopped past the scripts' bound (256 MB, as on a
-    // machine that allows the player 1 GB).
-    Leak,
+    // Memory kept without end, on a machine of 1 GB (a scripts' ceiling of
+    // 256 MB).
+    Memory,
 };
 
-struct Row {
+struct OwnerRow {
     const char* name;
-    Kind kind;
-    // plugins/lib.js (2), plugins/leak.js (3) and plugins/calm.js (4).
-    const char* lib;
-    const char* leak;
-    const char* calm;
-    // The plugins turned off, and what the lines say (each once).
-    std::vector<int> turnedOff;
-    std::vector<std::string> lines;
+    // plugins/leak.js (2) and plugins/other.js (3).
+    std::string leak;
+    std::string other;
+    // The plugin turned off, and how.
+    int turnedOff;
+    Stop stop;
+    // The links of updatePlugins' chain left after (the manager's own
+    // counted), and whether the turn-off line says a hook could not be
+    // given back.
+    size_t linksAfter = 1;
+    bool keptInPlace = false;
+    // plugins/spare.js (4).
+    std::string spare = "({ name: 'spare' })";
+    // A line the stop or the turn-off gives (empty: none looked for).
+    std::string line;
+    // Whether what the plugin turned off wrote stays held by another
+    // plugin (counted against it: the others keep their room).
+    bool heldByAnother = false;
 };
 
-void PrintTo(const Row& row, std::ostream* out) {
+void PrintTo(const OwnerRow& row, std::ostream* out) {
     *out << row.name;
 }
 
 // A library other plugins call: it defers what they hand it through a
-// promise, and calls every callback they give it in its own update.
-const char* const kLibrary = R"(({ name: 'lib', frames: 0, data: 'lib',
+// promise, and calls each callback they give it in its own update.
+const char* const kLibrary = R"(({ name: 'lib', frames: 0, data: 'lib-first',
   load: function () {
     globalThis.Lib = {
       callbacks: [],
@@ -105,151 +154,302 @@ const char* const kLibrary = R"(({ name: 'lib', frames: 0, data: 'lib',
     Lib.callbacks.forEach(function (f) { try { f(); } catch (e) {} });
   },
   getInternal: function () { return this.data; },
-  setInternal: function (value) { this.data = value; }
-}))";
-// A plugin that uses the library every frame, as a valid one does.
-const char* const kCalm = R"(({ name: 'calm', frames: 0, called: 0, deferred: 0, data: 'calm',
+  setInternal: function (value) { this.data = value; } }))";
+// Uses the library every frame, as a valid plugin does.
+const char* const kCalm = R"(({ name: 'calm', frames: 0, called: 0, deferred: 0,
   load: function () { var self = this; Lib.on(function () { self.called++; }); },
   update: function () {
     this.frames++;
     var self = this;
     Lib.later(function () { self.deferred++; });
-  },
-  getInternal: function () { return this.data; },
-  setInternal: function (value) { this.data = value; }
-}))";
+  } }))";
 
-const Row kRows[] = {
-    {"a runaway callback deferred through the library's then", Kind::Runaway, kLibrary,
+// A library that keeps a namespace of its own, made as it loads.
+std::string library(const char* made) {
+    return std::string("({ name: 'lib', frames: 0, load: function () { globalThis.Lib = ") + made +
+           "; },\n  update: function () { this.frames++; } })";
+}
+// Writes `megabytes` of new text a frame into the library with `write`
+// (`text` the new text), read once so that it has characters of its own.
+std::string writer(int megabytes, const char* write) {
+    return std::string("({ name: 'writer', frames: 0, update: function () {\n  this.frames++; var text = 'x'.repeat(") +
+           std::to_string(megabytes) + " << 20) + this.frames; text.charCodeAt(0);\n  " + write + "\n} })";
+}
+const char* const kNamedLeak = "plugin 2 (plugins/leak.js) kept at least ";
+
+const OwnerRow kRows[] = {
+    {"a proxy whose apply trap calls through, running away",
+     "({ name: 'proxy', calls: 0, load: function () {\n"
+     "  var self = this;\n"
+     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, "
+     "args) {\n"
+     "    if (++self.calls === 30) { for (;;) {} }\n"
+     "    return Reflect.apply(target, t, args); } });\n} })",
+     kOther, 2, Stop::Runaway},
+    {"a proxy that keeps memory in its apply trap",
+     "({ name: 'proxy', load: function () {\n"
+     "  var kept = [];\n"
+     "  Zerv.plugins.updatePlugins = new Proxy(Zerv.plugins.updatePlugins, { apply: function (target, t, "
+     "args) {\n"
+     "    kept.push(new Array(1 << 20).fill(1));\n"
+     "    return Reflect.apply(target, t, args); } });\n} })",
+     kOther, 2, Stop::Memory},
+    {"a bound function",
+     "({ name: 'bound', calls: 0, load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins;\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) {\n"
+     "    if (++this.calls === 30) { for (;;) {} }\n"
+     "    return update.call(Zerv.plugins, seconds); }.bind(this);\n} })",
+     kOther, 2, Stop::Runaway},
+    {"an accessor pair",
+     "({ name: 'accessor', calls: 0, load: function () {\n"
+     "  var self = this, update = Zerv.plugins.updatePlugins;\n"
+     "  var mine = function (seconds) {\n"
+     "    if (++self.calls === 30) { for (;;) {} }\n"
+     "    return update.call(this, seconds); };\n"
+     "  Object.defineProperty(Zerv.plugins, 'updatePlugins', { configurable: true, enumerable: true,\n"
+     "    get: function () { return mine; }, set: function (value) { update = value; } });\n} })",
+     kOther, 2, Stop::Runaway},
+    {"a wrapper of a plugin stopped in its load by an endless loop",
+     "({ name: 'loader', load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins;\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n"
+     "  for (;;) {}\n} })",
+     kOther, 2, Stop::Runaway},
+    {"a wrapper of a plugin stopped in its load for the memory it keeps",
+     "({ name: 'loader', load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins, kept = [];\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n"
+     "  for (;;) kept.push(new Array(1 << 20).fill(1));\n} })",
+     kOther, 2, Stop::Memory},
+    // Plugin 2 wraps the manager's, plugin 3 wraps plugin 2's.
+    {"the lower of two wrappers, running away", wrapperPlugin("lower", kRunsAway), wrapperPlugin("upper"), 2,
+     Stop::Runaway, 2},
+    {"the lower of two wrappers, keeping memory", wrapperPlugin("lower", kKeepsMemory),
+     wrapperPlugin("upper"), 2, Stop::Memory, 2},
+    {"the upper of two wrappers", wrapperPlugin("lower"), wrapperPlugin("upper", kRunsAway), 3, Stop::Runaway,
+     2},
+    // Its wrappers, one over another, are one link of the chain.
+    {"a fresh wrapper every frame",
+     "({ name: 'fresh', frames: 0, update: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins;\n"
+     "  if (++this.frames === 300) { for (;;) {} }\n"
+     "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n} })",
+     kOther, 2, Stop::Runaway},
+    // Its wrapper stays in place, passed by: the line says so.
+    {"a wrapper that cannot be taken out of its place",
+     "({ name: 'fixed', load: function () {\n"
+     "  var update = Zerv.plugins.updatePlugins, kept = [];\n"
+     "  Object.defineProperty(Zerv.plugins, 'updatePlugins', { writable: false, configurable: false,\n"
+     "    value: function (seconds) {\n"
+     "      kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); } });\n} })",
+     kOther, 2, Stop::Memory, 2, true},
+    // A runaway callback is its maker's, whoever calls it: the library
+    // (plugin 2) defers it through its own `then`, or calls it in its own
+    // update; the library and its other users go on.
+    {"a runaway callback deferred through a library's then", kLibrary,
      "({ name: 'user', frames: 0, update: function () {\n"
      "  this.frames++; if (this.frames === 30) Lib.later(function () { for (;;) {} });\n} })",
-     kCalm,
-     {3},
-     {"a script call was stopped in plugin 3 (plugins/leak.js); plugin 3 is turned off."}},
-    {"a runaway callback the library calls in its own update", Kind::Runaway, kLibrary,
-     "({ name: 'user', frames: 0, load: function () {\n"
-     "  var calls = 0; Lib.on(function () { if (++calls >= 120) for (;;) {} });\n},\n"
-     "  update: function () { this.frames++; } })",
-     kCalm,
-     {3},
-     {"Zerv.plugins.updatePlugins was stopped in plugin 3 (plugins/leak.js); plugin 3 is turned off."}},
+     3, Stop::Runaway, 1, false, kCalm,
+     "a script call was stopped in plugin 3 (plugins/other.js); plugin 3 is turned off."},
+    {"a runaway callback a library calls in its own update", kLibrary,
+     "({ name: 'user', load: function () {\n"
+     "  var calls = 0; Lib.on(function () { if (++calls >= 120) for (;;) {} });\n} })",
+     3, Stop::Runaway, 1, false, kCalm,
+     "Zerv.plugins.updatePlugins was stopped in plugin 3 (plugins/other.js); plugin 3 is turned off."},
+    // Memory its code made, wherever it keeps it: in a weak map of its own
+    // under a key it keeps, as text it grows in place in a library's
+    // (plugin 3's) array, Map or object, the last beside a plugin (4) that
+    // writes a little into the same object each frame and makes 8 MB of
+    // garbage.
+    {"memory kept through a weak map of its own",
+     "({ name: 'leak', key: {}, map: new WeakMap(), frames: 0, update: function () {\n"
+     "  this.frames++; var kept = this.map.get(this.key); if (!kept) this.map.set(this.key, kept = []);\n"
+     "  kept.push(new Array(1 << 20).fill(1));\n} })",
+     kOther, 2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak},
+    {"text grown in place in a library's array", writer(4, "Lib.lines[0] += text;"), library("{ lines: [''] }"),
+     2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak, true},
+    {"a Map value grown in place in a library's Map", writer(4, "Lib.map.set('log', Lib.map.get('log') + text);"),
+     library("{ map: new Map([['log', ''], ['status', '']]) }"), 2, Stop::Memory, 1, false,
+     "({ name: 'spare' })", kNamedLeak, true},
+    {"text grown in a library's object beside a plugin that writes a little there and makes garbage",
+     writer(2, "Lib.board.log += text;"), library("{ board: { log: '', status: '' } }"), 2, Stop::Memory, 1,
+     false,
+     "({ name: 'status', frames: 0, update: function () {\n"
+     "  this.frames++; Lib.board.status = 'frame ' + this.frames;\n"
+     "  var garbage = new Float64Array(1 << 20); this.made = garbage.length;\n} })",
+     kNamedLeak, true},
 };
 
-class PluginOwnerGameTest : public e2etest::PlayerFixture, public ::testing::WithParamInterface<Row> {
-protected:
-    PluginOwnerGameTest() : PlayerFixture("Owners", projectJson()) {}
+class PluginOwnerRowTest : public PluginOwnerGameTest, public ::testing::WithParamInterface<OwnerRow> {};
 
-    void SetUp() override {
-        PlayerFixture::SetUp();
-        if (IsSkipped()) return;
-        e2etest::writeDemoStartup(game());
-        apptest::writeFile(game() + "plugins/quiet.js", kQuiet);
-    }
-    void TearDown() override {
-        _app.reset();
-        PlayerFixture::TearDown();
-    }
+INSTANTIATE_TEST_SUITE_P(Owners, PluginOwnerRowTest, ::testing::ValuesIn(kRows));
 
-    std::string game() const { return dir.path() + "Owners/"; }
-
-    void startPlayer(const Row& row) {
-        apptest::writeFile(game() + "plugins/lib.js", row.lib);
-        apptest::writeFile(game() + "plugins/leak.js", row.leak);
-        apptest::writeFile(game() + "plugins/calm.js", row.calm);
-        _app = std::make_unique<AppDelegate>(std::vector<std::string>{"zerv-player", "-projectFile", project});
-        _app->initGLContextAttrs();
-        if (row.kind == Kind::Leak) core()->fitToMachine(1 * GB);
-        if (row.kind == Kind::Runaway) core()->setTimeBudget(200ms);
-        ASSERT_TRUE(_app->applicationDidFinishLaunching());
-        runFrames(101);
-        ASSERT_EQ(currentSceneId(), 20);
+TEST_P(PluginOwnerRowTest, ThePluginWhoseCodeItIsIsTurnedOffAloneAndTheRestGoOn) {
+    const OwnerRow& row = GetParam();
+    writePlugins(row.leak, row.other);
+    apptest::writeFile(game() + "plugins/spare.js", row.spare);
+    if (row.stop == Stop::Memory) {
+        ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
     }
-
-    static engine::ScriptingCore* core() { return engine::ScriptingCore::getInstance(); }
-    static zerv::data::PlayData* playData() { return GameManager::getInstance()->getPlayData(); }
-    static void request(EnumProjectSystemSwitch id, int slot) {
-        playData()
-            ->getCommonVariableData(static_cast<int>(EnumProjectSystemVariable::FileSlot))
-            ->setValue(slot);
-        playData()->getCommonSwitchData(static_cast<int>(id))->setValue(true);
-        runFrames(2);
+    for (int frame = 0; frame < 600 && !isJsPluginTurnedOff(row.turnedOff); ++frame) {
+        // Its wrappers, however many, stay one link over the manager's.
+        EXPECT_LE(jsPluginHookLinks("updatePlugins"), 3u);
+        runFrames(1);
     }
-    static std::string text(const std::string& expression) {
-        JS::RootedValue value(core()->getGlobalContext());
-        std::string out;
-        if (!core()->evalString(expression, &value) ||
-            !engine::scriptValueToString(core()->getGlobalContext(), value, out))
-            return "(failed)";
-        return out;
-    }
-    static double number(const std::string& expression) {
-        JS::RootedValue value(core()->getGlobalContext());
-        if (!core()->evalString(expression, &value) || !value.isNumber()) return -1;
-        return value.toNumber();
-    }
-    static std::string member(int id, const char* name) {
-        return "Zerv.plugins.find(" + std::to_string(id) + ").plugin." + name;
-    }
-
-private:
-    std::unique_ptr<AppDelegate> _app;
-};
-
-INSTANTIATE_TEST_SUITE_P(Runaways, PluginOwnerGameTest, ::testing::ValuesIn(kRows));
-
-TEST_P(PluginOwnerGameTest, ThePluginWhoseCodeItIsIsTurnedOffAloneAndTheRestGoOn) {
-    const Row& row = GetParam();
-    ASSERT_NO_FATAL_FAILURE(startPlayer(row));
-    const auto allOff = [&row] {
-        return std::all_of(row.turnedOff.begin(), row.turnedOff.end(),
-                           [](int id) { return isJsPluginTurnedOff(id); });
-    };
-    const int framesToStop = row.kind == Kind::Leak ? static_cast<int>(core()->getHeapLimit() / MB) + 64 : 240;
-    for (int frame = 0; frame < framesToStop && !allOff(); ++frame) runFrames(1);
     std::vector<std::string> lines = consoleLines();
-    ASSERT_TRUE(allOff()) << ::testing::PrintToString(lines);
+    ASSERT_TRUE(isJsPluginTurnedOff(row.turnedOff)) << ::testing::PrintToString(lines);
     const uint64_t stops = core()->getStopCount();
-    // Every plugin left on that counts its frames, the quiet one among them.
-    std::map<int, double> framesAtStop;
-    for (int id = 1; id <= 4; ++id) {
-        if (!isJsPluginTurnedOff(id) && text("typeof " + member(id, "frames")) == "number")
-            framesAtStop[id] = number(member(id, "frames"));
+    // The frames of the quiet plugin and of each plugin left on that counts
+    // them (or the calls of its wrapper).
+    std::vector<std::string> counters = {"Zerv.quietFrames"};
+    for (int id : {2, 3, 4}) {
+        for (const char* name : {"frames", "calls"}) {
+            if (!isJsPluginTurnedOff(id) && text("typeof " + member(id, name)) == "number")
+                counters.push_back(member(id, name));
+        }
     }
-    runFrames(FRAMES_AFTER);
+    std::vector<double> before;
+    for (const std::string& counter : counters) before.push_back(number(counter));
+    runFrames(600);
     lines = consoleLines();
 
-    for (int id = 1; id <= 4; ++id) {
-        const bool off = std::find(row.turnedOff.begin(), row.turnedOff.end(), id) != row.turnedOff.end();
-        EXPECT_EQ(isJsPluginTurnedOff(id), off) << id << ::testing::PrintToString(lines);
-    }
-    for (const auto& [id, frames] : framesAtStop)
-        EXPECT_EQ(number(member(id, "frames")) - frames, FRAMES_AFTER) << id << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < counters.size(); ++i)
+        EXPECT_EQ(number(counters[i]) - before[i], 600.0) << counters[i] << ::testing::PrintToString(lines);
     EXPECT_EQ(core()->getStopCount(), stops) << ::testing::PrintToString(lines);
-    for (const std::string& line : row.lines)
-        EXPECT_EQ(countLines(lines, line), 1u) << line << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "no plugin can be named"), 0u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(countLines(lines, "scripts have been stopped"), 0u) << ::testing::PrintToString(lines);
-    // One line of the player's for each plugin turned off.
-    const auto turnedOffLines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.rfind("Runtime error:", 0) == 0 && line.find("turned off") != std::string::npos;
-    });
-    EXPECT_EQ(static_cast<size_t>(turnedOffLines), row.turnedOff.size()) << ::testing::PrintToString(lines);
-
-    // A save and a load reach every live plugin's data.
-    request(EnumProjectSystemSwitch::SaveFile, 1);
-    std::map<int, std::string> saved;
-    for (int id = 1; id <= 4; ++id) {
-        if (isJsPluginTurnedOff(id) || text("typeof " + member(id, "data")) != "string") continue;
-        saved[id] = text(member(id, "data"));
-        ASSERT_TRUE(core()->evalString(member(id, "data") + " = 'changed';"));
+    if (!row.line.empty()) EXPECT_EQ(countLines(lines, row.line), 1u) << row.line << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "updatePlugins is turned off"), 0u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "could not be given back"), row.keptInPlace ? 1u : 0u)
+        << ::testing::PrintToString(lines);
+    if (row.keptInPlace) {
+        EXPECT_EQ(countLines(lines, "Zerv.plugins.updatePlugins could not be given back to what it replaced"),
+                  1u)
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(countLines(lines, "and the rest goes on"), 0u) << ::testing::PrintToString(lines);
     }
-    EXPECT_FALSE(saved.empty());
-    request(EnumProjectSystemSwitch::LoadFile, 1);
-    for (const auto& [id, data] : saved) EXPECT_EQ(text(member(id, "data")), data) << id;
-    if (row.kind == Kind::Leak) {
+    EXPECT_EQ(jsPluginHookLinks("updatePlugins"), row.linksAfter);
+    for (int id = 1; id <= 4; ++id) EXPECT_EQ(isJsPluginTurnedOff(id), id == row.turnedOff) << id;
+    // What it wrote that another still holds is counted against it alone,
+    // and the scripts hold no more than that past their bound.
+    if (row.heldByAnother) EXPECT_GT(core()->getHeapAllowance(), 16 * MB);
+    if (row.stop == Stop::Memory) {
         core()->garbageCollect();
         EXPECT_LT(core()->getHeldBytes(), core()->getHeapLimit() + core()->getHeapLimit() / 4);
     }
+    ASSERT_NO_FATAL_FAILURE(expectSaveAndLoadReachEveryLivePlugin());
+    EXPECT_EQ(core()->getStopCount(), stops) << ::testing::PrintToString(consoleLines());
+}
+
+// A plugin that put functions of its own in place of the manager's
+// updatePlugins and setPluginInternals (and keeps memory in the first), and
+// another that wrapped updatePlugins after it: once the first is turned off
+// its functions give way to what they wrapped, so every other plugin
+// updates every frame, and a save and a load hand every other plugin its
+// data.
+TEST_F(PluginOwnerGameTest, AHookATurnedOffPluginWrappedGoesOnForEveryOtherPlugin) {
+    writePlugins(
+        "({ name: 'wrapper', kept: [], load: function () {\n"
+        "  var self = this, update = Zerv.plugins.updatePlugins, set = Zerv.plugins.setPluginInternals;\n"
+        "  Zerv.plugins.updatePlugins = function (seconds) {\n"
+        "    self.kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); };\n"
+        "  Zerv.plugins.setPluginInternals = function (text, off) { return set.call(this, text, off); };\n"
+        "} })",
+        "({ name: 'other', frames: 0, data: 'first',\n"
+        "  update: function () { this.frames++; },\n"
+        "  getInternal: function () { return this.data; },\n"
+        "  setInternal: function (value) { this.data = value; } })");
+    apptest::writeFile(game() + "plugins/spare.js",
+                       "({ name: 'spare', calls: 0, load: function () {\n"
+                       "  var self = this, update = Zerv.plugins.updatePlugins;\n"
+                       "  Zerv.plugins.updatePlugins = function (seconds) { self.calls++; "
+                       "return update.call(this, seconds); };\n} })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(1 * GB));
+    for (int frame = 0; frame < 256 && !isJsPluginTurnedOff(2); ++frame) runFrames(1);
+    ASSERT_TRUE(isJsPluginTurnedOff(2)) << ::testing::PrintToString(consoleLines());
+    const double quiet = number("Zerv.quietFrames");
+    const double frames = number("Zerv.plugins.find(3).plugin.frames");
+    const double calls = number("Zerv.plugins.find(4).plugin.calls");
+    core()->garbageCollect();
+    const uint64_t heldAtStop = core()->getHeldBytes();
+    runFrames(60);
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 60.0);
+    EXPECT_EQ(number("Zerv.plugins.find(3).plugin.frames") - frames, 60.0);
+    EXPECT_EQ(number("Zerv.plugins.find(4).plugin.calls") - calls, 60.0);
+    // Its function keeps nothing more.
+    core()->garbageCollect();
+    EXPECT_LT(core()->getHeldBytes(), heldAtStop + 4 * MB);
+
+    request(EnumProjectSystemSwitch::SaveFile, 1);
+    ASSERT_TRUE(core()->evalString("Zerv.plugins.find(3).plugin.data = 'changed';"));
+    request(EnumProjectSystemSwitch::LoadFile, 1);
+    EXPECT_EQ(text("Zerv.plugins.find(3).plugin.data"), "first");
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(isJsPluginTurnedOff(3));
+    EXPECT_FALSE(isJsPluginTurnedOff(4));
+    EXPECT_EQ(countLines(lines, "plugin 2 (plugins/leak.js) kept at least "), 1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "could not be given back"), 0u) << ::testing::PrintToString(lines);
+}
+
+// What the manager reaches through a plugin runs as that plugin's code: a
+// name whose conversion to text never returns (the manager names a plugin
+// whose update threw) and an update that is a getter that never returns
+// each turn off their own plugin; the manager's update goes on for the
+// quiet plugin every frame.
+TEST_F(PluginOwnerGameTest, AConversionOrAGetterTheManagerReachesRunsAsItsPlugin) {
+    writePlugins(
+        "({ name: { toString: function () { while (true) {} } },\n"
+        "  update: function () { throw new Error('bad'); } })",
+        "({ name: 'getter', get update() { while (true) {} } })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
+    const std::vector<std::string> lines = consoleLines();
+    EXPECT_TRUE(isJsPluginTurnedOff(2)) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(isJsPluginTurnedOff(3)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(core()->getStopCount(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/leak.js:1:script stopped"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/other.js:1:script stopped"), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "updatePlugins is turned off"), 0u) << ::testing::PrintToString(lines);
+    const double quiet = number("Zerv.quietFrames");
+    runFrames(30);
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 30.0);
+    EXPECT_EQ(core()->getStopCount(), 2u);
+}
+
+// Two records of one file are two plugins: the second is compiled under a
+// name of its own, so that a stop in it names it, turns it off alone and
+// silences its code alone; the first plays on.
+TEST_F(PluginOwnerGameTest, TwoRecordsOfOneFileAreTwoPlugins) {
+    apptest::writeFile(project, projectJson(R"(
+        {"id": 1, "name": "quiet", "folder": false, "filename": "plugins/quiet.js", "enabled": true},
+        {"id": 2, "name": "twice", "folder": false, "filename": "plugins/twice.js", "enabled": true},
+        {"id": 3, "name": "twice again", "folder": false, "filename": "plugins/twice.js", "enabled": true})"));
+    apptest::writeFile(game() + "plugins/twice.js",
+                       "({ name: 'twice', frames: 0, load: function (id) { this.id = id; },\n"
+                       "  update: function () {\n"
+                       "    this.frames++; if (this.id === 3 && this.frames === 30) { for (;;) {} } } })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
+    for (int frame = 0; frame < 400 && !isJsPluginTurnedOff(3); ++frame) runFrames(1);
+    std::vector<std::string> lines = consoleLines();
+    ASSERT_TRUE(isJsPluginTurnedOff(3)) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(isJsPluginTurnedOff(2));
+    EXPECT_EQ(jsPluginOfFile("plugins/twice.js"), 2);
+    EXPECT_EQ(jsPluginOfFile("plugins/twice.js (plugin 3)"), 3);
+    const double quiet = number("Zerv.quietFrames");
+    const double frames = number(member(2, "frames"));
+    runFrames(600);
+    lines = consoleLines();
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 600.0);
+    EXPECT_EQ(number(member(2, "frames")) - frames, 600.0);
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugins/twice.js (plugin 3):3:script stopped"), 1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "in plugin 3 (plugins/twice.js (plugin 3)); plugin 3 is turned off."), 1u)
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace
