@@ -4,6 +4,7 @@
 // suspended when it was silenced; a silenced function or apply trap may
 // hand its calls on to another function instead.
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "ScriptTestFixture.h"
 #include "engine/script/ScriptConversions.h"
+#include "support/ResourceMeter.h"
 
 namespace {
 
@@ -28,6 +30,23 @@ bool silence(JSContext* cx, unsigned argc, JS::Value* vp) {
     std::string file;
     if (args.length() != 1 || !engine::fromScript(cx, args[0], file)) return false;
     args.rval().setBoolean(engine::ScriptingCore::getInstance()->silenceFile(file));
+    return true;
+}
+
+// silenceWhenPastBudget(file): takes processor time well past the call's
+// budget (the watchdog then asks for an interrupt again and again), then
+// silences the file, as the host does when it turns an owner off inside
+// the stop of a call past its budget. A native of no budget of its own.
+bool silenceWhenPastBudget(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    std::string file;
+    if (args.length() != 1 || !engine::fromScript(cx, args[0], file)) return false;
+    engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
+    const double spin = std::chrono::duration<double>(core->getTimeBudget()).count() + 0.3;
+    const double start = testsupport::ResourceMeter::threadCpuSeconds();
+    while (testsupport::ResourceMeter::threadCpuSeconds() - start < spin) {
+    }
+    args.rval().setBoolean(core->silenceFile(file));
     return true;
 }
 
@@ -46,6 +65,7 @@ protected:
         JS::RootedObject global(cx(), core()->getGlobalObject());
         JSAutoRealm realm(cx(), global);
         ASSERT_TRUE(JS_DefineFunction(cx(), global, "silence", silence, 1, 0));
+        ASSERT_TRUE(JS_DefineFunction(cx(), global, "silenceWhenPastBudget", silenceWhenPastBudget, 1, 0));
         run("globalThis.steps = [];");
     }
 
@@ -181,6 +201,20 @@ TEST_F(ScriptSilencerTest, AForgottenFileRunsWhenCompiledAnewAndItsOldCodeStaysS
     core()->forgetSilencedFiles();
     runAs("globalThis.fresh = function () { return 'fresh'; };", kFile);
     EXPECT_EQ(eval("[typeof between, old(), fresh()]"), "[\"undefined\",null,\"fresh\"]") << lastError();
+}
+
+// Silenced inside a call past its budget, whose interrupts the host's own
+// work takes no notice of, a large file is silenced whole: none of its
+// functions runs again.
+TEST_F(ScriptSilencerTest, ASilencingInsideACallPastItsBudgetIsWhole) {
+    core()->setTimeBudget(std::chrono::milliseconds(200));
+    std::string big = "var bigFunctions = [];\n";
+    for (int i = 0; i < 3000; ++i) big += "bigFunctions.push(function () { return " + std::to_string(i) + "; });\n";
+    runAs(big, "plugins/big.js");
+    JS::RootedValue ignored(cx());
+    core()->evalString("globalThis.silenced = silenceWhenPastBudget('plugins/big.js');", &ignored);
+    EXPECT_EQ(eval("silenced"), "true");
+    EXPECT_EQ(eval("bigFunctions.filter(function (f) { return f() !== undefined; }).length"), "0");
 }
 
 }  // namespace
