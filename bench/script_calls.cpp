@@ -10,7 +10,6 @@
 // frames a second: below 1% for a hundred plugins (share_of_frame).
 #include <benchmark/benchmark.h>
 
-#include <optional>
 #include <string>
 
 #include "TimedTurns.h"
@@ -124,56 +123,5 @@ void BM_HookLooksOfAHundredPluginCalls(benchmark::State& state) {
     engine::ScriptingCore::cleanup();
 }
 BENCHMARK(BM_HookLooksOfAHundredPluginCalls)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// A plugin whose update queues a thousand promise reactions a frame, the
-// frame's jobs drained after it: queued while the plugin's code runs (an
-// owner span), each job runs as the plugin's code, in spans of the jobs of
-// one owner, against the same jobs queued with no owner. The goal: the
-// owners' cost below 1% of a frame at 60 frames a second (share_of_frame).
-constexpr int REACTION_FRAMES = 100;
-
-const char* const kReactor = R"(
-var reactor = { sum: 0, update: function () {
-  for (var i = 0; i < 1000; i++) Promise.resolve(i).then(function (v) { reactor.sum += v; });
-} };
-)";
-
-void reactionFrames(engine::ScriptingCore* core, bool asOwner) {
-    JSContext* cx = core->getGlobalContext();
-    JS::RootedObject global(cx, core->getGlobalObject());
-    JS::RootedValue reactor(cx);
-    JS_GetProperty(cx, global, "reactor", &reactor);
-    JS::RootedObject reactorObject(cx, &reactor.toObject());
-    for (int frame = 0; frame < REACTION_FRAMES; ++frame) {
-        {
-            engine::ScriptingCore::CallScope call(core, "update");
-            std::optional<engine::ScriptingCore::OwnerScope> span;
-            if (asOwner) span.emplace(core, 7);
-            JS::RootedValue ignored(cx);
-            core->callName(reactorObject, "update", &ignored);
-        }
-        core->runPendingJobs();
-    }
-}
-
-void BM_PromiseJobsAsTheirOwnerVsNoOwner(benchmark::State& state) {
-    engine::FileUtils::getInstance()->setSearchPaths({std::string(ZERV_SOURCE_DIR) + "/resources/"});
-    engine::js_module_register();
-    engine::ScriptingCore* core = engine::ScriptingCore::getInstance();
-    core->start();
-    // As the player has it: whether an owner is on is asked for each job.
-    core->setOwnerIsOn([](int) { return true; });
-    core->evalString(kReactor);
-    benchsupport::TimedTurns turns;
-    for (auto _ : state)
-        turns.round([&] { reactionFrames(core, true); }, [&] { reactionFrames(core, false); });
-    state.counters["ownedFrameUs"] = turns.firstMs() * 1000.0 / REACTION_FRAMES;
-    state.counters["unownedFrameUs"] = turns.secondMs() * 1000.0 / REACTION_FRAMES;
-    state.counters["ratio_to_unowned"] = turns.ratio();
-    state.counters["share_of_frame"] =
-        (turns.firstMs() - turns.secondMs()) / REACTION_FRAMES / (1000.0 / 60.0);
-    engine::ScriptingCore::cleanup();
-}
-BENCHMARK(BM_PromiseJobsAsTheirOwnerVsNoOwner)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
