@@ -280,8 +280,8 @@ void describePluginsToHost(engine::ScriptingCore* core) {
                  " kept the scripts' memory past their limit; it is turned off" +
                  (kept.empty() ? ", and the rest goes on." : kept + "."));
         } else if (s_pluginCallsUnderWay == 0) {
-            // Stopped in a call the plugins' calls here do not tell (the
-            // promise reactions its code registered, a function of its file the
+            // Stopped in a call the plugins' calls here do not tell (a
+            // promise reaction of its file, a function of its file the
             // player called back).
             tell("Runtime error: a script call was stopped in " + pluginName(pluginId, pluginFile(pluginId)) +
                  "; plugin " + std::to_string(pluginId) + " is turned off" + notGivenBack(pluginId) + ".");

@@ -14,15 +14,14 @@
 // when anything is missing the call does nothing. A call that fails is
 // reported by the host and changes nothing else.
 //
-// The manager is handed each plugin object through a handle of the host's
-// (JsPluginProxy): the plugin's methods, getters and (for a plugin that is
-// a proxy itself) traps run as its own code, so the host blames a stop on
-// the plugin whose code ran (or, for the scripts' memory, whose code made
-// what keeps growing past the limit, wherever it is kept), whoever called
-// it. So does every function of a plugin's file the host calls (a hook the
-// plugin put in the manager's place, say), and the promise reactions its
-// code registered. The host is told each plugin's file, whether it is on
-// and its object. A call that the host stops is reported by the host, and
+// Code runs as the plugin whose file holds it (see ScriptCodeOwner): the
+// host blames a stop on the plugin whose code ran away (or, for the
+// scripts' memory, whose code made what keeps growing past the limit,
+// wherever it is kept), whoever called it: its methods and getters reached
+// through the manager's handle of it (JsPluginProxy), a hook it put in the
+// manager's place, a callback a library calls or a promise reaction of its
+// file. The host is told each plugin's file, whether it is on and its
+// object. A call that the host stops is reported by the host, and
 // the plugin to blame is turned off until the plugins are next loaded,
 // with one console line: its commands and conditions are no longer called,
 // the manager's handle of it runs none of its code, and no function of its
