@@ -10,8 +10,8 @@
 namespace engine {
 
 // Follows the parts of the scripts that run: the outermost calls into
-// script and, inside them, the spans in which an owner's code runs (a
-// plugin's methods, its promise reactions): the host tells each one's
+// script and, inside them, the spans of the calls the host makes for an
+// owner (a plugin's methods through its handle): the host tells each one's
 // beginning and end with the bytes the scripts hold then and the number of
 // the engine's major collections so far. It finds a part still running that
 // keeps growing the heap (a runaway call), and remembers which calls made

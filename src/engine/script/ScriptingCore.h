@@ -156,11 +156,12 @@ public:
         bool _finished = false;
     };
 
-    // Marks the code that runs while it lives as an owner's (a number of
-    // the caller's, 0 or more: a plugin's id), for the stops' blame: a stop
-    // while it runs is the owner's, and what the scripts keep while it runs
-    // is weighed against it as it ends (see the class comment). Nested
-    // scopes: the innermost counts.
+    // Marks the call the host makes for an owner while it lives (a number
+    // of the caller's, 0 or more: a plugin's id): a part of the scripts the
+    // heap watch follows, whose owner stands for the code that runs where
+    // no script does (see ScriptCodeOwner), and at whose edges the writes
+    // into watched containers are noted. Nested scopes: the innermost
+    // counts.
     class OwnerScope {
     public:
         OwnerScope(ScriptingCore* core, int owner);
