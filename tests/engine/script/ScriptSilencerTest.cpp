@@ -214,6 +214,9 @@ TEST_F(ScriptSilencerTest, ASilencingInsideACallPastItsBudgetIsWhole) {
     JS::RootedValue ignored(cx());
     core()->evalString("globalThis.silenced = silenceWhenPastBudget('plugins/big.js');", &ignored);
     EXPECT_EQ(eval("silenced"), "true");
+    // Three thousand calls of silenced functions take long where the
+    // debugger's handler runs slowly (a sanitized build).
+    core()->setTimeBudget(std::chrono::seconds(60));
     EXPECT_EQ(eval("bigFunctions.filter(function (f) { return f() !== undefined; }).length"), "0");
 }
 
