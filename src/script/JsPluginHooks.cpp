@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include <js/CallAndConstruct.h>
 #include <js/PropertyAndElement.h>
@@ -256,16 +257,21 @@ void JsPluginHooks::noteHook(engine::ScriptingCore* core, JS::HandleObject manag
 }
 
 void JsPluginHooks::push(Chain& chain, Link link, size_t hook) {
-    if (chain.links.size() >= MAX_LINKS) {
-        const auto oldest = std::find_if(chain.links.begin() + 1, chain.links.end(),
-                                         [](const Link& entry) { return entry.owner >= 0; });
-        chain.links.erase(oldest == chain.links.end() ? chain.links.begin() + 1 : oldest);
+    // The manager's own at the bottom is never forgotten; links of no plugin
+    // (put in place by code of no plugin's file) are bounded as one owner.
+    const int owner = link.owner;
+    const auto ofOwner = [owner](const Link& entry) { return entry.owner == owner; };
+    const auto above = chain.links.empty() ? chain.links.end() : chain.links.begin() + 1;
+    if (static_cast<size_t>(std::count_if(above, chain.links.end(), ofOwner)) >= MAX_LINKS_PER_PLUGIN) {
+        chain.links.erase(std::find_if(above, chain.links.end(), ofOwner));
         if (!chain.toldFull) {
             chain.toldFull = true;
+            const std::string who = owner >= 0 ? "plugin " + std::to_string(owner) : "code of no plugin";
             engine::Log::warning(
-                "Zerv.plugins.%s: more than %zu functions were put in its place one over another; the oldest "
-                "plugin's is forgotten (it will not give way if its plugin is turned off)",
-                NAMES[hook], MAX_LINKS);
+                "Zerv.plugins.%s: %s put more than %zu functions in its place between others'; "
+                "the oldest of them is forgotten (it will not give way if its plugin is turned "
+                "off)",
+                NAMES[hook], who.c_str(), MAX_LINKS_PER_PLUGIN);
         }
     }
     chain.links.push_back(std::move(link));

@@ -38,8 +38,11 @@ class ScriptingCore;
 // calls into the hooks. A value equal to a link lower down drops the links
 // above it (a plugin put back what it replaced); several new values of one
 // plugin in a row stay one link (its newest over what its first replaced).
-// A chain holds at most MAX_LINKS links: past it the oldest plugin link
-// above the manager's is forgotten, told once in the log.
+// A chain holds at most MAX_LINKS_PER_PLUGIN links of one plugin (code of
+// no plugin counted as one), so that plugins that put fresh wrappers in
+// place by turns do not grow it without end, while any number of plugins
+// that each wrap a hook once keep every link: past it that plugin's oldest
+// link is forgotten, told once in the log.
 //
 // Giving back a plugin's links (when it is turned off, and whenever a link
 // of a plugin already off is noted): a link on top is replaced in
@@ -56,7 +59,7 @@ class JsPluginHooks {
 public:
     static constexpr std::array<const char*, 5> NAMES = {"updatePlugins", "unloadPlugins", "setLocalePlugins",
                                                          "getPluginInternals", "setPluginInternals"};
-    static constexpr size_t MAX_LINKS = 64;
+    static constexpr size_t MAX_LINKS_PER_PLUGIN = 8;
     using IsOff = std::function<bool(int)>;
     // A hook a plugin's link could not be given back in, with the plugin.
     using NotGivenBack = std::vector<std::pair<int, std::string>>;

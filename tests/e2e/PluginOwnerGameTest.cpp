@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "PluginBlameFixture.h"
+#include "script/JsPluginHooks.h"
 #include "script/JsPlugins.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -172,7 +175,9 @@ std::string library(const char* made) {
 // Writes `megabytes` of new text a frame into the library with `write`
 // (`text` the new text), read once so that it has characters of its own.
 std::string writer(int megabytes, const char* write) {
-    return std::string("({ name: 'writer', frames: 0, update: function () {\n  this.frames++; var text = 'x'.repeat(") +
+    return std::string(
+               "({ name: 'writer', frames: 0, update: function () {\n  this.frames++; var text = "
+               "'x'.repeat(") +
            std::to_string(megabytes) + " << 20) + this.frames; text.charCodeAt(0);\n  " + write + "\n} })";
 }
 const char* const kNamedLeak = "plugin 2 (plugins/leak.js) kept at least ";
@@ -267,9 +272,10 @@ const OwnerRow kRows[] = {
      "  this.frames++; var kept = this.map.get(this.key); if (!kept) this.map.set(this.key, kept = []);\n"
      "  kept.push(new Array(1 << 20).fill(1));\n} })",
      kOther, 2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak},
-    {"text grown in place in a library's array", writer(4, "Lib.lines[0] += text;"), library("{ lines: [''] }"),
-     2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak, true},
-    {"a Map value grown in place in a library's Map", writer(4, "Lib.map.set('log', Lib.map.get('log') + text);"),
+    {"text grown in place in a library's array", writer(4, "Lib.lines[0] += text;"),
+     library("{ lines: [''] }"), 2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak, true},
+    {"a Map value grown in place in a library's Map",
+     writer(4, "Lib.map.set('log', Lib.map.get('log') + text);"),
      library("{ map: new Map([['log', ''], ['status', '']]) }"), 2, Stop::Memory, 1, false,
      "({ name: 'spare' })", kNamedLeak, true},
     {"text grown in a library's object beside a plugin that writes a little there and makes garbage",
@@ -321,7 +327,8 @@ TEST_P(PluginOwnerRowTest, ThePluginWhoseCodeItIsIsTurnedOffAloneAndTheRestGoOn)
     EXPECT_EQ(core()->getStopCount(), stops) << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "script stopped"), 1u) << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "no plugin can be named"), 0u) << ::testing::PrintToString(lines);
-    if (!row.line.empty()) EXPECT_EQ(countLines(lines, row.line), 1u) << row.line << ::testing::PrintToString(lines);
+    if (!row.line.empty())
+        EXPECT_EQ(countLines(lines, row.line), 1u) << row.line << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "updatePlugins is turned off"), 0u) << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "could not be given back"), row.keptInPlace ? 1u : 0u)
         << ::testing::PrintToString(lines);
@@ -450,6 +457,85 @@ TEST_F(PluginOwnerGameTest, TwoRecordsOfOneFileAreTwoPlugins) {
         << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "in plugin 3 (plugins/twice.js (plugin 3)); plugin 3 is turned off."), 1u)
         << ::testing::PrintToString(lines);
+}
+
+// The quiet plugin's record, then records `first` to `last` of one file.
+std::string records(int first, int last, const char* file) {
+    std::string list =
+        R"({"id": 1, "name": "quiet", "folder": false, "filename": "plugins/quiet.js", "enabled": true})";
+    for (int id = first; id <= last; ++id) {
+        list += R"(, {"id": )" + std::to_string(id) + R"(, "name": "p)" + std::to_string(id) +
+                R"(", "folder": false, "filename": ")" + file + R"(", "enabled": true})";
+    }
+    return list;
+}
+
+// A hundred plugins each put one wrapper of updatePlugins in place, one over
+// another: every link is kept, so when the lowest runs away its wrapper
+// gives way to the manager's and the 99 above it update on.
+TEST_F(PluginOwnerGameTest, EveryOneOfManyWrappersOneOverAnotherGivesWay) {
+    constexpr int kLast = 101;
+    apptest::writeFile(project, projectJson(records(2, kLast, "plugins/wrap.js")));
+    apptest::writeFile(game() + "plugins/wrap.js",
+                       "({ name: 'wrap', calls: 0, load: function (id) {\n"
+                       "  var self = this, update = Zerv.plugins.updatePlugins;\n"
+                       "  Zerv.plugins.updatePlugins = function (seconds) {\n"
+                       "    if (++self.calls === 30 && id === 2) { for (;;) {} }\n"
+                       "    return update.call(this, seconds); };\n} })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(0, std::chrono::milliseconds(200)));
+    EXPECT_EQ(jsPluginHookLinks("updatePlugins"), static_cast<size_t>(kLast));
+    for (int frame = 0; frame < 400 && !isJsPluginTurnedOff(2); ++frame) runFrames(1);
+    std::vector<std::string> lines = consoleLines();
+    ASSERT_TRUE(isJsPluginTurnedOff(2)) << ::testing::PrintToString(lines);
+    EXPECT_EQ(jsPluginHookLinks("updatePlugins"), static_cast<size_t>(kLast - 1));
+    const double quiet = number("Zerv.quietFrames");
+    std::vector<double> calls;
+    for (int id = 3; id <= kLast; ++id) calls.push_back(number(member(id, "calls")));
+    runFrames(300);
+    lines = consoleLines();
+    EXPECT_EQ(number("Zerv.quietFrames") - quiet, 300.0) << ::testing::PrintToString(lines);
+    for (int id = 3; id <= kLast; ++id) EXPECT_EQ(number(member(id, "calls")) - calls[id - 3], 300.0) << id;
+    EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "forgotten"), 0u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "plugin 2 is turned off."), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(countLines(lines, "could not be given back"), 0u) << ::testing::PrintToString(lines);
+}
+
+// Two plugins that each put a fresh wrapper in place every frame, by turns:
+// each keeps its newest links up to the bound, the oldest forgotten (told
+// once), and every plugin updates on.
+TEST_F(PluginOwnerGameTest, PluginsThatWrapAHookByTurnsKeepABoundedChain) {
+    testsupport::WarningCapture log;
+    apptest::writeFile(project, projectJson(records(2, 3, "plugins/rewrap.js")));
+    apptest::writeFile(
+        game() + "plugins/rewrap.js",
+        "({ name: 'rewrap', frames: 0, update: function () {\n"
+        "  this.frames++; var update = Zerv.plugins.updatePlugins;\n"
+        "  Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };\n"
+        "} })");
+    ASSERT_NO_FATAL_FAILURE(startPlayer(0));
+    size_t most = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        runFrames(1);
+        most = std::max(most, jsPluginHookLinks("updatePlugins"));
+    }
+    const size_t bound = 1 + 2 * JsPluginHooks::MAX_LINKS_PER_PLUGIN;
+    EXPECT_EQ(most, bound);
+    EXPECT_EQ(jsPluginHookLinks("updatePlugins"), bound);
+    EXPECT_EQ(
+        log.count("put more than 8 functions in its place between others'; the oldest of them is forgotten"),
+        1)
+        << log.all();
+    std::vector<double> frames;
+    for (const std::string& counter :
+         {std::string("Zerv.quietFrames"), member(2, "frames"), member(3, "frames")})
+        frames.push_back(number(counter));
+    runFrames(60);
+    EXPECT_EQ(jsPluginHookLinks("updatePlugins"), bound);
+    EXPECT_EQ(number("Zerv.quietFrames") - frames[0], 60.0);
+    EXPECT_EQ(number(member(2, "frames")) - frames[1], 60.0);
+    EXPECT_EQ(number(member(3, "frames")) - frames[2], 60.0);
+    EXPECT_EQ(core()->getStopCount(), 0u) << log.all();
 }
 
 }  // namespace
