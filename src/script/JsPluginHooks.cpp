@@ -71,6 +71,40 @@ int ownerOfCallable(engine::ScriptingCore* core, JS::HandleValue value) {
     return -1;
 }
 
+// The owner of the first trap of a scripted proxy's handler whose code is a
+// plugin's file's, read without running any script (-1: none).
+int ownerOfTraps(engine::ScriptingCore* core, JSObject* proxy) {
+    static constexpr const char* TRAPS[] = {"get",
+                                            "set",
+                                            "has",
+                                            "apply",
+                                            "construct",
+                                            "defineProperty",
+                                            "deleteProperty",
+                                            "getOwnPropertyDescriptor",
+                                            "ownKeys",
+                                            "getPrototypeOf",
+                                            "setPrototypeOf",
+                                            "isExtensible",
+                                            "preventExtensions"};
+    const JS::Value& slot = js::GetProxyReservedSlot(proxy, PROXY_HANDLER_SLOT);
+    if (!slot.isObject() || js::IsProxy(&slot.toObject())) return -1;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject handler(cx, &slot.toObject());
+    for (const char* name : TRAPS) {
+        Descriptor trap(cx);
+        if (!JS_GetOwnPropertyDescriptor(cx, handler, name, &trap)) {
+            JS_ClearPendingException(cx);
+            return -1;
+        }
+        if (trap.isNothing() || !trap->isDataDescriptor()) continue;
+        JS::RootedValue function(cx, trap->value());
+        const int owner = ownerOfCallable(core, function);
+        if (owner >= 0) return owner;
+    }
+    return -1;
+}
+
 unsigned attributesOf(const JS::PropertyDescriptor& desc) {
     unsigned attributes = 0;
     if (desc.enumerable()) attributes |= JSPROP_ENUMERATE;
@@ -145,6 +179,11 @@ bool JsPluginHooks::isLooking() const {
 void JsPluginHooks::reset() {
     for (Chain& chain : _chains) chain = Chain();
     _manager.reset();
+    _placed.reset();
+}
+
+std::string JsPluginHooks::placeName(const std::string& hook) {
+    return hook.empty() ? "Zerv.plugins" : "Zerv.plugins." + hook;
 }
 
 size_t JsPluginHooks::links(std::string_view name) const {
@@ -173,20 +212,27 @@ bool JsPluginHooks::ensureIds(JSContext* cx) {
     return true;
 }
 
-JSObject* JsPluginHooks::findManager(JSContext* cx, JS::HandleObject global) const {
-    JS::RootedObject object(cx, global);
+JSObject* JsPluginHooks::findZerv(JSContext* cx, JS::HandleObject global) const {
     Descriptor desc(cx);
-    for (size_t id : {ZERV_ID, PLUGINS_ID}) {
-        if (!JS_GetOwnPropertyDescriptorById(cx, object, _ids[id]->handle(), &desc)) {
-            JS_ClearPendingException(cx);
-            return nullptr;
-        }
-        if (desc.isNothing() || !desc->isDataDescriptor() || !desc->value().isObject()) return nullptr;
-        object = &desc->value().toObject();
-        if (js::IsProxy(object)) return nullptr;
+    if (!JS_GetOwnPropertyDescriptorById(cx, global, _ids[ZERV_ID]->handle(), &desc)) {
+        JS_ClearPendingException(cx);
+        return nullptr;
     }
-    return object;
+    if (desc.isNothing() || !desc->isDataDescriptor() || !desc->value().isObject()) return nullptr;
+    JSObject* zerv = &desc->value().toObject();
+    return js::IsProxy(zerv) ? nullptr : zerv;
 }
+
+namespace {
+
+// The ordinary object a data property holds (null for anything else).
+JSObject* ordinaryObjectIn(const mozilla::Maybe<JS::PropertyDescriptor>& desc) {
+    if (desc.isNothing() || !desc->isDataDescriptor() || !desc->value().isObject()) return nullptr;
+    JSObject* object = &desc->value().toObject();
+    return js::IsProxy(object) ? nullptr : object;
+}
+
+}  // namespace
 
 JsPluginHooks::NotGivenBack JsPluginHooks::look(engine::ScriptingCore* core, int running) {
     NotGivenBack failed;
@@ -202,14 +248,32 @@ JsPluginHooks::NotGivenBack JsPluginHooks::look(engine::ScriptingCore* core, int
         reset();
         return failed;
     }
-    JS::RootedObject manager(cx);
-    if (_callDepth > 0 && _manager && _manager->get()) {
+    JS::RootedObject zerv(cx, findZerv(cx, global));
+    Descriptor place(cx);
+    if (zerv && !JS_GetOwnPropertyDescriptorById(cx, zerv, _ids[PLUGINS_ID]->handle(), &place)) {
+        JS_ClearPendingException(cx);
+        zerv = nullptr;
+    }
+    if (!zerv) {
+        // No manager to look at: the hooks are called as they are found.
+        reset();
+        return failed;
+    }
+    JS::RootedObject manager(cx, ordinaryObjectIn(place.get()));
+    bool fresh = false;
+    if (notePlace(core, place, running, fresh)) {
+        // A plugin's own in the manager's place: the hooks are still the
+        // manager's (what goes through a proxy without a trap of its own
+        // lands there). One of a plugin already off is given back at once.
         manager = _manager->get();
-    } else {
-        manager = findManager(cx, global);
+        if (fresh && _isOff(_placed->owner)) {
+            const int owner = _placed->owner;
+            if (!givePlaceBack(core)) failed.emplace_back(owner, "");
+        }
+    } else if (_callDepth > 0 && _manager && _manager->get()) {
+        manager = _manager->get();
     }
     if (!manager) {
-        // No manager to look at: the hooks are called as they are found.
         reset();
         return failed;
     }
@@ -217,9 +281,55 @@ JsPluginHooks::NotGivenBack JsPluginHooks::look(engine::ScriptingCore* core, int
         // Another manager: what was noted of the one before is of no use.
         reset();
         _manager = std::make_unique<engine::ScriptHeapObject>(manager.get());
+        _managerAttributes = attributesOf(*place);
     }
     for (size_t hook = 0; hook < NAMES.size(); ++hook) noteHook(core, manager, hook, running, failed);
     return failed;
+}
+
+bool JsPluginHooks::notePlace(engine::ScriptingCore* core, Descriptor& place, int running, bool& fresh) {
+    const bool managerInPlace =
+        _manager && _manager->get() && ordinaryObjectIn(place.get()) == _manager->get();
+    if (!_manager || !_manager->get() || managerInPlace) {
+        _placed.reset();
+        return false;
+    }
+    if (_placed && _placed->isSame(place.get())) return true;
+    Link link = Link::of(place.get());
+    if (place.isSome()) {
+        JSContext* cx = core->getGlobalContext();
+        JS::Rooted<JS::PropertyDescriptor> found(cx, *place);
+        link.owner = ownerOf(core, found);
+        if (link.owner < 0 && place->isDataDescriptor() && place->value().isObject() &&
+            js::IsScriptedProxy(&place->value().toObject()))
+            link.owner = ownerOfTraps(core, &place->value().toObject());
+    }
+    if (link.owner < 0) link.owner = running;
+    if (link.owner < 0) {
+        // Not a plugin's doing (the host's own start-up, say): a manager
+        // of its own, if it is one.
+        _placed.reset();
+        return false;
+    }
+    _placed = std::make_unique<Link>(std::move(link));
+    fresh = true;
+    return true;
+}
+
+bool JsPluginHooks::givePlaceBack(engine::ScriptingCore* core) {
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject global(cx, core->getGlobalObject());
+    JS::RootedObject zerv(cx, findZerv(cx, global));
+    if (!zerv || !_manager || !_manager->get()) return false;
+    JS::Rooted<JS::PropertyDescriptor> desc(
+        cx, JS::PropertyDescriptor::Data(JS::ObjectValue(*_manager->get()), _managerAttributes));
+    JS::RootedId id(cx, _ids[PLUGINS_ID]->get());
+    JS::ObjectOpResult result;
+    const bool ok = JS_DefinePropertyById(cx, zerv, id, desc, result);
+    if (!ok) JS_ClearPendingException(cx);
+    if (!ok || !result.ok()) return false;
+    _placed.reset();
+    return true;
 }
 
 void JsPluginHooks::noteHook(engine::ScriptingCore* core, JS::HandleObject manager, size_t hook, int running,
@@ -307,6 +417,9 @@ std::vector<std::string> JsPluginHooks::giveBack(engine::ScriptingCore* core, in
         if (owner == plugin) failed.push_back(hook);
     }
     if (!isLooking()) return failed;
+    if (_placed && _placed->owner == plugin && !givePlaceBack(core) &&
+        std::find(failed.begin(), failed.end(), std::string()) == failed.end())
+        failed.emplace_back();
     for (size_t hook = 0; hook < NAMES.size(); ++hook) {
         Chain& chain = _chains[hook];
         bool given = true;
@@ -411,6 +524,8 @@ JsPluginHooks::Found JsPluginHooks::resolve(engine::ScriptingCore* core, const c
     const auto named = std::find_if(NAMES.begin(), NAMES.end(),
                                     [name](const char* hook) { return std::strcmp(hook, name) == 0; });
     if (named == NAMES.end() || !isLooking()) return Found::NotLooked;
+    // A live plugin's own in the manager's place is called through.
+    if (_placed && !_isOff(_placed->owner)) return Found::NotLooked;
     const size_t hook = static_cast<size_t>(named - NAMES.begin());
     const std::vector<Link>& links = _chains[hook].links;
     if (links.empty()) return Found::NotLooked;

@@ -52,9 +52,15 @@ class ScriptingCore;
 // the plugin's silenced file) and leaves the chain. A hook call resolves
 // what to call through the chain, never a value of a plugin turned off.
 //
-// Zerv and Zerv.plugins are looked at only where each is a data property
-// holding an ordinary object (no getter or trap runs); otherwise nothing is
-// noted and the hooks are called as they are found. Main thread only.
+// A plugin may also put something of its own in the manager's place (a
+// proxy of it in Zerv.plugins, say): it is noted with its owner (its
+// traps' file's, else the plugin whose call was running), the hooks are
+// still noted on the manager, and calls go through what is in place until
+// the plugin is turned off, when the manager is put back. Zerv is looked
+// at only where it is a data property holding an ordinary object, and so
+// is Zerv.plugins where no plugin put it there (no getter or trap runs);
+// otherwise nothing is noted and the hooks are called as they are found.
+// Main thread only.
 class JsPluginHooks {
 public:
     static constexpr std::array<const char*, 5> NAMES = {"updatePlugins", "unloadPlugins", "setLocalePlugins",
@@ -94,6 +100,9 @@ public:
     // below it that is not (a getter of a live link runs).
     Found resolve(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue plugins,
                   JS::MutableHandleValue function);
+    // "Zerv.plugins.<hook>", or "Zerv.plugins" for "" (the manager's own
+    // place), as a place is named in NotGivenBack and giveBack's result.
+    static std::string placeName(const std::string& hook);
     // How many links the hook's chain holds (the manager's own counted).
     size_t links(std::string_view name) const;
 
@@ -117,7 +126,12 @@ private:
     // Whether a manager is looked at (and the ids to look with are made).
     bool isLooking() const;
     bool ensureIds(JSContext* cx);
-    JSObject* findManager(JSContext* cx, JS::HandleObject global) const;
+    JSObject* findZerv(JSContext* cx, JS::HandleObject global) const;
+    // Notes what is in the manager's place (Zerv.plugins) where a plugin
+    // put something of its own there: whether one is (`fresh`: noted now).
+    bool notePlace(engine::ScriptingCore* core, JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>>& place,
+                   int running, bool& fresh);
+    bool givePlaceBack(engine::ScriptingCore* core);
     void noteHook(engine::ScriptingCore* core, JS::HandleObject manager, size_t hook, int running,
                   NotGivenBack& failed);
     void push(Chain& chain, Link link, size_t hook);
@@ -130,6 +144,10 @@ private:
     std::vector<Chain> _chains;
     // The manager the chains are of.
     std::unique_ptr<engine::ScriptHeapObject> _manager;
+    unsigned _managerAttributes = 0;
+    // What a plugin put in the manager's own place, over it (null: the
+    // manager is there).
+    std::unique_ptr<Link> _placed;
     // "Zerv", "plugins" and the hooks' names, pinned, for the context they
     // were made in.
     std::vector<std::unique_ptr<engine::ScriptHeap<JS::PropertyKey>>> _ids;

@@ -189,7 +189,8 @@ void turnOffPlugin(int pluginId) {
 }
 
 // ", but Zerv.plugins.x could not be given back to what it replaced" for
-// the hooks the plugin, turned off, could not give back in; "" for none.
+// the places (a hook, "" for the manager's own) the plugin, turned off,
+// could not give back; "" for none.
 std::string notGivenBack(int pluginId) {
     const auto found = turnedOff().hooksKept.find(pluginId);
     if (found == turnedOff().hooksKept.end()) return {};
@@ -197,7 +198,7 @@ std::string notGivenBack(int pluginId) {
     std::string names;
     for (size_t i = 0; i < hooks.size(); ++i) {
         if (i > 0) names += i + 1 == hooks.size() ? " and " : ", ";
-        names += "Zerv.plugins." + hooks[i];
+        names += JsPluginHooks::placeName(hooks[i]);
     }
     return ", but " + names + (hooks.size() == 1 ? " could" : " could each") +
            " not be given back to what it replaced";
@@ -330,8 +331,7 @@ void lookAtHooks(engine::ScriptingCore* core, int running) {
 // towards the call's budgets: a getter can loop as well as a function. A
 // failed call is reported by the host.
 template <class... Args>
-CallResult callPluginsFor(const char* name, JS::MutableHandleValue result,
-                          const Args&... args) {
+CallResult callPluginsFor(const char* name, JS::MutableHandleValue result, const Args&... args) {
     engine::ScriptingCore* core = runningHost();
     if (!core) return CallResult::NotAllowed;
     if (turnedOff().hooks.count(name) > 0) return CallResult::TurnedOff;
@@ -585,7 +585,8 @@ void loadJsPlugins() {
         // errors, stops and turning off are its own.
         std::string sourceName =
             path.compare(0, projectPath.size(), projectPath) == 0 ? path.substr(projectPath.size()) : path;
-        if (turnedOff().pluginFiles.count(sourceName) > 0) sourceName += " (plugin " + std::to_string(id) + ")";
+        if (turnedOff().pluginFiles.count(sourceName) > 0)
+            sourceName += " (plugin " + std::to_string(id) + ")";
         turnedOff().pluginFiles[sourceName] = id;
         pluginsState().loaded[id].file = sourceName;
         const uint64_t stops = core->getStopCount();

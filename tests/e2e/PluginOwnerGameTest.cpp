@@ -248,7 +248,17 @@ const OwnerRow kRows[] = {
      "  Object.defineProperty(Zerv.plugins, 'updatePlugins', { writable: false, configurable: false,\n"
      "    value: function (seconds) {\n"
      "      kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); } });\n} })",
-     kOther, 2, Stop::Memory, 2, true},
+     kOther, 2, Stop::Memory, 2, true, "({ name: 'spare' })",
+     "Zerv.plugins.updatePlugins could not be given back to what it replaced"},
+    // A proxy of the manager itself in its place, whose get trap runs away:
+    // the manager is put back.
+    {"a proxy of the manager in its place",
+     "({ name: 'proxy', calls: 0, load: function () {\n"
+     "  var self = this;\n"
+     "  Zerv.plugins = new Proxy(Zerv.plugins, { get: function (target, key) {\n"
+     "    if (key === 'updatePlugins' && ++self.calls === 30) { for (;;) {} }\n"
+     "    return Reflect.get(target, key, target); } });\n} })",
+     kOther, 2, Stop::Runaway},
     // A runaway callback is its maker's, whoever calls it: the library
     // (plugin 2) defers it through its own `then`, or calls it in its own
     // update; the library and its other users go on.
@@ -333,9 +343,6 @@ TEST_P(PluginOwnerRowTest, ThePluginWhoseCodeItIsIsTurnedOffAloneAndTheRestGoOn)
     EXPECT_EQ(countLines(lines, "could not be given back"), row.keptInPlace ? 1u : 0u)
         << ::testing::PrintToString(lines);
     if (row.keptInPlace) {
-        EXPECT_EQ(countLines(lines, "Zerv.plugins.updatePlugins could not be given back to what it replaced"),
-                  1u)
-            << ::testing::PrintToString(lines);
         EXPECT_EQ(countLines(lines, "and the rest goes on"), 0u) << ::testing::PrintToString(lines);
     }
     EXPECT_EQ(jsPluginHookLinks("updatePlugins"), row.linksAfter);
