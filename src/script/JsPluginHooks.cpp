@@ -173,17 +173,17 @@ JsPluginHooks::JsPluginHooks(IsOff isOff) : _isOff(std::move(isOff)), _chains(NA
 JsPluginHooks::~JsPluginHooks() = default;
 
 bool JsPluginHooks::isLooking() const {
-    return _manager && _manager->get() && _ids.size() == FIRST_HOOK_ID + NAMES.size();
+    return managerNoted() && _ids.size() == FIRST_HOOK_ID + NAMES.size();
+}
+
+JSObject* JsPluginHooks::managerNoted() const {
+    const Place& place = _places[MANAGER_PLACE];
+    return place.own ? place.own->get() : nullptr;
 }
 
 void JsPluginHooks::reset() {
     for (Chain& chain : _chains) chain = Chain();
-    _manager.reset();
-    _placed.reset();
-}
-
-std::string JsPluginHooks::placeName(const std::string& hook) {
-    return hook.empty() ? "Zerv.plugins" : "Zerv.plugins." + hook;
+    for (Place& place : _places) place = Place();
 }
 
 size_t JsPluginHooks::links(std::string_view name) const {
@@ -212,17 +212,6 @@ bool JsPluginHooks::ensureIds(JSContext* cx) {
     return true;
 }
 
-JSObject* JsPluginHooks::findZerv(JSContext* cx, JS::HandleObject global) const {
-    Descriptor desc(cx);
-    if (!JS_GetOwnPropertyDescriptorById(cx, global, _ids[ZERV_ID]->handle(), &desc)) {
-        JS_ClearPendingException(cx);
-        return nullptr;
-    }
-    if (desc.isNothing() || !desc->isDataDescriptor() || !desc->value().isObject()) return nullptr;
-    JSObject* zerv = &desc->value().toObject();
-    return js::IsProxy(zerv) ? nullptr : zerv;
-}
-
 namespace {
 
 // The ordinary object a data property holds (null for anything else).
@@ -248,88 +237,107 @@ JsPluginHooks::NotGivenBack JsPluginHooks::look(engine::ScriptingCore* core, int
         reset();
         return failed;
     }
-    JS::RootedObject zerv(cx, findZerv(cx, global));
-    Descriptor place(cx);
-    if (zerv && !JS_GetOwnPropertyDescriptorById(cx, zerv, _ids[PLUGINS_ID]->handle(), &place)) {
-        JS_ClearPendingException(cx);
-        zerv = nullptr;
-    }
-    if (!zerv) {
-        // No manager to look at: the hooks are called as they are found.
-        reset();
-        return failed;
-    }
-    JS::RootedObject manager(cx, ordinaryObjectIn(place.get()));
-    bool fresh = false;
-    if (notePlace(core, place, running, fresh)) {
-        // A plugin's own in the manager's place: the hooks are still the
-        // manager's (what goes through a proxy without a trap of its own
-        // lands there). One of a plugin already off is given back at once.
-        manager = _manager->get();
-        if (fresh && _isOff(_placed->owner)) {
-            const int owner = _placed->owner;
-            if (!givePlaceBack(core)) failed.emplace_back(owner, "");
+    // Zerv on the global, then the manager on Zerv: the ordinary object
+    // in each place, or the one noted there where a plugin put something
+    // of its own over it.
+    JS::RootedObject holder(cx, global);
+    for (size_t index = 0; index < PLACES; ++index) {
+        Descriptor found(cx);
+        if (!JS_GetOwnPropertyDescriptorById(
+                cx, holder, _ids[index == ZERV_PLACE ? ZERV_ID : PLUGINS_ID]->handle(), &found)) {
+            JS_ClearPendingException(cx);
+            found.set(mozilla::Nothing());
         }
-    } else if (_callDepth > 0 && _manager && _manager->get()) {
-        manager = _manager->get();
+        Place& place = _places[index];
+        JS::RootedObject object(cx, ordinaryObjectIn(found.get()));
+        bool fresh = false;
+        if (notePlace(core, place, found, running, fresh)) {
+            // A plugin's own over it: what goes through a proxy without a
+            // trap of its own lands on the object noted. One of a plugin
+            // already off is given back at once.
+            object = place.own->get();
+            if (fresh && _isOff(place.placed->owner)) {
+                const int owner = place.placed->owner;
+                if (!givePlaceBack(core, index)) failed.emplace_back(owner, PLACE_NAMES[index]);
+            }
+        } else if (_callDepth > 0 && place.own && place.own->get()) {
+            object = place.own->get();
+        }
+        if (!object) {
+            // Nothing to look at: the hooks are called as they are found.
+            reset();
+            return failed;
+        }
+        if (!place.own || place.own->get() != object) {
+            // Another one: what was noted of the one before (and below it)
+            // is of no use.
+            for (Chain& chain : _chains) chain = Chain();
+            for (size_t below = index; below < PLACES; ++below) _places[below] = Place();
+            place.own = std::make_unique<engine::ScriptHeapObject>(object.get());
+            place.attributes = found.isSome() ? attributesOf(*found) : 0;
+        }
+        holder = object;
     }
-    if (!manager) {
-        reset();
-        return failed;
-    }
-    if (!_manager || _manager->get() != manager) {
-        // Another manager: what was noted of the one before is of no use.
-        reset();
-        _manager = std::make_unique<engine::ScriptHeapObject>(manager.get());
-        _managerAttributes = attributesOf(*place);
-    }
+    JS::RootedObject manager(cx, holder);
     for (size_t hook = 0; hook < NAMES.size(); ++hook) noteHook(core, manager, hook, running, failed);
     return failed;
 }
 
-bool JsPluginHooks::notePlace(engine::ScriptingCore* core, Descriptor& place, int running, bool& fresh) {
-    const bool managerInPlace =
-        _manager && _manager->get() && ordinaryObjectIn(place.get()) == _manager->get();
-    if (!_manager || !_manager->get() || managerInPlace) {
-        _placed.reset();
+bool JsPluginHooks::notePlace(engine::ScriptingCore* core, Place& place, Descriptor& found, int running,
+                              bool& fresh) {
+    const bool ownInPlace =
+        place.own && place.own->get() && ordinaryObjectIn(found.get()) == place.own->get();
+    if (!place.own || !place.own->get() || ownInPlace) {
+        place.placed.reset();
         return false;
     }
-    if (_placed && _placed->isSame(place.get())) return true;
-    Link link = Link::of(place.get());
-    if (place.isSome()) {
+    if (place.placed && place.placed->isSame(found.get())) return true;
+    Link link = Link::of(found.get());
+    if (found.isSome()) {
         JSContext* cx = core->getGlobalContext();
-        JS::Rooted<JS::PropertyDescriptor> found(cx, *place);
-        link.owner = ownerOf(core, found);
-        if (link.owner < 0 && place->isDataDescriptor() && place->value().isObject() &&
-            js::IsScriptedProxy(&place->value().toObject()))
-            link.owner = ownerOfTraps(core, &place->value().toObject());
+        JS::Rooted<JS::PropertyDescriptor> desc(cx, *found);
+        link.owner = ownerOf(core, desc);
+        if (link.owner < 0 && found->isDataDescriptor() && found->value().isObject() &&
+            js::IsScriptedProxy(&found->value().toObject()))
+            link.owner = ownerOfTraps(core, &found->value().toObject());
     }
     if (link.owner < 0) link.owner = running;
     if (link.owner < 0) {
-        // Not a plugin's doing (the host's own start-up, say): a manager
-        // of its own, if it is one.
-        _placed.reset();
+        // Not a plugin's doing (the host's own start-up, say): one of its
+        // own, if it is an ordinary object.
+        place.placed.reset();
         return false;
     }
-    _placed = std::make_unique<Link>(std::move(link));
+    place.placed = std::make_unique<Link>(std::move(link));
     fresh = true;
     return true;
 }
 
-bool JsPluginHooks::givePlaceBack(engine::ScriptingCore* core) {
+bool JsPluginHooks::givePlaceBack(engine::ScriptingCore* core, size_t index) {
+    Place& place = _places[index];
+    if (!place.own || !place.own->get()) return false;
     JSContext* cx = core->getGlobalContext();
-    JS::RootedObject global(cx, core->getGlobalObject());
-    JS::RootedObject zerv(cx, findZerv(cx, global));
-    if (!zerv || !_manager || !_manager->get()) return false;
+    // The manager's place is on the Zerv noted, not on what is over it.
+    JS::RootedObject holder(cx, core->getGlobalObject());
+    if (index == MANAGER_PLACE) {
+        const Place& zerv = _places[ZERV_PLACE];
+        if (!zerv.own || !zerv.own->get()) return false;
+        holder = zerv.own->get();
+    }
     JS::Rooted<JS::PropertyDescriptor> desc(
-        cx, JS::PropertyDescriptor::Data(JS::ObjectValue(*_manager->get()), _managerAttributes));
-    JS::RootedId id(cx, _ids[PLUGINS_ID]->get());
+        cx, JS::PropertyDescriptor::Data(JS::ObjectValue(*place.own->get()), place.attributes));
+    JS::RootedId id(cx, _ids[index == ZERV_PLACE ? ZERV_ID : PLUGINS_ID]->get());
     JS::ObjectOpResult result;
-    const bool ok = JS_DefinePropertyById(cx, zerv, id, desc, result);
+    const bool ok = JS_DefinePropertyById(cx, holder, id, desc, result);
     if (!ok) JS_ClearPendingException(cx);
     if (!ok || !result.ok()) return false;
-    _placed.reset();
+    place.placed.reset();
     return true;
+}
+
+bool JsPluginHooks::isPlacedOver() const {
+    return std::any_of(_places.begin(), _places.end(),
+                       [this](const Place& place) { return place.placed && !_isOff(place.placed->owner); });
 }
 
 void JsPluginHooks::noteHook(engine::ScriptingCore* core, JS::HandleObject manager, size_t hook, int running,
@@ -363,7 +371,7 @@ void JsPluginHooks::noteHook(engine::ScriptingCore* core, JS::HandleObject manag
         push(chain, std::move(link), hook);
     }
     if (owner >= 0 && _isOff(owner) && !giveBackLink(core, hook, chain.links.size() - 1))
-        failed.emplace_back(owner, NAMES[hook]);
+        failed.emplace_back(owner, std::string("Zerv.plugins.") + NAMES[hook]);
 }
 
 void JsPluginHooks::push(Chain& chain, Link link, size_t hook) {
@@ -417,17 +425,20 @@ std::vector<std::string> JsPluginHooks::giveBack(engine::ScriptingCore* core, in
         if (owner == plugin) failed.push_back(hook);
     }
     if (!isLooking()) return failed;
-    if (_placed && _placed->owner == plugin && !givePlaceBack(core) &&
-        std::find(failed.begin(), failed.end(), std::string()) == failed.end())
-        failed.emplace_back();
+    for (size_t index = 0; index < PLACES; ++index) {
+        const Place& place = _places[index];
+        if (place.placed && place.placed->owner == plugin && !givePlaceBack(core, index) &&
+            std::find(failed.begin(), failed.end(), PLACE_NAMES[index]) == failed.end())
+            failed.emplace_back(PLACE_NAMES[index]);
+    }
     for (size_t hook = 0; hook < NAMES.size(); ++hook) {
         Chain& chain = _chains[hook];
         bool given = true;
         for (size_t index = chain.links.size(); index-- > 0;) {
             if (chain.links[index].owner == plugin && !giveBackLink(core, hook, index)) given = false;
         }
-        if (!given && std::find(failed.begin(), failed.end(), NAMES[hook]) == failed.end())
-            failed.emplace_back(NAMES[hook]);
+        const std::string name = std::string("Zerv.plugins.") + NAMES[hook];
+        if (!given && std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(name);
     }
     return failed;
 }
@@ -479,7 +490,7 @@ bool JsPluginHooks::passOn(engine::ScriptingCore* core, const Link& link, const 
         if (JSObject* bound = JS_GetBoundFunctionTarget(JS_GetObjectFunction(object))) {
             // The `this` it was bound to is the plugin's: the hook's is the
             // manager.
-            self.setObject(*_manager->get());
+            self.setObject(*managerNoted());
             object = bound;
             continue;
         }
@@ -492,8 +503,8 @@ bool JsPluginHooks::passOn(engine::ScriptingCore* core, const Link& link, const 
 }
 
 bool JsPluginHooks::restore(JSContext* cx, size_t hook, const Link& below) const {
-    if (!_manager || !_manager->get()) return false;
-    JS::RootedObject manager(cx, _manager->get());
+    if (!managerNoted()) return false;
+    JS::RootedObject manager(cx, managerNoted());
     JS::RootedId id(cx, _ids[FIRST_HOOK_ID + hook]->get());
     JS::ObjectOpResult result;
     bool ok = false;
@@ -525,12 +536,12 @@ JsPluginHooks::Found JsPluginHooks::resolve(engine::ScriptingCore* core, const c
                                     [name](const char* hook) { return std::strcmp(hook, name) == 0; });
     if (named == NAMES.end() || !isLooking()) return Found::NotLooked;
     // A live plugin's own in the manager's place is called through.
-    if (_placed && !_isOff(_placed->owner)) return Found::NotLooked;
+    if (isPlacedOver()) return Found::NotLooked;
     const size_t hook = static_cast<size_t>(named - NAMES.begin());
     const std::vector<Link>& links = _chains[hook].links;
     if (links.empty()) return Found::NotLooked;
     JSContext* cx = core->getGlobalContext();
-    JS::RootedObject manager(cx, _manager->get());
+    JS::RootedObject manager(cx, managerNoted());
     plugins.setObject(*manager);
     JS::RootedId id(cx, _ids[FIRST_HOOK_ID + hook]->get());
     size_t index = links.size() - 1;

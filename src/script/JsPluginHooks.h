@@ -52,22 +52,23 @@ class ScriptingCore;
 // the plugin's silenced file) and leaves the chain. A hook call resolves
 // what to call through the chain, never a value of a plugin turned off.
 //
-// A plugin may also put something of its own in the manager's place (a
-// proxy of it in Zerv.plugins, say): it is noted with its owner (its
-// traps' file's, else the plugin whose call was running), the hooks are
-// still noted on the manager, and calls go through what is in place until
-// the plugin is turned off, when the manager is put back. Zerv is looked
-// at only where it is a data property holding an ordinary object, and so
-// is Zerv.plugins where no plugin put it there (no getter or trap runs);
-// otherwise nothing is noted and the hooks are called as they are found.
-// Main thread only.
+// A plugin may also put something of its own in the place of Zerv or of
+// the manager (a proxy of it, say): it is noted with its owner (its traps'
+// file's, else the plugin whose call was running), the hooks are still
+// noted on the manager, and calls go through what is in place until the
+// plugin is turned off, when the object it covered is put back. Where no
+// plugin put it there, Zerv and Zerv.plugins are looked at only as data
+// properties holding ordinary objects (no getter or trap runs); otherwise
+// nothing is noted and the hooks are called as they are found. Main
+// thread only.
 class JsPluginHooks {
 public:
     static constexpr std::array<const char*, 5> NAMES = {"updatePlugins", "unloadPlugins", "setLocalePlugins",
                                                          "getPluginInternals", "setPluginInternals"};
     static constexpr size_t MAX_LINKS_PER_PLUGIN = 8;
     using IsOff = std::function<bool(int)>;
-    // A hook a plugin's link could not be given back in, with the plugin.
+    // A place ("Zerv.plugins.updatePlugins", "Zerv.plugins", "Zerv") a
+    // plugin's own could not be given back in, with the plugin.
     using NotGivenBack = std::vector<std::pair<int, std::string>>;
 
     explicit JsPluginHooks(IsOff isOff);
@@ -82,8 +83,8 @@ public:
     // call was running when it appeared (-1: none). A link of a plugin
     // already off is given back at once: what could not be is returned.
     NotGivenBack look(engine::ScriptingCore* core, int running);
-    // Gives back each link of the plugin, turned off: the hooks it could
-    // not give back in.
+    // Gives back each link and place of the plugin, turned off: the places
+    // it could not give back in.
     std::vector<std::string> giveBack(engine::ScriptingCore* core, int plugin);
 
     enum class Found {
@@ -100,9 +101,6 @@ public:
     // below it that is not (a getter of a live link runs).
     Found resolve(engine::ScriptingCore* core, const char* name, JS::MutableHandleValue plugins,
                   JS::MutableHandleValue function);
-    // "Zerv.plugins.<hook>", or "Zerv.plugins" for "" (the manager's own
-    // place), as a place is named in NotGivenBack and giveBack's result.
-    static std::string placeName(const std::string& hook);
     // How many links the hook's chain holds (the manager's own counted).
     size_t links(std::string_view name) const;
 
@@ -122,16 +120,29 @@ public:
 private:
     struct Link;
     struct Chain;
+    // Zerv on the global, the manager on Zerv: the ordinary object noted in
+    // each place as it was defined, and what a plugin put over it.
+    struct Place {
+        std::unique_ptr<engine::ScriptHeapObject> own;
+        unsigned attributes = 0;
+        std::unique_ptr<Link> placed;
+    };
+    static constexpr size_t ZERV_PLACE = 0;
+    static constexpr size_t MANAGER_PLACE = 1;
+    static constexpr size_t PLACES = 2;
+    static constexpr std::array<const char*, PLACES> PLACE_NAMES = {"Zerv", "Zerv.plugins"};
 
     // Whether a manager is looked at (and the ids to look with are made).
     bool isLooking() const;
     bool ensureIds(JSContext* cx);
-    JSObject* findZerv(JSContext* cx, JS::HandleObject global) const;
-    // Notes what is in the manager's place (Zerv.plugins) where a plugin
-    // put something of its own there: whether one is (`fresh`: noted now).
-    bool notePlace(engine::ScriptingCore* core, JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>>& place,
-                   int running, bool& fresh);
-    bool givePlaceBack(engine::ScriptingCore* core);
+    JSObject* managerNoted() const;
+    // Notes what is in a place (found there) where a plugin put something
+    // of its own over the object noted: whether one is (`fresh`: noted now).
+    bool notePlace(engine::ScriptingCore* core, Place& place,
+                   JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>>& found, int running, bool& fresh);
+    bool givePlaceBack(engine::ScriptingCore* core, size_t index);
+    // Whether a live plugin's own is over Zerv or the manager.
+    bool isPlacedOver() const;
     void noteHook(engine::ScriptingCore* core, JS::HandleObject manager, size_t hook, int running,
                   NotGivenBack& failed);
     void push(Chain& chain, Link link, size_t hook);
@@ -142,12 +153,8 @@ private:
 
     IsOff _isOff;
     std::vector<Chain> _chains;
-    // The manager the chains are of.
-    std::unique_ptr<engine::ScriptHeapObject> _manager;
-    unsigned _managerAttributes = 0;
-    // What a plugin put in the manager's own place, over it (null: the
-    // manager is there).
-    std::unique_ptr<Link> _placed;
+    // Zerv and the manager the chains are of.
+    std::array<Place, PLACES> _places;
     // "Zerv", "plugins" and the hooks' names, pinned, for the context they
     // were made in.
     std::vector<std::unique_ptr<engine::ScriptHeap<JS::PropertyKey>>> _ids;

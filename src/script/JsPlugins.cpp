@@ -189,8 +189,8 @@ void turnOffPlugin(int pluginId) {
 }
 
 // ", but Zerv.plugins.x could not be given back to what it replaced" for
-// the places (a hook, "" for the manager's own) the plugin, turned off,
-// could not give back; "" for none.
+// the places (a hook, the manager's, Zerv's) the plugin, turned off, could
+// not give back; "" for none.
 std::string notGivenBack(int pluginId) {
     const auto found = turnedOff().hooksKept.find(pluginId);
     if (found == turnedOff().hooksKept.end()) return {};
@@ -198,7 +198,7 @@ std::string notGivenBack(int pluginId) {
     std::string names;
     for (size_t i = 0; i < hooks.size(); ++i) {
         if (i > 0) names += i + 1 == hooks.size() ? " and " : ", ";
-        names += JsPluginHooks::placeName(hooks[i]);
+        names += hooks[i];
     }
     return ", but " + names + (hooks.size() == 1 ? " could" : " could each") +
            " not be given back to what it replaced";

@@ -250,13 +250,20 @@ const OwnerRow kRows[] = {
      "      kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); } });\n} })",
      kOther, 2, Stop::Memory, 2, true, "({ name: 'spare' })",
      "Zerv.plugins.updatePlugins could not be given back to what it replaced"},
-    // A proxy of the manager itself in its place, whose get trap runs away:
-    // the manager is put back.
+    // A proxy of the manager itself, or of Zerv, in its place, whose get
+    // trap runs away: what it covered is put back.
     {"a proxy of the manager in its place",
      "({ name: 'proxy', calls: 0, load: function () {\n"
      "  var self = this;\n"
      "  Zerv.plugins = new Proxy(Zerv.plugins, { get: function (target, key) {\n"
      "    if (key === 'updatePlugins' && ++self.calls === 30) { for (;;) {} }\n"
+     "    return Reflect.get(target, key, target); } });\n} })",
+     kOther, 2, Stop::Runaway},
+    {"a proxy of Zerv in its place",
+     "({ name: 'proxy', calls: 0, load: function () {\n"
+     "  var self = this;\n"
+     "  globalThis.Zerv = new Proxy(Zerv, { get: function (target, key) {\n"
+     "    if (key === 'plugins' && ++self.calls === 30) { for (;;) {} }\n"
      "    return Reflect.get(target, key, target); } });\n} })",
      kOther, 2, Stop::Runaway},
     // A runaway callback is its maker's, whoever calls it: the library
