@@ -328,10 +328,9 @@ std::vector<BuiltinCase> builtinCases() {
          BUDGET, 3.0, static_cast<int64_t>(96 * MB), ""},
         // Two gigabytes of text (a billion characters of two bytes) built by
         // one join: whichever of the two 1024 MB bounds meets it first, far
-        // inside its 120 s budget. Its processor time is mostly the kernel's
-        // giving it a gigabyte of pages, which a machine short of memory
-        // (beside other programs) makes slower: 8.5 to 13.6 s measured beside
-        // a sanitizer test run and eight busy loops.
+        // inside its 120 s budget. Its processor time grows with the load on
+        // the machine's memory: 8.5 to 13.6 s measured beside a sanitizer
+        // test run and eight busy loops.
         {"string building", "new Array(1 << 26).join('\\u0100123456789abcdef');", "1024 MB", 120s, 30.0,
          static_cast<int64_t>(1280 * MB), ""},
     };
