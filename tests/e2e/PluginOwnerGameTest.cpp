@@ -488,6 +488,7 @@ std::string records(int first, int last, const char* file) {
 // another: every link is kept, so when the lowest runs away its wrapper
 // gives way to the manager's and the 99 above it update on.
 TEST_F(PluginOwnerGameTest, EveryOneOfManyWrappersOneOverAnotherGivesWay) {
+    testsupport::WarningCapture log;
     constexpr int kLast = 101;
     apptest::writeFile(project, projectJson(records(2, kLast, "plugins/wrap.js")));
     apptest::writeFile(game() + "plugins/wrap.js",
@@ -510,7 +511,7 @@ TEST_F(PluginOwnerGameTest, EveryOneOfManyWrappersOneOverAnotherGivesWay) {
     EXPECT_EQ(number("Zerv.quietFrames") - quiet, 300.0) << ::testing::PrintToString(lines);
     for (int id = 3; id <= kLast; ++id) EXPECT_EQ(number(member(id, "calls")) - calls[id - 3], 300.0) << id;
     EXPECT_EQ(core()->getStopCount(), 1u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(countLines(lines, "forgotten"), 0u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(log.count("forgotten"), 0) << log.all();
     EXPECT_EQ(countLines(lines, "plugin 2 is turned off."), 1u) << ::testing::PrintToString(lines);
     EXPECT_EQ(countLines(lines, "could not be given back"), 0u) << ::testing::PrintToString(lines);
 }
