@@ -124,7 +124,13 @@ struct JsPluginHooks::Link {
     std::unique_ptr<engine::ScriptHeapObject> getter;
     std::unique_ptr<engine::ScriptHeapObject> setter;
     unsigned attributes = 0;
+    // The plugin whose code it is, and the one whose call put it in place
+    // where that is another (a library's wrapper around a plugin's
+    // function, put in place by the plugin's call of the library).
     int owner = -1;
+    int installer = -1;
+    // Its plugin is off and it could not give way: the calls go below it.
+    bool stuck = false;
 
     static Link of(const mozilla::Maybe<JS::PropertyDescriptor>& desc) {
         Link link;
@@ -362,16 +368,31 @@ void JsPluginHooks::noteHook(engine::ScriptingCore* core, JS::HandleObject manag
         JS::Rooted<JS::PropertyDescriptor> found(cx, *desc);
         link.owner = ownerOf(core, found);
     }
-    if (link.owner < 0 && !chain.links.empty()) link.owner = running;
-    const int owner = link.owner;
-    if (owner >= 0 && chain.links.size() > 1 && chain.links.back().owner == owner) {
+    if (!chain.links.empty()) {
+        if (link.owner < 0) {
+            link.owner = running;
+        } else if (running >= 0 && running != link.owner) {
+            link.installer = running;
+        }
+    }
+    const Link& last = chain.links.empty() ? link : chain.links.back();
+    if (link.owner >= 0 && chain.links.size() > 1 && last.owner == link.owner &&
+        last.installer == link.installer) {
         // The same plugin again: its newest value over what its first replaced.
         chain.links.back() = std::move(link);
     } else {
         push(chain, std::move(link), hook);
     }
-    if (owner >= 0 && _isOff(owner) && !giveBackLink(core, hook, chain.links.size() - 1))
-        failed.emplace_back(owner, std::string("Zerv.plugins.") + NAMES[hook]);
+    const Link& noted = chain.links.back();
+    const int off = offPlugin(noted);
+    if (off >= 0 && !giveBackLink(core, hook, chain.links.size() - 1))
+        failed.emplace_back(off, std::string("Zerv.plugins.") + NAMES[hook]);
+}
+
+int JsPluginHooks::offPlugin(const Link& link) const {
+    if (link.owner >= 0 && _isOff(link.owner)) return link.owner;
+    if (link.installer >= 0 && _isOff(link.installer)) return link.installer;
+    return -1;
 }
 
 void JsPluginHooks::push(Chain& chain, Link link, size_t hook) {
@@ -435,7 +456,9 @@ std::vector<std::string> JsPluginHooks::giveBack(engine::ScriptingCore* core, in
         Chain& chain = _chains[hook];
         bool given = true;
         for (size_t index = chain.links.size(); index-- > 0;) {
-            if (chain.links[index].owner == plugin && !giveBackLink(core, hook, index)) given = false;
+            const Link& link = chain.links[index];
+            if ((link.owner == plugin || link.installer == plugin) && !giveBackLink(core, hook, index))
+                given = false;
         }
         const std::string name = std::string("Zerv.plugins.") + NAMES[hook];
         if (!given && std::find(failed.begin(), failed.end(), name) == failed.end()) failed.push_back(name);
@@ -445,61 +468,60 @@ std::vector<std::string> JsPluginHooks::giveBack(engine::ScriptingCore* core, in
 
 bool JsPluginHooks::giveBackLink(engine::ScriptingCore* core, size_t hook, size_t index) {
     std::vector<Link>& links = _chains[hook].links;
+    if (links[index].stuck) return false;
     const bool top = index + 1 == links.size();
     if (index == 0) {
         // Nothing below: as the manager had it, no hook of its own.
-        if (!top || !restore(core->getGlobalContext(), hook, Link())) return false;
+        if (!top || !restore(core->getGlobalContext(), hook, Link())) {
+            links[index].stuck = true;
+            return false;
+        }
         links.front() = Link();
         return true;
     }
-    const Link& below = links[index - 1];
     // Whoever holds its value (a wrapper above it, a plugin) reaches the
-    // link below through it.
-    const bool passed = passOn(core, links[index], below);
-    if (top) {
-        if (!restore(core->getGlobalContext(), hook, below)) return false;
-        links.pop_back();
-        return true;
+    // link below through it; on top, nothing of the chain holds it.
+    const bool passed = passOn(core, hook, links[index], links[index - 1]);
+    if (top ? !restore(core->getGlobalContext(), hook, links[index - 1]) : !passed) {
+        links[index].stuck = true;
+        return false;
     }
     links.erase(links.begin() + static_cast<std::ptrdiff_t>(index));
-    return passed;
+    return true;
 }
 
-bool JsPluginHooks::passOn(engine::ScriptingCore* core, const Link& link, const Link& below) const {
-    if (link.kind != Link::Kind::Data) return link.kind == Link::Kind::Absent;
-    // Below, an accessor's function is known only by running its getter.
-    if (below.kind == Link::Kind::Accessor) return false;
+JSObject* JsPluginHooks::functionOf(engine::ScriptingCore* core, size_t hook, const Link& link) const {
+    if (link.kind == Link::Kind::Data) return link.callable();
+    // An accessor's function is known only by running its getter.
+    if (link.kind == Link::Kind::Accessor || !managerNoted()) return nullptr;
+    // No own hook: the manager's prototype's, where it is a data property.
     JSContext* cx = core->getGlobalContext();
-    JS::RootedObject target(cx, below.callable());
-    if (!target || !link.value->get().isObject()) return true;
-    JS::RootedObject object(cx, &link.value->get().toObject());
-    JS::RootedValue self(cx);
-    for (int depth = 0; object && depth < MAX_UNWRAP_DEPTH; ++depth) {
-        if (js::IsScriptedProxy(object)) {
-            if (JSObject* found = applyTrapOf(cx, object)) {
-                JS::RootedObject trap(cx, found);
-                JS::RootedValue trapValue(cx, JS::ObjectValue(*trap));
-                if (core->ownerOfFunction(trapValue) == link.owner) return core->passApplyTrap(trap, target);
-                // Another's trap calls on as it did.
-                return true;
-            }
-            object = js::GetProxyTargetObject(object);
-            continue;
-        }
-        if (!JS_ObjectIsFunction(object)) return true;
-        if (JSObject* bound = JS_GetBoundFunctionTarget(JS_GetObjectFunction(object))) {
-            // The `this` it was bound to is the plugin's: the hook's is the
-            // manager.
-            self.setObject(*managerNoted());
-            object = bound;
-            continue;
-        }
-        JS::RootedValue function(cx, JS::ObjectValue(*object));
-        // A function of another's code runs on as it did.
-        if (core->ownerOfFunction(function) != link.owner) return true;
-        return core->passThrough(object, target, self);
+    JS::RootedObject manager(cx, managerNoted());
+    JS::RootedObject prototype(cx);
+    Descriptor desc(cx);
+    JS::RootedObject holder(cx);
+    if (!JS_GetPrototype(cx, manager, &prototype) || !prototype ||
+        !JS_GetPropertyDescriptorById(cx, prototype, _ids[FIRST_HOOK_ID + hook]->handle(), &desc, &holder)) {
+        JS_ClearPendingException(cx);
+        return nullptr;
     }
-    return true;
+    if (desc.isNothing() || !desc->isDataDescriptor() || !desc->value().isObject()) return nullptr;
+    JSObject* function = &desc->value().toObject();
+    return JS::IsCallable(function) ? function : nullptr;
+}
+
+bool JsPluginHooks::passOn(engine::ScriptingCore* core, size_t hook, const Link& link,
+                           const Link& below) const {
+    if (link.kind == Link::Kind::Absent) return true;
+    // What its getter gave those above it is not known.
+    if (link.kind == Link::Kind::Accessor) return false;
+    if (!link.value->get().isObject()) return true;
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject target(cx, functionOf(core, hook, below));
+    if (!target || !managerNoted()) return false;
+    JS::RootedObject value(cx, &link.value->get().toObject());
+    JS::RootedObject self(cx, managerNoted());
+    return core->giveWay(value, target, self, true);
 }
 
 bool JsPluginHooks::restore(JSContext* cx, size_t hook, const Link& below) const {
@@ -544,8 +566,11 @@ JsPluginHooks::Found JsPluginHooks::resolve(engine::ScriptingCore* core, const c
     JS::RootedObject manager(cx, managerNoted());
     plugins.setObject(*manager);
     JS::RootedId id(cx, _ids[FIRST_HOOK_ID + hook]->get());
-    size_t index = links.size() - 1;
-    const auto off = [this](const Link& link) { return link.owner >= 0 && _isOff(link.owner); };
+    // From the place of a plugin turned off that could not give way, the
+    // calls go below it: what stands above it may lead into it.
+    const auto stuck = std::find_if(links.begin(), links.end(), [](const Link& link) { return link.stuck; });
+    size_t index = stuck == links.end() ? links.size() - 1 : static_cast<size_t>(stuck - links.begin());
+    const auto off = [this](const Link& link) { return offPlugin(link) >= 0; };
     while (index > 0 && off(links[index])) --index;
     if (off(links[index])) return Found::Missing;
     const Link& link = links[index];

@@ -30,14 +30,18 @@ class ScriptingCore;
 // replaced). The owner of a value is the plugin whose file holds its code
 // (a bound function's target's; a proxy's apply trap's, else its
 // target's; an accessor's getter's, else its setter's), else the plugin
-// whose call was running when it appeared, else the manager. Nothing here
-// runs any script to learn it: only own data properties are read.
+// whose call was running when it appeared, else the manager. A value of
+// one plugin's code put in place by another's call (a library's wrapper
+// around the caller's function) is of both: it gives way when either is
+// turned off. Nothing here runs any script to learn it: only own data
+// properties are read.
 //
 // The host looks at the hooks after each plugin is handed over, at the end
-// of each call of a plugin's method through its handle, around each of its
-// calls into the hooks. A value equal to a link lower down drops the links
-// above it (a plugin put back what it replaced); several new values of one
-// plugin in a row stay one link (its newest over what its first replaced).
+// of each call of a plugin's method through its handle, after each promise
+// job (as the job's owner), and around each of its calls into the hooks. A
+// value equal to a link lower down drops the links above it (a plugin put
+// back what it replaced); several new values of one plugin in a row stay
+// one link (its newest over what its first replaced).
 // A chain holds at most MAX_LINKS_PER_PLUGIN links of one plugin (code of
 // no plugin counted as one), so that plugins that put fresh wrappers in
 // place by turns do not grow it without end, while any number of plugins
@@ -47,10 +51,14 @@ class ScriptingCore;
 // Giving back a plugin's links (when it is turned off, and whenever a link
 // of a plugin already off is noted): a link on top is replaced in
 // Zerv.plugins by the link below it, defined back as it was; the value of
-// a link in the middle passes its calls through to the link below (its
-// function, a bound function's target, or a proxy's apply trap, each of
-// the plugin's silenced file) and leaves the chain. A hook call resolves
-// what to call through the chain, never a value of a plugin turned off.
+// every link gives way to the function of the link below (see
+// ScriptingCore::giveWay: whoever holds it, a wrapper above it, calls
+// through it as the call was made) and lets go of what its closures kept,
+// and leaves the chain. Where a link cannot give way (an accessor below a
+// wrapper: what its getter gave that wrapper is not known; a property that
+// cannot be defined back) it stays, and a hook call resolves to what is
+// below it, passing by what stands above it; the place is told. A hook
+// call never resolves to a value of a plugin turned off.
 //
 // A plugin may also put something of its own in the place of Zerv or of
 // the manager (a proxy of it, say): it is noted with its owner (its traps'
@@ -147,8 +155,14 @@ private:
                   NotGivenBack& failed);
     void push(Chain& chain, Link link, size_t hook);
     int ownerOf(engine::ScriptingCore* core, JS::Handle<JS::PropertyDescriptor> desc) const;
+    // The plugin turned off that the link is of (its code's or the one
+    // that put it in place), or -1.
+    int offPlugin(const Link& link) const;
     bool giveBackLink(engine::ScriptingCore* core, size_t hook, size_t index);
-    bool passOn(engine::ScriptingCore* core, const Link& link, const Link& below) const;
+    // The function calls of a link go to, found without running a getter
+    // (null for an accessor's).
+    JSObject* functionOf(engine::ScriptingCore* core, size_t hook, const Link& link) const;
+    bool passOn(engine::ScriptingCore* core, size_t hook, const Link& link, const Link& below) const;
     bool restore(JSContext* cx, size_t hook, const Link& below) const;
 
     IsOff _isOff;

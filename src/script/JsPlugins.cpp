@@ -45,9 +45,13 @@ struct PluginCallUnderWay {
 struct TurnedOff {
     std::set<std::string> hooks;
     std::set<int> plugins;
+    // The host's stop count when each plugin was turned off.
+    std::map<int, uint64_t> offAtStop;
     // The hooks each plugin turned off could not give back (see
     // JsPluginHooks), for the lines that tell it is turned off.
     std::map<int, std::vector<std::string>> hooksKept;
+    // The plugins turned off whose code could not be kept from running.
+    std::set<int> unsilenced;
     std::map<std::string, int, std::less<>> pluginFiles;
     std::set<std::string> scripts;
     // The host's count of the stops that count (all but those that named a
@@ -173,6 +177,7 @@ void turnOffPlugin(int pluginId) {
     if (!turnedOff().plugins.insert(pluginId).second) return;
     const auto found = pluginsState().loaded.find(pluginId);
     engine::ScriptingCore* core = runningHost();
+    turnedOff().offAtStop[pluginId] = core ? core->getStopCount() : 0;
     if (found == pluginsState().loaded.end() || !core) return;
     // Done whole, also inside a stopped call whose watchdog asks again.
     const engine::ScriptingCore::HostWork work(core);
@@ -183,25 +188,30 @@ void turnOffPlugin(int pluginId) {
         if (proxy) JsPluginProxy::turnOff(cx, proxy);
     }
     // Its functions that others hold (a callback, a hook) run no more.
-    if (!found->second.file.empty()) core->silenceFile(found->second.file);
+    if (!found->second.file.empty() && !core->silenceFile(found->second.file))
+        turnedOff().unsilenced.insert(pluginId);
     std::vector<std::string> kept = pluginHooks().giveBack(core, pluginId);
     if (!kept.empty()) turnedOff().hooksKept[pluginId] = std::move(kept);
 }
 
 // ", but Zerv.plugins.x could not be given back to what it replaced" for
 // the places (a hook, the manager's, Zerv's) the plugin, turned off, could
-// not give back; "" for none.
+// not give back, and ", but its code could not be kept from running" where
+// its file could not be silenced; "" for neither: the rest goes on.
 std::string notGivenBack(int pluginId) {
+    std::string text;
+    if (turnedOff().unsilenced.count(pluginId) > 0) text = ", but its code could not be kept from running";
     const auto found = turnedOff().hooksKept.find(pluginId);
-    if (found == turnedOff().hooksKept.end()) return {};
+    if (found == turnedOff().hooksKept.end() || found->second.empty()) return text;
     const std::vector<std::string>& hooks = found->second;
     std::string names;
     for (size_t i = 0; i < hooks.size(); ++i) {
         if (i > 0) names += i + 1 == hooks.size() ? " and " : ", ";
         names += hooks[i];
     }
-    return ", but " + names + (hooks.size() == 1 ? " could" : " could each") +
-           " not be given back to what it replaced";
+    text += (text.empty() ? ", but " : ", and ") + names + (hooks.size() == 1 ? " could" : " could each") +
+            " not be given back to what it replaced (the player calls what is below it)";
+    return text;
 }
 
 std::string pluginFile(int pluginId) {
@@ -209,40 +219,33 @@ std::string pluginFile(int pluginId) {
     return found == pluginsState().loaded.end() ? std::string() : found->second.file;
 }
 
-// After a call through Zerv.plugins[hook] (for the plugin callPluginId, or
-// for all) that the host stopped: turns off the plugin to blame. The host
-// names it where its code ran (or kept the memory) through the manager's
-// handle of it, or for the call of one plugin; else where the stop lay in a
-// plugin's file, reached some other way (its code runs no more once it is
-// turned off, so the hook goes on). A stop for the memory that no plugin
-// made turns nothing off (the stops the game takes bound it); any other
-// stop in the manager's own code turns the hook off.
-void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const std::string& hook,
-                      int callPluginId) {
+// After a call through Zerv.plugins[hook] that the host stopped: turns off
+// the plugin whose code it was (see ScriptCodeOwner; its code runs no more
+// once it is turned off, so the hook goes on). A stop for memory no plugin
+// made turns nothing off (the stops the game takes bound it); a stop in
+// code of no plugin (the manager's own), or in a plugin's that runs though
+// it is off already, turns the hook off.
+void turnOffAfterStop(const engine::ScriptingCore& core, uint64_t stops, const std::string& hook) {
     const engine::ScriptingCore::StopRecord stop = callStop(core, stops);
     std::string line = "Runtime error: Zerv.plugins." + hook + " was stopped";
-    const int owner = stop.owner >= 0 ? stop.owner : callPluginId;
+    const int owner = stop.owner;
     if (stop.unnamed) {
         // Memory no plugin holds: whatever ran when it was found is not to
         // blame for it.
         line += " for the scripts' memory; no plugin can be named for it, and nothing is turned off.";
     } else if (owner >= 0) {
+        // Off since before this call, its code ran all the same.
+        const auto off = turnedOff().offAtStop.find(owner);
+        const bool alone = off == turnedOff().offAtStop.end() || off->second > stops;
         turnOffPlugin(owner);
         const std::string file = pluginFile(owner);
         line += !stop.file.empty() && stop.file == file ? " in " + pluginName(owner, file)
                                                         : " calling plugin " + std::to_string(owner);
-        line += "; plugin " + std::to_string(owner) + " is turned off" + notGivenBack(owner) + ".";
-    } else if (const int pluginId = jsPluginOfFile(stop.file); pluginId >= 0) {
-        // Turned off, its code runs no more, however the hook reaches it; one
-        // that ran though turned off already takes the hook with it.
-        const bool alone = !isJsPluginTurnedOff(pluginId);
-        turnOffPlugin(pluginId);
-        line += " in " + pluginName(pluginId, stop.file);
         if (alone) {
-            line += "; plugin " + std::to_string(pluginId) + " is turned off" + notGivenBack(pluginId) + ".";
+            line += "; plugin " + std::to_string(owner) + " is turned off" + notGivenBack(owner) + ".";
         } else {
             turnedOff().hooks.insert(hook);
-            line += "; plugin " + std::to_string(pluginId) + " and the plugins' " + hook + " are turned off.";
+            line += "; plugin " + std::to_string(owner) + " and the plugins' " + hook + " are turned off.";
         }
     } else {
         turnedOff().hooks.insert(hook);
@@ -363,7 +366,7 @@ CallResult callPluginsFor(const char* name, JS::MutableHandleValue result, const
         lookAtHooks(core, -1);
     }
     if (core->wasCallStoppedSince(stops)) {
-        turnOffAfterStop(*core, stops, name, -1);
+        turnOffAfterStop(*core, stops, name);
         return CallResult::Stopped;
     }
     tellUnnamedStops(*core, stops);
@@ -744,6 +747,6 @@ bool callJsPlugin(int pluginId, const char* hook, const std::function<bool()>& c
     }
     if (!core->wasCallStoppedSince(stops)) return ok;
     // A stopped call's result is not used.
-    turnOffAfterStop(*core, stops, hook, pluginId);
+    turnOffAfterStop(*core, stops, hook);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "engine/script/ScriptCodeOwner.h"
 
+#include <cstdint>
 #include <utility>
 
 #include <js/Stack.h>
@@ -55,8 +56,17 @@ int ScriptCodeOwner::ownerOfCallable(JSContext* cx, JSObject* callable) const {
             object = target;
             continue;
         }
-        // Null for a native.
+        // Null for a native. A function not run yet is compiled to be
+        // asked; where that fails for want of room (the scripts filled the
+        // collected heap), it is tried once more with the room lifted.
         JSScript* script = JS_GetFunctionScript(cx, fun);
+        if (!script && JS_IsExceptionPending(cx)) {
+            JS_ClearPendingException(cx);
+            const uint32_t limit = JS_GetGCParameter(cx, JSGC_MAX_BYTES);
+            JS_SetGCParameter(cx, JSGC_MAX_BYTES, UINT32_MAX);
+            script = JS_GetFunctionScript(cx, fun);
+            JS_SetGCParameter(cx, JSGC_MAX_BYTES, limit);
+        }
         JS_ClearPendingException(cx);
         const char* file = script ? JS_GetScriptFilename(script) : nullptr;
         return file ? ownerOfFile(file) : NONE;

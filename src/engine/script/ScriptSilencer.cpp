@@ -1,5 +1,6 @@
 #include "engine/script/ScriptSilencer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <js/CallAndConstruct.h>
@@ -9,35 +10,59 @@
 #include <js/Wrapper.h>
 
 #include "engine/base/Log.h"
+#include "engine/script/ScriptConversions.h"
 
 namespace engine {
 
 namespace {
 
-const JSClass kSilencerGlobalClass = {"SilencerGlobal", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps,
-                                      nullptr,          nullptr,              nullptr};
+const JSClass kSilencerGlobalClass = {
+    "SilencerGlobal", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+// The name of code a file's code compiled at run time begins with the
+// file's own: "<file> line 3 > eval".
+constexpr std::string_view INTRODUCED = " line ";
 
 // Runs in the silencer's global; given the watched global, gives the
-// operations. A breakpoint is set once on each place (two on one place
-// would both be hit, the second on a frame already gone). findScripts
-// compiles the file's lazy functions too, and getChildScripts those of code
-// compiled later, so that every function is covered. A frame of a generator
-// or async function may be resumed at any place after its first: each of
-// its places ends a frame there. Code a silenced file compiles at run time
-// (eval, new Function) is named after it ("<file> line 3 > eval"), and so
-// is silenced with it, as is any of its code compiled after the silencing.
-// A forced return before a generator's first yield is refused by the
-// engine: the frame then goes on to its first yield, and ends at its next
-// place when resumed. The arguments of a proxy's apply trap are read as a
-// list the engine made, up to the engine's own bound on arguments.
+// operations.
+//
+// A breakpoint is set once on each place (two on one place would both be
+// hit, the second on a frame already gone). findScripts with a url gives
+// the file's scripts, its lazy functions compiled, and the code its code
+// compiled at run time (named after it). A frame of a generator or async
+// function may be resumed at any place after its first: each of its places
+// ends a frame there. A forced return before a generator's first yield is
+// refused by the engine: the frame then goes on to its first yield, and
+// ends at its next place when resumed.
+//
+// A value that gives way has routes, keyed by the function whose frame its
+// calls make (its own; a bound function's target, with the arguments it
+// was bound with; a proxy's apply trap, with the proxy's target), in a map
+// that keeps neither. Whatever goes wrong in a handler, a silenced or
+// routed frame never runs its body: it returns undefined. The arguments of
+// a proxy's apply trap are read as a list the engine made, up to the
+// engine's own bound on arguments.
+//
+// Letting a value go clears the variables of its closures that are a
+// silenced file's (a function's scope and the blocks in it, up to the
+// script's top); nothing of that file runs again to read them.
 const char* const kSilencerSource = R"((function (watched) {
   'use strict';
   var MAX_ARGUMENTS = 500000;
+  var MAX_FRAMES = 100000;
+  var MAX_UNWRAP = 8;
+  var MAX_ROUTES = 64;
   var debuggerObject = new Debugger();
   var global = debuggerObject.addDebuggee(watched);
   var files = new Set();
-  var covered = new WeakSet();
-  var targets = new Map();
+  var entered = new WeakSet();
+  var silenced = new WeakSet();
+  var routes = new WeakMap();
+  var forwarding = new WeakSet();
+  var noted = [];
+  var CLOSURE_SCOPES = new Set(['function', 'function lexical', 'lexical', 'named lambda',
+                                'strict named lambda', 'catch', 'class body', 'parameter expressions']);
+
   function elementsOf(list) {
     var out = [];
     if (!(list instanceof Debugger.Object) || list.isProxy) return out;
@@ -49,47 +74,164 @@ const char* const kSilencerSource = R"((function (watched) {
     }
     return out;
   }
+  function argumentsOf(frame) {
+    var out = [];
+    var given = frame.arguments;
+    for (var i = 0; i < given.length; i++) out.push(given[i]);
+    return out;
+  }
+  function startsWith(given, bound) {
+    if (given.length < bound.length) return false;
+    for (var i = 0; i < bound.length; i++) {
+      if (given[i] !== bound[i]) return false;
+    }
+    return true;
+  }
+  function routeFor(frame) {
+    var list = frame.callee ? routes.get(frame.callee) : undefined;
+    if (!list) return null;
+    var given = frame.arguments;
+    for (var i = 0; i < list.length; i++) {
+      var route = list[i];
+      if (route.proxyTarget !== undefined) {
+        if (given.length > 0 && given[0] === route.proxyTarget) return route;
+      } else if (route.bound.length === 0 || startsWith(given, route.bound)) {
+        return route;
+      }
+    }
+    return null;
+  }
+  function forward(route, frame) {
+    var self, args;
+    if (route.proxyTarget !== undefined) {
+      self = frame.arguments[1];
+      args = elementsOf(frame.arguments[2]);
+    } else {
+      args = argumentsOf(frame).slice(route.bound.length);
+      self = route.self !== undefined ? route.self : frame.this;
+    }
+    forwarding.add(frame);
+    try {
+      return route.target.apply(self, args);
+    } finally {
+      forwarding.delete(frame);
+    }
+  }
   var entry = {
     hit: function (frame) {
-      var to = frame.callee ? targets.get(frame.callee) : undefined;
-      if (!to) return { return: undefined };
-      var self = frame.this;
-      var args = [];
-      if (to.trap) {
-        self = frame.arguments[1];
-        args = elementsOf(frame.arguments[2]);
-      } else {
-        for (var i = 0; i < frame.arguments.length; i++) args.push(frame.arguments[i]);
-        if (to.self !== undefined) self = to.self;
+      var stops = true;
+      try {
+        stops = silenced.has(frame.script);
+        var route = routeFor(frame);
+        if (route) {
+          stops = true;
+          return forward(route, frame);
+        }
+      } catch (error) {
+        return { return: undefined };
       }
-      return to.target.apply(self, args);
+      return stops ? { return: undefined } : undefined;
     }
   };
   var resumed = { hit: function () { return { return: undefined }; } };
-  function ofSilencedFile(url) {
-    if (typeof url !== 'string') return false;
-    if (files.has(url)) return true;
-    for (var at = url.indexOf(' line '); at >= 0; at = url.indexOf(' line ', at + 1)) {
-      if (files.has(url.slice(0, at))) return true;
-    }
-    return false;
+  function enter(script) {
+    if (entered.has(script)) return;
+    entered.add(script);
+    var offsets = script.getPossibleBreakpointOffsets();
+    if (offsets.length > 0) script.setBreakpoint(offsets[0], entry);
   }
   function cover(script) {
     var pending = [script];
     while (pending.length > 0) {
       var next = pending.pop();
-      if (covered.has(next)) continue;
-      covered.add(next);
-      var offsets = next.getPossibleBreakpointOffsets();
-      if (offsets.length > 0) next.setBreakpoint(offsets[0], entry);
+      if (silenced.has(next)) continue;
+      silenced.add(next);
+      enter(next);
       if (next.isGeneratorFunction || next.isAsyncFunction) {
+        var offsets = next.getPossibleBreakpointOffsets();
         for (var i = 1; i < offsets.length; i++) next.setBreakpoint(offsets[i], resumed);
       }
       var inner = next.getChildScripts();
       for (var j = 0; j < inner.length; j++) pending.push(inner[j]);
     }
   }
-  debuggerObject.uncaughtExceptionHook = function () { return undefined; };
+  function addRoute(callee, route) {
+    var list = routes.get(callee);
+    if (!list) routes.set(callee, list = []);
+    for (var i = 0; i < list.length; i++) {
+      var old = list[i];
+      var same = route.proxyTarget !== undefined ? old.proxyTarget === route.proxyTarget
+        : old.proxyTarget === undefined && old.bound.length === route.bound.length && startsWith(old.bound, route.bound);
+      if (same) {
+        list[i] = route;
+        return;
+      }
+    }
+    if (list.length >= MAX_ROUTES) list.shift();
+    list.push(route);
+  }
+  function ownFunction(object, name) {
+    var found = object.getOwnPropertyDescriptor(name);
+    return found && found.value instanceof Debugger.Object && found.value.callable ? found.value : undefined;
+  }
+  function route(value, target, self, bound, viaBound, depth) {
+    if (depth > MAX_UNWRAP || !(value instanceof Debugger.Object) || !value.callable) return false;
+    if (value.isProxy) {
+      var handler = value.proxyHandler;
+      if (!handler) return false;
+      var trap = handler.isProxy ? undefined : ownFunction(handler, 'apply');
+      if (!trap) return route(value.proxyTarget, target, self, bound, viaBound, depth + 1);
+      if (!trap.script) return false;
+      addRoute(trap, { proxyTarget: value.proxyTarget, target: target });
+      enter(trap.script);
+      return true;
+    }
+    if (value.isBoundFunction) {
+      // The `this` it was bound to hides the call's.
+      return route(value.boundTargetFunction, target, self, value.boundArguments.concat(bound), true, depth + 1);
+    }
+    // A native runs none of the code that gives way.
+    if (!value.script) return true;
+    // An arrow function has no `this` of its own to hand on.
+    var own = !viaBound && !value.isArrowFunction;
+    addRoute(value, { bound: bound, target: target, self: own ? undefined : self });
+    enter(value.script);
+    return true;
+  }
+  function functionsOf(value, depth, out) {
+    if (depth > MAX_UNWRAP || !(value instanceof Debugger.Object)) return out;
+    if (value.isProxy) {
+      var handler = value.proxyHandler;
+      if (handler && !handler.isProxy) {
+        ['apply', 'get', 'set', 'construct'].forEach(function (name) {
+          var trap = ownFunction(handler, name);
+          if (trap) functionsOf(trap, depth + 1, out);
+        });
+      }
+      if (value.proxyTarget) functionsOf(value.proxyTarget, depth + 1, out);
+    } else if (value.isBoundFunction) {
+      functionsOf(value.boundTargetFunction, depth + 1, out);
+    } else if (value.callable && value.script) {
+      out.push(value);
+    }
+    return out;
+  }
+  function letGoOf(fn) {
+    var owner = fn.script;
+    for (var scope = fn.environment; scope && scope.type === 'declarative' && CLOSURE_SCOPES.has(scope.scopeKind);
+         scope = scope.parent) {
+      if (scope.calleeScript) owner = scope.calleeScript;
+      if (!silenced.has(owner) || scope.optimizedOut) continue;
+      scope.names().forEach(function (name) {
+        try {
+          scope.setVariable(name, undefined);
+        } catch (error) {
+          // A constant keeps its value.
+        }
+      });
+    }
+  }
+  debuggerObject.uncaughtExceptionHook = function () { return { return: undefined }; };
   function debuggeeValue(value) {
     return value === undefined ? undefined : global.makeDebuggeeValue(value);
   }
@@ -97,23 +239,29 @@ const char* const kSilencerSource = R"((function (watched) {
     silence: function (url) {
       files.add(url);
       debuggerObject.findScripts({ url: url }).forEach(cover);
-      debuggerObject.findScripts().forEach(function (script) {
-        if (script.url !== url && ofSilencedFile(script.url)) cover(script);
-      });
-      if (!debuggerObject.onNewScript) {
-        debuggerObject.onNewScript = function (script) {
-          if (ofSilencedFile(script.url)) cover(script);
-        };
-      }
     },
     forgetFiles: function () { files.clear(); },
-    passThrough: function (fn, target, self) {
-      targets.set(global.makeDebuggeeValue(fn),
-                  { target: global.makeDebuggeeValue(target), self: debuggeeValue(self), trap: false });
+    giveWay: function (value, target, self, letGo) {
+      var given = global.makeDebuggeeValue(value);
+      var routed = route(given, global.makeDebuggeeValue(target), debuggeeValue(self), [], false, 0);
+      if (letGo) functionsOf(given, 0, []).forEach(letGoOf);
+      return routed;
     },
-    passApplyTrap: function (trap, target) {
-      targets.set(global.makeDebuggeeValue(trap), { target: global.makeDebuggeeValue(target), trap: true });
-    }
+    noteFrames: function () {
+      noted = [];
+      for (var frame = debuggerObject.getNewestFrame(); frame && noted.length < MAX_FRAMES; frame = frame.older)
+        noted.push(frame);
+      return noted.length > 0;
+    },
+    stayedFrame: function () {
+      for (var i = 0; i < noted.length; i++) {
+        var frame = noted[i];
+        if (!frame.onStack || forwarding.has(frame) || !frame.script) continue;
+        return [frame.script.url, frame.script.getOffsetLocation(frame.offset).lineNumber];
+      }
+      return null;
+    },
+    dropFrames: function () { noted = []; }
   };
 }))";
 
@@ -144,7 +292,8 @@ bool ScriptSilencer::ensure(JSContext* cx, JS::HandleObject debuggee) {
     return true;
 }
 
-bool ScriptSilencer::callApi(JSContext* cx, const char* name, JS::HandleValueArray args) {
+bool ScriptSilencer::callApi(JSContext* cx, const char* name, JS::HandleValueArray args,
+                             JS::MutableHandleValue result) {
     JS::RootedObject api(cx, _api->get());
     JSAutoRealm realm(cx, api);
     JS::RootedValueVector wrapped(cx);
@@ -152,8 +301,8 @@ bool ScriptSilencer::callApi(JSContext* cx, const char* name, JS::HandleValueArr
         JS::RootedValue value(cx, args[i]);
         if (!JS_WrapValue(cx, &value) || !wrapped.append(value)) return false;
     }
-    JS::RootedValue ignored(cx);
-    return JS_CallFunctionName(cx, api, name, wrapped, &ignored);
+    if (!JS_CallFunctionName(cx, api, name, wrapped, result)) return false;
+    return JS_WrapValue(cx, result);
 }
 
 bool ScriptSilencer::silence(JSContext* cx, JS::HandleObject debuggee, const std::string& file) {
@@ -161,13 +310,12 @@ bool ScriptSilencer::silence(JSContext* cx, JS::HandleObject debuggee, const std
     bool ok = ensure(cx, debuggee);
     if (ok) {
         JS::RootedValue url(cx);
-        JSString* text = JS_NewStringCopyN(cx, file.data(), file.size());
-        ok = text != nullptr;
-        if (ok) {
-            url.setString(text);
-            ok = callApi(cx, "silence", JS::HandleValueArray(url));
-        }
+        JS::RootedValue ignored(cx);
+        ok = toScript(cx, file, &url) && callApi(cx, "silence", JS::HandleValueArray(url), &ignored);
     }
+    // Refused from now on, whether or not what it compiled so far could be
+    // silenced.
+    if (std::find(_files.begin(), _files.end(), file) == _files.end()) _files.push_back(file);
     if (!ok) {
         JS_ClearPendingException(cx);
         Log::warning("the code of %s could not be kept from running", file.c_str());
@@ -176,32 +324,70 @@ bool ScriptSilencer::silence(JSContext* cx, JS::HandleObject debuggee, const std
 }
 
 void ScriptSilencer::forgetFiles(JSContext* cx) {
+    _files.clear();
     if (!_api || !_api->get()) return;
     JS::AutoSaveExceptionState saved(cx);
-    if (!callApi(cx, "forgetFiles", JS::HandleValueArray::empty())) JS_ClearPendingException(cx);
+    JS::RootedValue ignored(cx);
+    if (!callApi(cx, "forgetFiles", JS::HandleValueArray::empty(), &ignored)) JS_ClearPendingException(cx);
 }
 
-bool ScriptSilencer::passThrough(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject function,
-                                 JS::HandleObject target, JS::HandleValue self) {
-    JS::AutoSaveExceptionState saved(cx);
-    JS::RootedValueArray<3> args(cx);
-    args[0].setObject(*function);
-    args[1].setObject(*target);
-    args[2].set(self.isObject() ? self.get() : JS::UndefinedValue());
-    const bool ok = ensure(cx, debuggee) && callApi(cx, "passThrough", args);
-    if (!ok) JS_ClearPendingException(cx);
-    return ok;
+bool ScriptSilencer::refusesFile(std::string_view name) const {
+    for (const std::string& file : _files) {
+        if (name.size() < file.size() || name.compare(0, file.size(), file) != 0) continue;
+        if (name.size() == file.size() || name.substr(file.size(), INTRODUCED.size()) == INTRODUCED)
+            return true;
+    }
+    return false;
 }
 
-bool ScriptSilencer::passApplyTrap(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject trap,
-                                   JS::HandleObject target) {
+bool ScriptSilencer::giveWay(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject value,
+                             JS::HandleObject target, JS::HandleObject self, bool letGo) {
     JS::AutoSaveExceptionState saved(cx);
-    JS::RootedValueArray<2> args(cx);
-    args[0].setObject(*trap);
+    JS::RootedValueArray<4> args(cx);
+    args[0].setObject(*value);
     args[1].setObject(*target);
-    const bool ok = ensure(cx, debuggee) && callApi(cx, "passApplyTrap", args);
+    args[2].set(self ? JS::ObjectValue(*self) : JS::UndefinedValue());
+    args[3].setBoolean(letGo);
+    JS::RootedValue routed(cx);
+    const bool ok = ensure(cx, debuggee) && callApi(cx, "giveWay", args, &routed);
     if (!ok) JS_ClearPendingException(cx);
-    return ok;
+    return ok && routed.isTrue();
+}
+
+bool ScriptSilencer::noteFrames(JSContext* cx, JS::HandleObject debuggee) {
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValue noted(cx);
+    const bool ok = ensure(cx, debuggee) && callApi(cx, "noteFrames", JS::HandleValueArray::empty(), &noted);
+    if (!ok) JS_ClearPendingException(cx);
+    return ok && noted.isTrue();
+}
+
+bool ScriptSilencer::stayedFrame(JSContext* cx, std::string& file, unsigned& line) {
+    if (!_api || !_api->get()) return false;
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValue found(cx);
+    if (!callApi(cx, "stayedFrame", JS::HandleValueArray::empty(), &found) || !found.isObject()) {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    JS::RootedObject pair(cx, &found.toObject());
+    JS::RootedValue url(cx);
+    JS::RootedValue number(cx);
+    const bool ok = JS_GetElement(cx, pair, 0, &url) && JS_GetElement(cx, pair, 1, &number) &&
+                    fromScript(cx, url, file) && number.isNumber();
+    if (!ok) {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    line = static_cast<unsigned>(number.toNumber());
+    return true;
+}
+
+void ScriptSilencer::dropFrames(JSContext* cx) {
+    if (!_api || !_api->get()) return;
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValue ignored(cx);
+    if (!callApi(cx, "dropFrames", JS::HandleValueArray::empty(), &ignored)) JS_ClearPendingException(cx);
 }
 
 }  // namespace engine

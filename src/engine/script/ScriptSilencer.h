@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <jsapi.h>
 
@@ -21,19 +23,32 @@ namespace engine {
 // places, so that a frame suspended (at an await or a yield) when its file
 // was silenced ends where it is resumed. Code the file's code compiled at
 // run time (eval, new Function: named "<file> line N > eval") is silenced
-// with it, and so is code of the file compiled after the silencing (that
-// code again, or the file run again). A silenced function may instead pass
-// its calls through to another function (passThrough: a hook that wrapped
-// another gives way to what it wrapped), with the same `this` (or a given
-// one) and arguments, giving what that gives; a proxy's apply trap may
-// forward its calls to another function, as Reflect.apply(target, thisArg,
-// args) would (passApplyTrap). Nothing of this costs the code of other
-// files anything at run time beyond the debugger's presence (once a file is
-// silenced, each script compiled is checked by name); nothing is made until
-// a file is silenced.
+// with it. Nothing is compiled under a silenced file's names afterwards
+// (refusesFile: the host refuses such a compile, so the file run again, or
+// code its frames still running compile, runs nothing); nothing of this
+// costs the compiles of other files anything, and a silencing looks only
+// at the silenced file's scripts.
+//
+// A value that stood in the place of another (a hook that wrapped what it
+// replaced) may instead give way to it (giveWay): each call of it goes to
+// the other as it was made, with the call's own `this` and arguments: an
+// arrow function's and a bound function's (whose own `this` the call does
+// not show) with `self`; a bound function's without the arguments it was
+// bound with; a proxy's apply trap with the `this` and arguments it was
+// given, told apart by the proxy's target where one handler serves several
+// proxies. A value given way may be of code that runs on otherwise (a
+// library's wrapper around a plugin's function): only that value gives
+// way. Its closures' variables may be let go as well (letGo), so that what
+// its code kept there goes; nothing here keeps the value alive.
+//
+// The same debugger tells which frames stayed on the stack over a stretch
+// of a running call (noteFrames, then stayedFrame): the innermost frame
+// still on the stack, of a file not silenced and not giving way, is where
+// a call that never returns loops.
 //
 // Main thread only; made and reset with the context whose global it
-// watches.
+// watches. Every operation is false when the debugger cannot be made or
+// fails (the caller tells it); none leaves an exception pending.
 class ScriptSilencer {
 public:
     ScriptSilencer() = default;
@@ -41,27 +56,36 @@ public:
     ScriptSilencer(const ScriptSilencer&) = delete;
     ScriptSilencer& operator=(const ScriptSilencer&) = delete;
 
-    // Silences every function of the file (compiled under that name) in the
-    // global's realm; false when the debugger cannot be made (reported).
+    // Silences every function of the file (compiled under that name, and
+    // the code it compiled at run time) in the global's realm.
     bool silence(JSContext* cx, JS::HandleObject debuggee, const std::string& file);
     // Code compiled from now on under the names of the files silenced runs
     // (their owners start anew); what was silenced stays silenced.
     void forgetFiles(JSContext* cx);
-    // Calls of `function` (of a silenced file) go to `target` instead, with
-    // `self` as `this` where it is an object (else the call's own).
-    bool passThrough(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject function,
-                     JS::HandleObject target, JS::HandleValue self);
-    // Calls of `trap` (of a silenced file), a proxy's apply trap, go to
-    // `target` with the `this` and arguments the trap was given.
-    bool passApplyTrap(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject trap,
-                       JS::HandleObject target);
+    // Whether code may not be compiled under this name: a silenced file's,
+    // or code a silenced file's code compiled ("<file> line N > eval").
+    bool refusesFile(std::string_view name) const;
+    bool hasFiles() const { return !_files.empty(); }
+
+    // Calls of `value` go to `target` from now on, as they were made (see
+    // above); with letGo, the variables its closures keep are let go.
+    bool giveWay(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject value, JS::HandleObject target,
+                 JS::HandleObject self, bool letGo);
+
+    // Notes the frames on the stack now; stayedFrame then gives the file
+    // and line of the innermost of them still on the stack that runs code
+    // (see above): false when there is none.
+    bool noteFrames(JSContext* cx, JS::HandleObject debuggee);
+    bool stayedFrame(JSContext* cx, std::string& file, unsigned& line);
+    void dropFrames(JSContext* cx);
 
 private:
     bool ensure(JSContext* cx, JS::HandleObject debuggee);
-    bool callApi(JSContext* cx, const char* name, JS::HandleValueArray args);
+    bool callApi(JSContext* cx, const char* name, JS::HandleValueArray args, JS::MutableHandleValue result);
 
     std::unique_ptr<ScriptHeapObject> _global;
     std::unique_ptr<ScriptHeapObject> _api;
+    std::vector<std::string> _files;
 };
 
 }  // namespace engine

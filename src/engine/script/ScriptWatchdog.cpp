@@ -110,6 +110,21 @@ bool ScriptWatchdog::isMarked(uint64_t sequence) const {
            _overWaitSequence.load(std::memory_order_acquire) == sequence;
 }
 
+void ScriptWatchdog::markRunaway(std::atomic<uint64_t>& reason, uint64_t sequence, Clock::duration ownTime) {
+    if (_markedSequence.load(std::memory_order_acquire) != sequence) {
+        _markedOwnTime.store(ownTime.count(), std::memory_order_relaxed);
+        _markedSequence.store(sequence, std::memory_order_release);
+    }
+    reason.store(sequence, std::memory_order_release);
+}
+
+ScriptWatchdog::Clock::duration ScriptWatchdog::markedOwnTime() const {
+    const uint64_t sequence = _sequence.load(std::memory_order_acquire);
+    if ((sequence & 1) == 0 || _markedSequence.load(std::memory_order_acquire) != sequence)
+        return Clock::duration::zero();
+    return Clock::duration(_markedOwnTime.load(std::memory_order_relaxed));
+}
+
 bool ScriptWatchdog::isCallOverBudget() const {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
     return (sequence & 1) != 0 && isMarked(sequence);
@@ -152,7 +167,8 @@ ScriptWatchdog::Clock::duration ScriptWatchdog::callProcessorTime() const {
 
 ScriptWatchdog::Clock::duration ScriptWatchdog::scriptThreadTime() const {
     timespec now{};
-    if (!_hasScriptThreadClock || ::clock_gettime(_scriptThreadClock, &now) != 0) return Clock::duration::zero();
+    if (!_hasScriptThreadClock || ::clock_gettime(_scriptThreadClock, &now) != 0)
+        return Clock::duration::zero();
     return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(now.tv_sec) +
                                                        std::chrono::nanoseconds(now.tv_nsec));
 }
@@ -199,7 +215,7 @@ bool ScriptWatchdog::checkNow(bool measureMemory) {
     if (ran >= budget) {
         if (_cpuSequence.load(std::memory_order_acquire) == sequence &&
             scriptThreadTime() - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= budget) {
-            _overBudgetSequence.store(sequence, std::memory_order_release);
+            markRunaway(_overBudgetSequence, sequence, callOwnTime());
             return true;
         }
         // The delay the watchdog read last is at most what the thread has
@@ -209,7 +225,7 @@ bool ScriptWatchdog::checkNow(bool measureMemory) {
         if (ran >= ceiling &&
             ownTime(sequence, Clock::duration(_lastRunDelay.load(std::memory_order_relaxed))) >= ceiling &&
             callOwnTime() >= ceiling) {
-            _overWaitSequence.store(sequence, std::memory_order_release);
+            markRunaway(_overWaitSequence, sequence, callOwnTime());
             return true;
         }
     }
@@ -269,12 +285,14 @@ void ScriptWatchdog::run() {
         if (!seenBefore) {
             _callCpuStart.store(cpu.count(), std::memory_order_relaxed);
             _cpuSequence.store(sequence, std::memory_order_release);
-            _callRunDelayStart.store(_lastRunDelay.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            _callRunDelayStart.store(_lastRunDelay.load(std::memory_order_relaxed),
+                                     std::memory_order_relaxed);
             _runDelaySequence.store(sequence, std::memory_order_release);
             _weighedResident = resident;
         }
         _lastRunDelay.store(runDelay.count(), std::memory_order_relaxed);
-        const bool overTime = cpu - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= getBudget();
+        const bool overTime =
+            cpu - Clock::duration(_callCpuStart.load(std::memory_order_relaxed)) >= getBudget();
         // The start read may be a later call's, which has run less.
         const bool overWait = ownTime(sequence, runDelay) >= effectiveWaitCeiling();
         if (!overTime && !overMemory && !overWait) {
@@ -292,9 +310,12 @@ void ScriptWatchdog::run() {
         // native swallowed the first stop and the script went on. The first
         // reason found is the one told.
         if (!isMarked(sequence)) {
-            std::atomic<uint64_t>& reason =
-                overMemory ? _overMemorySequence : (overTime ? _overBudgetSequence : _overWaitSequence);
-            reason.store(sequence, std::memory_order_release);
+            if (overMemory) {
+                _overMemorySequence.store(sequence, std::memory_order_release);
+            } else {
+                markRunaway(overTime ? _overBudgetSequence : _overWaitSequence, sequence,
+                            ownTime(sequence, runDelay));
+            }
         }
         JS_RequestInterruptCallback(_cx);
     }

@@ -118,6 +118,10 @@ public:
     Clock::duration callProcessorTime() const;
     // The number of the running call (odd), or an even number outside one.
     uint64_t callSequence() const { return _sequence.load(std::memory_order_acquire); }
+    // Main thread: the running call's own time when it was first found past
+    // its time budget or wait ceiling (see callOwnTime); zero when it has
+    // not been.
+    Clock::duration markedOwnTime() const;
 
 private:
     void run();
@@ -125,6 +129,9 @@ private:
     Clock::duration effectiveWaitCeiling() const;
     // Whether the call has been marked to be stopped, for any reason.
     bool isMarked(uint64_t sequence) const;
+    // Marks the call past its time budget or wait ceiling (`reason`), its
+    // own time then noted.
+    void markRunaway(std::atomic<uint64_t>& reason, uint64_t sequence, Clock::duration ownTime);
     // Watchdog thread: the call's growth in resident memory against the
     // memory budget.
     bool isOverMemoryBudget(uint64_t sequence, size_t resident);
@@ -153,6 +160,10 @@ private:
     std::atomic<uint64_t> _overMemorySequence{0};
     std::atomic<Clock::rep> _waitCeiling;
     std::atomic<uint64_t> _overWaitSequence{0};
+    // The call's own time when it was marked past its time or wait, and
+    // that call (published after).
+    std::atomic<Clock::rep> _markedOwnTime{0};
+    std::atomic<uint64_t> _markedSequence{0};
     // Written by the watchdog thread: the resident size at the previous
     // look, and the call whose growth is measured from _callResidentStart
     // (published after it). The main thread reads them in checkNow.

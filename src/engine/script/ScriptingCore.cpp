@@ -78,9 +78,18 @@ bool buildId(JS::BuildIdCharVector* id) {
 // later context, so the engine stays initialised until the process ends.
 // Then the host (if still there) is torn down and the engine shut down, so
 // that the engine's helper threads are stopped before its static objects go.
+// Nothing is compiled under the name of a file whose code is silenced (see
+// ScriptSilencer): the file run again, or code its frames still running
+// compile at run time.
+bool validateFilename(JSContext* cx, const char* filename) {
+    const ScriptingCore* core = ScriptingCore::fromContext(cx);
+    return !core || !core->refusesCompile(filename);
+}
+
 bool initialiseEngine() {
     static const bool ok = [] {
         JS::SetProcessBuildIdOp(buildId);
+        JS::SetFilenameValidationCallback(validateFilename);
         if (!JS_Init()) {
             Log::error("the script engine failed to initialise");
             return false;
@@ -138,6 +147,23 @@ size_t anonymousResidentBytes() {
     return static_cast<size_t>(resident > shared ? resident - shared : 0) *
            static_cast<size_t>(pageSize > 0 ? pageSize : 4096);
 }
+
+// Room for the host's own work on script things (silencing, giving way,
+// noting frames) where the scripts filled the collected heap: its limit is
+// lifted while the work lasts and put back as it stood.
+class GcRoom {
+public:
+    explicit GcRoom(JSContext* cx) : _cx(cx), _limit(JS_GetGCParameter(cx, JSGC_MAX_BYTES)) {
+        JS_SetGCParameter(_cx, JSGC_MAX_BYTES, UINT32_MAX);
+    }
+    ~GcRoom() { JS_SetGCParameter(_cx, JSGC_MAX_BYTES, _limit); }
+    GcRoom(const GcRoom&) = delete;
+    GcRoom& operator=(const GcRoom&) = delete;
+
+private:
+    JSContext* _cx;
+    uint32_t _limit;
+};
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
@@ -199,6 +225,8 @@ void ScriptingCore::leaveCall() {
     _watchdog->leave();
     if (_watchdog->isInCall()) return;
     _stopWarningDue = false;
+    if (_runaway.noted && _silencer && _cx) _silencer->dropFrames(_cx);
+    _runaway = RunawayLook();
     // The call's part ends; what a stopped call left is settled and a count
     // put off while it ran is made.
     _heap.afterCall();
@@ -343,7 +371,7 @@ bool ScriptingCore::checkAfterNative(JSContext* cx, std::chrono::steady_clock::t
     const bool slow = std::chrono::steady_clock::now() - nativeStart > SLOW_NATIVE;
     Overrun overrun = core->findOverrun(slow);
     if (overrun == Overrun::None) overrun = core->checkWatchdogNow(slow);
-    if (overrun == Overrun::None) return true;
+    if (overrun == Overrun::None || !core->mayStopNow(overrun)) return true;
     // The stop cannot be caught: whatever the native threw goes with it.
     JS_ClearPendingException(cx);
     return core->stopCall(overrun);
@@ -498,7 +526,7 @@ bool ScriptingCore::interruptCallback(JSContext* cx) {
     // short; the call is looked at again at its next interrupt.
     if (core->_hostWork > 0) return true;
     const Overrun overrun = core->findOverrun(true);
-    if (overrun == Overrun::None) return true;
+    if (overrun == Overrun::None || !core->mayStopNow(overrun)) return true;
     core->stopCall(overrun);
     // False without an exception ends the script as an uncatchable error.
     core->_stopWarningDue = true;
@@ -509,9 +537,36 @@ ScriptingCore::Overrun ScriptingCore::findOverrun(bool weighHeap) {
     if (!_watchdog || _hostWork > 0) return Overrun::None;
     const uint64_t sequence = _watchdog->callSequence();
     if ((sequence & 1) == 0) return Overrun::None;
-    if (const ScriptHeapWatch::RunningStop* stop = _heap.runningStop(sequence)) return fromHeap(stop->overrun);
+    if (const ScriptHeapWatch::RunningStop* stop = _heap.runningStop(sequence))
+        return fromHeap(stop->overrun);
     if (const Overrun found = watchdogOverrun(); found != Overrun::None) return found;
     return fromHeap(_heap.lookAtRunningCall(weighHeap));
+}
+
+bool ScriptingCore::mayStopNow(Overrun overrun) {
+    if (overrun != Overrun::Time && overrun != Overrun::Wait) return true;
+    const uint64_t sequence = _watchdog->callSequence();
+    if (_runaway.sequence != sequence) {
+        const std::chrono::steady_clock::duration now = _watchdog->callOwnTime();
+        // Found a grace after it was marked (a native, a built-in that
+        // looks for no interrupt, ran all along): what runs now held the
+        // call through it, and is where the time went.
+        const std::chrono::steady_clock::duration marked = _watchdog->markedOwnTime();
+        if (marked.count() > 0 && now - marked >= runawayGrace()) return true;
+        _runaway = RunawayLook{sequence, now, false};
+        const HostWork work(this);
+        const GcRoom room(_cx);
+        _runaway.noted = silencer().noteFrames(_cx, _global.handle());
+        // With no frame noted it is stopped where it runs now.
+        return !_runaway.noted;
+    }
+    return !_runaway.noted || _watchdog->callOwnTime() - _runaway.notedAt >= runawayGrace();
+}
+
+bool ScriptingCore::runawayPlace(std::string& file, unsigned& line) {
+    if (!_runaway.noted || _runaway.sequence != _watchdog->callSequence() || !_silencer) return false;
+    const HostWork work(this);
+    return _silencer->stayedFrame(_cx, file, line);
 }
 
 bool ScriptingCore::stopCall(Overrun overrun) {
@@ -524,7 +579,10 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     const ScriptHeapWatch::RunningStop* heapStop = _heap.runningStop(_watchdog->callSequence());
     const bool heap = overrun == Overrun::Heap || overrun == Overrun::GcHeap;
     const bool recorded = heap && heapStop && !heapStop->file.empty();
-    if (overrun == Overrun::GcHeap && recorded) {
+    const bool loops = (overrun == Overrun::Time || overrun == Overrun::Wait) && runawayPlace(where, line);
+    if (loops) {
+        // Told where it loops, not where the interrupt found it.
+    } else if (overrun == Overrun::GcHeap && recorded) {
         // Told where the allocation failed, not where the script was caught.
         where = heapStop->file;
         line = heapStop->line;
@@ -567,7 +625,7 @@ bool ScriptingCore::stopCall(Overrun overrun) {
     StopRecord record;
     record.file = where;
     record.line = line;
-    record.owner = blamed ? heapStop->verdict.owner : ownerOfRunningCode();
+    record.owner = blamed ? heapStop->verdict.owner : loops ? ownerOfFileName(where) : ownerOfRunningCode();
     if (blamed) {
         message += blameText(heapStop->verdict);
         record.unnamed = heapStop->verdict.unnamed;
@@ -806,7 +864,7 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
     // A function of an owner's file that the host calls back runs as the
     // owner's code; an owner turned off runs none.
     const int owner = _heap.runningOwner() == ScriptHeapBlame::NO_OWNER ? ownerOfFunction(function)
-                                                                         : ScriptHeapBlame::NO_OWNER;
+                                                                        : ScriptHeapBlame::NO_OWNER;
     if (!isOwnerOn(owner)) return false;
     CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
@@ -831,29 +889,32 @@ bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,
     return callFunction(thisValue, function, args, result);
 }
 
+ScriptSilencer& ScriptingCore::silencer() {
+    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
+    return *_silencer;
+}
+
 bool ScriptingCore::silenceFile(const std::string& file) {
     if (!_cx) return false;
     const HostWork work(this);
-    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
-    return _silencer->silence(_cx, _global.handle(), file);
+    const GcRoom room(_cx);
+    return silencer().silence(_cx, _global.handle(), file);
 }
 
 void ScriptingCore::forgetSilencedFiles() {
     if (_cx && _silencer) _silencer->forgetFiles(_cx);
 }
 
-bool ScriptingCore::passThrough(JS::HandleObject function, JS::HandleObject target, JS::HandleValue self) {
-    if (!_cx || !function || !target) return false;
-    const HostWork work(this);
-    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
-    return _silencer->passThrough(_cx, _global.handle(), function, target, self);
+bool ScriptingCore::refusesCompile(const char* filename) const {
+    return _silencer && _silencer->hasFiles() && filename && _silencer->refusesFile(filename);
 }
 
-bool ScriptingCore::passApplyTrap(JS::HandleObject trap, JS::HandleObject target) {
-    if (!_cx || !trap || !target) return false;
+bool ScriptingCore::giveWay(JS::HandleObject value, JS::HandleObject target, JS::HandleObject self,
+                            bool letGo) {
+    if (!_cx || !value || !target) return false;
     const HostWork work(this);
-    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
-    return _silencer->passApplyTrap(_cx, _global.handle(), trap, target);
+    const GcRoom room(_cx);
+    return silencer().giveWay(_cx, _global.handle(), value, target, self, letGo);
 }
 
 void ScriptingCore::garbageCollect() {

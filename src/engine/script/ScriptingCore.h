@@ -133,6 +133,11 @@ public:
     // A native that took longer than this also weighs the process's memory
     // when it returns.
     static constexpr std::chrono::milliseconds SLOW_NATIVE{1};
+    // A call found past its time runs on for this part of its time budget
+    // with its frames noted: it is stopped as the owner of the innermost
+    // frame that stayed on the stack through it (where it loops; a helper
+    // it calls again and again comes and goes).
+    static constexpr int RUNAWAY_GRACE_DIVISOR = 10;
 
     // Marks an outermost call into script for the time budget while it
     // lives (nested scopes count as part of the outer one). The host's own
@@ -321,14 +326,15 @@ public:
     // The files silenced so far run again when compiled anew (their owners
     // start again); their code compiled before stays silenced.
     void forgetSilencedFiles();
-    // Calls of `function`, of a silenced file, go to `target` instead with
-    // the same arguments and `this` (`self` where it is an object): a hook
-    // that wrapped another gives way to what it wrapped.
-    bool passThrough(JS::HandleObject function, JS::HandleObject target,
-                     JS::HandleValue self = JS::UndefinedHandleValue);
-    // Calls of `trap`, a proxy's apply trap of a silenced file, go to
-    // `target` with the `this` and arguments the trap was given.
-    bool passApplyTrap(JS::HandleObject trap, JS::HandleObject target);
+    // Whether nothing may be compiled under this name (a silenced file's,
+    // or what its code compiles at run time).
+    bool refusesCompile(const char* filename) const;
+    // Calls of `value` (what stood in the place of `target`, a hook that
+    // wrapped it) go to `target` from now on, as they were made (see
+    // ScriptSilencer::giveWay; `self` stands for a `this` the call does not
+    // show); with letGo, what its closures of silenced files keep is let
+    // go. False when it cannot give way.
+    bool giveWay(JS::HandleObject value, JS::HandleObject target, JS::HandleObject self, bool letGo);
     // The owner of a function the host is about to call: the owner of its
     // script's file (a bound function's target's), or -1.
     int ownerOfFunction(JS::HandleValue function) const;
@@ -444,6 +450,7 @@ private:
     static Overrun fromHeap(ScriptHeapWatch::Overrun overrun);
 
     void stop();
+    ScriptSilencer& silencer();
     void reportUnhandledRejections();
     void enterCall(const std::string& label);
     void leaveCall();
@@ -479,8 +486,17 @@ private:
     std::string blameText(const ScriptHeapBlame::Verdict& verdict) const;
     std::string ownerName(int owner) const;
     void recordStop(StopRecord record);
-    // Tells the stop of the running call once (at the scripted caller's
-    // place when there is one) and counts it; false to end the script.
+    // Whether a call found past a budget is to be stopped now: one past its
+    // time first runs on for its grace, its frames noted (see
+    // RUNAWAY_GRACE_DIVISOR).
+    bool mayStopNow(Overrun overrun);
+    std::chrono::steady_clock::duration runawayGrace() const { return _timeBudget / RUNAWAY_GRACE_DIVISOR; }
+    // Where a runaway loops: the innermost frame noted that stayed on the
+    // stack; false when none did (or none was noted).
+    bool runawayPlace(std::string& file, unsigned& line);
+    // Tells the stop of the running call once (where it loops, or at the
+    // scripted caller's place when there is one) and counts it; false to
+    // end the script.
     bool stopCall(Overrun overrun);
     // Hands an owner blamed for a stop to the owner-stopped callback, as
     // the host's own work.
@@ -520,6 +536,13 @@ private:
     // again, or were in use then.
     size_t _anonymousAfterHandBack = 0;
     size_t _inUseAtHandBack = 0;
+    // The runaway call whose frames were noted, and its own time then.
+    struct RunawayLook {
+        uint64_t sequence = 0;
+        std::chrono::steady_clock::duration notedAt{};
+        bool noted = false;
+    };
+    RunawayLook _runaway;
     // Set when the interrupt callback stops a script, until the engine's
     // warning about it has been swallowed.
     bool _stopWarningDue = false;

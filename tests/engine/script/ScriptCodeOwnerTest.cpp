@@ -49,7 +49,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         engine::ScriptingCore::cleanup();
-        startHost([](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kNatives); });
+        startHost(
+            [](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kNatives); });
         core()->setOwnerOfFile(ownerOfTestFile);
     }
 
@@ -83,7 +84,8 @@ TEST(ScriptCodeOwnerRuleTest, TheOwnerOfTheInnermostFileElseTheCallsOwner) {
         {nullptr, 7, 7},
         {nullptr, -1, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(rule.ownerOfCode(c.file, c.fallback), c.owner) << (c.file ? c.file : "(null)");
+    for (const auto& c : cases)
+        EXPECT_EQ(rule.ownerOfCode(c.file, c.fallback), c.owner) << (c.file ? c.file : "(null)");
     // Asked again (the last answer is kept), and after the files change.
     EXPECT_EQ(rule.ownerOfFile("plugins/a.js"), 1);
     EXPECT_EQ(rule.ownerOfFile("plugins/a.js"), 1);
@@ -95,28 +97,31 @@ TEST(ScriptCodeOwnerRuleTest, TheOwnerOfTheInnermostFileElseTheCallsOwner) {
 // its file's owner's; the manager's code as no one's.
 TEST_F(ScriptCodeOwnerTest, CodeRunsAsTheOwnerWhoseFileHoldsItOnEveryPath) {
     run("var seen = [], settle;");
-    runIn("plugins/init.js", "var manager = { whoRuns: function () { whoRuns(); },\n"
-                             "  call: function (f) { f(); } };");
-    runIn("plugins/a.js", "var lib = {\n"
-                          "  callbacks: [],\n"
-                          "  on: function (f) { this.callbacks.push(f); },\n"
-                          "  update: function () { this.callbacks.forEach(function (f) { f(); }); },\n"
-                          "  later: function (f) { Promise.resolve().then(f); },\n"
-                          "  own: function () { whoRuns(); },\n"
-                          "  read: function (o) { return o.value; },\n"
-                          "  text: function (o) { return '' + o; },\n"
-                          "  touch: function (p) { return p.anything; },\n"
-                          "  evalIt: function () { eval('whoRuns()'); new Function('whoRuns()')(); },\n"
-                          "  settle: function () { settle(); },\n"
-                          "  manager: function () { manager.whoRuns(); }\n"
-                          "};");
-    runIn("plugins/b.js", "var b = {\n"
-                          "  callback: function () { whoRuns(); },\n"
-                          "  object: { get value() { whoRuns(); return 1; },\n"
-                          "            toString: function () { whoRuns(); return 'b'; } },\n"
-                          "  proxy: new Proxy({}, { get: function () { whoRuns(); return 1; } }),\n"
-                          "  waits: async function () { await new Promise(function (r) { settle = r; }); whoRuns(); }\n"
-                          "};");
+    runIn("plugins/init.js",
+          "var manager = { whoRuns: function () { whoRuns(); },\n"
+          "  call: function (f) { f(); } };");
+    runIn("plugins/a.js",
+          "var lib = {\n"
+          "  callbacks: [],\n"
+          "  on: function (f) { this.callbacks.push(f); },\n"
+          "  update: function () { this.callbacks.forEach(function (f) { f(); }); },\n"
+          "  later: function (f) { Promise.resolve().then(f); },\n"
+          "  own: function () { whoRuns(); },\n"
+          "  read: function (o) { return o.value; },\n"
+          "  text: function (o) { return '' + o; },\n"
+          "  touch: function (p) { return p.anything; },\n"
+          "  evalIt: function () { eval('whoRuns()'); new Function('whoRuns()')(); },\n"
+          "  settle: function () { settle(); },\n"
+          "  manager: function () { manager.whoRuns(); }\n"
+          "};");
+    runIn("plugins/b.js",
+          "var b = {\n"
+          "  callback: function () { whoRuns(); },\n"
+          "  object: { get value() { whoRuns(); return 1; },\n"
+          "            toString: function () { whoRuns(); return 'b'; } },\n"
+          "  proxy: new Proxy({}, { get: function () { whoRuns(); return 1; } }),\n"
+          "  waits: async function () { await new Promise(function (r) { settle = r; }); whoRuns(); }\n"
+          "};");
     const struct {
         const char* file;
         const char* source;
@@ -165,42 +170,73 @@ TEST_F(ScriptCodeOwnerTest, ANativeTheHostCallsRunsAsTheOwnerWhoseCallItIs) {
     {
         engine::ScriptingCore::CallScope call(core(), "native");
         engine::ScriptingCore::OwnerScope span(core(), 2);
-        ASSERT_TRUE(JS::Call(cx(), JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
+        ASSERT_TRUE(
+            JS::Call(cx(), JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
     }
-    ASSERT_TRUE(core()->callFunction(JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
+    ASSERT_TRUE(
+        core()->callFunction(JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
     EXPECT_EQ(eval("seen"), "[2,-1]");
 }
 
-// A loop is stopped as the owner whose code loops: a callback a library
-// calls in its own span, and one it defers through `then`.
+// A loop is stopped as the owner whose code holds the loop that never
+// returns: the frame that stayed on the stack through the stretch past the
+// budget, not a helper of another's it calls again and again (the
+// interrupt mostly lands in the helper), nor a silenced function, which
+// returns at once. Each case is a loop of plugins/b.js, the library's code
+// in plugins/a.js; the silenced case comes last.
 TEST_F(ScriptCodeOwnerTest, ARunawayIsTheOwnerOfTheCodeThatLoops) {
     core()->setTimeBudget(200ms);
-    runIn("plugins/a.js", "var lib = { callbacks: [],\n"
-                          "  on: function (f) { this.callbacks.push(f); },\n"
-                          "  update: function () { this.callbacks.forEach(function (f) { try { f(); } catch (e) {} }); },\n"
-                          "  later: function (f) { Promise.resolve().then(f); } };");
-    runIn("plugins/b.js", "var loop = function () { for (;;) {} }; lib.on(loop);");
+    runIn("plugins/a.js",
+          "var list = []; for (var i = 0; i < 10000; i++) list.push(i);\n"
+          "var lib = { callbacks: [],\n"
+          "  on: function (f) { this.callbacks.push(f); },\n"
+          "  update: function () { this.callbacks.forEach(function (f) { try { f(); } catch (e) {} }); },\n"
+          "  later: function (f) { Promise.resolve().then(f); },\n"
+          "  sum: function (l) { var s = 0; for (var i = 0; i < l.length; i++) s += l[i]; return s; },\n"
+          "  ready: function () { return true; } };");
+    runIn("plugins/b.js",
+          "var loop = function () { for (;;) {} };\n"
+          "var sums = function () { while (lib.sum(list) !== 0) {} };\n"
+          "var waits = function () { while (!lib.ready()) {} };");
+    enum class How { Called, Deferred, ByTheLibrary };
     const struct {
         const char* name;
-        bool deferred;
-    } cases[] = {{"called by the library", false}, {"deferred by the library", true}};
+        const char* run;
+        How how;
+        bool silenceLibrary = false;
+    } cases[] = {
+        {"its own loop", "loop()", How::Called},
+        {"a loop calling another's helper", "sums()", How::Called},
+        {"a callback the library calls in its own span", "lib.callbacks = [loop];", How::ByTheLibrary},
+        {"a callback the library defers through then", "lib.later(loop);", How::Deferred},
+        {"a loop calling a silenced function", "waits()", How::Called, true},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.silenceLibrary) ASSERT_TRUE(core()->silenceFile("plugins/a.js"));
         const uint64_t stops = core()->getStopCount();
-        if (c.deferred) {
-            run("lib.callbacks = [];");
-            runIn("plugins/a.js", "lib.later(loop);");
-            core()->runPendingJobs();
-        } else {
-            // As the manager calls the library's update through its handle.
-            engine::ScriptingCore::CallScope call(core(), "Zerv.plugins.updatePlugins");
-            engine::ScriptingCore::OwnerScope span(core(), 1);
-            JS::RootedValue ignored(cx());
-            EXPECT_FALSE(core()->evalString("lib.update();", &ignored, "plugins/init.js"));
+        JS::RootedValue ignored(cx());
+        switch (c.how) {
+            case How::Called:
+                EXPECT_FALSE(core()->evalString(c.run, &ignored, "plugins/init.js"));
+                break;
+            case How::Deferred:
+                runIn("plugins/a.js", c.run);
+                core()->runPendingJobs();
+                break;
+            case How::ByTheLibrary: {
+                run(c.run);
+                // As the manager calls the library's update through its handle.
+                engine::ScriptingCore::CallScope call(core(), "Zerv.plugins.updatePlugins");
+                engine::ScriptingCore::OwnerScope span(core(), 1);
+                EXPECT_FALSE(core()->evalString("lib.update();", &ignored, "plugins/init.js"));
+                break;
+            }
         }
         const auto records = core()->getStopsSince(stops);
-        ASSERT_EQ(records.size(), 1u) << c.name << ::testing::PrintToString(errors);
-        EXPECT_EQ(records[0].owner, 2) << c.name;
-        EXPECT_EQ(records[0].file, "plugins/b.js") << c.name;
+        ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_EQ(records[0].owner, 2) << ::testing::PrintToString(errors);
+        EXPECT_EQ(records[0].file, "plugins/b.js") << ::testing::PrintToString(errors);
     }
 }
 

@@ -1,8 +1,9 @@
 // A silenced file runs none of its code again, however it is reached: its
-// functions, the code it compiled at run time (before and after the
-// silencing), the file run again, and its async functions and generators
-// suspended when it was silenced; a silenced function or apply trap may
-// hand its calls on to another function instead.
+// functions, the code it compiled at run time (before the silencing; after
+// it nothing more is compiled under its name), the file run again, and its
+// async functions and generators suspended when it was silenced; a value
+// that stood in the place of another gives way to it, each call going on
+// as it was made, and lets go of what its closures kept.
 
 #include <chrono>
 #include <string>
@@ -106,17 +107,21 @@ const SilencedCase kSilencedCases[] = {
     {"a new Function it made before", "globalThis.nf = new Function('steps.push(\"Function\"); return 3;');",
      "nf()", "undefined", "[]"},
     // Its function goes on where it was when silenced (past its first
-    // place); what it compiles from then on runs nothing.
+    // place); what it compiles from then on is refused.
     {"eval and new Function compiled after the silencing",
      "globalThis.late = function () {\n"
      "  silence('@');\n"
-     "  var g = eval('(function () { steps.push(\"eval\"); return 4; })');\n"
-     "  var h = new Function('steps.push(\"Function\"); return 5;');\n"
-     "  return [typeof g, h(), eval('steps.push(\"direct\"); 6')];\n"
+     "  var refused = [];\n"
+     "  try { eval('(function () { steps.push(\"eval\"); return 4; })'); } catch (e) { refused.push(e.name); "
+     "}\n"
+     "  try { new Function('steps.push(\"Function\"); return 5;'); } catch (e) { refused.push(e.name); }\n"
+     "  try { eval('steps.push(\"direct\"); 6'); } catch (e) { refused.push(e.name); }\n"
+     "  return refused;\n"
      "};",
-     "late()", "[\"undefined\",null,null]", "[]", true},
-    {"the file required again", "globalThis.count = (globalThis.count || 0) + 1; 7;", "[require('@'), count]",
-     "[null,1]", "[]"},
+     "late()", "[\"InternalError\",\"InternalError\",\"InternalError\"]", "[]", true},
+    {"the file required again", "globalThis.count = (globalThis.count || 0) + 1; 7;",
+     "[(function () { try { return require('@'); } catch (e) { return e.name; } })(), count]",
+     "[\"InternalError\",1]", "[]"},
     {"an async function suspended at an await",
      "globalThis.p = (async function () {\n"
      "  steps.push(1); await new Promise(function (r) { globalThis.go = r; }); steps.push(2); return 9;\n"
@@ -155,49 +160,103 @@ TEST_F(ScriptSilencerTest, ASilencedFileRunsNoneOfItsCode) {
     EXPECT_EQ(eval("[other(), steps]"), "[8,[\"other\"]]");
 }
 
-// A function or apply trap of a silenced file hands its calls on: with the
-// call's `this` or a given one, and for a trap, the `this` and arguments
-// the trap was given.
-TEST_F(ScriptSilencerTest, ASilencedFunctionOrApplyTrapPassesItsCallsOn) {
-    runAs("globalThis.below = function (a, b) { return [this && this.name, a * b]; };", "manager.js");
+// What stood in the place of `below` gives way to it, of each shape a
+// plugin gives a hook: each call goes on as it was made, with its own
+// `this` (a `this` the call does not show, an arrow's or a bound
+// function's, is the one given), without the arguments a function was
+// bound with, and a trap shared by two proxies to each proxy's own. A
+// library's closure given way alone gives way; its other closures run on.
+TEST_F(ScriptSilencerTest, WhatStoodInAnothersPlaceGivesWayToItAsEachCallWasMade) {
     runAs(
-        "globalThis.wrapper = function (a, b) { steps.push('wrapper'); return below.call(this, a, b); };\n"
-        "globalThis.bound = function (a, b) { steps.push('bound'); return below.call(this, a, b); }\n"
-        "  .bind({ name: 'plugin' });\n"
-        "globalThis.trap = function (target, self, args) { steps.push('trap'); return Reflect.apply(target, "
-        "self, args); };\n"
-        "globalThis.proxied = new Proxy(function base() { steps.push('base'); }, { apply: trap });",
+        "globalThis.below = function (a, b) { return [this && this.name, a * b]; };\n"
+        "globalThis.other = function (a, b) { return ['other', a + b]; };",
+        "manager.js");
+    runAs(
+        "var self = { name: 'plugin', onUp: function (old, a, b) { steps.push('onUp'); } };\n"
+        "globalThis.plain = function (a, b) { steps.push('plain'); };\n"
+        "globalThis.arrow = (a, b) => { steps.push('arrow'); };\n"
+        "globalThis.bound = function (a, b) { steps.push('bound'); }.bind(self);\n"
+        "globalThis.boundWith = self.onUp.bind(self, below);\n"
+        "var handler = { apply: function (target, t, args) { steps.push('trap'); } };\n"
+        "globalThis.proxied = new Proxy(below, handler);\n"
+        "globalThis.proxiedOther = new Proxy(other, handler);",
         kFile);
+    runAs(
+        "globalThis.around = function (fn) { return function (a, b) { steps.push('around'); return fn(a, b); "
+        "}; };\n"
+        "globalThis.wrapped = around(function () { return 'a'; });\n"
+        "globalThis.kept = around(function () { return 'kept'; });",
+        "plugins/lib.js");
+    run("globalThis.manager = { name: 'manager' };");
     ASSERT_TRUE(core()->silenceFile(kFile));
     JS::RootedObject below(cx(), global("below"));
-    JS::RootedObject wrapper(cx(), global("wrapper"));
-    JS::RootedObject trap(cx(), global("trap"));
-    JS::RootedObject bound(cx(), global("bound"));
-    ASSERT_TRUE(below && wrapper && trap && bound);
-    run("globalThis.manager = { name: 'manager' };");
-    JS::RootedValue self(cx(), JS::ObjectValue(*global("manager")));
+    JS::RootedObject other(cx(), global("other"));
+    JS::RootedObject manager(cx(), global("manager"));
     {
         JSAutoRealm realm(cx(), core()->getGlobalObject());
-        JS::RootedObject boundTarget(cx(), JS_GetBoundFunctionTarget(JS_GetObjectFunction(bound)));
-        ASSERT_TRUE(boundTarget);
-        EXPECT_TRUE(core()->passThrough(wrapper, below));
-        EXPECT_TRUE(core()->passThrough(boundTarget, below, self));
-        EXPECT_TRUE(core()->passApplyTrap(trap, below));
+        for (const char* name : {"plain", "arrow", "bound", "boundWith", "proxied", "wrapped"}) {
+            JS::RootedObject value(cx(), global(name));
+            EXPECT_TRUE(core()->giveWay(value, below, manager, false)) << name;
+        }
+        JS::RootedObject value(cx(), global("proxiedOther"));
+        EXPECT_TRUE(core()->giveWay(value, other, manager, false));
     }
-    EXPECT_EQ(eval("wrapper.call({ name: 'caller' }, 2, 3)"), "[\"caller\",6]") << lastError();
-    EXPECT_EQ(eval("bound.call({ name: 'caller' }, 2, 5)"), "[\"manager\",10]") << lastError();
-    EXPECT_EQ(eval("proxied.call({ name: 'caller' }, 3, 4)"), "[\"caller\",12]") << lastError();
-    EXPECT_EQ(eval("proxied(1, 7)"), "[null,7]") << lastError();
-    EXPECT_EQ(eval("Reflect.apply(proxied, { name: 'r' }, [6, 6])"), "[\"r\",36]") << lastError();
-    EXPECT_EQ(eval("steps"), "[]");
+    const struct {
+        const char* call;
+        const char* gives;
+    } calls[] = {
+        {"plain.call({ name: 'caller' }, 2, 3)", "[\"caller\",6]"},
+        {"arrow.call({ name: 'caller' }, 2, 4)", "[\"manager\",8]"},
+        {"bound.call({ name: 'caller' }, 2, 5)", "[\"manager\",10]"},
+        {"boundWith.call({ name: 'caller' }, 3, 3)", "[\"manager\",9]"},
+        {"proxied.call({ name: 'caller' }, 3, 4)", "[\"caller\",12]"},
+        {"proxied(1, 7)", "[null,7]"},
+        {"Reflect.apply(proxied, { name: 'r' }, [6, 6])", "[\"r\",36]"},
+        {"proxiedOther(1, 7)", "[\"other\",8]"},
+        {"wrapped.call({ name: 'caller' }, 2, 2)", "[\"caller\",4]"},
+        {"kept(1, 1)", "\"kept\""},
+    };
+    for (const auto& call : calls) EXPECT_EQ(eval(call.call), call.gives) << call.call << lastError();
+    EXPECT_EQ(eval("steps"), "[\"around\"]");
 }
 
-// Once the silenced files are forgotten (their owners start again), a file
-// compiled anew runs; what it compiled before stays silenced.
+// What a value given way kept in its closures goes once it is let go, also
+// while another still holds the value (a wrapper put over it); the value
+// still gives way.
+TEST_F(ScriptSilencerTest, AValueLetGoKeepsNothingOfItsClosures) {
+    runAs("globalThis.below = function (s) { return s + 1; };", "manager.js");
+    runAs(
+        "globalThis.wrapper = (function () {\n"
+        "  var kept = new Array(1 << 22).fill(1.5);\n"
+        "  return function (s) { return kept.length + s; };\n"
+        "})();",
+        kFile);
+    run("globalThis.upper = (function (old) { return function (s) { return old(s); }; })(wrapper);");
+    EXPECT_EQ(eval("upper(1)"), "4194305");
+    core()->garbageCollect();
+    const size_t held = core()->getHeldBytes();
+    ASSERT_TRUE(core()->silenceFile(kFile));
+    {
+        JSAutoRealm realm(cx(), core()->getGlobalObject());
+        JS::RootedObject below(cx(), global("below"));
+        JS::RootedObject wrapper(cx(), global("wrapper"));
+        ASSERT_TRUE(core()->giveWay(wrapper, below, nullptr, true));
+    }
+    run("wrapper = null;");
+    core()->garbageCollect();
+    EXPECT_LT(core()->getHeldBytes() + (size_t{24} << 20), held);
+    EXPECT_EQ(eval("upper(1)"), "2") << lastError();
+}
+
+// A silenced file is not compiled again; once the silenced files are
+// forgotten (their owners start again), it is, and runs; what it compiled
+// before stays silenced.
 TEST_F(ScriptSilencerTest, AForgottenFileRunsWhenCompiledAnewAndItsOldCodeStaysSilent) {
     runAs("globalThis.old = function () { return 'old'; };", kFile);
     ASSERT_TRUE(core()->silenceFile(kFile));
-    runAs("globalThis.between = function () { return 'between'; };", kFile);
+    JS::RootedValue ignored(cx());
+    EXPECT_FALSE(
+        core()->evalString("globalThis.between = function () { return 'between'; };", &ignored, kFile));
     core()->forgetSilencedFiles();
     runAs("globalThis.fresh = function () { return 'fresh'; };", kFile);
     EXPECT_EQ(eval("[typeof between, old(), fresh()]"), "[\"undefined\",null,\"fresh\"]") << lastError();
@@ -209,7 +268,8 @@ TEST_F(ScriptSilencerTest, AForgottenFileRunsWhenCompiledAnewAndItsOldCodeStaysS
 TEST_F(ScriptSilencerTest, ASilencingInsideACallPastItsBudgetIsWhole) {
     core()->setTimeBudget(std::chrono::milliseconds(200));
     std::string big = "var bigFunctions = [];\n";
-    for (int i = 0; i < 3000; ++i) big += "bigFunctions.push(function () { return " + std::to_string(i) + "; });\n";
+    for (int i = 0; i < 3000; ++i)
+        big += "bigFunctions.push(function () { return " + std::to_string(i) + "; });\n";
     runAs(big, "plugins/big.js");
     JS::RootedValue ignored(cx());
     core()->evalString("globalThis.silenced = silenceWhenPastBudget('plugins/big.js');", &ignored);
