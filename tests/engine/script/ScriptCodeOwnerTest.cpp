@@ -213,7 +213,9 @@ TEST_F(ScriptCodeOwnerTest, ARunawayIsTheOwnerOfTheCodeThatLoops) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.silenceLibrary) ASSERT_TRUE(core()->silenceFile("plugins/a.js"));
+        if (c.silenceLibrary) {
+            ASSERT_TRUE(core()->silenceFile("plugins/a.js"));
+        }
         const uint64_t stops = core()->getStopCount();
         JS::RootedValue ignored(cx());
         switch (c.how) {

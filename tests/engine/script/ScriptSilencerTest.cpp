@@ -147,7 +147,9 @@ TEST_F(ScriptSilencerTest, ASilencedFileRunsNoneOfItsCode) {
         const std::string source = withFile(row.file, file);
         writeFile(file, source);
         runAs(source, file);
-        if (!row.silencesItself) ASSERT_TRUE(core()->silenceFile(file));
+        if (!row.silencesItself) {
+            ASSERT_TRUE(core()->silenceFile(file));
+        }
         EXPECT_EQ(eval(withFile(row.probe, file)), row.expected) << lastError();
         core()->runPendingJobs();
         EXPECT_EQ(eval("steps"), row.steps) << lastError();
