@@ -146,11 +146,26 @@ void BM_RunTimeCompilesAfterAStop(benchmark::State& state) {
         ok = runFrames(core) && ok;
         cpuMs.push_back(threadCpuMs() - start);
     };
-    for (auto _ : state) {
+    const auto after = [&] {
         ok = prepareFrames(core, true) && ok;
         turns.timeFirst([&] { frames(afterCpuMs); });
+    };
+    const auto before = [&] {
         ok = prepareFrames(core, false) && ok;
         turns.timeSecond([&] { frames(beforeCpuMs); });
+    };
+    // Each state leads every other round: the turn that follows another
+    // runs a little slower or faster whichever it is.
+    bool afterLeads = true;
+    for (auto _ : state) {
+        if (afterLeads) {
+            after();
+            before();
+        } else {
+            before();
+            after();
+        }
+        afterLeads = !afterLeads;
     }
     engine::ScriptingCore::cleanup();
     if (!ok) {
