@@ -181,6 +181,16 @@ std::string writer(int megabytes, const char* write) {
            std::to_string(megabytes) + " << 20) + this.frames; text.charCodeAt(0);\n  " + write + "\n} })";
 }
 const char* const kNamedLeak = "plugin 2 (plugins/leak.js) kept at least ";
+// Wraps updatePlugins the classic way in its load, and counts only its
+// frames: the player may pass its wrapper by.
+const char* const kUpperCountingFrames = R"(({ name: 'upper', frames: 0, data: 'upper-first',
+  load: function () {
+    var update = Zerv.plugins.updatePlugins;
+    Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };
+  },
+  update: function () { this.frames++; },
+  getInternal: function () { return this.data; },
+  setInternal: function (value) { this.data = value; } }))";
 
 const OwnerRow kRows[] = {
     {"a proxy whose apply trap calls through, running away",
@@ -250,6 +260,48 @@ const OwnerRow kRows[] = {
      "      kept.push(new Array(1 << 20).fill(1)); return update.call(this, seconds); } });\n} })",
      kOther, 2, Stop::Memory, 2, true, "({ name: 'spare' })",
      "Zerv.plugins.updatePlugins could not be given back to what it replaced"},
+    // An accessor whose setter puts what is assigned over it: a classic
+    // wrapper (plugin 3) then stands over it, holding the function its
+    // getter gave, which nothing can learn without running it. The line
+    // says so, and the player calls what is below it (the accessor stays
+    // in the chain, so that nothing above it is called).
+    {"an accessor below a wrapper",
+     "({ name: 'accessor', calls: 0, load: function () {\n"
+     "  var self = this, update = Zerv.plugins.updatePlugins;\n"
+     "  var mine = function (seconds) {\n"
+     "    if (++self.calls === 30) { for (;;) {} }\n"
+     "    return update.call(this, seconds); };\n"
+     "  Object.defineProperty(Zerv.plugins, 'updatePlugins', { configurable: true,\n"
+     "    get: function () { return mine; },\n"
+     "    set: function (value) { Object.defineProperty(Zerv.plugins, 'updatePlugins',\n"
+     "      { value: value, writable: true, configurable: true, enumerable: true }); } });\n} })",
+     kUpperCountingFrames, 2, Stop::Runaway, 3, true, "({ name: 'spare' })",
+     "Zerv.plugins.updatePlugins could not be given back to what it replaced (the player calls what is below "
+     "it)"},
+    // A library's helper builds the wrapper around the plugin's function
+    // (the wrapper is the library's code, put in place by the plugin's
+    // call); a classic wrapper (plugin 4) stands over it.
+    {"a library's wrapper around a plugin's function",
+     "({ name: 'hooks', frames: 0, load: function () {\n"
+     "  globalThis.Hooks = { around: function (object, name, fn) {\n"
+     "    var old = object[name];\n"
+     "    object[name] = function () { return fn.call(this, old, arguments); }; } };\n"
+     "}, update: function () { this.frames++; } })",
+     "({ name: 'user', calls: 0, load: function () {\n"
+     "  var self = this;\n"
+     "  Hooks.around(Zerv.plugins, 'updatePlugins', function (old, args) {\n"
+     "    if (++self.calls === 30) { for (;;) {} }\n"
+     "    return old.apply(this, args); });\n} })",
+     3, Stop::Runaway, 2, false, wrapperPlugin("upper")},
+    // A manager of its own put in the manager's place, made from it.
+    {"a manager made with Object.create from the manager",
+     "({ name: 'manager', calls: 0, load: function () {\n"
+     "  var self = this, base = Zerv.plugins, mine = Object.create(base);\n"
+     "  mine.updatePlugins = function (seconds) {\n"
+     "    if (++self.calls === 30) { for (;;) {} }\n"
+     "    return base.updatePlugins.call(this, seconds); };\n"
+     "  Zerv.plugins = mine;\n} })",
+     kOther, 2, Stop::Runaway},
     // A proxy of the manager itself, or of Zerv, in its place, whose get
     // trap runs away: what it covered is put back.
     {"a proxy of the manager in its place",
