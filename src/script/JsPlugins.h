@@ -15,35 +15,28 @@
 // reported by the host and changes nothing else.
 //
 // Code runs as the plugin whose file holds it (see ScriptCodeOwner): the
-// host blames a stop on the plugin whose code ran away (or, for the
-// scripts' memory, whose code made what keeps growing past the limit,
-// wherever it is kept), whoever called it: its methods and getters reached
-// through the manager's handle of it (JsPluginProxy), a hook it put in the
-// manager's place, a callback a library calls or a promise reaction of its
-// file. The host is told each plugin's file, whether it is on and its
-// object. A call that the host stops is reported by the host, and
-// the plugin to blame is turned off until the plugins are next loaded,
-// with one console line: its commands and conditions are no longer called,
-// the manager's handle of it runs none of its code, and no function of its
-// file runs again wherever it is called from (a callback it registered with
-// another plugin returns at once), so the hooks that call every plugin (the
-// plugins' update) go on for the others. Whatever it put in the place of
-// one of the manager's hooks (a function, a bound function, a proxy, an
-// accessor) gives way to what it replaced, however many plugins wrapped the
-// hook over or under it (see JsPluginHooks): the hook goes on for every
-// other plugin, and its line says so only where every hook was given
-// back. A plugin blamed for memory it kept
-// in a call that had ended is turned off while the call that runs goes on.
-// Where the stop lies in a plugin's file reached some other way, that
-// plugin is turned off and the hook too (it would call it again), unless
-// the hook is told which plugins are off (the two hooks of the plugins'
-// save data, which pass them by). A stop for memory that no plugin made
-// (the manager's own, say) names the call and the plugins that ran in it,
-// and turns nothing off, wherever it was found (in a plugin's code too):
-// the stops the game takes (MAX_SCRIPT_STOPS) bound it. Any other stop in
-// the manager's own code turns the hook off. A plugin stopped while it
-// loads fails to load, as any plugin whose loading fails. So a runaway
-// plugin costs the game one budget, not one a frame.
+// host blames a stop on the plugin whose code ran away (the frame that
+// stayed on the stack) or, for the scripts' memory, whose code made what
+// keeps growing past the limit, wherever it is kept, whoever called it.
+// The host is told each plugin's file, whether it is on and its object. A
+// call that the host stops is reported by the host, and the plugin to
+// blame is turned off until the plugins are next loaded, with one console
+// line: its commands and conditions are no longer called, the manager's
+// handle of it runs none of its code, no function of its file runs again
+// wherever it is called from (a callback it registered with another plugin
+// returns at once), and whatever it put in the place of one of the
+// manager's hooks (or of the manager) gives way to what it replaced (see
+// JsPluginHooks), so the hooks that call every plugin go on for the
+// others. Its line says "the rest goes on" only where all of that was
+// done; else it names what could not be (a hook, its code). A plugin
+// blamed for memory it kept in a call that had ended is turned off while
+// the call that runs goes on. A stop for memory that no plugin made (the
+// manager's own, say) names the call and the plugins that ran in it, and
+// turns nothing off, wherever it was found: the stops the game takes
+// (MAX_SCRIPT_STOPS) bound it. A stop in the manager's own code, or in a
+// plugin's that ran though it was off, turns the hook off. A plugin stopped
+// while it loads fails to load, as any plugin whose loading fails. So a
+// runaway plugin costs the game one budget, not one a frame.
 //
 // Project scripts (the snippets of Zerv.scriptFunctions) are turned off the
 // same way (see ScriptFunctions.h), and every stop counts but those for
