@@ -384,6 +384,13 @@ void JsPluginHooks::noteHook(engine::ScriptingCore* core, JS::HandleObject manag
         push(chain, std::move(link), hook);
     }
     const Link& noted = chain.links.back();
+    // What an accessor of a plugin's gives and is given is noted, for it
+    // to give way if the plugin is turned off.
+    if (noted.kind == Link::Kind::Accessor && noted.owner >= 0) {
+        JS::RootedObject getter(cx, noted.getter->get());
+        JS::RootedObject setter(cx, noted.setter->get());
+        core->watchAccessor(getter, setter);
+    }
     const int off = offPlugin(noted);
     if (off >= 0 && !giveBackLink(core, hook, chain.links.size() - 1))
         failed.emplace_back(off, std::string("Zerv.plugins.") + NAMES[hook]);
@@ -480,14 +487,66 @@ bool JsPluginHooks::giveBackLink(engine::ScriptingCore* core, size_t hook, size_
         return true;
     }
     // Whoever holds its value (a wrapper above it, a plugin) reaches the
-    // link below through it; on top, nothing of the chain holds it.
-    const bool passed = passOn(core, hook, links[index], links[index - 1]);
-    if (top ? !restore(core->getGlobalContext(), hook, links[index - 1]) : !passed) {
+    // link below through it; on top, nothing of the chain holds it, and
+    // what was assigned through an accessor's setter (a wrapper another
+    // plugin put over it) takes its place.
+    std::optional<Link> assigned;
+    const bool passed = links[index].kind == Link::Kind::Accessor
+                            ? passOnAccessor(core, hook, links[index], links[index - 1], assigned)
+                            : passOn(core, hook, links[index], links[index - 1]);
+    if (top) {
+        if (!restore(core->getGlobalContext(), hook, assigned ? *assigned : links[index - 1])) {
+            links[index].stuck = true;
+            return false;
+        }
+        if (assigned) {
+            links.back() = std::move(*assigned);
+        } else {
+            links.pop_back();
+        }
+        return true;
+    }
+    if (!passed) {
         links[index].stuck = true;
         return false;
     }
     links.erase(links.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
+}
+
+bool JsPluginHooks::passOnAccessor(engine::ScriptingCore* core, size_t hook, const Link& link,
+                                   const Link& below, std::optional<Link>& assigned) const {
+    JSContext* cx = core->getGlobalContext();
+    JS::RootedObject getter(cx, link.getter->get());
+    JS::RootedObject setter(cx, link.setter->get());
+    JS::RootedValueVector given(cx);
+    JS::RootedValue value(cx);
+    if (!core->seenThrough(getter, setter, &given, &value)) return false;
+    JS::RootedObject target(cx, functionOf(core, hook, below));
+    JS::RootedObject self(cx, managerNoted());
+    const int off = offPlugin(link);
+    bool passed = true;
+    JS::RootedValue function(cx);
+    JS::RootedObject object(cx);
+    for (size_t i = 0; i < given.length(); ++i) {
+        function = given[i];
+        // What it gave of another's (a wrapper put over it) runs on.
+        if (!function.isObject() || ownerOfCallable(core, function) != off) continue;
+        object = &function.toObject();
+        passed = target && self && core->giveWay(object, target, self, true) && passed;
+    }
+    const int owner = ownerOfCallable(core, value);
+    if (value.isObject() && JS::IsCallable(&value.toObject()) && owner >= 0 && !_isOff(owner)) {
+        Link put;
+        put.kind = Link::Kind::Data;
+        put.value = std::make_unique<engine::ScriptHeapValue>(value);
+        put.attributes = JSPROP_ENUMERATE;
+        put.owner = owner;
+        assigned = std::move(put);
+    }
+    if (getter) core->letGo(getter);
+    if (setter) core->letGo(setter);
+    return passed;
 }
 
 JSObject* JsPluginHooks::functionOf(engine::ScriptingCore* core, size_t hook, const Link& link) const {

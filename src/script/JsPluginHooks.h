@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -163,6 +164,11 @@ private:
     // (null for an accessor's).
     JSObject* functionOf(engine::ScriptingCore* core, size_t hook, const Link& link) const;
     bool passOn(engine::ScriptingCore* core, size_t hook, const Link& link, const Link& below) const;
+    // For an accessor: what its getter gave gives way to the link below;
+    // `assigned` is what was last assigned through its setter, where that
+    // is a live plugin's function.
+    bool passOnAccessor(engine::ScriptingCore* core, size_t hook, const Link& link, const Link& below,
+                        std::optional<Link>& assigned) const;
     bool restore(JSContext* cx, size_t hook, const Link& below) const;
 
     IsOff _isOff;

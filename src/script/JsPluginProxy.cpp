@@ -133,6 +133,31 @@ JSObject* standInFor(JSContext* cx, JS::HandleObject plugin) {
     return standIn;
 }
 
+// Lets go of what the plugin's own object keeps (its objects and arrays:
+// no code of the plugin runs again to read them), where the object is
+// still reached from elsewhere (a bound function of its methods, a
+// closure's `self`, a library it registered with). Its functions and
+// plain values stay. Only data properties are looked at; none that cannot
+// be changed is.
+void letGoOfOwnObjects(JSContext* cx, JS::HandleObject plugin) {
+    if (js::IsProxy(plugin)) return;
+    JS::RootedIdVector keys(cx);
+    if (!js::GetPropertyKeys(cx, plugin, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &keys)) return;
+    JS::RootedId key(cx);
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+    for (size_t i = 0; i < keys.length() && i < MAX_STAND_IN_KEYS; ++i) {
+        key = keys[i];
+        if (!JS_GetOwnPropertyDescriptorById(cx, plugin, key, &descriptor)) return;
+        if (descriptor.isNothing() || !descriptor->isDataDescriptor() || !descriptor->configurable())
+            continue;
+        const JS::Value value = descriptor->value();
+        if (!value.isObject() || JS::IsCallable(&value.toObject())) continue;
+        unsigned attributes = descriptor->enumerable() ? JSPROP_ENUMERATE : 0;
+        if (!descriptor->writable()) attributes |= JSPROP_READONLY;
+        if (!JS_DefinePropertyById(cx, plugin, key, JS::UndefinedHandleValue, attributes)) return;
+    }
+}
+
 // Whether an operation on the proxy's target may run the plugin's code: the
 // target, or an object on its prototype chain, is a proxy (whose traps may
 // be anything), or the property of this id is an accessor. Only own
@@ -221,6 +246,8 @@ void JsPluginProxy::turnOff(JSContext* cx, JS::HandleObject proxy) {
     JS::RootedObject standIn(cx, standInFor(cx, plugin));
     JS_ClearPendingException(cx);
     if (standIn) js::SetProxyPrivate(proxy, JS::ObjectValue(*standIn));
+    letGoOfOwnObjects(cx, plugin);
+    JS_ClearPendingException(cx);
 }
 
 JSObject* JsPluginProxy::pluginOf(JSObject* proxy) {

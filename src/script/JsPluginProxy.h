@@ -15,8 +15,11 @@
 // gives undefined) and its short plain values (such as a name). So however
 // a manager calls its plugins, a turned-off plugin's code does not run
 // through its object again, and what the plugin kept on its object and in
-// its methods' closures can be collected. A method handed out before it was
-// turned off does nothing from then on.
+// its methods' closures can be collected. The object itself keeps its
+// functions and plain values but lets go of the objects it held, for
+// where it is still reached from elsewhere (a bound function's `this`, a
+// closure's `self`). A method handed out before it was turned off does
+// nothing from then on.
 class JsPluginProxy {
 public:
     // A proxy of the plugin of this id; null (with an exception pending) on

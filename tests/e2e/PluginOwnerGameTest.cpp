@@ -181,17 +181,6 @@ std::string writer(int megabytes, const char* write) {
            std::to_string(megabytes) + " << 20) + this.frames; text.charCodeAt(0);\n  " + write + "\n} })";
 }
 const char* const kNamedLeak = "plugin 2 (plugins/leak.js) kept at least ";
-// Wraps updatePlugins the classic way in its load, and counts only its
-// frames: the player may pass its wrapper by.
-const char* const kUpperCountingFrames = R"(({ name: 'upper', frames: 0, data: 'upper-first',
-  load: function () {
-    var update = Zerv.plugins.updatePlugins;
-    Zerv.plugins.updatePlugins = function (seconds) { return update.call(this, seconds); };
-  },
-  update: function () { this.frames++; },
-  getInternal: function () { return this.data; },
-  setInternal: function (value) { this.data = value; } }))";
-
 const OwnerRow kRows[] = {
     {"a proxy whose apply trap calls through, running away",
      "({ name: 'proxy', calls: 0, load: function () {\n"
@@ -262,9 +251,8 @@ const OwnerRow kRows[] = {
      "Zerv.plugins.updatePlugins could not be given back to what it replaced"},
     // An accessor whose setter puts what is assigned over it: a classic
     // wrapper (plugin 3) then stands over it, holding the function its
-    // getter gave, which nothing can learn without running it. The line
-    // says so, and the player calls what is below it (the accessor stays
-    // in the chain, so that nothing above it is called).
+    // getter gave, which the player noted as it was given: that function
+    // gives way to what the accessor replaced.
     {"an accessor below a wrapper",
      "({ name: 'accessor', calls: 0, load: function () {\n"
      "  var self = this, update = Zerv.plugins.updatePlugins;\n"
@@ -275,9 +263,7 @@ const OwnerRow kRows[] = {
      "    get: function () { return mine; },\n"
      "    set: function (value) { Object.defineProperty(Zerv.plugins, 'updatePlugins',\n"
      "      { value: value, writable: true, configurable: true, enumerable: true }); } });\n} })",
-     kUpperCountingFrames, 2, Stop::Runaway, 3, true, "({ name: 'spare' })",
-     "Zerv.plugins.updatePlugins could not be given back to what it replaced (the player calls what is below "
-     "it)"},
+     wrapperPlugin("upper"), 2, Stop::Runaway, 2},
     // A library's helper builds the wrapper around the plugin's function
     // (the wrapper is the library's code, put in place by the plugin's
     // call); a classic wrapper (plugin 4) stands over it.

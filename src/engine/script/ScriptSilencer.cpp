@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <js/Array.h>
 #include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Debug.h>
@@ -60,6 +61,8 @@ const char* const kSilencerSource = R"((function (watched) {
   var routes = new WeakMap();
   var forwarding = new WeakSet();
   var noted = [];
+  var MAX_SEEN = 8;
+  var watched = new WeakMap();
   var CLOSURE_SCOPES = new Set(['function', 'function lexical', 'lexical', 'named lambda',
                                 'strict named lambda', 'catch', 'class body', 'parameter expressions']);
 
@@ -117,6 +120,24 @@ const char* const kSilencerSource = R"((function (watched) {
       forwarding.delete(frame);
     }
   }
+  function see(seen, value) {
+    if (!(value instanceof Debugger.Object)) return;
+    var at = seen.given.indexOf(value);
+    if (at >= 0) seen.given.splice(at, 1);
+    seen.given.push(value);
+    if (seen.given.length > MAX_SEEN) seen.given.shift();
+  }
+  function watch(frame) {
+    var seen = watched.get(frame.callee);
+    if (!seen) return;
+    if (seen.setter) {
+      if (frame.arguments.length > 0) seen.assigned = frame.arguments[0];
+    } else {
+      frame.onPop = function (completion) {
+        if (completion && 'return' in completion) see(seen, completion.return);
+      };
+    }
+  }
   var entry = {
     hit: function (frame) {
       var stops = true;
@@ -127,8 +148,9 @@ const char* const kSilencerSource = R"((function (watched) {
           stops = true;
           return forward(route, frame);
         }
+        if (!stops) watch(frame);
       } catch (error) {
-        return { return: undefined };
+        return stops ? { return: undefined } : undefined;
       }
       return stops ? { return: undefined } : undefined;
     }
@@ -247,6 +269,24 @@ const char* const kSilencerSource = R"((function (watched) {
       if (letGo) functionsOf(given, 0, []).forEach(letGoOf);
       return routed;
     },
+    watchAccessor: function (getter, setter) {
+      [[getter, false], [setter, true]].forEach(function (pair) {
+        if (pair[0] === undefined) return;
+        var fn = global.makeDebuggeeValue(pair[0]);
+        if (!fn.script || watched.has(fn)) return;
+        watched.set(fn, { setter: pair[1], given: [], assigned: undefined });
+        enter(fn.script);
+      });
+    },
+    seenThrough: function (getter, setter) {
+      var seen = getter === undefined ? undefined : watched.get(global.makeDebuggeeValue(getter));
+      var set = setter === undefined ? undefined : watched.get(global.makeDebuggeeValue(setter));
+      var assigned = set && set.assigned instanceof Debugger.Object ? set.assigned.unsafeDereference() : undefined;
+      return [seen ? seen.given.map(function (value) { return value.unsafeDereference(); }) : [], assigned];
+    },
+    letGo: function (value) {
+      functionsOf(global.makeDebuggeeValue(value), 0, []).forEach(letGoOf);
+    },
     noteFrames: function () {
       noted = [];
       for (var frame = debuggerObject.getNewestFrame(); frame && noted.length < MAX_FRAMES; frame = frame.older)
@@ -294,14 +334,17 @@ bool ScriptSilencer::ensure(JSContext* cx, JS::HandleObject debuggee) {
 
 bool ScriptSilencer::callApi(JSContext* cx, const char* name, JS::HandleValueArray args,
                              JS::MutableHandleValue result) {
-    JS::RootedObject api(cx, _api->get());
-    JSAutoRealm realm(cx, api);
-    JS::RootedValueVector wrapped(cx);
-    for (size_t i = 0; i < args.length(); ++i) {
-        JS::RootedValue value(cx, args[i]);
-        if (!JS_WrapValue(cx, &value) || !wrapped.append(value)) return false;
+    {
+        JS::RootedObject api(cx, _api->get());
+        JSAutoRealm realm(cx, api);
+        JS::RootedValueVector wrapped(cx);
+        for (size_t i = 0; i < args.length(); ++i) {
+            JS::RootedValue value(cx, args[i]);
+            if (!JS_WrapValue(cx, &value) || !wrapped.append(value)) return false;
+        }
+        if (!JS_CallFunctionName(cx, api, name, wrapped, result)) return false;
     }
-    if (!JS_CallFunctionName(cx, api, name, wrapped, result)) return false;
+    // Into the caller's realm: a value of the watched global's is itself.
     return JS_WrapValue(cx, result);
 }
 
@@ -352,6 +395,50 @@ bool ScriptSilencer::giveWay(JSContext* cx, JS::HandleObject debuggee, JS::Handl
     const bool ok = ensure(cx, debuggee) && callApi(cx, "giveWay", args, &routed);
     if (!ok) JS_ClearPendingException(cx);
     return ok && routed.isTrue();
+}
+
+bool ScriptSilencer::watchAccessor(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject getter,
+                                   JS::HandleObject setter) {
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValueArray<2> args(cx);
+    args[0].set(getter ? JS::ObjectValue(*getter) : JS::UndefinedValue());
+    args[1].set(setter ? JS::ObjectValue(*setter) : JS::UndefinedValue());
+    JS::RootedValue ignored(cx);
+    const bool ok = ensure(cx, debuggee) && callApi(cx, "watchAccessor", args, &ignored);
+    if (!ok) JS_ClearPendingException(cx);
+    return ok;
+}
+
+bool ScriptSilencer::seenThrough(JSContext* cx, JS::HandleObject getter, JS::HandleObject setter,
+                                 JS::MutableHandleValueVector given, JS::MutableHandleValue assigned) {
+    if (!_api || !_api->get()) return true;
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValueArray<2> args(cx);
+    args[0].set(getter ? JS::ObjectValue(*getter) : JS::UndefinedValue());
+    args[1].set(setter ? JS::ObjectValue(*setter) : JS::UndefinedValue());
+    JS::RootedValue found(cx);
+    bool ok = callApi(cx, "seenThrough", args, &found) && found.isObject();
+    JS::RootedObject pair(cx, ok ? &found.toObject() : nullptr);
+    JS::RootedValue list(cx);
+    ok = ok && JS_GetElement(cx, pair, 0, &list) && JS_GetElement(cx, pair, 1, assigned) && list.isObject();
+    JS::RootedObject values(cx, ok ? &list.toObject() : nullptr);
+    uint32_t length = 0;
+    ok = ok && JS::GetArrayLength(cx, values, &length);
+    JS::RootedValue value(cx);
+    for (uint32_t i = 0; ok && i < length; ++i)
+        ok = JS_GetElement(cx, values, i, &value) && given.append(value);
+    if (!ok) JS_ClearPendingException(cx);
+    return ok;
+}
+
+bool ScriptSilencer::letGo(JSContext* cx, JS::HandleObject value) {
+    if (!_api || !_api->get()) return false;
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValue arg(cx, JS::ObjectValue(*value));
+    JS::RootedValue ignored(cx);
+    const bool ok = callApi(cx, "letGo", JS::HandleValueArray(arg), &ignored);
+    if (!ok) JS_ClearPendingException(cx);
+    return ok;
 }
 
 bool ScriptSilencer::noteFrames(JSContext* cx, JS::HandleObject debuggee) {

@@ -72,6 +72,18 @@ public:
     bool giveWay(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject value, JS::HandleObject target,
                  JS::HandleObject self, bool letGo);
 
+    // Watches an accessor (its getter and setter, either null) that stands
+    // in another's place: what its getter gives, and what is last assigned
+    // through its setter, are noted (a few each), nothing else changes.
+    // seenThrough tells them (to give them way when the accessor's owner is
+    // turned off) and letGo lets go of what a value's closures of silenced
+    // files keep.
+    bool watchAccessor(JSContext* cx, JS::HandleObject debuggee, JS::HandleObject getter,
+                       JS::HandleObject setter);
+    bool seenThrough(JSContext* cx, JS::HandleObject getter, JS::HandleObject setter,
+                     JS::MutableHandleValueVector given, JS::MutableHandleValue assigned);
+    bool letGo(JSContext* cx, JS::HandleObject value);
+
     // Notes the frames on the stack now; stayedFrame then gives the file
     // and line of the innermost of them still on the stack that runs code
     // (see above): false when there is none.

@@ -917,6 +917,27 @@ bool ScriptingCore::giveWay(JS::HandleObject value, JS::HandleObject target, JS:
     return silencer().giveWay(_cx, _global.handle(), value, target, self, letGo);
 }
 
+bool ScriptingCore::watchAccessor(JS::HandleObject getter, JS::HandleObject setter) {
+    if (!_cx || (!getter && !setter)) return false;
+    const HostWork work(this);
+    const GcRoom room(_cx);
+    return silencer().watchAccessor(_cx, _global.handle(), getter, setter);
+}
+
+bool ScriptingCore::seenThrough(JS::HandleObject getter, JS::HandleObject setter,
+                                JS::MutableHandleValueVector given, JS::MutableHandleValue assigned) {
+    if (!_cx || !_silencer) return true;
+    const HostWork work(this);
+    const GcRoom room(_cx);
+    return _silencer->seenThrough(_cx, getter, setter, given, assigned);
+}
+
+bool ScriptingCore::letGo(JS::HandleObject value) {
+    if (!_cx || !_silencer || !value) return false;
+    const HostWork work(this);
+    return _silencer->letGo(_cx, value);
+}
+
 void ScriptingCore::garbageCollect() {
     if (!_cx) return;
     JS::PrepareForFullGC(_cx);

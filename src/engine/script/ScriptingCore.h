@@ -335,6 +335,14 @@ public:
     // show); with letGo, what its closures of silenced files keep is let
     // go. False when it cannot give way.
     bool giveWay(JS::HandleObject value, JS::HandleObject target, JS::HandleObject self, bool letGo);
+    // An accessor standing in another's place (see ScriptSilencer): what
+    // its getter gives and what is assigned through its setter are noted
+    // from now on, and told by seenThrough; letGo lets go of what a value's
+    // closures of silenced files keep.
+    bool watchAccessor(JS::HandleObject getter, JS::HandleObject setter);
+    bool seenThrough(JS::HandleObject getter, JS::HandleObject setter, JS::MutableHandleValueVector given,
+                     JS::MutableHandleValue assigned);
+    bool letGo(JS::HandleObject value);
     // The owner of a function the host is about to call: the owner of its
     // script's file (a bound function's target's), or -1.
     int ownerOfFunction(JS::HandleValue function) const;
