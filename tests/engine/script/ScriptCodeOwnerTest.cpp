@@ -49,7 +49,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         engine::ScriptingCore::cleanup();
-        startHost([](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kNatives); });
+        startHost(
+            [](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kNatives); });
         core()->setOwnerOfFile(ownerOfTestFile);
     }
 
@@ -83,7 +84,8 @@ TEST(ScriptCodeOwnerRuleTest, TheOwnerOfTheInnermostFileElseTheCallsOwner) {
         {nullptr, 7, 7},
         {nullptr, -1, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(rule.ownerOfCode(c.file, c.fallback), c.owner) << (c.file ? c.file : "(null)");
+    for (const auto& c : cases)
+        EXPECT_EQ(rule.ownerOfCode(c.file, c.fallback), c.owner) << (c.file ? c.file : "(null)");
     // Asked again (the last answer is kept), and after the files change.
     EXPECT_EQ(rule.ownerOfFile("plugins/a.js"), 1);
     EXPECT_EQ(rule.ownerOfFile("plugins/a.js"), 1);
@@ -95,28 +97,31 @@ TEST(ScriptCodeOwnerRuleTest, TheOwnerOfTheInnermostFileElseTheCallsOwner) {
 // its file's owner's; the manager's code as no one's.
 TEST_F(ScriptCodeOwnerTest, CodeRunsAsTheOwnerWhoseFileHoldsItOnEveryPath) {
     run("var seen = [], settle;");
-    runIn("plugins/init.js", "var manager = { whoRuns: function () { whoRuns(); },\n"
-                             "  call: function (f) { f(); } };");
-    runIn("plugins/a.js", "var lib = {\n"
-                          "  callbacks: [],\n"
-                          "  on: function (f) { this.callbacks.push(f); },\n"
-                          "  update: function () { this.callbacks.forEach(function (f) { f(); }); },\n"
-                          "  later: function (f) { Promise.resolve().then(f); },\n"
-                          "  own: function () { whoRuns(); },\n"
-                          "  read: function (o) { return o.value; },\n"
-                          "  text: function (o) { return '' + o; },\n"
-                          "  touch: function (p) { return p.anything; },\n"
-                          "  evalIt: function () { eval('whoRuns()'); new Function('whoRuns()')(); },\n"
-                          "  settle: function () { settle(); },\n"
-                          "  manager: function () { manager.whoRuns(); }\n"
-                          "};");
-    runIn("plugins/b.js", "var b = {\n"
-                          "  callback: function () { whoRuns(); },\n"
-                          "  object: { get value() { whoRuns(); return 1; },\n"
-                          "            toString: function () { whoRuns(); return 'b'; } },\n"
-                          "  proxy: new Proxy({}, { get: function () { whoRuns(); return 1; } }),\n"
-                          "  waits: async function () { await new Promise(function (r) { settle = r; }); whoRuns(); }\n"
-                          "};");
+    runIn("plugins/init.js",
+          "var manager = { whoRuns: function () { whoRuns(); },\n"
+          "  call: function (f) { f(); } };");
+    runIn("plugins/a.js",
+          "var lib = {\n"
+          "  callbacks: [],\n"
+          "  on: function (f) { this.callbacks.push(f); },\n"
+          "  update: function () { this.callbacks.forEach(function (f) { f(); }); },\n"
+          "  later: function (f) { Promise.resolve().then(f); },\n"
+          "  own: function () { whoRuns(); },\n"
+          "  read: function (o) { return o.value; },\n"
+          "  text: function (o) { return '' + o; },\n"
+          "  touch: function (p) { return p.anything; },\n"
+          "  evalIt: function () { eval('whoRuns()'); new Function('whoRuns()')(); },\n"
+          "  settle: function () { settle(); },\n"
+          "  manager: function () { manager.whoRuns(); }\n"
+          "};");
+    runIn("plugins/b.js",
+          "var b = {\n"
+          "  callback: function () { whoRuns(); },\n"
+          "  object: { get value() { whoRuns(); return 1; },\n"
+          "            toString: function () { whoRuns(); return 'b'; } },\n"
+          "  proxy: new Proxy({}, { get: function () { whoRuns(); return 1; } }),\n"
+          "  waits: async function () { await new Promise(function (r) { settle = r; }); whoRuns(); }\n"
+          "};");
     const struct {
         const char* file;
         const char* source;
@@ -155,6 +160,45 @@ TEST_F(ScriptCodeOwnerTest, CodeRunsAsTheOwnerWhoseFileHoldsItOnEveryPath) {
     EXPECT_EQ(eval("seen"), "[2,2]");
 }
 
+// The owner of the code each promise job runs is learnt before it runs
+// and told after it: a reaction's handler's (the one the settled promise
+// calls), an async function's or generator's for its await, a thenable's
+// `then`; no one's where no script of an owner runs (no handler, a native,
+// the manager's, a promise resolved with another).
+TEST_F(ScriptCodeOwnerTest, APromiseJobIsTheOwnerOfTheCodeItRuns) {
+    runIn("plugins/init.js", "var manager = { handler: function () {} };");
+    runIn("plugins/a.js", "var lib = { handler: function () {} };");
+    runIn("plugins/b.js",
+          "var b = { handler: function () {},\n"
+          "  waits: async function () { await null; },\n"
+          "  generates: async function* () { await null; },\n"
+          "  thenable: { then: function (ok) { ok(1); } } };");
+    std::vector<int> owners;
+    core()->setJobFinished([&owners](int owner) { owners.push_back(owner); });
+    const struct {
+        const char* source;
+        std::vector<int> owners;
+    } cases[] = {
+        {"Promise.resolve().then(b.handler, lib.handler);", {2}},
+        {"Promise.reject().then(b.handler, lib.handler);", {1}},
+        {"Promise.reject().catch(b.handler.bind(null));", {2}},
+        {"b.waits();", {2}},
+        {"b.generates().next();", {2}},
+        {"new Promise(function (resolve) { resolve(b.thenable); });", {2}},
+        // One job takes the other promise's value, the next settles this one.
+        {"new Promise(function (resolve) { resolve(Promise.resolve()); });", {-1, -1}},
+        {"Promise.resolve().then();", {-1}},
+        {"Promise.resolve(-1).then(Math.abs);", {-1}},
+        {"Promise.resolve().then(manager.handler);", {-1}},
+    };
+    for (const auto& c : cases) {
+        owners.clear();
+        runIn("plugins/a.js", c.source);
+        core()->runPendingJobs();
+        EXPECT_EQ(owners, c.owners) << c.source;
+    }
+}
+
 // Where no script runs, the code runs as the owner whose call the host
 // makes (a native the host calls inside an owner's span), else as no one's.
 TEST_F(ScriptCodeOwnerTest, ANativeTheHostCallsRunsAsTheOwnerWhoseCallItIs) {
@@ -165,9 +209,11 @@ TEST_F(ScriptCodeOwnerTest, ANativeTheHostCallsRunsAsTheOwnerWhoseCallItIs) {
     {
         engine::ScriptingCore::CallScope call(core(), "native");
         engine::ScriptingCore::OwnerScope span(core(), 2);
-        ASSERT_TRUE(JS::Call(cx(), JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
+        ASSERT_TRUE(
+            JS::Call(cx(), JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
     }
-    ASSERT_TRUE(core()->callFunction(JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
+    ASSERT_TRUE(
+        core()->callFunction(JS::UndefinedHandleValue, native, JS::HandleValueArray::empty(), &ignored));
     EXPECT_EQ(eval("seen"), "[2,-1]");
 }
 
@@ -175,10 +221,11 @@ TEST_F(ScriptCodeOwnerTest, ANativeTheHostCallsRunsAsTheOwnerWhoseCallItIs) {
 // calls in its own span, and one it defers through `then`.
 TEST_F(ScriptCodeOwnerTest, ARunawayIsTheOwnerOfTheCodeThatLoops) {
     core()->setTimeBudget(200ms);
-    runIn("plugins/a.js", "var lib = { callbacks: [],\n"
-                          "  on: function (f) { this.callbacks.push(f); },\n"
-                          "  update: function () { this.callbacks.forEach(function (f) { try { f(); } catch (e) {} }); },\n"
-                          "  later: function (f) { Promise.resolve().then(f); } };");
+    runIn("plugins/a.js",
+          "var lib = { callbacks: [],\n"
+          "  on: function (f) { this.callbacks.push(f); },\n"
+          "  update: function () { this.callbacks.forEach(function (f) { try { f(); } catch (e) {} }); },\n"
+          "  later: function (f) { Promise.resolve().then(f); } };");
     runIn("plugins/b.js", "var loop = function () { for (;;) {} }; lib.on(loop);");
     const struct {
         const char* name;
