@@ -84,8 +84,9 @@ class ScriptWatchdog;
 // parts of the scripts: each outermost call and, inside it, each span of an
 // owner's call (a plugin's methods called through its handle, any function
 // of its file the host calls back: OwnerScope), the owner where no script
-// runs. Every stop is told as "script stopped: ..." like the others, naming
-// the owner to blame.
+// runs, and each promise job with the owner of the code it runs. Every
+// stop is told as "script stopped: ..." like the others, naming the owner
+// to blame.
 //
 // Stops, and every error line while the errors are logged (setErrorsLogged:
 // while plugins start), go to the engine log too. Promise jobs still waiting
