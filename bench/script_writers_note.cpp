@@ -57,7 +57,7 @@ void watchAll(engine::ScriptingCore* core, engine::ScriptWriters& writers) {
         JS::RootedValue container(cx);
         core->evalString("containers[" + std::to_string(i) + "]", &container);
         holdings.containers.push_back({reinterpret_cast<uintptr_t>(&container.toObject()), -1,
-                                       engine::ScriptWriters::MIN_GROWTH, false});
+                                       engine::ScriptHeapTuning::WATCH_MIN_GROWTH, false});
     }
     writers.settle(holdings);
 }

@@ -267,6 +267,8 @@ void tellUnnamedStops(const engine::ScriptingCore& core, uint64_t stops) {
     }
 }
 
+void lookAtHooks(engine::ScriptingCore* core, int running);
+
 // The host's name of each plugin, and what it does when it blames one.
 void describePluginsToHost(engine::ScriptingCore* core) {
     core->setOwnerDescriber([](int pluginId) {
@@ -301,6 +303,12 @@ void describePluginsToHost(engine::ScriptingCore* core) {
         return found == files.end() ? -1 : found->second;
     });
     core->setOwnerIsOn([](int pluginId) { return !isJsPluginTurnedOff(pluginId); });
+    // What a plugin's promise job put in a hook's place is its own, job by
+    // job: two wrappers put in place in one drain are two links.
+    core->setJobFinished([](int pluginId) {
+        if (pluginId < 0) return;
+        if (engine::ScriptingCore* host = runningHost()) lookAtHooks(host, pluginId);
+    });
     core->setOwnerObjects([](std::vector<std::pair<int, JSObject*>>& objects) {
         for (const auto& [id, plugin] : pluginsState().loaded) {
             if (!plugin.proxy) continue;

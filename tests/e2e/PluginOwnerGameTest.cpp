@@ -5,8 +5,9 @@
 // wrapper function, a proxy, a bound function, an accessor, each calling
 // what it replaced, chained through other plugins), in a callback a library
 // calls or defers through a promise, in a weak map, or as text it writes
-// into a library's array, object or Map beside a plugin that writes a
-// little there and makes much garbage. The plugin whose code it is alone is
+// into a library's array, object or Map (in its update, a promise reaction
+// of its own or after an await) beside a plugin that writes a little there
+// and makes much garbage. The plugin whose code it is alone is
 // turned off; what it put in a hook's place gives way to what it replaced;
 // the quiet plugin and every plugin left on update every frame of a long
 // run, a save and a load reach every live plugin's data, and no stop names
@@ -328,6 +329,16 @@ const OwnerRow kRows[] = {
      "  kept.push(new Array(1 << 20).fill(1));\n} })",
      kOther, 2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak},
     {"text grown in place in a library's array", writer(4, "Lib.lines[0] += text;"),
+     library("{ lines: [''] }"), 2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak, true},
+    // The same text written in a promise reaction of its own, and after an
+    // await of its async update: its code all the same.
+    {"text grown in place in a library's array from a promise reaction",
+     writer(4, "Promise.resolve().then(function () { Lib.lines[0] += text; });"), library("{ lines: [''] }"),
+     2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak, true},
+    {"text grown in place in a library's array after an await",
+     "({ name: 'writer', frames: 0, update: async function () {\n"
+     "  this.frames++; var text = 'x'.repeat(4 << 20) + this.frames; text.charCodeAt(0);\n"
+     "  await null; Lib.lines[0] += text;\n} })",
      library("{ lines: [''] }"), 2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak, true},
     {"a Map value grown in place in a library's Map",
      writer(4, "Lib.map.set('log', Lib.map.get('log') + text);"),

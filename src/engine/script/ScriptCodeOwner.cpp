@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <utility>
 
+#include <cstring>
+
+#include <js/CallAndConstruct.h>
+#include <js/Class.h>
+#include <js/Object.h>
 #include <js/Stack.h>
 #include <jsfriendapi.h>
 
@@ -13,6 +18,62 @@ namespace {
 // How deep a chain of bound functions is followed to its target.
 constexpr int MAX_BOUND_DEPTH = 8;
 constexpr std::string_view INTRODUCED = " line ";
+
+// What the engine hands the job queue is a native function whose first
+// extended slot holds the job's data: a reaction record, or for the
+// resolution of a promise with a thenable, the thenable's `then`. A record
+// holds the promise, its two handlers (once it is triggered, the one not to
+// run holds the value), the resolving functions, the incumbent global, its
+// flags and, for an await, the async function's or generator's object,
+// whose first slot holds the function. Each is read only from an object of
+// the class and the slot count known here.
+constexpr const char* REACTION_CLASS = "PromiseReactionRecord";
+constexpr uint32_t REACTION_SLOTS = 8;
+constexpr size_t ON_FULFILLED_SLOT = 1;
+constexpr size_t ON_REJECTED_SLOT = 2;
+constexpr size_t FLAGS_SLOT = 6;
+constexpr size_t GENERATOR_SLOT = 7;
+constexpr int32_t FULFILLED_FLAG = 0x2;
+constexpr int32_t AWAIT_FLAGS = 0x8 | 0x10;
+constexpr size_t CALLEE_SLOT = 0;
+
+bool isOfClass(JSObject* object, const char* name) {
+    return std::strcmp(JS::GetClass(object)->name, name) == 0;
+}
+
+uint32_t slotsOf(JSObject* object) {
+    return JSCLASS_RESERVED_SLOTS(JS::GetClass(object));
+}
+
+JSObject* objectOrNull(const JS::Value& value) {
+    return value.isObject() ? &value.toObject() : nullptr;
+}
+
+// The function a reaction record will call, or null.
+JSObject* reactionCallee(JSObject* record) {
+    if (!isOfClass(record, REACTION_CLASS) || slotsOf(record) != REACTION_SLOTS) return nullptr;
+    const JS::Value& flags = JS::GetReservedSlot(record, FLAGS_SLOT);
+    if (!flags.isInt32()) return nullptr;
+    const size_t handlerSlot = (flags.toInt32() & FULFILLED_FLAG) ? ON_FULFILLED_SLOT : ON_REJECTED_SLOT;
+    JSObject* handler = objectOrNull(JS::GetReservedSlot(record, handlerSlot));
+    if (handler && JS::IsCallable(handler)) return handler;
+    if (!(flags.toInt32() & AWAIT_FLAGS)) return nullptr;
+    JSObject* generator = objectOrNull(JS::GetReservedSlot(record, GENERATOR_SLOT));
+    if (!generator ||
+        !(isOfClass(generator, "AsyncFunctionGenerator") || isOfClass(generator, "AsyncGenerator")) ||
+        slotsOf(generator) <= CALLEE_SLOT)
+        return nullptr;
+    return objectOrNull(JS::GetReservedSlot(generator, CALLEE_SLOT));
+}
+
+// The function a promise job will call, or null.
+JSObject* jobCallee(JSObject* job) {
+    if (!job || !JS_ObjectIsFunction(job) || !js::FunctionHasNativeReserved(job)) return nullptr;
+    JSObject* data = objectOrNull(js::GetFunctionNativeReserved(job, 0));
+    if (!data) return nullptr;
+    if (JS_ObjectIsFunction(data)) return data;
+    return reactionCallee(data);
+}
 
 }  // namespace
 
@@ -72,6 +133,10 @@ int ScriptCodeOwner::ownerOfCallable(JSContext* cx, JSObject* callable) const {
         return file ? ownerOfFile(file) : NONE;
     }
     return NONE;
+}
+
+int ScriptCodeOwner::ownerOfPromiseJob(JSContext* cx, JSObject* job) const {
+    return ownerOfCallable(cx, jobCallee(job));
 }
 
 }  // namespace engine

@@ -43,6 +43,12 @@ public:
     // The owner of a callable's code: its script's file's (a bound
     // function's target's), or NONE for a native or any other object.
     int ownerOfCallable(JSContext* cx, JSObject* callable) const;
+    // The owner of the code a promise job will run, learnt without running
+    // it: a reaction's handler's, an async function's (or generator's) for
+    // the continuation of its await, a thenable's `then` for its
+    // resolution; NONE where the job runs none of a script's (a promise
+    // resolved with another) or its make is not the engine's known one.
+    int ownerOfPromiseJob(JSContext* cx, JSObject* job) const;
 
 private:
     OwnerOfFile _ofFile;

@@ -102,7 +102,7 @@ void ScriptContainerProbe::take(JSContext* cx, ScriptChildLister& lister, JSObje
 
 void ScriptContainerProbe::retake(JSContext* cx, ScriptChildLister& lister, JS::HandleObject object) {
     _state = readState(cx, object);
-    _large = _state.ownBytes > SNAPSHOT_BYTES;
+    _large = _state.ownBytes > ScriptHeapTuning::SNAPSHOT_BYTES;
     _children.clear();
     _tracked.clear();
     _listed = UNLISTED;
@@ -111,7 +111,7 @@ void ScriptContainerProbe::retake(JSContext* cx, ScriptChildLister& lister, JS::
             _children.push_back({child.unsafeAsInteger(), textBytes(child)});
         return;
     }
-    if (_state.ownBytes <= LISTED_BYTES) _listed = lister.list(object).size();
+    if (_state.ownBytes <= ScriptHeapTuning::LISTED_BYTES) _listed = lister.list(object).size();
     chooseKeys(cx, lister, object);
 }
 
@@ -119,7 +119,7 @@ std::optional<size_t> ScriptContainerProbe::look(JSContext* cx, ScriptChildListe
     JS::RootedObject object(cx, raw);
     JSAutoRealm realm(cx, object);
     const State state = readState(cx, object);
-    if (!_large && state.ownBytes > LISTED_BYTES) {
+    if (!_large && state.ownBytes > ScriptHeapTuning::LISTED_BYTES) {
         // Grown far past a snapshot's size in one part: weighed as a large
         // one that grew.
         size_t written = grownBy(_state.ownBytes, state.ownBytes);
@@ -132,7 +132,7 @@ std::optional<size_t> ScriptContainerProbe::look(JSContext* cx, ScriptChildListe
         _large ? compareLarge(cx, lister, object, state) : compareChildren(lister, object, state);
     if (!written) return std::nullopt;
     // Grown past a snapshot's size, or back under it: taken as it is now.
-    if ((state.ownBytes > SNAPSHOT_BYTES) != _large) {
+    if ((state.ownBytes > ScriptHeapTuning::SNAPSHOT_BYTES) != _large) {
         retake(cx, lister, object);
     } else {
         _state = state;
@@ -193,7 +193,7 @@ std::optional<size_t> ScriptContainerProbe::compareLarge(JSContext* cx, ScriptCh
     }
     // What was added at its end: a Map's and Set's entries are listed in
     // the order they were added, an object's slots mostly so.
-    if (state.ownBytes > LISTED_BYTES) {
+    if (state.ownBytes > ScriptHeapTuning::LISTED_BYTES) {
         _listed = UNLISTED;
         return written;
     }
@@ -207,7 +207,7 @@ std::optional<size_t> ScriptContainerProbe::compareLarge(JSContext* cx, ScriptCh
 size_t ScriptContainerProbe::appendedTexts(JSContext* cx, JS::HandleObject array, uint64_t from,
                                            uint64_t to) const {
     const uint64_t appended = to - from;
-    const uint64_t reads = std::min(appended, APPENDED_READS);
+    const uint64_t reads = std::min(appended, ScriptHeapTuning::APPENDED_READS);
     size_t bytes = 0;
     JS::RootedId id(cx);
     JS::RootedValue value(cx);
@@ -257,26 +257,28 @@ void ScriptContainerProbe::chooseKeys(JSContext* cx, ScriptChildLister& lister, 
     if (_kind == Kind::Array) {
         const uint64_t length = std::min<uint64_t>(_state.count, uint64_t{INT32_MAX} + 1);
         for (uint64_t index = 0; index < length; ++index) {
-            if (index == KEY_SCAN / 2 && length > KEY_SCAN) index = length - KEY_SCAN / 2;
+            if (index == ScriptHeapTuning::KEY_SCAN / 2 && length > ScriptHeapTuning::KEY_SCAN)
+                index = length - ScriptHeapTuning::KEY_SCAN / 2;
             if (!ids.append(JS::PropertyKey::Int(static_cast<int32_t>(index)))) break;
         }
         scanKeys(cx, object, ids, found);
-    } else if (_kind == Kind::Plain && _state.ownBytes <= LISTED_BYTES) {
+    } else if (_kind == Kind::Plain && _state.ownBytes <= ScriptHeapTuning::LISTED_BYTES) {
         JS::RootedIdVector all(cx);
         if (js::GetPropertyKeys(cx, object, JSITER_OWNONLY | JSITER_HIDDEN | JSITER_SYMBOLS, &all)) {
             for (size_t i = 0; i < all.length(); ++i) {
-                if (i == KEY_SCAN / 2 && all.length() > KEY_SCAN) i = all.length() - KEY_SCAN / 2;
+                if (i == ScriptHeapTuning::KEY_SCAN / 2 && all.length() > ScriptHeapTuning::KEY_SCAN)
+                    i = all.length() - ScriptHeapTuning::KEY_SCAN / 2;
                 if (!ids.append(all[i])) break;
             }
         }
         JS_ClearPendingException(cx);
         scanKeys(cx, object, ids, found);
-    } else if (_kind == Kind::Map && _state.ownBytes <= LISTED_BYTES) {
+    } else if (_kind == Kind::Map && _state.ownBytes <= ScriptHeapTuning::LISTED_BYTES) {
         scanMap(cx, lister, object, &mapKeys, found);
     }
     std::sort(found.begin(), found.end(),
               [](const Candidate& a, const Candidate& b) { return a.value.textBytes > b.value.textBytes; });
-    for (size_t i = 0; i < found.size() && i < TRACKED_KEYS; ++i) {
+    for (size_t i = 0; i < found.size() && i < ScriptHeapTuning::TRACKED_KEYS; ++i) {
         TrackedKey key;
         if (_kind == Kind::Map) {
             key.mapKey = std::make_unique<ScriptHeapValue>(mapKeys[found[i].index]);
@@ -295,7 +297,7 @@ void ScriptContainerProbe::scanKeys(JSContext* cx, JS::HandleObject object, JS::
         readOwn(cx, object, ids[i], &value);
         if (!value.isString()) continue;
         const size_t bytes = textBytes(value.toString());
-        if (bytes >= MIN_TRACKED_BYTES) found.push_back({{cellOf(value), bytes}, i});
+        if (bytes >= ScriptHeapTuning::MIN_TRACKED_BYTES) found.push_back({{cellOf(value), bytes}, i});
     }
 }
 
@@ -314,7 +316,7 @@ void ScriptContainerProbe::scanMap(JSContext* cx, ScriptChildLister& lister, JS:
     for (size_t i = 1; i < children.size(); ++i) {
         const size_t bytes = textBytes(children[i]);
         const JS::GCCellPtr key = children[i - 1];
-        if (bytes < MIN_TRACKED_BYTES || !(key.is<JSString>() || key.is<JS::Symbol>()) ||
+        if (bytes < ScriptHeapTuning::MIN_TRACKED_BYTES || !(key.is<JSString>() || key.is<JS::Symbol>()) ||
             !JS::IsAtomsZone(JS::GetGCThingZone(key)))
             continue;
         pairs.push_back({{children[i].unsafeAsInteger(), bytes}, key});
@@ -323,7 +325,7 @@ void ScriptContainerProbe::scanMap(JSContext* cx, ScriptChildLister& lister, JS:
               [](const Pair& a, const Pair& b) { return a.value.textBytes > b.value.textBytes; });
     // The map holds every key listed, and reading it runs no script.
     JS::RootedValue key(cx), value(cx);
-    for (size_t i = 0; i < pairs.size() && found.size() < TRACKED_KEYS; ++i) {
+    for (size_t i = 0; i < pairs.size() && found.size() < ScriptHeapTuning::TRACKED_KEYS; ++i) {
         key = pairs[i].key.is<JSString>() ? JS::StringValue(&pairs[i].key.as<JSString>())
                                           : JS::SymbolValue(&pairs[i].key.as<JS::Symbol>());
         if (!JS::MapGet(cx, map, key, &value)) {

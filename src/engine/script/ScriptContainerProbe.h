@@ -36,24 +36,13 @@ class ScriptChildLister;
 // appended to an array is read at its new indices, what was added at the
 // end of another container by listing it. Nothing larger than LISTED_BYTES
 // of its own is listed, nor are its keys (an array's first and last
-// indices are read). A text grown in place under another key of a large
+// indices are read). The figures are ScriptHeapTuning's. A text grown in place under another key of a large
 // container goes unseen until it is taken again (at each count of the
 // holdings: see ScriptWriters).
 //
 // Main thread. The object is read in its own realm.
 class ScriptContainerProbe {
 public:
-    static constexpr size_t SNAPSHOT_BYTES = ScriptHeapTuning::SNAPSHOT_BYTES;
-    static constexpr size_t LISTED_BYTES = ScriptHeapTuning::LISTED_BYTES;
-    static constexpr size_t TRACKED_KEYS = ScriptHeapTuning::TRACKED_KEYS;
-    // A text shorter than this is not worth a tracked key.
-    static constexpr size_t MIN_TRACKED_BYTES = ScriptHeapTuning::MIN_TRACKED_BYTES;
-    // The new elements of an array read at one look (the rest are taken to
-    // hold as much each), and the keys read as the tracked keys are chosen
-    // (an array's or object's first and last ones).
-    static constexpr uint64_t APPENDED_READS = ScriptHeapTuning::APPENDED_READS;
-    static constexpr size_t KEY_SCAN = ScriptHeapTuning::KEY_SCAN;
-
     ScriptContainerProbe();
     ~ScriptContainerProbe();
     ScriptContainerProbe(const ScriptContainerProbe&) = delete;

@@ -9,7 +9,7 @@ namespace {
 
 void addOwners(std::vector<int>& to, const std::vector<int>& from) {
     for (const int owner : from) {
-        if (to.size() >= ScriptHeapBlame::MAX_OWNERS_SEEN) return;
+        if (to.size() >= ScriptHeapTuning::MAX_OWNERS_SEEN) return;
         if (std::find(to.begin(), to.end(), owner) == to.end()) to.push_back(owner);
     }
 }
@@ -51,7 +51,7 @@ size_t ScriptHeapBlame::end(size_t held, uint64_t collections) {
 void ScriptHeapBlame::noteCall(const Part& part, size_t own) {
     auto found = _calls.find(part.label);
     if (found == _calls.end()) {
-        if (_calls.size() >= MAX_CALLS_SEEN) return;
+        if (_calls.size() >= ScriptHeapTuning::MAX_CALLS_SEEN) return;
         found = _calls.emplace(part.label, Call{part.label, {}, 0}).first;
     }
     found->second.allocated += own;
@@ -66,25 +66,8 @@ int ScriptHeapBlame::runningOwner() const {
     return NO_OWNER;
 }
 
-bool ScriptHeapBlame::isOwnerRunning(int owner) const {
-    return owner != NO_OWNER && std::any_of(_parts.begin(), _parts.end(),
-                                            [owner](const Part& part) { return part.owner == owner; });
-}
-
-int ScriptHeapBlame::innermostRunning(const std::vector<int>& owners) const {
-    for (auto it = _parts.rbegin(); it != _parts.rend(); ++it) {
-        if (it->owner != NO_OWNER && std::find(owners.begin(), owners.end(), it->owner) != owners.end())
-            return it->owner;
-    }
-    return NO_OWNER;
-}
-
 std::string ScriptHeapBlame::runningLabel() const {
     return _parts.empty() ? std::string() : _parts.front().label;
-}
-
-std::vector<int> ScriptHeapBlame::runningOwnersSeen() const {
-    return _parts.empty() ? std::vector<int>() : _parts.front().ownersSeen;
 }
 
 bool ScriptHeapBlame::isRunningPartFound() const {
@@ -152,14 +135,16 @@ ScriptHeapBlame::Verdict ScriptHeapBlame::weighed(size_t heldBefore, size_t reta
         best.label = part.owner == NO_OWNER ? _parts.front().label : std::string();
         best.owners = part.owner == NO_OWNER ? _parts.front().ownersSeen : std::vector<int>();
     }
-    if (best.kept < MIN_BLAME || best.kept < second + MIN_BLAME) return Verdict();
+    if (best.kept < ScriptHeapTuning::MIN_BLAME || best.kept < second + ScriptHeapTuning::MIN_BLAME)
+        return Verdict();
     return best;
 }
 
 ScriptHeapBlame::Verdict ScriptHeapBlame::keeperPast(size_t retained, size_t base, size_t least) const {
     Verdict best;
     for (const Part& part : _parts) {
-        if (part.lastKept < std::max(least, MIN_BLAME) || part.lastKept <= best.kept) continue;
+        if (part.lastKept < std::max(least, ScriptHeapTuning::MIN_BLAME) || part.lastKept <= best.kept)
+            continue;
         if (retained > part.lastKept && retained - part.lastKept > base) continue;
         best.kind = Verdict::Kind::Running;
         best.owner = part.owner;

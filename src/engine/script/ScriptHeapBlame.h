@@ -26,7 +26,8 @@ namespace engine {
 // that much: while it runs it may hold what it is about to let go (the new
 // value of what it replaces, of any size, found at whatever point of its
 // making a weigh comes), and one that runs away keeps growing past it. It is
-// blamed when it certainly kept MIN_BLAME more than any other running part.
+// blamed when it certainly kept MIN_BLAME more than any other running part
+// (MIN_BLAME and the bounds on what is remembered are ScriptHeapTuning's).
 // What a part that ended kept is not judged here: the host counts what each
 // owner holds (ScriptHeapCensus) and how it grows (ScriptHeapTrend).
 //
@@ -35,12 +36,6 @@ namespace engine {
 class ScriptHeapBlame {
 public:
     static constexpr int NO_OWNER = -1;
-    // The least a running part must certainly have kept to be blamed.
-    static constexpr size_t MIN_BLAME = ScriptHeapTuning::MIN_BLAME;
-    // The most owners remembered as having run in one outermost call.
-    static constexpr size_t MAX_OWNERS_SEEN = ScriptHeapTuning::MAX_OWNERS_SEEN;
-    // The most calls remembered by label between two questions.
-    static constexpr size_t MAX_CALLS_SEEN = ScriptHeapTuning::MAX_CALLS_SEEN;
 
     struct Verdict {
         enum class Kind {
@@ -85,14 +80,8 @@ public:
     bool isRunning() const { return !_parts.empty(); }
     // The innermost owner whose span runs, or NO_OWNER.
     int runningOwner() const;
-    // Whether the owner's code runs (its span is on the stack).
-    bool isOwnerRunning(int owner) const;
-    // The innermost owner of these whose span is on the stack, or NO_OWNER.
-    int innermostRunning(const std::vector<int>& owners) const;
-    // The label of the outermost part running ("" for none) and the owners
-    // that have run in it so far.
+    // The label of the outermost part running ("" for none).
     std::string runningLabel() const;
-    std::vector<int> runningOwnersSeen() const;
     // Whether a weigh found a part still running keeping leastRunning (not
     // yet to blame): what it holds is to be weighed again as it returns.
     bool isRunningPartFound() const;
@@ -103,7 +92,7 @@ public:
     // ended) what the running parts hold is kept: each is a candidate once
     // it kept leastRunning.
     Verdict weighed(size_t heldBefore, size_t retained, uint64_t collectionsBefore,
-                    size_t leastRunning = MIN_BLAME, bool runningReturned = false);
+                    size_t leastRunning = ScriptHeapTuning::MIN_BLAME, bool runningReturned = false);
 
     // After weighed: the running part that certainly kept the most of those
     // that kept `least`, where without what it kept the scripts would retain

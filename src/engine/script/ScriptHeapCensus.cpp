@@ -242,7 +242,7 @@ private:
         }
         ~ContainerScope() {
             _walk._container = _before;
-            if (_object && _bytes >= ScriptHeapCensus::MIN_CONTAINER_BYTES)
+            if (_object && _bytes >= ScriptHeapTuning::MIN_CONTAINER_BYTES)
                 _walk._containers->push_back(
                     {reinterpret_cast<uintptr_t>(_object), _walk._owner, _bytes, _walk._throughCode});
         }

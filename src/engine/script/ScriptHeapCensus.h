@@ -7,8 +7,8 @@
 
 #include <jsapi.h>
 
-#include "engine/script/ScriptHoldings.h"
 #include "engine/script/ScriptHeapTuning.h"
+#include "engine/script/ScriptHoldings.h"
 
 namespace engine {
 
@@ -58,9 +58,6 @@ namespace engine {
 // value).
 class ScriptHeapCensus {
 public:
-    // An object that holds at least this much itself (its cell, elements
-    // and slots, and the texts in them) is listed as a container.
-    static constexpr size_t MIN_CONTAINER_BYTES = ScriptHeapTuning::MIN_CONTAINER_BYTES;
     // The size of a block the engine allocated, as its memory reports ask.
     static size_t mallocSizeOf(const void* block);
     // What an object keeps itself: its cell, slots and elements, and a

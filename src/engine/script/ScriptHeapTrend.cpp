@@ -31,7 +31,7 @@ size_t heapGrowth(const ScriptHoldings& before, const ScriptHoldings& after) {
 void ScriptHeapTrend::add(ScriptHoldings holdings) {
     if (_history.empty()) _firstShared = holdings.shared;
     _history.push_back(std::move(holdings));
-    while (_history.size() > INTERVALS + 1) _history.pop_front();
+    while (_history.size() > ScriptHeapTuning::TREND_INTERVALS + 1) _history.pop_front();
 }
 
 size_t ScriptHeapTrend::sharedGrowth() const {
@@ -58,10 +58,11 @@ std::vector<ScriptHeapTrend::Verdict> ScriptHeapTrend::growers(
         bool eachInterval = true;
         for (size_t end = first; end <= last && eachInterval; ++end) {
             const int64_t step = growth(_history[end - 1].of(owner), _history[end].of(owner));
-            eachInterval = step >= static_cast<int64_t>(MIN_GROWTH);
+            eachInterval = step >= static_cast<int64_t>(ScriptHeapTuning::TREND_MIN_GROWTH);
             if (eachInterval) grown += static_cast<size_t>(step);
         }
-        if (eachInterval && grown * SHARE_DIVISOR >= heap) found.push_back(Verdict{owner, held, grown});
+        if (eachInterval && grown * ScriptHeapTuning::TREND_SHARE_DIVISOR >= heap)
+            found.push_back(Verdict{owner, held, grown});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Verdict& a, const Verdict& b) { return a.grown > b.grown; });
@@ -70,8 +71,8 @@ std::vector<ScriptHeapTrend::Verdict> ScriptHeapTrend::growers(
 
 std::vector<ScriptHeapTrend::Verdict> ScriptHeapTrend::verdicts(
     const std::function<bool(int owner)>& canBlame) const {
-    if (_history.size() < INTERVALS + 1) return {};
-    return growers(_history.size() - INTERVALS, canBlame);
+    if (_history.size() < ScriptHeapTuning::TREND_INTERVALS + 1) return {};
+    return growers(_history.size() - ScriptHeapTuning::TREND_INTERVALS, canBlame);
 }
 
 std::optional<int> ScriptHeapTrend::lastLeader(const std::function<bool(int owner)>& canBlame) const {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/script/ScriptHoldings.h"
 #include "engine/script/ScriptHeapTuning.h"
+#include "engine/script/ScriptHoldings.h"
 
 namespace engine {
 
@@ -17,9 +17,10 @@ namespace engine {
 // ScriptHeapCensus) each time the heap has grown another step.
 //
 // The rule: an owner is to blame when what it holds grew in each of the last
-// INTERVALS intervals between censuses by at least MIN_GROWTH, and over them
-// by at least a SHARE_DIVISOR-th of all that the heap grew by (every part
-// that grew, the memory no owner made among them). Every owner it names is
+// TREND_INTERVALS intervals between censuses by at least TREND_MIN_GROWTH,
+// and over them by at least a TREND_SHARE_DIVISOR-th of all that the heap
+// grew by (every part that grew, the memory no owner made among them; the
+// figures are ScriptHeapTuning's). Every owner it names is
 // a leak. So an owner that kept much once (a level's data loaded at a scene
 // start, a cache filled to its bound) is never named however large its one
 // keep; garbage of any amount, made by anyone, changes nothing (a census
@@ -29,10 +30,6 @@ namespace engine {
 // for it.
 class ScriptHeapTrend {
 public:
-    static constexpr size_t MIN_GROWTH = ScriptHeapTuning::TREND_MIN_GROWTH;
-    static constexpr size_t INTERVALS = ScriptHeapTuning::TREND_INTERVALS;
-    static constexpr size_t SHARE_DIVISOR = ScriptHeapTuning::TREND_SHARE_DIVISOR;
-
     struct Verdict {
         int owner = -1;
         // What it held at the last census, and what it grew by over the
@@ -43,7 +40,7 @@ public:
 
     // canBlame: whether an owner may be named (not one already turned off).
     void add(ScriptHoldings holdings);
-    // Every owner to blame over the last INTERVALS intervals, the one that
+    // Every owner to blame over the last TREND_INTERVALS intervals, the one that
     // grew the most first.
     std::vector<Verdict> verdicts(const std::function<bool(int owner)>& canBlame) const;
     // The owner that grew the most of those that grew as the rule asks over
@@ -62,9 +59,10 @@ public:
     }
 
 private:
-    // The owners that grew by at least MIN_GROWTH in each interval ending
-    // at the censuses from `first` to the last, with what they grew by over
-    // them, where that is at least a SHARE_DIVISOR-th of the heap's growth.
+    // The owners that grew by at least TREND_MIN_GROWTH in each interval
+    // ending at the censuses from `first` to the last, with what they grew
+    // by over them, where that is at least a TREND_SHARE_DIVISOR-th of the
+    // heap's growth.
     std::vector<Verdict> growers(size_t first, const std::function<bool(int owner)>& canBlame) const;
 
     std::deque<ScriptHoldings> _history;

@@ -7,8 +7,8 @@ namespace engine {
 
 // The heap watch's tuning figures, named together (see ScriptHeapWatch and
 // the parts it asks: ScriptHeapBlame, ScriptHeapTrend, ScriptMakers,
-// ScriptHeapCensus, ScriptWriters, ScriptContainerProbe). Each class keeps
-// its figures under its own names as well, for its readers.
+// ScriptHeapCensus, ScriptWriters, ScriptContainerProbe), each under this
+// one name wherever it is used.
 struct ScriptHeapTuning {
     static constexpr size_t MB = size_t{1} << 20;
 

@@ -1,6 +1,7 @@
 #include "engine/script/ScriptHeapWatch.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <js/GCAPI.h>
@@ -13,15 +14,17 @@
 
 namespace engine {
 
-ScriptHeapWatch::ScriptHeapWatch(Host& host) : _host(host), _heapLimit(size_t{1} << 30), _gcHeapLimit(size_t{1} << 30) {}
+ScriptHeapWatch::ScriptHeapWatch(Host& host)
+    : _host(host), _heapLimit(size_t{1} << 30), _gcHeapLimit(size_t{1} << 30) {}
 
 ScriptHeapWatch::~ScriptHeapWatch() {
     detach();
 }
 
-void ScriptHeapWatch::attach(JSContext* cx) {
+void ScriptHeapWatch::attach(JSContext* cx, JS::HandleObject global) {
     detach();
     _cx = cx;
+    _global.set(global);
     _memoryInfo = js::gc::NewMemoryInfoObject(cx);
     _writers = std::make_unique<ScriptWriters>(cx);
 }
@@ -30,7 +33,9 @@ void ScriptHeapWatch::detach() {
     _makers.stop();
     _writers.reset();
     _memoryInfo.set(nullptr);
+    _global.set(nullptr);
     _cx = nullptr;
+    _writer = ScriptHeapBlame::NO_OWNER;
     _state = State::Idle;
     _blame.reset();
     _trend.reset();
@@ -85,7 +90,7 @@ size_t ScriptHeapWatch::gcHeapLimitNow() const {
 }
 
 size_t ScriptHeapWatch::gcFullAt(size_t limit) const {
-    const size_t margin = _gcHeapLimit / Tuning::GC_FULL_DIVISOR;
+    const size_t margin = _gcHeapLimit / ScriptHeapTuning::GC_FULL_DIVISOR;
     return limit > margin ? limit - margin : 0;
 }
 
@@ -114,18 +119,24 @@ void ScriptHeapWatch::applyGcHeapLimit() {
 
 void ScriptHeapWatch::beginPart(int owner, const std::string& label) {
     if (!_cx) return;
-    // What the containers watched took so far was written by the part
-    // that ran until now.
-    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner());
+    writesBy(owner);
     _blame.begin(owner, label, heldBytes(), majorCollections());
 }
 
 ScriptHeapWatch::Overrun ScriptHeapWatch::endPart() {
     if (!_cx || !_blame.isRunning()) return Overrun::None;
-    if (_writers && _writers->isWatching()) _writers->note(_blame.runningOwner());
     const size_t held = heldBytes();
     _blame.end(held, majorCollections());
+    // The caller's code goes on.
+    writesBy(_host.ownerOfRunningCode());
     return check(false, held);
+}
+
+void ScriptHeapWatch::writesBy(int owner) {
+    // The same code goes on: nothing to tell apart.
+    if (owner == _writer) return;
+    if (_writers && _writers->isWatching()) _writers->note(_writer);
+    _writer = owner;
 }
 
 ScriptHeapWatch::Overrun ScriptHeapWatch::lookAtRunningCall(bool weighHeap) {
@@ -189,7 +200,7 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::check(bool force, size_t held, bool ca
     // of growth, from the last steps below the limit on (where what each
     // owner holds is counted as the heap grows).
     const size_t limit = heapLimitNow();
-    const size_t below = Tuning::STEPS_BELOW_LIMIT * step();
+    const size_t below = ScriptHeapTuning::STEPS_BELOW_LIMIT * step();
     const size_t watchFrom = limit > below ? limit - below : 0;
     // Crossing the limit is weighed at once. A heap that held steady at its
     // last weigh is given the room up to its limit before the next: a game
@@ -197,7 +208,8 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::check(bool force, size_t held, bool ca
     // more often than the room asks.
     const bool crossed = held > limit && _heldAfterCollection <= limit;
     const bool noting = _makers.isOn();
-    const bool lookDue = noting && majorCollections() >= _collectionsAtWeigh + Tuning::COLLECTIONS_PER_WEIGH;
+    const bool lookDue =
+        noting && majorCollections() >= _collectionsAtWeigh + ScriptHeapTuning::COLLECTIONS_PER_WEIGH;
     const size_t next = _heapSteady && !noting ? std::max(limit, _heldAfterCollection + step())
                                                : _heldAfterCollection + step();
     if (!force && !crossed && !lookDue && held <= std::max(watchFrom, next)) return Overrun::None;
@@ -217,7 +229,7 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::weighAndBlame(size_t heldBefore, bool 
     // first found keeping a step: what it holds for a moment (a value it is
     // about to replace, of whatever size) does not grow so. A call that has
     // returned holds no such value: it is blamed once it kept a step.
-    const size_t least = std::max(ScriptHeapBlame::MIN_BLAME, step());
+    const size_t least = std::max(ScriptHeapTuning::MIN_BLAME, step());
     ScriptHeapBlame::Verdict running = _blame.weighed(heldBefore, retained, before, least, callReturned);
     // A running part that keeps growing is stopped once the heap is past
     // its limits themselves: the room given while the heap is watched is
@@ -237,11 +249,11 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::weighAndBlame(size_t heldBefore, bool 
     // latest a limit's worth past the limit, where no room is left).
     const auto canBlame = [this](int owner) { return _host.isOwnerOn(owner); };
     const std::optional<int> leader = _trend.lastLeader(canBlame);
+    const ScriptHeapBlame::Verdict named = namedByCode(running);
     const bool keeps = running.kind == ScriptHeapBlame::Verdict::Kind::Running &&
                        (retained <= running.kept || retained - running.kept <= base) &&
-                       (!leader || *leader == running.owner);
-    if (pastBase && keeps)
-        return stopRunningPart(namedByCode(running), retained > base ? Overrun::Heap : Overrun::GcHeap);
+                       (!leader || *leader == named.owner);
+    if (pastBase && keeps) return stopRunningPart(named, retained > base ? Overrun::Heap : Overrun::GcHeap);
     if (!isPastLimits(retained)) {
         watchBelowLimit(retained, pastBase);
         // The collected heap is not held full for a call not to blame.
@@ -252,9 +264,9 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::weighAndBlame(size_t heldBefore, bool 
 }
 
 void ScriptHeapWatch::watchBelowLimit(size_t retained, bool pastBase) {
-    const size_t below = Tuning::STEPS_BELOW_LIMIT;
+    const size_t below = ScriptHeapTuning::STEPS_BELOW_LIMIT;
     const size_t base = _heapLimit + _allowance.total();
-    const size_t gcStep = _gcHeapLimit / Tuning::STEP_DIVISOR;
+    const size_t gcStep = _gcHeapLimit / ScriptHeapTuning::STEP_DIVISOR;
     const size_t gcFull = gcFullAt(std::min<size_t>(UINT32_MAX, _gcHeapLimit + _allowance.total()));
     // Well under both limits: nothing to watch.
     if (retained + below * step() < base && gcBytes() + below * gcStep < gcFull) {
@@ -309,7 +321,9 @@ void ScriptHeapWatch::startLooking(size_t retained) {
         _countDue = false;
         return;
     }
-    _makers.start(_cx, [this](JSContext*) { return _host.ownerOfRunningCode(); });
+    // In the host's realm, whatever realm is entered now (a look may start
+    // in an interrupt taken inside the debugger's).
+    _makers.start(_cx, _global.handle(), [this](JSContext*) { return _host.ownerOfRunningCode(); });
     if (_writers) _writers->reset(ownersOff());
     // The counts of this look: what was made before it has no maker, so
     // the counts before it told the owners apart otherwise.
@@ -337,12 +351,12 @@ bool ScriptHeapWatch::isLookQuiet(size_t retained) {
     // A new high by the trend's least growth (or a running part found
     // keeping much) goes on looking; a heap that goes up and down below
     // its high is quiet, however far it swings.
-    if (retained >= _lookHigh + ScriptHeapTrend::MIN_GROWTH || _blame.isRunningPartFound()) {
+    if (retained >= _lookHigh + ScriptHeapTuning::TREND_MIN_GROWTH || _blame.isRunningPartFound()) {
         _lookHigh = std::max(_lookHigh, retained);
         _quietWeighs = 0;
         return false;
     }
-    return ++_quietWeighs >= Tuning::QUIET_WEIGHS;
+    return ++_quietWeighs >= ScriptHeapTuning::QUIET_WEIGHS;
 }
 
 bool ScriptHeapWatch::takeCensus(size_t retained) {
@@ -367,12 +381,11 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::blameTrendLeaders(Overrun overrun, boo
     const std::vector<ScriptHeapTrend::Verdict> leaks = _trend.verdicts(canBlame);
     named = !leaks.empty();
     if (leaks.empty()) return Overrun::None;
-    // Each is told and turned off: the innermost of them whose code runs
-    // now is stopped where it runs, the others as their code has ended.
-    std::vector<int> owners;
-    for (const ScriptHeapTrend::Verdict& leak : leaks) owners.push_back(leak.owner);
-    const int running = _blame.innermostRunning(owners);
-    ScriptHeapBlame::Verdict stopped;
+    // Each is told and turned off: the one whose code runs now (see
+    // ScriptCodeOwner) is stopped where it runs, the others as their code
+    // has ended.
+    const int running = _host.ownerOfRunningCode();
+    std::optional<ScriptHeapBlame::Verdict> stopped;
     bool told = false;
     for (const ScriptHeapTrend::Verdict& leak : leaks) {
         ScriptHeapBlame::Verdict verdict;
@@ -386,9 +399,9 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::blameTrendLeaders(Overrun overrun, boo
         told = true;
     }
     if (told) settleEndedParts();
-    if (running == ScriptHeapBlame::NO_OWNER) return Overrun::None;
-    stopped.kind = ScriptHeapBlame::Verdict::Kind::Running;
-    return stopRunningPart(stopped, overrun);
+    if (!stopped) return Overrun::None;
+    stopped->kind = ScriptHeapBlame::Verdict::Kind::Running;
+    return stopRunningPart(*stopped, overrun);
 }
 
 ScriptHeapWatch::Overrun ScriptHeapWatch::blameHolder(size_t retained, Overrun overrun) {
@@ -415,8 +428,8 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::blameHolder(size_t retained, Overrun o
     if (giveRoom(retained)) return Overrun::None;
     // No room to watch it grow: a running part whose own keep took the heap
     // past its limit is the keeper.
-    const ScriptHeapBlame::Verdict keeper = _blame.keeperPast(
-        retained, _heapLimit + _allowance.total(), std::max(ScriptHeapBlame::MIN_BLAME, step()));
+    const ScriptHeapBlame::Verdict keeper = _blame.keeperPast(retained, _heapLimit + _allowance.total(),
+                                                              std::max(ScriptHeapTuning::MIN_BLAME, step()));
     if (keeper.kind == ScriptHeapBlame::Verdict::Kind::Running)
         return stopRunningPart(namedByCode(keeper), overrun);
     return stopUnnamed(retained, overrun);
@@ -557,7 +570,7 @@ size_t ScriptHeapWatch::collectToWeigh() {
     _collectionsAtWeigh = majorCollections();
     const size_t before = _heldAfterCollection;
     _heldAfterCollection = heldBytes();
-    _heapSteady = _heldAfterCollection < before + ScriptHeapTrend::MIN_GROWTH;
+    _heapSteady = _heldAfterCollection < before + ScriptHeapTuning::TREND_MIN_GROWTH;
     return _heldAfterCollection;
 }
 
@@ -572,14 +585,16 @@ bool ScriptHeapWatch::countHoldings(ScriptHoldings& out) {
     JS::RootedValueVector anchors(_cx);
     std::vector<int> owners;
     if (!_host.ownerAnchors(&anchors, owners)) return false;
-    const ScriptHeapCensus::OwnerOfFile ofFile = [this](std::string_view file) { return _host.ownerOfFile(file); };
+    const ScriptHeapCensus::OwnerOfFile ofFile = [this](std::string_view file) {
+        return _host.ownerOfFile(file);
+    };
     ScriptHeapCensus::MakerOf makerOf;
     if (_makers.isOn()) makerOf = [this](const JSObject* object) { return _makers.makerOf(object); };
     if (!ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out)) return false;
     // What others' code wrote into a container counts for the writers;
     // outside a look, what the owners turned off wrote still does.
     if (_writers && _makers.isOn()) {
-        _writers->note(_blame.runningOwner());
+        _writers->note(_writer);
         _writers->settle(out);
     } else if (_writers) {
         _writers->applyShares(out);

@@ -15,9 +15,9 @@
 #include "engine/script/ScriptHeap.h"
 #include "engine/script/ScriptHeapBlame.h"
 #include "engine/script/ScriptHeapTrend.h"
+#include "engine/script/ScriptHeapTuning.h"
 #include "engine/script/ScriptHoldings.h"
 #include "engine/script/ScriptMakers.h"
-#include "engine/script/ScriptHeapTuning.h"
 
 namespace engine {
 
@@ -67,8 +67,6 @@ public:
     // A heap limit the running call is to be stopped for.
     enum class Overrun { None, Heap, GcHeap };
 
-    using Tuning = ScriptHeapTuning;
-
     // The host's side: the call under way, the owners, and the stops it
     // tells.
     class Host {
@@ -107,8 +105,8 @@ public:
     ScriptHeapWatch(const ScriptHeapWatch&) = delete;
     ScriptHeapWatch& operator=(const ScriptHeapWatch&) = delete;
 
-    // A context starts (with its global made) or goes.
-    void attach(JSContext* cx);
+    // A context starts (with its global made: the host's realm) or goes.
+    void attach(JSContext* cx, JS::HandleObject global);
     void detach();
 
     State state() const { return _state; }
@@ -135,6 +133,11 @@ public:
     void beginPart(int owner, const std::string& label);
     Overrun endPart();
     int runningOwner() const { return _blame.runningOwner(); }
+    // An edge of the code that runs: from here on `owner`'s code runs (see
+    // ScriptCodeOwner; a part's begin and end, a promise job's begin are
+    // such edges). What the containers watched took since the last edge is
+    // noted for the code that ran until now (ScriptWriters).
+    void writesBy(int owner);
 
     // A look at the running call (the interrupt callback, a native's
     // return): a stop the watch has asked for, or a weigh where the heap
@@ -175,7 +178,7 @@ private:
         size_t total() const { return ownersOff > stray ? ownersOff : stray; }
     };
 
-    size_t step() const { return _heapLimit / Tuning::STEP_DIVISOR; }
+    size_t step() const { return _heapLimit / ScriptHeapTuning::STEP_DIVISOR; }
     size_t gcFullAt(size_t limit) const;
     size_t gcBytes() const;
     uint64_t majorCollections() const;
@@ -220,12 +223,16 @@ private:
     State _state = State::Idle;
     size_t _heapLimit;
     size_t _gcHeapLimit;
-    // The engine's memory counters, read through their getters.
+    // The engine's memory counters, read through their getters, and the
+    // host's global.
     ScriptHeapObject _memoryInfo;
+    ScriptHeapObject _global;
     ScriptHeapBlame _blame;
     ScriptHeapTrend _trend;
     ScriptMakers _makers;
     std::unique_ptr<ScriptWriters> _writers;
+    // The owner whose code runs since the last edge (writesBy).
+    int _writer = ScriptHeapBlame::NO_OWNER;
     Allowance _allowance;
     // PastLimit: the room given past the limits.
     size_t _room = 0;

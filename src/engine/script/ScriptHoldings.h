@@ -26,7 +26,7 @@ struct ScriptHoldings {
 
     std::map<int, size_t> owners;
     size_t shared = 0;
-    // The containers that hold at least ScriptHeapCensus::MIN_CONTAINER_BYTES
+    // The containers that hold at least ScriptHeapTuning::MIN_CONTAINER_BYTES
     // themselves, in no order.
     std::vector<Container> containers;
 

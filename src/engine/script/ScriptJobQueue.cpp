@@ -57,16 +57,19 @@ void ScriptJobQueue::runJobs(JSContext* cx) {
         job = _jobs.front().function.get();
         _jobs.pop_front();
         JSAutoRealm realm(cx, job);
-        if (JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result)) continue;
+        const int owner = core ? core->beginJob(job) : -1;
         // A stopped job ends without an exception; the host has told it. Of
         // the errors, the first few of a drain are told one by one.
-        if (!JS_IsExceptionPending(cx)) continue;
-        if (core && ++_told <= MAX_ERROR_LINES) {
-            core->reportPendingException();
-        } else {
-            JS_ClearPendingException(cx);
-            ++untold;
+        const bool ok = JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &result);
+        if (!ok && JS_IsExceptionPending(cx)) {
+            if (core && ++_told <= MAX_ERROR_LINES) {
+                core->reportPendingException();
+            } else {
+                JS_ClearPendingException(cx);
+                ++untold;
+            }
         }
+        if (core) core->endJob(owner);
     }
     _draining = false;
     _told = 0;

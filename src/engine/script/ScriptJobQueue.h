@@ -22,8 +22,10 @@ namespace engine {
 //
 // A job runs as the code it runs (see ScriptCodeOwner): a reaction
 // function's own file's owner, whoever registered it or settled its promise;
-// an async function's continuation is its function's. A job of a plugin
-// turned off runs nothing of it: its code is silenced.
+// an async function's continuation is its function's. Each job is an edge
+// of the code that runs, told to the host before and after it runs
+// (ScriptingCore::beginJob, endJob). A job of a plugin turned off runs
+// nothing of it: its code is silenced.
 //
 // Tasks the engine's helper threads hand back (asynchronous compilation,
 // Atomics.waitAsync) are taken on any thread and run on the main thread at

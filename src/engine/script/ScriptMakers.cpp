@@ -28,9 +28,9 @@ ScriptMakers::~ScriptMakers() {
     stop();
 }
 
-void ScriptMakers::start(JSContext* cx, OwnerOfCode ownerOfCode) {
+void ScriptMakers::start(JSContext* cx, JS::HandleObject global, OwnerOfCode ownerOfCode) {
     stop();
-    if (!cx || !JS::CurrentGlobalOrNull(cx)) return;
+    if (!cx || !global) return;
     _cx = cx;
     _ownerOfCode = std::move(ownerOfCode);
     _owners.assign(1, NONE);
@@ -41,8 +41,9 @@ void ScriptMakers::start(JSContext* cx, OwnerOfCode ownerOfCode) {
     _noNursery.emplace(cx);
     _compactingBefore = JS_GetGCParameter(cx, JSGC_COMPACTING_ENABLED);
     JS_SetGCParameter(cx, JSGC_COMPACTING_ENABLED, 0);
-    _global = std::make_unique<ScriptHeapObject>(JS::CurrentGlobalOrNull(cx));
+    _global = std::make_unique<ScriptHeapObject>(global.get());
     _builder = std::make_unique<Builder>(*this);
+    JSAutoRealm realm(cx, global);
     js::SetAllocationMetadataBuilder(cx, _builder.get());
 }
 
@@ -89,7 +90,7 @@ uint8_t ScriptMakers::indexOf(int owner) {
     if (owner == _lastOwner) return _lastIndex;
     auto found = std::find(_owners.begin() + 1, _owners.end(), owner);
     if (found == _owners.end()) {
-        if (_owners.size() > MAX_OWNERS) return 0;
+        if (_owners.size() > ScriptHeapTuning::MAX_MAKERS) return 0;
         _owners.push_back(owner);
         found = _owners.end() - 1;
     }

@@ -40,14 +40,13 @@ namespace engine {
 // while the heap keeps growing near its limit, never while a game holds
 // steady, however near the limit it holds.
 //
-// Owners are numbers of the host's, 0 or more; at most MAX_OWNERS of them
+// Owners are numbers of the host's, 0 or more; at most ScriptHeapTuning::MAX_MAKERS of them
 // are told apart in one look (the rest count as no one's).
 //
 // Main thread only.
 class ScriptMakers {
 public:
     static constexpr int NONE = -1;
-    static constexpr size_t MAX_OWNERS = ScriptHeapTuning::MAX_MAKERS;
     // The owner whose code runs now, or NONE.
     using OwnerOfCode = std::function<int(JSContext* cx)>;
 
@@ -56,12 +55,12 @@ public:
     ScriptMakers(const ScriptMakers&) = delete;
     ScriptMakers& operator=(const ScriptMakers&) = delete;
 
-    // Starts noting the makers of new objects (in the realm cx is in); what
-    // an earlier look noted is forgotten. Releases the engine's compiled
-    // code, as the engine must when a builder comes or goes. The builder
-    // belongs to that realm: stop() takes it from there, whatever realm
-    // the context is in then.
-    void start(JSContext* cx, OwnerOfCode ownerOfCode);
+    // Starts noting the makers of new objects in the realm of `global`,
+    // whatever realm cx is in; what an earlier look noted is forgotten.
+    // Releases the engine's compiled code, as the engine must when a builder
+    // comes or goes. The builder belongs to that realm: stop() takes it
+    // from there, whatever realm the context is in then.
+    void start(JSContext* cx, JS::HandleObject global, OwnerOfCode ownerOfCode);
     // Stops noting and forgets every maker; the nursery and compaction
     // come back. Nothing to do when off.
     void stop();

@@ -154,7 +154,7 @@ void ScriptWriters::choose(const ScriptHoldings& holdings) {
     for (const ScriptHoldings::Container& container : holdings.containers) {
         const auto last = _lastBytes.find(container.object);
         const size_t before = last == _lastBytes.end() ? 0 : last->second;
-        if (!container.closed && container.bytes >= before + MIN_GROWTH)
+        if (!container.closed && container.bytes >= before + ScriptHeapTuning::WATCH_MIN_GROWTH)
             grown.emplace_back(container.bytes - before, &container);
     }
     std::sort(grown.begin(), grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -163,7 +163,7 @@ void ScriptWriters::choose(const ScriptHoldings& holdings) {
         known.emplace(addressOf(*watched), watched.get());
     size_t active = watchedCount();
     for (const auto& [growth, container] : grown) {
-        if (active >= MAX_WATCHED) break;
+        if (active >= ScriptHeapTuning::MAX_WATCHED) break;
         const auto at = known.find(container->object);
         if (at != known.end()) {
             if (!at->second->active) ++active;
@@ -190,12 +190,12 @@ void ScriptWriters::dropOldestSettled() {
     std::vector<const Watched*> settled;
     for (const std::unique_ptr<Watched>& watched : _watched)
         if (!watched->active) settled.push_back(watched.get());
-    if (settled.size() <= MAX_SETTLED) return;
+    if (settled.size() <= ScriptHeapTuning::MAX_SETTLED) return;
     // Those that grew last the longest ago go, their shares back to their
     // holders.
     std::sort(settled.begin(), settled.end(),
               [](const Watched* a, const Watched* b) { return a->grewAt < b->grewAt; });
-    settled.resize(settled.size() - MAX_SETTLED);
+    settled.resize(settled.size() - ScriptHeapTuning::MAX_SETTLED);
     const std::unordered_set<const Watched*> dropped(settled.begin(), settled.end());
     std::erase_if(_watched, [&dropped](const std::unique_ptr<Watched>& watched) {
         return dropped.count(watched.get()) > 0;

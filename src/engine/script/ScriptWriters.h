@@ -11,8 +11,8 @@
 #include <jsapi.h>
 
 #include "engine/script/ScriptContainerProbe.h"
-#include "engine/script/ScriptHoldings.h"
 #include "engine/script/ScriptHeapTuning.h"
+#include "engine/script/ScriptHoldings.h"
 
 namespace engine {
 
@@ -40,24 +40,23 @@ class ScriptChildLister;
 // an owner turned off stay moved after the look too, at every count: what
 // it left in the others' containers is counted against it alone. A watched
 // container that did not grow between two counts is watched no more, so
-// that new growing ones can be: its shares are kept (up to MAX_SETTLED
+// that new growing ones can be: its shares are kept (up to ScriptHeapTuning::MAX_SETTLED
 // containers; past that the oldest go back to their holder, a one-off step
 // the trend of the counts never names anyone for).
 //
-// A change is seen only at the edges of parts: code of one owner's that
-// another's part calls writes as that part's owner, except into what a
-// closure of the owner's keeps (a callback a library calls each frame):
-// only the closure's code reaches that, and it stays the owner's.
+// A change is seen only at the edges of the code that runs (see
+// ScriptHeapWatch::writesBy): a part's beginning and end (a call the host
+// makes for an owner, a function of an owner's file it calls back) and a
+// promise job's beginning, each naming the owner whose code runs after it.
+// Code of one owner's that another's calls in script, with no edge between
+// (a callback a library calls in its own update), writes as the code at
+// the edges, except into what a closure of the owner's keeps: only the
+// closure's code reaches that, and it stays the owner's.
 //
-// Main thread only; at most MAX_WATCHED containers watched at once, and
+// Main thread only; at most ScriptHeapTuning::MAX_WATCHED containers watched at once, and
 // every container held weakly.
 class ScriptWriters {
 public:
-    static constexpr size_t MAX_WATCHED = ScriptHeapTuning::MAX_WATCHED;
-    static constexpr size_t MAX_SETTLED = ScriptHeapTuning::MAX_SETTLED;
-    // What a container must grow by between counts to be watched.
-    static constexpr size_t MIN_GROWTH = ScriptHeapTuning::WATCH_MIN_GROWTH;
-
     explicit ScriptWriters(JSContext* cx);
     ~ScriptWriters();
     ScriptWriters(const ScriptWriters&) = delete;

@@ -447,7 +447,7 @@ bool ScriptingCore::start() {
         stop();
         return false;
     }
-    _heap.attach(cx);
+    _heap.attach(cx, global);
     _nodeBinding = std::make_unique<NodeBinding>(cx);
 
     for (size_t i = 0; i < _registerCallbacks.size(); ++i) {
@@ -862,14 +862,14 @@ bool ScriptingCore::callFunction(JS::HandleValue thisValue, JS::HandleValue func
     if (!_cx) return false;
     if (!function.isObject() || !JS::IsCallable(&function.toObject())) return false;
     // A function of an owner's file that the host calls back runs as the
-    // owner's code; an owner turned off runs none.
-    const int owner = _heap.runningOwner() == ScriptHeapBlame::NO_OWNER ? ownerOfFunction(function)
-                                                                        : ScriptHeapBlame::NO_OWNER;
+    // owner's code, whoever's call the host makes it in (a span of its
+    // own); an owner turned off runs none.
+    const int owner = ownerOfFunction(function);
     if (!isOwnerOn(owner)) return false;
     CallScope scope(this);
     JSAutoRealm realm(_cx, _global.get());
     std::optional<OwnerScope> span;
-    if (owner != ScriptHeapBlame::NO_OWNER) span.emplace(this, owner);
+    if (owner != ScriptHeapBlame::NO_OWNER && owner != _heap.runningOwner()) span.emplace(this, owner);
     const bool ok = JS::Call(_cx, thisValue, function, args, result);
     if (!ok) reportPendingException();
     const bool ran = !span || span->finish();
@@ -977,8 +977,20 @@ void ScriptingCore::runPendingJobs() {
     _drainingJobs = true;
     _jobQueue->runJobs(_cx);
     _drainingJobs = false;
+    // The last job's code has ended.
+    _heap.writesBy(ownerOfRunningCode());
     reportPendingException();
     reportUnhandledRejections();
+}
+
+int ScriptingCore::beginJob(JS::HandleObject job) {
+    const int owner = _codeOwner.ownerOfPromiseJob(_cx, job);
+    _heap.writesBy(owner);
+    return owner;
+}
+
+void ScriptingCore::endJob(int owner) {
+    if (_jobFinished) _jobFinished(owner);
 }
 
 size_t ScriptingCore::getPendingJobCount() const {

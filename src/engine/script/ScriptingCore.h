@@ -84,8 +84,9 @@ class ScriptWatchdog;
 // parts of the scripts: each outermost call and, inside it, each span of an
 // owner's call (a plugin's methods called through its handle, any function
 // of its file the host calls back: OwnerScope), the owner where no script
-// runs. Every stop is told as "script stopped: ..." like the others, naming
-// the owner to blame.
+// runs, and each promise job with the owner of the code it runs. Every
+// stop is told as "script stopped: ..." like the others, naming the owner
+// to blame.
 //
 // Stops, and every error line while the errors are logged (setErrorsLogged:
 // while plugins start), go to the engine log too. Promise jobs still waiting
@@ -428,6 +429,16 @@ public:
     // Runs the promise jobs queued so far (once per frame), then reports the
     // promise rejections that no handler took.
     void runPendingJobs();
+    // Called after each promise job with the owner of its code (see
+    // ScriptCodeOwner::ownerOfPromiseJob; -1 for none). A drain may run
+    // thousands of jobs: it must be cheap.
+    using JobFinished = std::function<void(int owner)>;
+    void setJobFinished(JobFinished finished) { _jobFinished = std::move(finished); }
+    // The edges of a promise job, for the job queue: the owner of the code
+    // it will run, whose code writes from its start on (see
+    // ScriptHeapWatch::writesBy), and its end.
+    int beginJob(JS::HandleObject job);
+    void endJob(int owner);
 
     // Reports and clears the pending exception; false when there was none.
     bool reportPendingException();
@@ -576,6 +587,7 @@ private:
     OwnerStopped _ownerStopped;
     OwnerIsOn _ownerIsOn;
     OwnerObjects _ownerObjects;
+    JobFinished _jobFinished;
 };
 
 template <class... Args>

@@ -160,6 +160,45 @@ TEST_F(ScriptCodeOwnerTest, CodeRunsAsTheOwnerWhoseFileHoldsItOnEveryPath) {
     EXPECT_EQ(eval("seen"), "[2,2]");
 }
 
+// The owner of the code each promise job runs is learnt before it runs
+// and told after it: a reaction's handler's (the one the settled promise
+// calls), an async function's or generator's for its await, a thenable's
+// `then`; no one's where no script of an owner runs (no handler, a native,
+// the manager's, a promise resolved with another).
+TEST_F(ScriptCodeOwnerTest, APromiseJobIsTheOwnerOfTheCodeItRuns) {
+    runIn("plugins/init.js", "var manager = { handler: function () {} };");
+    runIn("plugins/a.js", "var lib = { handler: function () {} };");
+    runIn("plugins/b.js",
+          "var b = { handler: function () {},\n"
+          "  waits: async function () { await null; },\n"
+          "  generates: async function* () { await null; },\n"
+          "  thenable: { then: function (ok) { ok(1); } } };");
+    std::vector<int> owners;
+    core()->setJobFinished([&owners](int owner) { owners.push_back(owner); });
+    const struct {
+        const char* source;
+        std::vector<int> owners;
+    } cases[] = {
+        {"Promise.resolve().then(b.handler, lib.handler);", {2}},
+        {"Promise.reject().then(b.handler, lib.handler);", {1}},
+        {"Promise.reject().catch(b.handler.bind(null));", {2}},
+        {"b.waits();", {2}},
+        {"b.generates().next();", {2}},
+        {"new Promise(function (resolve) { resolve(b.thenable); });", {2}},
+        // One job takes the other promise's value, the next settles this one.
+        {"new Promise(function (resolve) { resolve(Promise.resolve()); });", {-1, -1}},
+        {"Promise.resolve().then();", {-1}},
+        {"Promise.resolve(-1).then(Math.abs);", {-1}},
+        {"Promise.resolve().then(manager.handler);", {-1}},
+    };
+    for (const auto& c : cases) {
+        owners.clear();
+        runIn("plugins/a.js", c.source);
+        core()->runPendingJobs();
+        EXPECT_EQ(owners, c.owners) << c.source;
+    }
+}
+
 // Where no script runs, the code runs as the owner whose call the host
 // makes (a native the host calls inside an owner's span), else as no one's.
 TEST_F(ScriptCodeOwnerTest, ANativeTheHostCallsRunsAsTheOwnerWhoseCallItIs) {

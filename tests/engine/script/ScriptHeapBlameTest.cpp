@@ -153,10 +153,8 @@ TEST(ScriptHeapBlameTest, TheCallThatAllocatedTheMostIsNamedWithTheOwnersThatRan
     EXPECT_EQ(blame.busiestCall().label, "Zerv.plugins.updatePlugins");
     blame.begin(1, "", BASE, 1);
     EXPECT_EQ(blame.runningOwner(), 1);
-    EXPECT_TRUE(blame.isOwnerRunning(1));
     EXPECT_EQ(blame.end(BASE + 1024, 1), 1024u);
     EXPECT_EQ(blame.runningOwner(), NO_OWNER);
-    EXPECT_FALSE(blame.isOwnerRunning(1));
     blame.begin(2, "", BASE + 1024, 1);
     blame.end(BASE + 2048, 1);
     // The call's own code keeps 16 MB after its plugins ran.

@@ -222,7 +222,8 @@ TEST_F(ScriptHeapCensusTest, APromiseReactionRunsAsTheOwnerOfItsFunction) {
     callAs(0, "wait");
     callAs(1, "settle");
     core()->runPendingJobs();
-    EXPECT_EQ(eval("[typeof madeByHost, typeof keptByB, manager[0].reacted.length]"), "[\"object\",\"object\",524288]");
+    EXPECT_EQ(eval("[typeof madeByHost, typeof keptByB, manager[0].reacted.length]"),
+              "[\"object\",\"object\",524288]");
     const engine::ScriptHoldings holdings = count();
     EXPECT_NEAR(static_cast<double>(holdings.of(1)), 4.0 * MB, 0.5 * MB);
     EXPECT_NEAR(static_cast<double>(holdings.of(2)), 4.0 * MB, 0.5 * MB);
@@ -241,9 +242,12 @@ TEST_F(ScriptHeapCensusTest, AGlobalMadeAfterManyWereMadeAndDeletedIsItsMakersOw
     run("var manager = [];");
     const std::string most = std::to_string(engine::ScriptingCore::MAX_GLOBAL_OWNERS);
     load(1, "plugins/a.js",
-         "{ make: function () { for (var i = 0; i < " + most + "; i++) globalThis['g' + i] = i; },\n"
-         "  drop: function () { for (var i = 0; i < " + most + "; i++) delete globalThis['g' + i]; },\n"
-         "  keep: function () { globalThis.kept = new Array(1 << 19).fill(1); } }");
+         "{ make: function () { for (var i = 0; i < " + most +
+             "; i++) globalThis['g' + i] = i; },\n"
+             "  drop: function () { for (var i = 0; i < " +
+             most +
+             "; i++) delete globalThis['g' + i]; },\n"
+             "  keep: function () { globalThis.kept = new Array(1 << 19).fill(1); } }");
     callAs(0, "make");
     callAs(0, "drop");
     callAs(0, "keep");
@@ -264,8 +268,8 @@ TEST_F(ScriptHeapCensusTest, WhatAStoppedCallLeftIsCountedApartAtEveryLaterCount
          "{ keep: function () { this.kept = new Uint8Array(6 << 20); },\n"
          "  step: function () { for (var i = 0; i < 16; i++) this.last = new Uint8Array(1 << 18); } }");
     const uint64_t stops = core()->getStopCount();
-    EXPECT_FALSE(
-        core()->evalString("var hoard = []; for (var i = 0; i < 72; i++) hoard.push(new Uint8Array(1 << 20));"));
+    EXPECT_FALSE(core()->evalString(
+        "var hoard = []; for (var i = 0; i < 72; i++) hoard.push(new Uint8Array(1 << 20));"));
     ASSERT_EQ(core()->getStopCount(), stops + 1) << ::testing::PrintToString(errors);
     EXPECT_GT(core()->getHeapAllowance(), 0u);
     callAs(0, "keep");
@@ -292,12 +296,13 @@ TEST_F(ScriptHeapCensusTest, AWeakMapsValuesUnderLiveKeysAreTheirMakersOrTheMapH
          "  keepInB: function () { var b = manager[1]; b.map.set(b.key, new Array(3 << 17).fill(2));\n"
          "    b.map.set({}, new Array(1 << 20).fill(3)); } }");
     load(2, "plugins/b.js",
-         "{ key: {}, map: new WeakMap(), keep: function () { this.map.set(this, new Array(1 << 18).fill(4)); } }");
+         "{ key: {}, map: new WeakMap(), keep: function () { this.map.set(this, new Array(1 << 18).fill(4)); "
+         "} }");
     // Before the makers are noted: A's 4 MB and B's 2 MB, each in its own map.
     callAs(0, "keepOwn");
     callAs(1, "keep");
     engine::ScriptMakers makers;
-    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    makers.start(cx(), core()->getGlobalHandle(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     // While they are: A's 3 MB in B's map under B's key, and 8 MB under a
     // key no one keeps.
     callAs(0, "keepInB");

@@ -22,7 +22,7 @@ using engine::ScriptHeapTrend;
 using engine::ScriptHoldings;
 
 constexpr size_t MB = size_t{1} << 20;
-constexpr size_t LEAST = ScriptHeapTrend::MIN_GROWTH;
+constexpr size_t LEAST = engine::ScriptHeapTuning::TREND_MIN_GROWTH;
 
 ScriptHoldings holdings(std::map<int, size_t> owners, size_t shared = 100 * MB) {
     ScriptHoldings out;

@@ -2,7 +2,9 @@
 // there is looked at (the makers of new objects noted), and a look ends
 // once the heap makes no new high, however it swings below it; a leak goes
 // on being looked at. With no owner there is nobody to name: nothing is
-// noted and no call is made to pay for counts that cannot be made.
+// noted and no call is made to pay for counts that cannot be made. A look
+// notes the makers of the host's realm's objects whatever realm it starts
+// in.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include <js/Array.h>
 #include <js/CallArgs.h>
 #include <js/GCAPI.h>
+#include <js/GlobalObject.h>
 #include <js/PropertySpec.h>
+#include <js/experimental/TypedData.h>
 
 #include "ScriptTestFixture.h"
 #include "engine/script/ScriptHeap.h"
@@ -42,7 +47,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         engine::ScriptingCore::cleanup();
-        startHost([](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kNatives); });
+        startHost(
+            [](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kNatives); });
         core()->setHeapLimit(160 * MB);
         core()->setGcHeapLimit(160 * MB);
         core()->setOwnerOfFile([](std::string_view file) { return file == "plugins/a.js" ? 1 : -1; });
@@ -58,10 +64,11 @@ protected:
     // The plugin's object, holding `megabytes` of buffers, made by its code.
     void loadPlugin(int megabytes) {
         JS::RootedValue value(cx());
-        ASSERT_TRUE(core()->evalString("var plugin = { held: [], swing: null };\n"
-                                       "for (var i = 0; i < " + std::to_string(megabytes) +
-                                           "; i++) plugin.held.push(new Uint8Array(1 << 20));\nplugin",
-                                       &value, "plugins/a.js"));
+        ASSERT_TRUE(core()->evalString(
+            "var plugin = { held: [], swing: null };\n"
+            "for (var i = 0; i < " +
+                std::to_string(megabytes) + "; i++) plugin.held.push(new Uint8Array(1 << 20));\nplugin",
+            &value, "plugins/a.js"));
         plugin = std::make_unique<engine::ScriptHeapObject>(&value.toObject());
     }
     void runAsPlugin(const std::string& source) {
@@ -90,7 +97,8 @@ TEST_F(ScriptHeapWatchTest, ALookEndsOnceTheHeapMakesNoNewHighHoweverItSwings) {
         core()->restart();
         loadPlugin(130);
         core()->garbageCollect();
-        runAsPlugin("plugin.more = []; for (var i = 0; i < 11; i++) plugin.more.push(new Uint8Array(1 << 20));");
+        runAsPlugin(
+            "plugin.more = []; for (var i = 0; i < 11; i++) plugin.more.push(new Uint8Array(1 << 20));");
         ASSERT_TRUE(core()->isLookingForMakers());
         EXPECT_EQ(core()->getHeapWatchState(), State::Looking);
         // The engine's collections set the pace of the weighs while
@@ -126,6 +134,56 @@ TEST_F(ScriptHeapWatchTest, WithNoOwnerNothingIsNotedAndCallsDoNotCollectForACou
     for (int call = 0; call < 50; ++call) ASSERT_TRUE(core()->evalString("1 + 1", &ignored, "host.js"));
     EXPECT_LE(majorCollections() - before, 2u);
     EXPECT_FALSE(core()->isLookingForMakers());
+}
+
+// A look that starts while another realm is entered (as in an interrupt
+// taken inside the debugger's global) notes the makers of the objects of
+// the host's realm: an array the plugin's code makes there and the host's
+// code holds is the plugin's.
+TEST_F(ScriptHeapWatchTest, ALookStartedInAnotherRealmNotesTheMakersOfTheHostsRealm) {
+    JS::RootedValue ignored(cx());
+    ASSERT_TRUE(core()->evalString("var hostHeld = [];", &ignored, "host.js"));
+    loadPlugin(0);
+    static const JSClass otherClass = {"Other", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps};
+    JS::RealmOptions options;
+    JS::RootedObject other(cx(),
+                           JS_NewGlobalObject(cx(), &otherClass, nullptr, JS::FireOnNewGlobalHook, options));
+    ASSERT_TRUE(other);
+    // The plugin's object gets `megabytes` of buffers by the host's hand:
+    // no script runs, so nothing weighs the heap but the end of the call
+    // made for it, if any (in `realm`).
+    const auto grow = [this](const char* name, uint32_t megabytes) {
+        JS::RootedObject list(cx(), JS::NewArrayObject(cx(), 0));
+        ASSERT_TRUE(list);
+        JS::RootedObject buffer(cx());
+        for (uint32_t i = 0; i < megabytes; ++i) {
+            buffer = JS_NewUint8Array(cx(), 1 << 20);
+            ASSERT_TRUE(buffer && JS_SetElement(cx(), list, i, buffer));
+        }
+        JS::RootedObject held(cx(), plugin->get());
+        ASSERT_TRUE(JS_DefineProperty(cx(), held, name, list, JSPROP_ENUMERATE));
+    };
+    ASSERT_NO_FATAL_FAILURE(grow("held", 130));
+    core()->garbageCollect();
+    {
+        // A call that keeps a step more: its end starts the look, inside
+        // the other realm.
+        engine::ScriptingCore::CallScope call(core(), "grows");
+        ASSERT_NO_FATAL_FAILURE(grow("more", 11));
+        ASSERT_FALSE(core()->isLookingForMakers());
+        JSAutoRealm inOther(cx(), other);
+        EXPECT_TRUE(call.finish());
+    }
+    ASSERT_TRUE(core()->isLookingForMakers());
+    const auto heldByPlugin = [] {
+        core()->garbageCollect();
+        engine::ScriptHoldings holdings;
+        EXPECT_TRUE(core()->countHoldings(holdings));
+        return static_cast<double>(holdings.of(1));
+    };
+    const double before = heldByPlugin();
+    runAsPlugin("hostHeld.push(new Array(1 << 20).fill(1));");
+    EXPECT_GT(heldByPlugin() - before, 7.0 * MB);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ protected:
     }
 
     void start() {
-        makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+        makers.start(cx(), core()->getGlobalHandle(),
+                     [](JSContext*) { return core()->ownerOfRunningCode(); });
     }
     void runIn(const std::string& file, const std::string& source) {
         JS::RootedValue ignored(cx());
@@ -56,10 +57,12 @@ protected:
 };
 
 TEST_F(ScriptMakersTest, TheMakerOfAnObjectIsTheOwnerWhoseCodeMadeIt) {
-    runIn("host.js", "var made = {}; var old = [1, 2];\n"
-                     "function hostMake() { return { by: 'host' }; }");
-    runIn("plugins/a.js", "function aMake() { return new Array(8).fill(1); }\n"
-                          "function aCallback() { made.fromCallback = { by: 'a' }; }");
+    runIn("host.js",
+          "var made = {}; var old = [1, 2];\n"
+          "function hostMake() { return { by: 'host' }; }");
+    runIn("plugins/a.js",
+          "function aMake() { return new Array(8).fill(1); }\n"
+          "function aCallback() { made.fromCallback = { by: 'a' }; }");
     runIn("plugins/b.js", "function bMake(callback) { callback(); return { by: 'b' }; }");
     start();
     runIn("plugins/a.js", "made.a = aMake(); made.hostForA = hostMake();");
@@ -82,9 +85,9 @@ TEST_F(ScriptMakersTest, TheMakerOfAnObjectIsTheOwnerWhoseCodeMadeIt) {
         const char* expression;
         int maker;
     } cases[] = {
-        {"made.a", 1},           {"made.hostForA", -1}, {"made.b", 2},      {"made.fromCallback", 1},
-        {"made.text", 2},        {"made.host", -1},     {"made.inSpan", -1}, {"made.evalInA", 1},
-        {"byHostInSpan", 2},     {"old", -1},           {"made", -1},
+        {"made.a", 1},       {"made.hostForA", -1}, {"made.b", 2},       {"made.fromCallback", 1},
+        {"made.text", 2},    {"made.host", -1},     {"made.inSpan", -1}, {"made.evalInA", 1},
+        {"byHostInSpan", 2}, {"old", -1},           {"made", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(makerOf(c.expression), c.maker) << c.expression;
     // Forgotten once no longer noted.
@@ -102,8 +105,10 @@ TEST_F(ScriptMakersTest, StoppedFromAnotherRealmTheBuilderLeavesTheRealmItWasPut
     ASSERT_TRUE(makers.isOn());
     {
         JS::RealmOptions options;
-        static const JSClass otherClass = {"Other", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
-        JS::RootedObject other(cx(), JS_NewGlobalObject(cx(), &otherClass, nullptr, JS::FireOnNewGlobalHook, options));
+        static const JSClass otherClass = {
+            "Other", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+        JS::RootedObject other(
+            cx(), JS_NewGlobalObject(cx(), &otherClass, nullptr, JS::FireOnNewGlobalHook, options));
         ASSERT_TRUE(other);
         JSAutoRealm inOther(cx(), other);
         makers.stop();
@@ -124,10 +129,11 @@ TEST_F(ScriptMakersTest, StoppedFromAnotherRealmTheBuilderLeavesTheRealmItWasPut
 TEST_F(ScriptMakersTest, TheCountIsByMakerWhereverItIsKept) {
     runIn("host.js", "var hostList = [];");
     runIn("plugins/b.js", "var bObject = { cache: [] };");
-    runIn("plugins/a.js", "var aObject = { fill: function (cache) {\n"
-                          "  for (var i = 0; i < 8; i++) cache.push(new Array(1 << 17).fill(i));\n"
-                          "  for (var j = 0; j < 8; j++) hostList.push({ text: new Array((1 << 19) + 1).join(String(j)) });\n"
-                          "} };");
+    runIn("plugins/a.js",
+          "var aObject = { fill: function (cache) {\n"
+          "  for (var i = 0; i < 8; i++) cache.push(new Array(1 << 17).fill(i));\n"
+          "  for (var j = 0; j < 8; j++) hostList.push({ text: new Array((1 << 19) + 1).join(String(j)) });\n"
+          "} };");
     start();
     runIn("plugins/a.js", "aObject.fill(bObject.cache);");
     core()->garbageCollect();

@@ -6,7 +6,9 @@
 // there before, stays the holder's, and a writer of a small record beside
 // one of large texts takes next to none of it, however much garbage it
 // makes. A closure of an owner's file kept by another owner is its file's
-// owner's, with what it closes over.
+// owner's, with what it closes over. Through the host's heap watch, what
+// an owner's code writes in a promise reaction, after an await, or in a
+// callback the host calls back inside another owner's call is its own.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include <js/CallArgs.h>
+#include <js/PropertySpec.h>
+
 #include "ScriptTestFixture.h"
+#include "engine/script/ScriptHeap.h"
 #include "engine/script/ScriptHeapCensus.h"
 #include "engine/script/ScriptHoldings.h"
 #include "engine/script/ScriptMakers.h"
@@ -102,7 +108,7 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
           "  } };");
     // What was there before the look is the holder's.
     runIn("plugins/a.js", "aObject.fill(bObject.cache, bObject.map, bObject.numbers);");
-    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    makers.start(cx(), core()->getGlobalHandle(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     const engine::ScriptHoldings first = count();
     ASSERT_TRUE(writers->isWatching());
     // The first part after the count that chose the containers is weighed
@@ -115,7 +121,8 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
     for (int part = 0; part < 2; ++part) {
         partOf(1, "plugins/a.js", "aObject.fill(bObject.cache, bObject.map, bObject.numbers);");
         partOf(2, "plugins/b.js",
-               "bObject.cache.push(flat('b'.repeat((1 << 19) - 8) + '12345678')); host.record.last = { by: 'b' };");
+               "bObject.cache.push(flat('b'.repeat((1 << 19) - 8) + '12345678')); host.record.last = { by: "
+               "'b' };");
     }
     const engine::ScriptHoldings second = count();
     // A's: two parts of six megabytes; B's: the megabyte it wrote into its
@@ -141,11 +148,12 @@ TEST_F(ScriptWritersTest, WhatAnOwnersCodeWritesIntoAnothersContainerIsTheWriter
 // first count) are A's even while B's part calls it.
 TEST_F(ScriptWritersTest, AClosureAnotherOwnerKeepsIsItsFilesOwnersWithWhatItClosesOver) {
     runIn("host.js", kFlat);
-    runIn("plugins/b.js", "var bObject = { callbacks: [], register: function (f) { this.callbacks.push(f); } };");
+    runIn("plugins/b.js",
+          "var bObject = { callbacks: [], register: function (f) { this.callbacks.push(f); } };");
     runIn("plugins/a.js",
           "var aObject = {}; (function () { var kept = [flat('a'.repeat((1 << 19) - 8) + '12345678')];\n"
           "  bObject.register(function () { kept.push(flat('a'.repeat(1 << 20) + kept.length)); }); })();");
-    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    makers.start(cx(), core()->getGlobalHandle(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     const engine::ScriptHoldings first = count();
     for (int part = 0; part < 4; ++part)
         partOf(2, "plugins/b.js", "bObject.callbacks.forEach(function (f) { f(); });");
@@ -211,20 +219,24 @@ INSTANTIATE_TEST_SUITE_P(Writes, ScriptWritersCaseTest, ::testing::ValuesIn(kWri
 TEST_P(ScriptWritersCaseTest, WhatEachPartWroteWeighsItsShareNotTheGarbageItMade) {
     const WriteCase& writeCase = GetParam();
     runIn("host.js", kFlat);
-    runIn("plugins/b.js", std::string("var bObject = { key: {} };\n") + "bObject.c = (function (big) { return " +
-                              writeCase.container + "; })(flat('b'.repeat((1 << 19) - 8) + '12345678'));");
-    runIn("plugins/a.js", "var aObject = { frame: 0, text: function (n) { return flat('a'.repeat(n - 8) +\n"
-                          "  String(100000000 + this.frame++).slice(1)); } };");
-    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    runIn("plugins/b.js", std::string("var bObject = { key: {} };\n") +
+                              "bObject.c = (function (big) { return " + writeCase.container +
+                              "; })(flat('b'.repeat((1 << 19) - 8) + '12345678'));");
+    runIn("plugins/a.js",
+          "var aObject = { frame: 0, text: function (n) { return flat('a'.repeat(n - 8) +\n"
+          "  String(100000000 + this.frame++).slice(1)); } };");
+    makers.start(cx(), core()->getGlobalHandle(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     const engine::ScriptHoldings first = count();
     ASSERT_TRUE(writers->isWatching());
     for (int part = 0; part < 2; ++part) {
-        partOf(1, "plugins/a.js", std::string("(function (c, text) { ") + writeCase.write +
-                                      " })(bObject.c, aObject.text.bind(aObject));");
-        partOf(2, "plugins/b.js",
-               std::string("(function (c, n) { ") + writeCase.touch +
-                   " var garbage = new Array(1 << 20).fill(2); bObject.made = garbage.length; })(bObject.c, " +
-                   std::to_string(part) + ");");
+        partOf(1, "plugins/a.js",
+               std::string("(function (c, text) { ") + writeCase.write +
+                   " })(bObject.c, aObject.text.bind(aObject));");
+        partOf(
+            2, "plugins/b.js",
+            std::string("(function (c, n) { ") + writeCase.touch +
+                " var garbage = new Array(1 << 20).fill(2); bObject.made = garbage.length; })(bObject.c, " +
+                std::to_string(part) + ");");
     }
     const engine::ScriptHoldings second = count();
     const double aGrew = static_cast<double>(second.of(1)) - static_cast<double>(first.of(1));
@@ -244,14 +256,15 @@ TEST_F(ScriptWritersTest, ASmallRecordBesideGarbageTakesNoneOfAnothersLargeTexts
     runIn("host.js", "var board = { log: flat('h'.repeat(1 << 19)), status: null };");
     runIn("plugins/b.js", "var bObject = { frame: 0 };");
     runIn("plugins/a.js", "var aObject = { frame: 0 };");
-    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    makers.start(cx(), core()->getGlobalHandle(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     const engine::ScriptHoldings first = count();
     ASSERT_TRUE(writers->isWatching());
     for (int part = 0; part < 3; ++part) {
         partOf(1, "plugins/a.js", "board.log += flat('a'.repeat(1 << 21) + (aObject.frame++));");
-        partOf(2, "plugins/b.js",
-               "board.status = { by: 'b', frame: bObject.frame++ };\n"
-               "(function () { var garbage = new Array(1 << 20).fill(2); bObject.made = garbage.length; })();");
+        partOf(
+            2, "plugins/b.js",
+            "board.status = { by: 'b', frame: bObject.frame++ };\n"
+            "(function () { var garbage = new Array(1 << 20).fill(2); bObject.made = garbage.length; })();");
     }
     const engine::ScriptHoldings second = count();
     const double aGrew = static_cast<double>(second.of(1)) - static_cast<double>(first.of(1));
@@ -270,7 +283,7 @@ TEST_F(ScriptWritersTest, WhatAnOwnerTurnedOffWroteStaysItsOnceTheLookEnds) {
     runIn("host.js", "var board = { log: flat('h'.repeat(1 << 19)), status: null };");
     runIn("plugins/b.js", "var bObject = { frame: 0 };");
     runIn("plugins/a.js", "var aObject = { frame: 0 };");
-    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+    makers.start(cx(), core()->getGlobalHandle(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     count();
     for (int part = 0; part < 3; ++part) {
         partOf(1, "plugins/a.js", "board.log += flat('a'.repeat(1 << 21) + (aObject.frame++));");
@@ -308,30 +321,34 @@ TEST_F(ScriptWritersTest, ContainersThatStopGrowingGiveWayToNewOnesAndKeepTheirS
     runIn("host.js", kFlat);
     runIn("plugins/b.js",
           "var bObject = { c: [] };\n"
-          "for (var i = 0; i < 24; i++) bObject.c.push({ log: flat('b'.repeat(i < 16 ? 640 << 10 : 320 << 10) + i) });");
+          "for (var i = 0; i < 24; i++) bObject.c.push({ log: flat('b'.repeat(i < 16 ? 640 << 10 : 320 << "
+          "10) + i) });");
     runIn("plugins/a.js",
           "var aObject = { frame: 0, grow: function (from, to) {\n"
-          "  for (var i = from; i < to; i++) bObject.c[i].log += flat('a'.repeat(1 << 19) + (this.frame++)); } };");
-    makers.start(cx(), [](JSContext*) { return core()->ownerOfRunningCode(); });
+          "  for (var i = from; i < to; i++) bObject.c[i].log += flat('a'.repeat(1 << 19) + (this.frame++)); "
+          "} };");
+    makers.start(cx(), core()->getGlobalHandle(), [](JSContext*) { return core()->ownerOfRunningCode(); });
     std::vector<engine::ScriptHoldings> counts;
     counts.push_back(count());
-    EXPECT_EQ(writers->watchedCount(), engine::ScriptWriters::MAX_WATCHED);
+    EXPECT_EQ(writers->watchedCount(), engine::ScriptHeapTuning::MAX_WATCHED);
     const std::pair<int, int> grown[] = {{0, 16}, {16, 24}, {16, 24}};
     for (const auto& [from, to] : grown) {
         partOf(1, "plugins/a.js", "aObject.grow(" + std::to_string(from) + ", " + std::to_string(to) + ");");
         counts.push_back(count());
-        EXPECT_LE(writers->watchedCount(), engine::ScriptWriters::MAX_WATCHED);
+        EXPECT_LE(writers->watchedCount(), engine::ScriptHeapTuning::MAX_WATCHED);
     }
     EXPECT_EQ(writers->watchedCount(), 8u);
     const auto grewBy = [&counts](int owner, size_t interval) {
-        return static_cast<double>(counts[interval].of(owner)) - static_cast<double>(counts[interval - 1].of(owner));
+        return static_cast<double>(counts[interval].of(owner)) -
+               static_cast<double>(counts[interval - 1].of(owner));
     };
     EXPECT_NEAR(grewBy(1, 1), 8.0 * MB, 0.5 * MB);
     EXPECT_NEAR(grewBy(2, 2), 4.0 * MB, 0.5 * MB);
     EXPECT_NEAR(grewBy(1, 3), 4.0 * MB, 0.5 * MB);
     EXPECT_LT(std::abs(grewBy(2, 3)), 0.25 * MB);
     // What A wrote in the first interval is still A's.
-    EXPECT_NEAR(static_cast<double>(counts[3].of(1)) - static_cast<double>(counts[0].of(1)), 12.0 * MB, 0.75 * MB);
+    EXPECT_NEAR(static_cast<double>(counts[3].of(1)) - static_cast<double>(counts[0].of(1)), 12.0 * MB,
+                0.75 * MB);
     // Once B lets them go, they are forgotten with what was moved for them,
     // however many collections come before the next count.
     runIn("plugins/b.js", "bObject.c = null;");
@@ -343,6 +360,136 @@ TEST_F(ScriptWritersTest, ContainersThatStopGrowingGiveWayToNewOnesAndKeepTheirS
     EXPECT_EQ(writers->watchedCount(), 0u);
     EXPECT_LT(last.of(1), counts[0].of(1) + MB);
     EXPECT_FALSE(writers->isWatching());
+}
+
+// Calls the function it is given through the host, as a native the
+// bindings make calls back a callback (a scheduler's, a listener's).
+bool callBack(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    JS::RootedValue ignored(cx);
+    engine::ScriptingCore::getInstance()->callFunction(JS::UndefinedHandleValue, args.get(0),
+                                                       JS::HandleValueArray::empty(), &ignored);
+    args.rval().setUndefined();
+    return true;
+}
+
+const JSFunctionSpec kNatives[] = {JS_FN("callBack", callBack, 1, 0), JS_FS_END};
+
+// A writes a megabyte of text into B's array in each of two parts, by one
+// path of its code.
+struct HostWriteCase {
+    const char* name;
+    // Run once in plugins/a.js before the look.
+    const char* setup;
+    // Each part: run in `file` inside a span of `span`'s, the promise jobs
+    // drained after it.
+    const char* file;
+    const char* part;
+    int span;
+};
+
+void PrintTo(const HostWriteCase& writeCase, std::ostream* out) {
+    *out << writeCase.name;
+}
+
+const HostWriteCase kHostWriteCases[] = {
+    {"a promise reaction", "", "plugins/a.js",
+     "Promise.resolve().then(function () { Lib.lines[0] += aObject.text(1 << 20); });", 1},
+    {"the continuation of an await", "", "plugins/a.js",
+     "(async function () { await null; Lib.lines[0] += aObject.text(1 << 20); })();", 1},
+    {"a thenable's then", "", "plugins/a.js",
+     "new Promise(function (resolve) { resolve({ then: function (ok) {\n"
+     "  Lib.lines[0] += aObject.text(1 << 20); ok(); } }); });",
+     1},
+    {"a callback the host calls back inside the library's call",
+     "Lib.on(function () { Lib.lines[0] += aObject.text(1 << 20); });", "plugins/b.js", "Lib.update();", 2},
+};
+
+// The host's heap watch looks near its 160 MB limit: B (a library) holds
+// 130 MB and an array of half a megabyte of text, A writes into it.
+class ScriptWritersHostTest : public script_test::ScriptTest,
+                              public ::testing::WithParamInterface<HostWriteCase> {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        engine::ScriptingCore::cleanup();
+        startHost(
+            [](JSContext* cx, JS::HandleObject global) { return JS_DefineFunctions(cx, global, kNatives); });
+        core()->setHeapLimit(160 * MB);
+        core()->setGcHeapLimit(160 * MB);
+        core()->setOwnerOfFile([](std::string_view file) {
+            if (file == "plugins/a.js") return 1;
+            if (file == "plugins/b.js") return 2;
+            return -1;
+        });
+        core()->setOwnerObjects([this](std::vector<std::pair<int, JSObject*>>& objects) {
+            for (size_t i = 0; i < anchors.size(); ++i)
+                objects.emplace_back(static_cast<int>(i) + 1, anchors[i]->get());
+        });
+    }
+    void TearDown() override {
+        anchors.clear();
+        ScriptTest::TearDown();
+    }
+
+    void runIn(const std::string& file, const std::string& source) {
+        JS::RootedValue ignored(cx());
+        ASSERT_TRUE(core()->evalString(source, &ignored, file)) << source << lastError();
+    }
+    void anchor(const char* name) {
+        JS::RootedValue value(cx());
+        ASSERT_TRUE(core()->evalString(name, &value) && value.isObject());
+        anchors.push_back(std::make_unique<engine::ScriptHeapObject>(&value.toObject()));
+    }
+    engine::ScriptHoldings count() {
+        core()->garbageCollect();
+        engine::ScriptHoldings holdings;
+        EXPECT_TRUE(core()->countHoldings(holdings));
+        return holdings;
+    }
+
+    std::vector<std::unique_ptr<engine::ScriptHeapObject>> anchors;
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ScriptWritersHostTest, ::testing::ValuesIn(kHostWriteCases));
+
+TEST_P(ScriptWritersHostTest, WhatAnOwnersCodeWritesOnEachPathIsTheWriters) {
+    const HostWriteCase& writeCase = GetParam();
+    runIn("host.js", kFlat);
+    runIn("plugins/a.js",
+          "var aObject = { frame: 0, text: function (n) { return flat('a'.repeat(n - 8) +\n"
+          "  String(100000000 + this.frame++).slice(1)); } };");
+    runIn("plugins/b.js",
+          "var bObject = { held: [] };\n"
+          "for (var i = 0; i < 130; i++) bObject.held.push(new Uint8Array(1 << 20));\n"
+          "var Lib = { lines: [flat('b'.repeat((1 << 19) - 8) + '12345678')], callbacks: [],\n"
+          "  on: function (f) { this.callbacks.push(f); },\n"
+          "  update: function () { this.callbacks.forEach(function (f) { callBack(f); }); } };");
+    anchor("aObject");
+    anchor("bObject");
+    runIn("plugins/a.js", writeCase.setup);
+    core()->garbageCollect();
+    runIn("plugins/b.js", "for (var i = 0; i < 11; i++) bObject.held.push(new Uint8Array(1 << 20));");
+    ASSERT_TRUE(core()->isLookingForMakers());
+    const auto runPart = [this, &writeCase] {
+        {
+            engine::ScriptingCore::CallScope call(core(), "part");
+            engine::ScriptingCore::OwnerScope span(core(), writeCase.span);
+            runIn(writeCase.file, writeCase.part);
+        }
+        core()->runPendingJobs();
+    };
+    // A container is watched from the count after it grew.
+    runPart();
+    const engine::ScriptHoldings first = count();
+    runPart();
+    runPart();
+    const engine::ScriptHoldings second = count();
+    ASSERT_TRUE(core()->isLookingForMakers());
+    const double aGrew = static_cast<double>(second.of(1)) - static_cast<double>(first.of(1));
+    const double bGrew = static_cast<double>(second.of(2)) - static_cast<double>(first.of(2));
+    EXPECT_GT(aGrew, 1.75 * MB) << ::testing::PrintToString(errors);
+    EXPECT_LT(bGrew, 0.25 * MB) << "B took what A wrote";
 }
 
 }  // namespace
