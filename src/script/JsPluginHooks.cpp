@@ -21,54 +21,14 @@ namespace {
 constexpr size_t ZERV_ID = 0;
 constexpr size_t PLUGINS_ID = 1;
 constexpr size_t FIRST_HOOK_ID = 2;
-// How deep bound functions and proxies are unwrapped to find a value's code.
-constexpr int MAX_UNWRAP_DEPTH = 8;
 // The reserved slot of a scripted proxy that holds its handler object.
 constexpr size_t PROXY_HANDLER_SLOT = 0;
 
 using Descriptor = JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>>;
 
-// The handler's own `apply`, where it is a function: read without running
-// any script (null for a handler that is itself a proxy, or has none).
-JSObject* applyTrapOf(JSContext* cx, JSObject* proxy) {
-    const JS::Value& slot = js::GetProxyReservedSlot(proxy, PROXY_HANDLER_SLOT);
-    if (!slot.isObject() || js::IsProxy(&slot.toObject())) return nullptr;
-    JS::RootedObject handler(cx, &slot.toObject());
-    Descriptor trap(cx);
-    if (!JS_GetOwnPropertyDescriptor(cx, handler, "apply", &trap)) {
-        JS_ClearPendingException(cx);
-        return nullptr;
-    }
-    if (trap.isNothing() || !trap->isDataDescriptor() || !trap->value().isObject()) return nullptr;
-    JSObject* function = &trap->value().toObject();
-    return JS::IsCallable(function) ? function : nullptr;
-}
-
-// The owner of the code a value runs when called: a function's file's, a
-// bound function's target's, a proxy's apply trap's, else its target's.
+// The owner of the code a value runs when called (see ScriptCodeOwner).
 int ownerOfCallable(engine::ScriptingCore* core, JS::HandleValue value) {
-    if (!value.isObject()) return -1;
-    JSContext* cx = core->getGlobalContext();
-    JS::RootedObject object(cx, &value.toObject());
-    for (int depth = 0; object && depth < MAX_UNWRAP_DEPTH; ++depth) {
-        if (js::IsScriptedProxy(object)) {
-            if (JSObject* trap = applyTrapOf(cx, object)) {
-                JS::RootedValue trapValue(cx, JS::ObjectValue(*trap));
-                const int owner = core->ownerOfFunction(trapValue);
-                if (owner >= 0) return owner;
-            }
-            object = js::GetProxyTargetObject(object);
-            continue;
-        }
-        if (!JS_ObjectIsFunction(object)) return -1;
-        if (JSObject* target = JS_GetBoundFunctionTarget(JS_GetObjectFunction(object))) {
-            object = target;
-            continue;
-        }
-        JS::RootedValue function(cx, JS::ObjectValue(*object));
-        return core->ownerOfFunction(function);
-    }
-    return -1;
+    return core->ownerOfFunction(value);
 }
 
 // The owner of the first trap of a scripted proxy's handler whose code is a

@@ -8,6 +8,9 @@
 #include <js/CallAndConstruct.h>
 #include <js/Class.h>
 #include <js/Object.h>
+#include <js/PropertyAndElement.h>
+#include <js/PropertyDescriptor.h>
+#include <js/Proxy.h>
 #include <js/Stack.h>
 #include <jsfriendapi.h>
 
@@ -16,7 +19,9 @@ namespace engine {
 namespace {
 
 // How deep a chain of bound functions is followed to its target.
-constexpr int MAX_BOUND_DEPTH = 8;
+constexpr int MAX_UNWRAP_DEPTH = 8;
+// The reserved slot of a scripted proxy that holds its handler object.
+constexpr size_t PROXY_HANDLER_SLOT = 0;
 constexpr std::string_view INTRODUCED = " line ";
 
 // What the engine hands the job queue is a native function whose first
@@ -111,7 +116,17 @@ int ScriptCodeOwner::ownerOfRunningCode(JSContext* cx, int fallback) const {
 int ScriptCodeOwner::ownerOfCallable(JSContext* cx, JSObject* callable) const {
     if (!cx || !callable) return NONE;
     JS::RootedObject object(cx, callable);
-    for (int depth = 0; depth < MAX_BOUND_DEPTH && object && JS_ObjectIsFunction(object); ++depth) {
+    for (int depth = 0; depth < MAX_UNWRAP_DEPTH && object; ++depth) {
+        if (js::IsScriptedProxy(object)) {
+            // Its apply trap runs when it is called, else its target.
+            if (JSObject* trap = applyTrapOf(cx, object)) {
+                const int owner = ownerOfCallable(cx, trap);
+                if (owner != NONE) return owner;
+            }
+            object = js::GetProxyTargetObject(object);
+            continue;
+        }
+        if (!JS_ObjectIsFunction(object)) return NONE;
         JS::RootedFunction fun(cx, JS_GetObjectFunction(object));
         if (JSObject* target = JS_GetBoundFunctionTarget(fun)) {
             object = target;
@@ -133,6 +148,21 @@ int ScriptCodeOwner::ownerOfCallable(JSContext* cx, JSObject* callable) const {
         return file ? ownerOfFile(file) : NONE;
     }
     return NONE;
+}
+
+JSObject* ScriptCodeOwner::applyTrapOf(JSContext* cx, JSObject* proxy) {
+    if (!proxy || !js::IsScriptedProxy(proxy)) return nullptr;
+    const JS::Value& slot = js::GetProxyReservedSlot(proxy, PROXY_HANDLER_SLOT);
+    if (!slot.isObject() || js::IsProxy(&slot.toObject())) return nullptr;
+    JS::RootedObject handler(cx, &slot.toObject());
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> trap(cx);
+    if (!JS_GetOwnPropertyDescriptor(cx, handler, "apply", &trap)) {
+        JS_ClearPendingException(cx);
+        return nullptr;
+    }
+    if (trap.isNothing() || !trap->isDataDescriptor() || !trap->value().isObject()) return nullptr;
+    JSObject* function = &trap->value().toObject();
+    return JS::IsCallable(function) ? function : nullptr;
 }
 
 int ScriptCodeOwner::ownerOfPromiseJob(JSContext* cx, JSObject* job) const {

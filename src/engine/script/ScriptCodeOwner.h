@@ -40,9 +40,14 @@ public:
     int ownerOfCode(const char* innermostFile, int fallback) const;
     // The same for the code that runs on cx now.
     int ownerOfRunningCode(JSContext* cx, int fallback) const;
-    // The owner of a callable's code: its script's file's (a bound
-    // function's target's), or NONE for a native or any other object.
+    // The owner of the code a callable runs when called: its script's
+    // file's (a bound function's target's; a proxy's apply trap's, else its
+    // target's), or NONE for a native or any other object. Runs no script.
     int ownerOfCallable(JSContext* cx, JSObject* callable) const;
+    // A scripted proxy's handler's own `apply`, where it is a function:
+    // read without running any script (null for a handler that is itself a
+    // proxy, or has none).
+    static JSObject* applyTrapOf(JSContext* cx, JSObject* proxy);
     // The owner of the code a promise job will run, learnt without running
     // it: a reaction's handler's, an async function's (or generator's) for
     // the continuation of its await, a thenable's `then` for its
