@@ -118,6 +118,10 @@ void ScriptWatchdog::markRunaway(std::atomic<uint64_t>& reason, uint64_t sequenc
     reason.store(sequence, std::memory_order_release);
 }
 
+ScriptWatchdog::Clock::duration ScriptWatchdog::runawayGrace() const {
+    return getBudget() / RUNAWAY_GRACE_DIVISOR;
+}
+
 ScriptWatchdog::Clock::duration ScriptWatchdog::markedOwnTime() const {
     const uint64_t sequence = _sequence.load(std::memory_order_acquire);
     if ((sequence & 1) == 0 || _markedSequence.load(std::memory_order_acquire) != sequence)
@@ -307,9 +311,12 @@ void ScriptWatchdog::run() {
             continue;
         }
         // Asked again at every poll while the same call runs on, in case a
-        // native swallowed the first stop and the script went on. The first
-        // reason found is the one told.
-        if (!isMarked(sequence)) {
+        // native swallowed the first stop and the script went on; a runaway
+        // not before its grace is over (each interrupt restarts a regular
+        // expression the call runs, and too many fail it). The first reason
+        // found is the one told.
+        const bool fresh = !isMarked(sequence);
+        if (fresh) {
             if (overMemory) {
                 _overMemorySequence.store(sequence, std::memory_order_release);
             } else {
@@ -317,7 +324,11 @@ void ScriptWatchdog::run() {
                             ownTime(sequence, runDelay));
             }
         }
-        JS_RequestInterruptCallback(_cx);
+        const bool runaway = _overMemorySequence.load(std::memory_order_acquire) != sequence;
+        if (fresh || !runaway ||
+            ownTime(sequence, runDelay) - Clock::duration(_markedOwnTime.load(std::memory_order_relaxed)) >=
+                runawayGrace())
+            JS_RequestInterruptCallback(_cx);
     }
 }
 

@@ -61,6 +61,12 @@ public:
 
     // Growth of the process between the interrupts made to weigh the heap.
     static constexpr size_t WEIGH_STEP = size_t{4} << 20;
+    // A call found past its time runs on for this part of its time budget
+    // (its grace) before it is interrupted again: the host notes its frames
+    // at the first interrupt and stops it as the owner of the innermost
+    // frame that stayed on the stack through the grace (where it loops; a
+    // helper it calls again and again comes and goes).
+    static constexpr int RUNAWAY_GRACE_DIVISOR = 10;
 
     // Starts the watchdog thread for the context; the destructor stops and
     // joins it (before the context may go).
@@ -118,6 +124,8 @@ public:
     Clock::duration callProcessorTime() const;
     // The number of the running call (odd), or an even number outside one.
     uint64_t callSequence() const { return _sequence.load(std::memory_order_acquire); }
+    // The grace of a call past its time (see RUNAWAY_GRACE_DIVISOR).
+    Clock::duration runawayGrace() const;
     // Main thread: the running call's own time when it was first found past
     // its time budget or wait ceiling (see callOwnTime); zero when it has
     // not been.

@@ -552,7 +552,7 @@ bool ScriptingCore::mayStopNow(Overrun overrun) {
         // looks for no interrupt, ran all along): what runs now held the
         // call through it, and is where the time went.
         const std::chrono::steady_clock::duration marked = _watchdog->markedOwnTime();
-        if (marked.count() > 0 && now - marked >= runawayGrace()) return true;
+        if (marked.count() > 0 && now - marked >= _watchdog->runawayGrace()) return true;
         _runaway = RunawayLook{sequence, now, false};
         const HostWork work(this);
         const GcRoom room(_cx);
@@ -560,7 +560,7 @@ bool ScriptingCore::mayStopNow(Overrun overrun) {
         // With no frame noted it is stopped where it runs now.
         return !_runaway.noted;
     }
-    return !_runaway.noted || _watchdog->callOwnTime() - _runaway.notedAt >= runawayGrace();
+    return !_runaway.noted || _watchdog->callOwnTime() - _runaway.notedAt >= _watchdog->runawayGrace();
 }
 
 bool ScriptingCore::runawayPlace(std::string& file, unsigned& line) {

@@ -134,11 +134,6 @@ public:
     // A native that took longer than this also weighs the process's memory
     // when it returns.
     static constexpr std::chrono::milliseconds SLOW_NATIVE{1};
-    // A call found past its time runs on for this part of its time budget
-    // with its frames noted: it is stopped as the owner of the innermost
-    // frame that stayed on the stack through it (where it loops; a helper
-    // it calls again and again comes and goes).
-    static constexpr int RUNAWAY_GRACE_DIVISOR = 10;
 
     // Marks an outermost call into script for the time budget while it
     // lives (nested scopes count as part of the outer one). The host's own
@@ -507,9 +502,8 @@ private:
     void recordStop(StopRecord record);
     // Whether a call found past a budget is to be stopped now: one past its
     // time first runs on for its grace, its frames noted (see
-    // RUNAWAY_GRACE_DIVISOR).
+    // ScriptWatchdog::RUNAWAY_GRACE_DIVISOR).
     bool mayStopNow(Overrun overrun);
-    std::chrono::steady_clock::duration runawayGrace() const { return _timeBudget / RUNAWAY_GRACE_DIVISOR; }
     // Where a runaway loops: the innermost frame noted that stayed on the
     // stack; false when none did (or none was noted).
     bool runawayPlace(std::string& file, unsigned& line);
