@@ -168,6 +168,8 @@ TEST_F(ScriptSilencerTest, ASilencedFileRunsNoneOfItsCode) {
 // function's, is the one given), without the arguments a function was
 // bound with, and a trap shared by two proxies to each proxy's own. A
 // library's closure given way alone gives way; its other closures run on.
+// One function bound twice, or one trap of two proxies, gives way to each
+// one's own.
 TEST_F(ScriptSilencerTest, WhatStoodInAnothersPlaceGivesWayToItAsEachCallWasMade) {
     runAs(
         "globalThis.below = function (a, b) { return [this && this.name, a * b]; };\n"
@@ -179,6 +181,7 @@ TEST_F(ScriptSilencerTest, WhatStoodInAnothersPlaceGivesWayToItAsEachCallWasMade
         "globalThis.arrow = (a, b) => { steps.push('arrow'); };\n"
         "globalThis.bound = function (a, b) { steps.push('bound'); }.bind(self);\n"
         "globalThis.boundWith = self.onUp.bind(self, below);\n"
+        "globalThis.boundOther = self.onUp.bind(self, other);\n"
         "var handler = { apply: function (target, t, args) { steps.push('trap'); } };\n"
         "globalThis.proxied = new Proxy(below, handler);\n"
         "globalThis.proxiedOther = new Proxy(other, handler);",
@@ -200,8 +203,12 @@ TEST_F(ScriptSilencerTest, WhatStoodInAnothersPlaceGivesWayToItAsEachCallWasMade
             JS::RootedObject value(cx(), global(name));
             EXPECT_TRUE(core()->giveWay(value, below, manager, false)) << name;
         }
-        JS::RootedObject value(cx(), global("proxiedOther"));
-        EXPECT_TRUE(core()->giveWay(value, other, manager, false));
+        // The same function bound again, over another hook: each bound
+        // function gives way to its own.
+        for (const char* name : {"proxiedOther", "boundOther"}) {
+            JS::RootedObject value(cx(), global(name));
+            EXPECT_TRUE(core()->giveWay(value, other, manager, false)) << name;
+        }
     }
     const struct {
         const char* call;
@@ -215,6 +222,7 @@ TEST_F(ScriptSilencerTest, WhatStoodInAnothersPlaceGivesWayToItAsEachCallWasMade
         {"proxied(1, 7)", "[null,7]"},
         {"Reflect.apply(proxied, { name: 'r' }, [6, 6])", "[\"r\",36]"},
         {"proxiedOther(1, 7)", "[\"other\",8]"},
+        {"boundOther(2, 7)", "[\"other\",9]"},
         {"wrapped.call({ name: 'caller' }, 2, 2)", "[\"caller\",4]"},
         {"kept(1, 1)", "\"kept\""},
     };
