@@ -128,15 +128,21 @@ ScriptHeapWatch::Overrun ScriptHeapWatch::endPart() {
     const size_t held = heldBytes();
     _blame.end(held, majorCollections());
     // The caller's code goes on.
-    writesBy(_host.ownerOfRunningCode());
+    writesByRunningCode();
     return check(false, held);
 }
 
 void ScriptHeapWatch::writesBy(int owner) {
     // The same code goes on: nothing to tell apart.
     if (owner == _writer) return;
-    if (_writers && _writers->isWatching()) _writers->note(_writer);
+    if (_writers && _writers->isWatching())
+        _writers->note(_writer == UNKNOWN_WRITER ? _host.ownerOfRunningCode() : _writer);
     _writer = owner;
+}
+
+void ScriptHeapWatch::writesByRunningCode() {
+    // Asked only where writes are told apart: the rule looks at the stack.
+    writesBy(_writers && _writers->isWatching() ? _host.ownerOfRunningCode() : UNKNOWN_WRITER);
 }
 
 ScriptHeapWatch::Overrun ScriptHeapWatch::lookAtRunningCall(bool weighHeap) {

@@ -138,6 +138,9 @@ public:
     // such edges). What the containers watched took since the last edge is
     // noted for the code that ran until now (ScriptWriters).
     void writesBy(int owner);
+    // The same where the code that runs from here on is the running code's
+    // (asked only while containers are watched).
+    void writesByRunningCode();
 
     // A look at the running call (the interrupt callback, a native's
     // return): a stop the watch has asked for, or a weigh where the heap
@@ -233,6 +236,9 @@ private:
     std::unique_ptr<ScriptWriters> _writers;
     // The owner whose code runs since the last edge (writesBy).
     int _writer = ScriptHeapBlame::NO_OWNER;
+    // The writer where no container was watched when its code began: the
+    // code that runs when the next note is made stands for it.
+    static constexpr int UNKNOWN_WRITER = -2;
     Allowance _allowance;
     // PastLimit: the room given past the limits.
     size_t _room = 0;

@@ -978,7 +978,7 @@ void ScriptingCore::runPendingJobs() {
     _jobQueue->runJobs(_cx);
     _drainingJobs = false;
     // The last job's code has ended.
-    _heap.writesBy(ownerOfRunningCode());
+    _heap.writesByRunningCode();
     reportPendingException();
     reportUnhandledRejections();
 }
