@@ -8,13 +8,27 @@
 // thousand entries, an array of a hundred thousand numbers). Once with
 // nothing changed, the usual case, and once with a text of one small
 // container and one large replaced since the last note.
+//
+// And what a callback's edges cost (ScriptSilencer::keepEdges: a library's
+// code calls another owner's callback in script, each call noted at its
+// start and its end), with nothing watched (the edge alone) or sixteen
+// containers watched: the call before the debugger was ever made, with its
+// edges, once they are taken away (its code warm again, untimed), and after
+// the next full collection (which drops the code the breakpoints left
+// built), as a look at the heap begins and ends. The goals: the edge's cost
+// a call (edgeNsPerCall), and nothing left of it once the edges go and the
+// heap is next collected (dropped_to_bare close to 1).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
+
+#include "TimedTurns.h"
 
 #include "engine/files/FileUtils.h"
 #include "engine/script/ScriptHoldings.h"
 #include "engine/script/ScriptModules.h"
+#include "engine/script/ScriptSilencer.h"
 #include "engine/script/ScriptWriters.h"
 #include "engine/script/ScriptingCore.h"
 
@@ -84,5 +98,94 @@ void BM_NoteWithSixteenWatched(benchmark::State& state) {
     engine::ScriptingCore::cleanup();
 }
 BENCHMARK(BM_NoteWithSixteenWatched)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+const char* const kCallback = "var user = { calls: 0 }; var callback = function () { user.calls++; };";
+const char* const kLibrary = R"(
+var lib = { callbacks: [callback], run: function (times) {
+  for (var i = 0; i < times; i++) this.callbacks.forEach(function (f) { f(); }); } };
+)";
+// The calls of a run with edges, and of one without (long enough to time).
+constexpr int EDGED_CALLS = 5000;
+constexpr int BARE_CALLS = 500000;
+constexpr int ROUNDS = 5;
+// Runs that warm the code again (its optimised build is made on a helper
+// thread, late on a busy machine) before a side is timed.
+constexpr int WARM_RUNS = 5;
+
+void runCallbacks(engine::ScriptingCore* core, int calls) {
+    JS::RootedValue ignored(core->getGlobalContext());
+    core->evalString("lib.run(" + std::to_string(calls) + ");", &ignored, "plugins/lib.js");
+}
+
+void BM_CallbackCallWithEdges(benchmark::State& state) {
+    engine::ScriptingCore* core = startHost();
+    {
+        JSContext* cx = core->getGlobalContext();
+        JSAutoRealm realm(cx, core->getGlobalObject());
+        JS::RootedValue ignored(cx);
+        core->evalString(kCallback, &ignored, "plugins/user.js");
+        core->evalString(kLibrary, &ignored, "plugins/lib.js");
+        engine::ScriptWriters writers(cx);
+        if (state.range(0) != 0) watchAll(core, writers);
+        // As the heap watch marks an edge.
+        int writer = -1;
+        engine::ScriptSilencer silencer;
+        silencer.setEdgeSink([&writers, &writer](int owner) {
+            const int before = writer;
+            if (owner != writer) writers.note(writer);
+            writer = owner;
+            return before;
+        });
+        JS::RootedValue callback(cx);
+        core->evalString("callback", &callback);
+        JS::RootedObjectVector functions(cx);
+        JS::RootedObjectVector none(cx);
+        const bool appended = functions.append(&callback.toObject());
+        const std::vector<int> owners = {1};
+        std::vector<double> bare;
+        std::vector<double> edged;
+        std::vector<double> dropped;
+        std::vector<double> collected;
+        bool kept = appended;
+        const auto run = [core](int calls) { return [core, calls] { runCallbacks(core, calls); }; };
+        const auto warm = [&run] {
+            for (int i = 0; i < WARM_RUNS; ++i) run(BARE_CALLS)();
+        };
+        warm();
+        for (auto _ : state) {
+            for (int round = 0; round < ROUNDS; ++round)
+                bare.push_back(benchsupport::TimedTurns::elapsedMs(run(BARE_CALLS)));
+            kept = kept && silencer.keepEdges(cx, core->getGlobalHandle(), functions, owners);
+            for (int round = 0; round < ROUNDS; ++round)
+                edged.push_back(benchsupport::TimedTurns::elapsedMs(run(EDGED_CALLS)));
+            kept = kept && silencer.keepEdges(cx, core->getGlobalHandle(), none, {});
+            warm();
+            for (int round = 0; round < ROUNDS; ++round)
+                dropped.push_back(benchsupport::TimedTurns::elapsedMs(run(BARE_CALLS)));
+            core->garbageCollect();
+            warm();
+            for (int round = 0; round < ROUNDS; ++round)
+                collected.push_back(benchsupport::TimedTurns::elapsedMs(run(BARE_CALLS)));
+        }
+        using benchsupport::TimedTurns;
+        const double edgedNs = TimedTurns::median(edged) * 1e6 / EDGED_CALLS;
+        const double droppedNs = TimedTurns::median(dropped) * 1e6 / BARE_CALLS;
+        const double bareNs = TimedTurns::median(bare) * 1e6 / BARE_CALLS;
+        const double collectedNs = TimedTurns::median(collected) * 1e6 / BARE_CALLS;
+        state.counters["bareNsPerCall"] = bareNs;
+        state.counters["edgedNsPerCall"] = edgedNs;
+        state.counters["droppedNsPerCall"] = droppedNs;
+        state.counters["edgeNsPerCall"] = edgedNs - droppedNs;
+        state.counters["collectedNsPerCall"] = collectedNs;
+        state.counters["dropped_to_bare"] = collectedNs / bareNs;
+        state.counters["watched"] = static_cast<double>(writers.watchedCount());
+        state.counters["edgesKept"] = kept ? 1 : 0;
+        core->evalString("user.calls", &ignored);
+        state.counters["calls"] = ignored.isNumber() ? ignored.toNumber() : -1;
+    }
+    engine::ScriptingCore::cleanup();
+}
+// 0: nothing watched; 1: sixteen containers.
+BENCHMARK(BM_CallbackCallWithEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

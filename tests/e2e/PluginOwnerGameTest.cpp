@@ -6,7 +6,8 @@
 // what it replaced, chained through other plugins), in a callback a library
 // calls or defers through a promise, in a weak map, or as text it writes
 // into a library's array, object or Map (in its update, a promise reaction
-// of its own or after an await) beside a plugin that writes a little there
+// of its own, after an await, or in a callback the library calls in its
+// own update) beside a plugin that writes a little there
 // and makes much garbage. The plugin whose code it is alone is
 // turned off; what it put in a hook's place gives way to what it replaced;
 // the quiet plugin and every plugin left on update every frame of a long
@@ -340,6 +341,20 @@ const OwnerRow kRows[] = {
      "  this.frames++; var text = 'x'.repeat(4 << 20) + this.frames; text.charCodeAt(0);\n"
      "  await null; Lib.lines[0] += text;\n} })",
      library("{ lines: [''] }"), 2, Stop::Memory, 1, false, "({ name: 'spare' })", kNamedLeak, true},
+    // The same text written by a callback the library (plugin 2) calls in
+    // its own update: the callback's code, not the library's. The library,
+    // the quiet plugin and the spare go on.
+    {"text grown in place in a library's array by a callback it calls in its update",
+     "({ name: 'lib', frames: 0, load: function () {\n"
+     "  globalThis.Lib = { lines: [''], callbacks: [], on: function (f) { this.callbacks.push(f); } };\n"
+     "}, update: function () {\n"
+     "  this.frames++; Lib.callbacks.forEach(function (f) { f(); });\n} })",
+     "({ name: 'user', frames: 0, load: function () {\n"
+     "  var self = this; Lib.on(function () {\n"
+     "    var text = 'x'.repeat(4 << 20) + (++self.frames); text.charCodeAt(0); Lib.lines[0] += text; });\n"
+     "} })",
+     3, Stop::Memory, 1, false, "({ name: 'spare', frames: 0, update: function () { this.frames++; } })",
+     "plugin 3 (plugins/other.js) kept at least ", true},
     {"a Map value grown in place in a library's Map",
      writer(4, "Lib.map.set('log', Lib.map.get('log') + text);"),
      library("{ map: new Map([['log', ''], ['status', '']]) }"), 2, Stop::Memory, 1, false,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -145,13 +146,33 @@ public:
 
     bool run(ScriptHoldings& out) {
         _containers = &out.containers;
+        _callbacks = &out.callbacks;
         JS::ubi::RootList roots(_cx);
         auto [ok, noGC] = roots.init();
         if (!ok) return false;
         for (const JS::ubi::Edge& edge : roots.edges) pushRoot(edge.referent, 0);
         drain(-1, out.shared);
-        // Each owner's in turn, the lowest number first, until no owner has
-        // any left: walking one may find objects another owner made.
+        walkOwners(out);
+        // What the host's debugger reaches is no one's, walked once the
+        // owners' walks found theirs.
+        while (!_debuggers.empty()) {
+            _debuggersLast = false;
+            const std::vector<JS::GCCellPtr> debuggers = std::exchange(_debuggers, {});
+            for (const JS::GCCellPtr cell : debuggers) {
+                _owner = -1;
+                _bytes = &out.shared;
+                visit(cell, _pusher);
+                drain(-1, out.shared);
+            }
+            walkOwners(out);
+        }
+        return true;
+    }
+
+private:
+    // Each owner's in turn, the lowest number first, until no owner has any
+    // left: walking one may find objects another owner made.
+    void walkOwners(ScriptHoldings& out) {
         for (;;) {
             const auto next = std::find_if(_pending.begin(), _pending.end(),
                                            [](const auto& entry) { return !entry.second.empty(); });
@@ -172,10 +193,9 @@ public:
                 _throughCode = false;
             }
         }
-        return true;
+        _debuggersLast = true;
     }
 
-private:
     static constexpr int MAX_ROOT_DEPTH = 4;
     // Typed array data up to this size lies in the array's own cell.
     static constexpr size_t INLINE_DATA_BYTES = 128;
@@ -279,8 +299,19 @@ private:
             return;
         }
         JSObject* object = &cell.as<JSObject>();
+        // The debugger's objects reach the functions and values it looks
+        // at (a wrapper of each, weakly kept): they hold none of them.
+        if (_debuggersLast && isDebuggerObject(object)) {
+            _debuggers.push_back(cell);
+            return;
+        }
         const int maker = _makerOf ? _makerOf(object) : -1;
         if (maker >= 0 && maker != _owner) {
+            if (JS_ObjectIsFunction(object)) {
+                _children.clear();
+                _lister.trace(cell);
+                noteCallback(object, ownerOfChildren());
+            }
             _pending[maker].found.push_back(cell);
             return;
         }
@@ -300,6 +331,7 @@ private:
             // and so is what its closure keeps.
             const int functionOwner = maker < 0 ? ownerOfChildren() : -1;
             if (functionOwner >= 0 && functionOwner != _owner) {
+                noteCallback(object, functionOwner);
                 _pending[functionOwner].found.push_back(cell);
                 return;
             }
@@ -311,6 +343,12 @@ private:
         *_bytes += size;
         const ContainerScope container(*this, object, size);
         for (const JS::GCCellPtr child : _children) push(child);
+    }
+
+    static bool isDebuggerObject(JSObject* object) {
+        static constexpr std::string_view DEBUGGER = "Debugger";
+        const char* name = JS::GetClass(object)->name;
+        return name && name[0] == 'D' && std::string_view(name).starts_with(DEBUGGER);
     }
 
     // A child of a cell taken from the stack.
@@ -325,6 +363,16 @@ private:
         return std::any_of(_children.begin(), _children.end(), [](JS::GCCellPtr child) {
             return child.is<JSObject>() && JS::IsArrayBufferObject(&child.as<JSObject>());
         });
+    }
+
+    // A function of `owner`'s file met in the walk of another (its holder,
+    // or no one's): the holder's code may call it in script.
+    void noteCallback(JSObject* function, int owner) {
+        if (owner < 0 || owner == _owner || _callbacks->size() >= ScriptHeapTuning::MAX_CALLBACKS) return;
+        size_t& held = _callbacksHeld[_owner];
+        if (held >= ScriptHeapTuning::MAX_CALLBACKS_HELD) return;
+        ++held;
+        _callbacks->push_back({reinterpret_cast<uintptr_t>(function), _owner, owner});
     }
 
     // The owner of the script among a function's children, or -1.
@@ -360,6 +408,13 @@ private:
     // walk's owner.
     bool _throughCode = false;
     std::vector<ScriptHoldings::Container>* _containers = nullptr;
+    std::vector<ScriptHoldings::Callback>* _callbacks = nullptr;
+    // The callbacks listed of each holder.
+    std::unordered_map<int, size_t> _callbacksHeld;
+    // The debugger's objects met, walked after the owners' (until then
+    // they are put aside).
+    std::vector<JS::GCCellPtr> _debuggers;
+    bool _debuggersLast = true;
     const ScriptHeapCensus::OwnerOfFile& _ownerOfFile;
     const ScriptHeapCensus::MakerOf& _makerOf;
     VisitedCells _visited;

@@ -42,6 +42,13 @@ namespace engine {
 // walked like any object's children, each its maker's or else the map's
 // holder's.
 //
+// Such a function met in another owner's walk (or where no owner's walk
+// runs) is listed with that holder (the first ScriptHeapTuning::
+// MAX_CALLBACKS_HELD met of each, up to MAX_CALLBACKS): a callback the
+// holder's code may call in script, with no edge between. What the host's
+// debugger reaches (a wrapper of each value it looks at) is walked last:
+// it holds none of them.
+//
 // A text has no maker: it is counted with the object that holds it. An
 // object that holds much itself (its elements, its slots, the texts in
 // them) is listed as a container with its holder, so that the host can

@@ -52,6 +52,11 @@ struct ScriptHeapTuning {
     static constexpr size_t WATCH_MIN_GROWTH = size_t{256} << 10;
     static constexpr size_t MAX_WATCHED = 16;
     static constexpr size_t MAX_SETTLED = 240;
+    // The functions of one owner's file another holds listed at a count,
+    // the first met of each holder and in all: those the holders of
+    // watched containers keep get edges as they are called (ScriptWriters).
+    static constexpr size_t MAX_CALLBACKS_HELD = 256;
+    static constexpr size_t MAX_CALLBACKS = 4096;
     // How a watched container is looked at (ScriptContainerProbe): child by
     // child up to this size of its own, listed up to this size, with this
     // many tracked keys (of texts no shorter than this), this many new

@@ -36,6 +36,8 @@ void ScriptHeapWatch::detach() {
     _global.set(nullptr);
     _cx = nullptr;
     _writer = ScriptHeapBlame::NO_OWNER;
+    // The host's edges go with the context.
+    _edges = false;
     _state = State::Idle;
     _blame.reset();
     _trend.reset();
@@ -331,6 +333,7 @@ void ScriptHeapWatch::startLooking(size_t retained) {
     // in an interrupt taken inside the debugger's).
     _makers.start(_cx, _global.handle(), [this](JSContext*) { return _host.ownerOfRunningCode(); });
     if (_writers) _writers->reset(ownersOff());
+    dropEdges();
     // The counts of this look: what was made before it has no maker, so
     // the counts before it told the owners apart otherwise.
     _trend.reset();
@@ -344,6 +347,7 @@ void ScriptHeapWatch::startLooking(size_t retained) {
 void ScriptHeapWatch::stopLooking(size_t retained) {
     _makers.stop();
     if (_writers) _writers->reset(ownersOff());
+    dropEdges();
     _trend.reset();
     _state = State::Idle;
     _lastCensusRetained = 0;
@@ -464,6 +468,7 @@ void ScriptHeapWatch::endWatch() {
     _countDue = false;
     _makers.stop();
     if (_writers) _writers->reset(ownersOff());
+    dropEdges();
     _state = State::Idle;
     if (_room == 0 && _trend.censuses() == 0) return;
     _room = 0;
@@ -597,15 +602,44 @@ bool ScriptHeapWatch::countHoldings(ScriptHoldings& out) {
     ScriptHeapCensus::MakerOf makerOf;
     if (_makers.isOn()) makerOf = [this](const JSObject* object) { return _makers.makerOf(object); };
     if (!ScriptHeapCensus::take(_cx, anchors, owners, ofFile, makerOf, out)) return false;
+    // The callbacks listed, before anything may move them.
+    JS::RootedObjectVector callbacks(_cx);
+    for (const ScriptHoldings::Callback& callback : out.callbacks) {
+        if (!callbacks.append(reinterpret_cast<JSObject*>(callback.object))) break;
+    }
     // What others' code wrote into a container counts for the writers;
     // outside a look, what the owners turned off wrote still does.
     if (_writers && _makers.isOn()) {
         _writers->note(_writer);
         _writers->settle(out);
+        edgeCallbacks(out, callbacks);
     } else if (_writers) {
         _writers->applyShares(out);
+        dropEdges();
     }
     return true;
+}
+
+void ScriptHeapWatch::edgeCallbacks(const ScriptHoldings& holdings, JS::HandleObjectVector callbacks) {
+    const std::vector<int> holders = _writers ? _writers->watchedHolders() : std::vector<int>();
+    JS::RootedObjectVector functions(_cx);
+    std::vector<int> owners;
+    for (size_t i = 0; i < callbacks.length() && i < holdings.callbacks.size(); ++i) {
+        const ScriptHoldings::Callback& callback = holdings.callbacks[i];
+        if (std::find(holders.begin(), holders.end(), callback.holder) == holders.end()) continue;
+        if (!functions.append(callbacks[i])) break;
+        owners.push_back(callback.owner);
+    }
+    if (owners.empty()) return dropEdges();
+    _edges = true;
+    _host.keepEdges(functions, owners);
+}
+
+void ScriptHeapWatch::dropEdges() {
+    if (!_edges) return;
+    _edges = false;
+    JS::RootedObjectVector none(_cx);
+    _host.keepEdges(none, {});
 }
 
 void ScriptHeapWatch::collected(JSContext* cx) {

@@ -88,6 +88,11 @@ public:
         virtual void tellStopGoingOn(const ScriptHeapBlame::Verdict& verdict, Overrun overrun) = 0;
         // After a collection that may have let much go.
         virtual void handBackFreePages() = 0;
+        // The functions whose calls are edges of the code that runs from
+        // now on (writesBy their owner as each starts, and the owner before
+        // it as it returns: see ScriptSilencer), in place of the last
+        // given; empty: none.
+        virtual void keepEdges(JS::HandleObjectVector functions, const std::vector<int>& owners) = 0;
     };
 
     // What the watch stopped the running call for, with where.
@@ -134,13 +139,17 @@ public:
     Overrun endPart();
     int runningOwner() const { return _blame.runningOwner(); }
     // An edge of the code that runs: from here on `owner`'s code runs (see
-    // ScriptCodeOwner; a part's begin and end, a promise job's begin are
-    // such edges). What the containers watched took since the last edge is
+    // ScriptCodeOwner; a part's begin and end, a promise job's begin, and
+    // while containers are watched the start and return of each callback
+    // their holders keep of other owners' files (Host::keepEdges) are such
+    // edges). What the containers watched took since the last edge is
     // noted for the code that ran until now (ScriptWriters).
     void writesBy(int owner);
     // The same where the code that runs from here on is the running code's
     // (asked only while containers are watched).
     void writesByRunningCode();
+    // The owner whose code runs since the last edge.
+    int writer() const { return _writer; }
 
     // A look at the running call (the interrupt callback, a native's
     // return): a stop the watch has asked for, or a weigh where the heap
@@ -201,6 +210,11 @@ private:
     bool giveRoom(size_t retained);
     // Idle again: the notes, the counts and the room go.
     void endWatch();
+    // The callbacks the holders of the containers watched keep (listed by
+    // the count, rooted in `callbacks`) get edges; none while nothing is
+    // watched.
+    void edgeCallbacks(const ScriptHoldings& holdings, JS::HandleObjectVector callbacks);
+    void dropEdges();
     void startLooking(size_t retained);
     void stopLooking(size_t retained);
     // While looking below the limits: whether the heap found no new high
@@ -239,6 +253,8 @@ private:
     // The writer where no container was watched when its code began: the
     // code that runs when the next note is made stands for it.
     static constexpr int UNKNOWN_WRITER = -2;
+    // Whether the host keeps edges the watch gave it.
+    bool _edges = false;
     Allowance _allowance;
     // PastLimit: the room given past the limits.
     size_t _room = 0;

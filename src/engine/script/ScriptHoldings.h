@@ -24,11 +24,25 @@ struct ScriptHoldings {
         bool closed = false;
     };
 
+    // A function of one owner's file that another owner (or the host, -1)
+    // holds: a callback a library keeps and calls in its own code, with no
+    // edge between the two (see ScriptWriters).
+    struct Callback {
+        uintptr_t object = 0;
+        int holder = -1;
+        int owner = -1;
+    };
+
     std::map<int, size_t> owners;
     size_t shared = 0;
     // The containers that hold at least ScriptHeapTuning::MIN_CONTAINER_BYTES
     // themselves, in no order.
     std::vector<Container> containers;
+    // Up to ScriptHeapTuning::MAX_CALLBACKS_HELD of them of each holder,
+    // the first met (MAX_CALLBACKS in all); their
+    // addresses hold only until anything may move them: the caller roots
+    // them right after the count.
+    std::vector<Callback> callbacks;
 
     size_t of(int owner) const {
         const auto found = owners.find(owner);

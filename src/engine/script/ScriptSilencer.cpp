@@ -20,6 +20,9 @@ namespace {
 const JSClass kSilencerGlobalClass = {
     "SilencerGlobal", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
+// The global's slot that holds the silencer, for writesBy.
+constexpr uint32_t SILENCER_SLOT = 0;
+
 // The name of code a file's code compiled at run time begins with the
 // file's own: "<file> line 3 > eval".
 constexpr std::string_view INTRODUCED = " line ";
@@ -47,6 +50,15 @@ constexpr std::string_view INTRODUCED = " line ";
 // Letting a value go clears the variables of its closures that are a
 // silenced file's (a function's scope and the blocks in it, up to the
 // script's top); nothing of that file runs again to read them.
+//
+// An edge (keepEdges) is a function, keyed weakly, whose calls tell the
+// host (writesBy, a native of this global) its owner as the frame starts
+// and, once, the owner it replaced as the frame first pops (it returns, it
+// throws, or it suspends at its first await or yield). Nothing else
+// changes: a silenced or routed frame gets no edge. A script entered for
+// edges alone has its breakpoint taken away with the last of its edges,
+// and kept if it is entered for anything else meanwhile. An exception in
+// an edge's own work is swallowed there.
 const char* const kSilencerSource = R"((function (watched) {
   'use strict';
   var MAX_ARGUMENTS = 500000;
@@ -63,6 +75,8 @@ const char* const kSilencerSource = R"((function (watched) {
   var noted = [];
   var MAX_SEEN = 8;
   var watched = new WeakMap();
+  var edges = new WeakMap();
+  var edgeScripts = new Set();
   var CLOSURE_SCOPES = new Set(['function', 'function lexical', 'lexical', 'named lambda',
                                 'strict named lambda', 'catch', 'class body', 'parameter expressions']);
 
@@ -127,16 +141,42 @@ const char* const kSilencerSource = R"((function (watched) {
     seen.given.push(value);
     if (seen.given.length > MAX_SEEN) seen.given.shift();
   }
+  function popThen(frame, then) {
+    var first = frame.onPop;
+    frame.onPop = first === undefined ? then : function (completion) {
+      try {
+        first.call(this, completion);
+      } finally {
+        then(completion);
+      }
+    };
+  }
   function watch(frame) {
     var seen = watched.get(frame.callee);
     if (!seen) return;
     if (seen.setter) {
       if (frame.arguments.length > 0) seen.assigned = frame.arguments[0];
     } else {
-      frame.onPop = function (completion) {
+      popThen(frame, function (completion) {
         if (completion && 'return' in completion) see(seen, completion.return);
-      };
+      });
     }
+  }
+  function edge(frame) {
+    var owner = frame.callee ? edges.get(frame.callee) : undefined;
+    if (owner === undefined) return;
+    var back;
+    popThen(frame, function () {
+      if (back === undefined) return;
+      var owner = back;
+      back = undefined;
+      try {
+        writesBy(owner);
+      } catch (error) {
+        // The host's note is all an edge does.
+      }
+    });
+    back = writesBy(owner);
   }
   var entry = {
     hit: function (frame) {
@@ -148,7 +188,10 @@ const char* const kSilencerSource = R"((function (watched) {
           stops = true;
           return forward(route, frame);
         }
-        if (!stops) watch(frame);
+        if (!stops) {
+          edge(frame);
+          watch(frame);
+        }
       } catch (error) {
         return stops ? { return: undefined } : undefined;
       }
@@ -157,7 +200,7 @@ const char* const kSilencerSource = R"((function (watched) {
   };
   var resumed = { hit: function () { return { return: undefined }; } };
   function enter(script) {
-    if (entered.has(script)) return;
+    if (edgeScripts.delete(script) || entered.has(script)) return;
     entered.add(script);
     var offsets = script.getPossibleBreakpointOffsets();
     if (offsets.length > 0) script.setBreakpoint(offsets[0], entry);
@@ -301,11 +344,54 @@ const char* const kSilencerSource = R"((function (watched) {
       }
       return null;
     },
-    dropFrames: function () { noted = []; }
+    dropFrames: function () { noted = []; },
+    keepEdges: function (functions, owners) {
+      edges = new WeakMap();
+      var scripts = new Set();
+      for (var i = 0; i < functions.length && i < owners.length; i++) {
+        try {
+          var fn = global.makeDebuggeeValue(functions[i]);
+          if (!fn.script) continue;
+          edges.set(fn, owners[i]);
+          scripts.add(fn.script);
+        } catch (error) {
+          // Not the watched global's: no edge.
+        }
+      }
+      edgeScripts.forEach(function (script) {
+        if (scripts.has(script)) return;
+        script.clearBreakpoint(entry);
+        entered.delete(script);
+        edgeScripts.delete(script);
+      });
+      scripts.forEach(function (script) {
+        if (entered.has(script)) return;
+        enter(script);
+        edgeScripts.add(script);
+      });
+      return edgeScripts.size;
+    }
   };
 }))";
 
 }  // namespace
+
+ScriptSilencer::~ScriptSilencer() {
+    // The debugger may outlive this while its breakpoints' scripts live:
+    // its edges tell no one from now on.
+    if (_global && _global->get()) JS::SetReservedSlot(_global->get(), SILENCER_SLOT, JS::UndefinedValue());
+}
+
+bool ScriptSilencer::writesBy(JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    JSObject* global = JS::CurrentGlobalOrNull(cx);
+    const JS::Value slot = global ? JS::GetReservedSlot(global, SILENCER_SLOT) : JS::UndefinedValue();
+    if (slot.isUndefined() || !args.get(0).isInt32()) return true;
+    const auto* self = static_cast<const ScriptSilencer*>(slot.toPrivate());
+    if (self->_edgeSink) args.rval().setInt32(self->_edgeSink(args[0].toInt32()));
+    return true;
+}
 
 bool ScriptSilencer::ensure(JSContext* cx, JS::HandleObject debuggee) {
     if (_api && _api->get()) return true;
@@ -314,7 +400,10 @@ bool ScriptSilencer::ensure(JSContext* cx, JS::HandleObject debuggee) {
         cx, JS_NewGlobalObject(cx, &kSilencerGlobalClass, nullptr, JS::DontFireOnNewGlobalHook, options));
     if (!global) return false;
     JSAutoRealm realm(cx, global);
-    if (!JS::InitRealmStandardClasses(cx) || !JS_DefineDebuggerObject(cx, global)) return false;
+    if (!JS::InitRealmStandardClasses(cx) || !JS_DefineDebuggerObject(cx, global) ||
+        !JS_DefineFunction(cx, global, "writesBy", writesBy, 1, 0))
+        return false;
+    JS::SetReservedSlot(global, SILENCER_SLOT, JS::PrivateValue(this));
     JS::CompileOptions compile(cx);
     compile.setFileAndLine("silencer", 1);
     JS::SourceText<mozilla::Utf8Unit> text;
@@ -475,6 +564,31 @@ void ScriptSilencer::dropFrames(JSContext* cx) {
     JS::AutoSaveExceptionState saved(cx);
     JS::RootedValue ignored(cx);
     if (!callApi(cx, "dropFrames", JS::HandleValueArray::empty(), &ignored)) JS_ClearPendingException(cx);
+}
+
+bool ScriptSilencer::keepEdges(JSContext* cx, JS::HandleObject debuggee, JS::HandleObjectVector functions,
+                               const std::vector<int>& owners) {
+    // Nothing to take away before the first edge.
+    if (functions.empty() && (!_api || !_api->get())) return true;
+    JS::AutoSaveExceptionState saved(cx);
+    JS::RootedValueArray<2> args(cx);
+    bool ok = ensure(cx, debuggee);
+    if (ok) {
+        JSAutoRealm realm(cx, debuggee);
+        JS::RootedValueVector values(cx);
+        JS::RootedValueVector numbers(cx);
+        for (size_t i = 0; ok && i < functions.length() && i < owners.size(); ++i)
+            ok = values.append(JS::ObjectValue(*functions[i])) && numbers.append(JS::Int32Value(owners[i]));
+        JSObject* list = ok ? JS::NewArrayObject(cx, values) : nullptr;
+        args[0].set(list ? JS::ObjectValue(*list) : JS::UndefinedValue());
+        JSObject* ownerList = list ? JS::NewArrayObject(cx, numbers) : nullptr;
+        args[1].set(ownerList ? JS::ObjectValue(*ownerList) : JS::UndefinedValue());
+        ok = ownerList != nullptr;
+    }
+    JS::RootedValue count(cx);
+    ok = ok && callApi(cx, "keepEdges", args, &count);
+    if (!ok) JS_ClearPendingException(cx);
+    return ok;
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <jsapi.h>
@@ -41,6 +43,14 @@ namespace engine {
 // way. Its closures' variables may be let go as well (letGo), so that what
 // its code kept there goes; nothing here keeps the value alive.
 //
+// It also marks the edges of the code that runs where one owner's code
+// calls another's in script, with no host call between (a callback a
+// library keeps and calls in its own update): each call of a function
+// given (keepEdges) tells the host the function's owner as it starts and
+// the owner it replaced as it returns (setEdgeSink), changing nothing of
+// what the call does. Only those functions' scripts have breakpoints for
+// it, and only while edges are kept; nothing keeps the functions alive.
+//
 // The same debugger tells which frames stayed on the stack over a stretch
 // of a running call (noteFrames, then stayedFrame): the innermost frame
 // still on the stack, of a file not silenced and not giving way, is where
@@ -52,7 +62,7 @@ namespace engine {
 class ScriptSilencer {
 public:
     ScriptSilencer() = default;
-    ~ScriptSilencer() = default;
+    ~ScriptSilencer();
     ScriptSilencer(const ScriptSilencer&) = delete;
     ScriptSilencer& operator=(const ScriptSilencer&) = delete;
 
@@ -84,6 +94,16 @@ public:
                      JS::MutableHandleValueVector given, JS::MutableHandleValue assigned);
     bool letGo(JSContext* cx, JS::HandleObject value);
 
+    // Where an edge's calls go: given the owner whose code runs from now
+    // on, gives the one that ran until now.
+    using EdgeSink = std::function<int(int owner)>;
+    void setEdgeSink(EdgeSink sink) { _edgeSink = std::move(sink); }
+    // The functions whose calls are edges from now on (those of the last
+    // call not among them are edges no more), each of its owner; empty:
+    // none.
+    bool keepEdges(JSContext* cx, JS::HandleObject debuggee, JS::HandleObjectVector functions,
+                   const std::vector<int>& owners);
+
     // Notes the frames on the stack now; stayedFrame then gives the file
     // and line of the innermost of them still on the stack that runs code
     // (see above): false when there is none.
@@ -92,12 +112,14 @@ public:
     void dropFrames(JSContext* cx);
 
 private:
+    static bool writesBy(JSContext* cx, unsigned argc, JS::Value* vp);
     bool ensure(JSContext* cx, JS::HandleObject debuggee);
     bool callApi(JSContext* cx, const char* name, JS::HandleValueArray args, JS::MutableHandleValue result);
 
     std::unique_ptr<ScriptHeapObject> _global;
     std::unique_ptr<ScriptHeapObject> _api;
     std::vector<std::string> _files;
+    EdgeSink _edgeSink;
 };
 
 }  // namespace engine

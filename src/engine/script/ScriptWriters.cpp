@@ -55,6 +55,15 @@ size_t ScriptWriters::watchedCount() const {
                       [](const std::unique_ptr<Watched>& watched) { return watched->active; }));
 }
 
+std::vector<int> ScriptWriters::watchedHolders() const {
+    std::vector<int> holders;
+    for (const std::unique_ptr<Watched>& watched : _watched) {
+        if (watched->active && std::find(holders.begin(), holders.end(), watched->holder) == holders.end())
+            holders.push_back(watched->holder);
+    }
+    return holders;
+}
+
 void ScriptWriters::sweep(JSTracer* trc, void* data) {
     // A container gone is left null here and forgotten at the next note or
     // count: a collection may come while either goes through the list.
@@ -128,6 +137,7 @@ void ScriptWriters::settle(ScriptHoldings& holdings) {
     for (const std::unique_ptr<Watched>& watched : _watched) {
         const ScriptHoldings::Container& now = *found.at(addressOf(*watched));
         const bool grew = now.bytes > watched->bytes;
+        watched->holder = now.owner;
         share(*watched, now);
         for (const auto& [owner, bytes] : watched->moved)
             if (owner != now.owner) move(holdings, now.owner, owner, bytes);
@@ -168,11 +178,13 @@ void ScriptWriters::choose(const ScriptHoldings& holdings) {
         if (at != known.end()) {
             if (!at->second->active) ++active;
             at->second->active = true;
+            at->second->holder = container->owner;
             continue;
         }
         auto watched = std::make_unique<Watched>();
         watched->object = reinterpret_cast<JSObject*>(container->object);
         watched->active = true;
+        watched->holder = container->owner;
         watched->grewAt = _counts;
         watched->bytes = container->bytes;
         _watched.push_back(std::move(watched));

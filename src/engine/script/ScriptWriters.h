@@ -48,10 +48,12 @@ class ScriptChildLister;
 // ScriptHeapWatch::writesBy): a part's beginning and end (a call the host
 // makes for an owner, a function of an owner's file it calls back) and a
 // promise job's beginning, each naming the owner whose code runs after it.
-// Code of one owner's that another's calls in script, with no edge between
-// (a callback a library calls in its own update), writes as the code at
-// the edges, except into what a closure of the owner's keeps: only the
-// closure's code reaches that, and it stays the owner's.
+// Code of one owner's that another's calls in script (a callback a library
+// keeps and calls in its own update) has edges of its own while a container
+// its holder holds is watched: the host marks them as the callbacks the
+// count found the holders keeping are called (watchedHolders). What a
+// closure of the owner's keeps needs none: only the closure's code reaches
+// that, and it stays the owner's.
 //
 // Main thread only; at most ScriptHeapTuning::MAX_WATCHED containers watched at once, and
 // every container held weakly.
@@ -72,6 +74,8 @@ public:
     bool isWatching() const { return watchedCount() > 0; }
     // The containers watched now.
     size_t watchedCount() const;
+    // The holders of the containers watched now (-1: the host), each once.
+    std::vector<int> watchedHolders() const;
     // A part of `owner` (-1: no owner's) ran since the last note: what it
     // wrote into the containers watched is noted for it.
     void note(int owner);
@@ -83,6 +87,8 @@ private:
     struct Watched {
         JS::Heap<JSObject*> object;
         bool active = false;
+        // Its holder at the last count.
+        int holder = -1;
         // The count at which it last grew, for the oldest to go first.
         uint64_t grewAt = 0;
         size_t bytes = 0;

@@ -890,8 +890,24 @@ bool ScriptingCore::callFunctionName(JS::HandleObject owner, const char* name,
 }
 
 ScriptSilencer& ScriptingCore::silencer() {
-    if (!_silencer) _silencer = std::make_unique<ScriptSilencer>();
+    if (!_silencer) {
+        _silencer = std::make_unique<ScriptSilencer>();
+        // A callback's edges, as the host's own (see keepEdges).
+        _silencer->setEdgeSink([this](int owner) {
+            const int before = _heap.writer();
+            _heap.writesBy(owner);
+            return before;
+        });
+    }
     return *_silencer;
+}
+
+void ScriptingCore::keepEdges(JS::HandleObjectVector functions, const std::vector<int>& owners) {
+    if (!_cx || (functions.empty() && !_silencer)) return;
+    const HostWork work(this);
+    const GcRoom room(_cx);
+    if (!silencer().keepEdges(_cx, _global.handle(), functions, owners))
+        Log::warning("the callbacks the plugins keep of one another could not be told apart");
 }
 
 bool ScriptingCore::silenceFile(const std::string& file) {

@@ -489,6 +489,7 @@ private:
     int ownerOfFile(std::string_view file) const override { return ownerOfFileName(file); }
     void tellStopGoingOn(const ScriptHeapBlame::Verdict& verdict, ScriptHeapWatch::Overrun overrun) override;
     void handBackFreePages() override;
+    void keepEdges(JS::HandleObjectVector functions, const std::vector<int>& owners) override;
 
     void noteGlobalOwner(JS::HandleId id, int owner);
     // Forgets the globals deleted since they were noted.

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <js/CallAndConstruct.h>
@@ -16,6 +18,7 @@
 
 #include "ScriptTestFixture.h"
 #include "engine/script/ScriptConversions.h"
+#include "engine/script/ScriptSilencer.h"
 #include "support/ResourceMeter.h"
 
 namespace {
@@ -288,6 +291,83 @@ TEST_F(ScriptSilencerTest, ASilencingInsideACallPastItsBudgetIsWhole) {
     // debugger's handler runs slowly (a sanitized build).
     core()->setTimeBudget(std::chrono::seconds(60));
     EXPECT_EQ(eval("bigFunctions.filter(function (f) { return f() !== undefined; }).length"), "0");
+}
+
+// A function's edges tell its owner as each call starts and the owner
+// before it as the call returns, throws or first suspends, and change
+// nothing of what the call does: its result, its exception, an accessor's
+// watch; a silenced function still runs nothing. Taken away, they tell
+// nothing more; they keep nothing alive.
+TEST_F(ScriptSilencerTest, AFunctionsEdgesTellItsOwnerAndChangeNothingOfTheCall) {
+    runAs(
+        "globalThis.f = function (x) { steps.push('f'); if (x === 'throw') throw new Error('thrown'); return "
+        "x * "
+        "2; };\n"
+        "globalThis.af = async function () { steps.push('af'); await null; steps.push('after'); };\n"
+        "globalThis.getter = function () { steps.push('get'); return { got: 1 }; };\n"
+        "globalThis.box = Object.defineProperty({}, 'v', { get: getter });\n"
+        "globalThis.big = (function () { var kept = new Array(1 << 22).fill(1.5);\n"
+        "  return function () { return kept.length; }; })();",
+        kFile);
+    runAs("globalThis.h = function () { steps.push('h'); return 'h'; };", "plugins/b.js");
+    std::vector<int> told;
+    int writer = -1;
+    engine::ScriptSilencer silencer;
+    silencer.setEdgeSink([&told, &writer](int owner) {
+        told.push_back(owner);
+        return std::exchange(writer, owner);
+    });
+    JSAutoRealm realm(cx(), core()->getGlobalObject());
+    JS::RootedObjectVector functions(cx());
+    for (const char* name : {"f", "af", "getter", "big", "h"}) ASSERT_TRUE(functions.append(global(name)));
+    const std::vector<int> owners = {1, 1, 1, 1, 2};
+    ASSERT_TRUE(silencer.keepEdges(cx(), core()->getGlobalHandle(), functions, owners));
+    JS::RootedObject getter(cx(), global("getter"));
+    ASSERT_TRUE(silencer.watchAccessor(cx(), core()->getGlobalHandle(), getter, nullptr));
+    ASSERT_TRUE(silencer.silence(cx(), core()->getGlobalHandle(), "plugins/b.js"));
+    const struct {
+        const char* call;
+        const char* gives;
+        std::vector<int> told;
+        const char* steps;
+    } calls[] = {
+        {"f(3)", "6", {1, -1}, "[\"f\"]"},
+        {"(function () { try { f('throw'); } catch (e) { return e.message; } })()",
+         "\"thrown\"",
+         {1, -1},
+         "[\"f\"]"},
+        {"[f(1), f(2)]", "[2,4]", {1, -1, 1, -1}, "[\"f\",\"f\"]"},
+        {"typeof af().then", "\"function\"", {1, -1}, "[\"af\",\"after\"]"},
+        {"box.v", "{\"got\":1}", {1, -1}, "[\"get\"]"},
+        {"h()", "undefined", {}, "[]"},
+    };
+    for (const auto& call : calls) {
+        told.clear();
+        run("steps = [];");
+        EXPECT_EQ(eval(call.call), call.gives) << call.call << lastError();
+        core()->runPendingJobs();
+        EXPECT_EQ(told, call.told) << call.call;
+        EXPECT_EQ(eval("steps"), call.steps) << call.call;
+    }
+    JS::RootedValueVector given(cx());
+    JS::RootedValue assigned(cx());
+    ASSERT_TRUE(silencer.seenThrough(cx(), getter, nullptr, &given, &assigned));
+    EXPECT_EQ(given.length(), 1u);
+    // Taken away from all but `big`, whose closure goes with it.
+    JS::RootedObjectVector kept(cx());
+    ASSERT_TRUE(kept.append(global("big")));
+    ASSERT_TRUE(silencer.keepEdges(cx(), core()->getGlobalHandle(), kept, {1}));
+    told.clear();
+    EXPECT_EQ(eval("[f(3), big()]"), "[6,4194304]");
+    EXPECT_EQ(told, (std::vector<int>{1, -1}));
+    functions.clear();
+    kept.clear();
+    core()->garbageCollect();
+    const size_t held = core()->getHeldBytes();
+    run("big = null;");
+    core()->garbageCollect();
+    EXPECT_LT(core()->getHeldBytes() + (size_t{24} << 20), held);
+    ASSERT_TRUE(silencer.keepEdges(cx(), core()->getGlobalHandle(), kept, {}));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // makes. A closure of an owner's file kept by another owner is its file's
 // owner's, with what it closes over. Through the host's heap watch, what
 // an owner's code writes in a promise reaction, after an await, or in a
-// callback the host calls back inside another owner's call is its own.
+// callback the host calls back inside another owner's call, or that the
+// other owner's code calls in script, is its own.
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,8 @@ const HostWriteCase kHostWriteCases[] = {
      1},
     {"a callback the host calls back inside the library's call",
      "Lib.on(function () { Lib.lines[0] += aObject.text(1 << 20); });", "plugins/b.js", "Lib.update();", 2},
+    {"a callback the library calls in its own script",
+     "Lib.on(function () { Lib.lines[0] += aObject.text(1 << 20); });", "plugins/b.js", "Lib.run();", 2},
 };
 
 // The host's heap watch looks near its 160 MB limit: B (a library) holds
@@ -464,7 +467,8 @@ TEST_P(ScriptWritersHostTest, WhatAnOwnersCodeWritesOnEachPathIsTheWriters) {
           "for (var i = 0; i < 130; i++) bObject.held.push(new Uint8Array(1 << 20));\n"
           "var Lib = { lines: [flat('b'.repeat((1 << 19) - 8) + '12345678')], callbacks: [],\n"
           "  on: function (f) { this.callbacks.push(f); },\n"
-          "  update: function () { this.callbacks.forEach(function (f) { callBack(f); }); } };");
+          "  update: function () { this.callbacks.forEach(function (f) { callBack(f); }); },\n"
+          "  run: function () { this.callbacks.forEach(function (f) { f(); }); } };");
     anchor("aObject");
     anchor("bObject");
     runIn("plugins/a.js", writeCase.setup);
